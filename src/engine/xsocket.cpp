@@ -1,0 +1,344 @@
+// XSOCKET on BSD sockets: connect by name, send and receive loops, and a race-free Close.
+#include "engine/xsocket.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace parlix::engine {
+
+// One open OS socket. Calls hold a shared reference while they use fd, and the descriptor is
+// closed by the destructor, so a Close on another thread can never make a running call use a
+// number that the system has already handed out again. Stop wakes every blocked call: shutdown
+// ends recv and send, and the eventfd ends a poll (connect, WaitReadable).
+class XSOCKET::Descriptor {
+public:
+    Descriptor(int fd, int wakeFd) : m_fd(fd), m_wakeFd(wakeFd) {}
+    ~Descriptor()
+    {
+        ::close(m_fd);
+        ::close(m_wakeFd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int Fd() const { return m_fd; }
+    int WakeFd() const { return m_wakeFd; }
+    bool Stopped() const { return m_stopped.load(); }
+
+    void Stop()
+    {
+        if (m_stopped.exchange(true)) return;
+        ::shutdown(m_fd, SHUT_RDWR);
+        const std::uint64_t one = 1;
+        [[maybe_unused]] auto written = ::write(m_wakeFd, &one, sizeof one);
+    }
+
+private:
+    const int m_fd;
+    const int m_wakeFd;
+    std::atomic<bool> m_stopped{false};
+};
+
+struct XSOCKET::Shared {
+    mutable std::mutex mutex;
+    std::shared_ptr<Descriptor> descriptor;
+    int family = 0;
+};
+
+namespace {
+
+// A stream socket of the family, close-on-exec; an IPv6 one also reaches IPv4 hosts.
+int OpenStreamSocket(int family, int protocol)
+{
+    const int fd = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, protocol);
+    if (fd < 0) return -1;
+    if (family == AF_INET6) {
+        const int off = 0;
+        ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof off);
+    }
+    return fd;
+}
+
+void SetBlocking(int fd, bool blocking)
+{
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0) return;
+    ::fcntl(fd, F_SETFL, blocking ? (flags & ~O_NONBLOCK) : (flags | O_NONBLOCK));
+}
+
+// The addresses of a name, resolved on a helper thread so that the connecting thread can stop
+// waiting when the socket is closed (getaddrinfo itself cannot be interrupted). The helper owns
+// a reference, so it may finish after its caller has given up.
+struct Resolution {
+    Resolution() : doneFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    ~Resolution() { if (doneFd >= 0) ::close(doneFd); }
+    Resolution(const Resolution&) = delete;
+    Resolution& operator=(const Resolution&) = delete;
+
+    const int doneFd;
+    std::vector<sockaddr_storage> addresses;  // written by the helper before it signals doneFd
+};
+
+std::vector<sockaddr_storage> ResolveNow(const std::string& host, const std::string& port)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_ADDRCONFIG;
+    addrinfo* list = nullptr;
+    std::vector<sockaddr_storage> found;
+    if (::getaddrinfo(host.c_str(), port.c_str(), &hints, &list) != 0) return found;
+    for (addrinfo* entry = list; entry; entry = entry->ai_next) {
+        if (entry->ai_addrlen > sizeof(sockaddr_storage)) continue;
+        sockaddr_storage address{};
+        std::memcpy(&address, entry->ai_addr, entry->ai_addrlen);
+        found.push_back(address);
+    }
+    ::freeaddrinfo(list);
+    return found;
+}
+
+// Waits for fd to become ready for events, or for wakeFd (Close). True when fd is ready.
+bool WaitFor(int fd, short events, int wakeFd, int timeoutMs = -1)
+{
+    pollfd watched[2] = {{fd, events, 0}, {wakeFd, POLLIN, 0}};
+    for (;;) {
+        const int ready = ::poll(watched, 2, timeoutMs);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return false;
+        if (watched[1].revents != 0) return false;
+        return watched[0].revents != 0;
+    }
+}
+
+std::vector<sockaddr_storage> Resolve(std::string_view host, std::uint16_t port, int wakeFd)
+{
+    auto resolution = std::make_shared<Resolution>();
+    if (resolution->doneFd < 0) return {};
+    std::thread([resolution, name = std::string(host), service = std::to_string(port)] {
+        resolution->addresses = ResolveNow(name, service);
+        const std::uint64_t one = 1;
+        [[maybe_unused]] auto written = ::write(resolution->doneFd, &one, sizeof one);
+    }).detach();
+    if (!WaitFor(resolution->doneFd, POLLIN, wakeFd)) return {};
+    // The eventfd write is a release, its poll an acquire; the addresses are complete.
+    return std::move(resolution->addresses);
+}
+
+// The address as the socket of the family needs it: IPv4 addresses become IPv4-mapped IPv6
+// addresses on an IPv6 socket; an IPv6 address cannot be reached from an IPv4 socket.
+bool AddressForFamily(const sockaddr_storage& in, int family, sockaddr_storage& out, socklen_t& length)
+{
+    out = in;
+    if (in.ss_family == family) {
+        length = family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
+        return true;
+    }
+    if (family != AF_INET6 || in.ss_family != AF_INET) return false;
+    const auto& v4 = reinterpret_cast<const sockaddr_in&>(in);
+    sockaddr_in6 v6{};
+    v6.sin6_family = AF_INET6;
+    v6.sin6_port = v4.sin_port;
+    v6.sin6_addr.s6_addr[10] = 0xff;
+    v6.sin6_addr.s6_addr[11] = 0xff;
+    std::memcpy(&v6.sin6_addr.s6_addr[12], &v4.sin_addr, 4);
+    out = {};
+    std::memcpy(&out, &v6, sizeof v6);
+    length = sizeof v6;
+    return true;
+}
+
+// One non-blocking connect on fd, waiting for its outcome or for Close.
+bool ConnectOnce(const XSOCKET::Descriptor& d, const sockaddr_storage& address, socklen_t length)
+{
+    SetBlocking(d.Fd(), false);
+    int result = ::connect(d.Fd(), reinterpret_cast<const sockaddr*>(&address), length);
+    if (result != 0 && errno != EINPROGRESS && errno != EINTR) return false;
+    if (result != 0) {
+        if (!WaitFor(d.Fd(), POLLOUT, d.WakeFd())) return false;
+        int error = 0;
+        socklen_t size = sizeof error;
+        if (::getsockopt(d.Fd(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) return false;
+    }
+    SetBlocking(d.Fd(), true);
+    return true;
+}
+
+}  // namespace
+
+XSOCKET::XSOCKET() : m_shared(std::make_shared<Shared>()) {}
+
+XSOCKET::XSOCKET(const XSOCKET& other)
+    : tlsOn(other.tlsOn.load()), tlsReady(other.tlsReady.load()), tls(other.tls), m_shared(other.m_shared)
+{
+}
+
+XSOCKET& XSOCKET::operator=(const XSOCKET& other)
+{
+    if (this == &other) return *this;
+    tlsOn = other.tlsOn.load();
+    tlsReady = other.tlsReady.load();
+    tls = other.tls;
+    m_shared = other.m_shared;
+    return *this;
+}
+
+XSOCKET::~XSOCKET()
+{
+    if (m_shared.use_count() != 1) return;  // another copy still uses the connection
+    if (tlsOn) TlsShutdown();
+    Close();
+}
+
+std::shared_ptr<XSOCKET::Descriptor> XSOCKET::Acquire() const
+{
+    std::lock_guard lock(m_shared->mutex);
+    return m_shared->descriptor;
+}
+
+bool XSOCKET::Create(int family, int protocol)
+{
+    const int fd = OpenStreamSocket(family, protocol);
+    if (fd < 0) return false;
+    const int wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wakeFd < 0) {
+        ::close(fd);
+        return false;
+    }
+    auto fresh = std::make_shared<Descriptor>(fd, wakeFd);
+    std::shared_ptr<Descriptor> previous;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        previous = std::exchange(m_shared->descriptor, std::move(fresh));
+        m_shared->family = family;
+    }
+    if (previous) previous->Stop();
+    return true;
+}
+
+bool XSOCKET::ConnectByName(std::string_view host, std::uint16_t port)
+{
+    const auto d = Acquire();
+    if (!d || d->Stopped() || host.empty()) return false;
+    const int family = Family();
+    bool first = true;
+    for (const auto& candidate : Resolve(host, port, d->WakeFd())) {
+        sockaddr_storage address{};
+        socklen_t length = 0;
+        if (!AddressForFamily(candidate, family, address, length)) continue;
+        if (d->Stopped()) return false;
+        // A socket whose connect failed may not be reusable: later attempts put a fresh socket
+        // in place under the same descriptor number, which other threads may already hold.
+        if (!first) {
+            const int fresh = OpenStreamSocket(family, 0);
+            if (fresh < 0) return false;
+            const bool replaced = ::dup3(fresh, d->Fd(), O_CLOEXEC) >= 0;
+            ::close(fresh);
+            if (!replaced) return false;
+            if (d->Stopped()) return false;
+        }
+        first = false;
+        if (ConnectOnce(*d, address, length)) return !d->Stopped();
+    }
+    return false;
+}
+
+int XSOCKET::Send(const char* data, int length)
+{
+    if (tlsOn && tlsReady) return TlsSend(data, length);
+    return SendPlain(data, length);
+}
+
+int XSOCKET::SendPlain(const char* data, int length)
+{
+    if (!data || length <= 0) return 0;
+    const auto d = Acquire();
+    if (!d) return 0;
+    int sent = 0;
+    while (sent < length && !d->Stopped()) {
+        const ssize_t n = ::send(d->Fd(), data + sent, static_cast<size_t>(length - sent), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        sent += static_cast<int>(n);
+    }
+    return sent;
+}
+
+int XSOCKET::Receive(char* buffer, int capacity)
+{
+    if (tlsOn && tlsReady) return TlsReceive(buffer, capacity);
+    return ReceivePlain(buffer, capacity, false);
+}
+
+int XSOCKET::ReceivePlain(char* buffer, int capacity, bool fill)
+{
+    if (!buffer || capacity <= 0) return -1;
+    const auto d = Acquire();
+    if (!d) return -1;
+    int total = 0;
+    do {
+        if (d->Stopped()) return total > 0 ? total : -1;
+        const ssize_t n = ::recv(d->Fd(), buffer + total, static_cast<size_t>(capacity - total), 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return total > 0 ? total : -1;
+        if (n == 0) return total > 0 ? total : (d->Stopped() ? -1 : 0);
+        total += static_cast<int>(n);
+    } while (fill && total < capacity);
+    return total;
+}
+
+int XSOCKET::WaitReadable(int timeoutMs) const
+{
+    const auto d = Acquire();
+    if (!d || d->Stopped()) return -1;
+    pollfd watched[2] = {{d->Fd(), POLLIN, 0}, {d->WakeFd(), POLLIN, 0}};
+    for (;;) {
+        const int ready = ::poll(watched, 2, timeoutMs);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0 || watched[1].revents != 0) return -1;
+        if (ready == 0) return 0;
+        return (watched[0].revents & POLLNVAL) ? -1 : 1;
+    }
+}
+
+void XSOCKET::Close()
+{
+    std::shared_ptr<Descriptor> d;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        d = std::move(m_shared->descriptor);
+    }
+    // The descriptor closes when the last call using it lets go of its reference.
+    if (d) d->Stop();
+}
+
+bool XSOCKET::IsValid() const
+{
+    return Acquire() != nullptr;
+}
+
+int XSOCKET::Family() const
+{
+    std::lock_guard lock(m_shared->mutex);
+    return m_shared->family;
+}
+
+long XSOCKET::ShareCount() const
+{
+    return m_shared.use_count();
+}
+
+}  // namespace parlix::engine
