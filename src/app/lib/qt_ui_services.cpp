@@ -1,0 +1,100 @@
+// Qt message boxes, the save dialog, the desktop's opener and the file manager's "show item".
+#include "app/lib/qt_ui_services.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace parlix::app {
+
+namespace {
+
+QString ToQt(const std::u16string& text)
+{
+    return QString::fromStdU16String(text);
+}
+
+// Asks the desktop's file manager to show the file selected. False when no file manager
+// answers on the session bus.
+bool ShowItemInFileManager(const QUrl& file)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        return false;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{file.toString()} << QString();
+    // A short wait: the call only starts the file manager, and the UI must not freeze.
+    const QDBusMessage reply = bus.call(call, QDBus::Block, 3000);
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+}  // namespace
+
+QWidget* QtUiServices::Owner() const
+{
+    return m_owner ? m_owner.data() : QApplication::activeWindow();
+}
+
+bool QtUiServices::AskYesNo(const std::u16string& title, const std::u16string& text)
+{
+    QMessageBox box(QMessageBox::Warning, ToQt(title), ToQt(text), QMessageBox::Yes | QMessageBox::No, Owner());
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void QtUiServices::ShowMessage(const std::u16string& title, const std::u16string& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, ToQt(title), ToQt(text), QMessageBox::Ok, Owner());
+    box.exec();
+}
+
+std::optional<std::u16string> QtUiServices::AskSaveFile(const std::u16string& title,
+                                                        const std::u16string& suggestedName,
+                                                        const std::u16string& filter)
+{
+    // The dialog asks before overwriting and only returns paths in existing folders.
+    const QString path = QFileDialog::getSaveFileName(Owner(), ToQt(title), ToQt(suggestedName), ToQt(filter));
+    if (path.isEmpty()) {
+        return std::nullopt;
+    }
+    return path.toStdU16String();
+}
+
+QUrl DesktopUrlFor(const QString& item)
+{
+    const QFileInfo file(item);
+    if (!item.isEmpty() && file.exists()) {
+        return QUrl::fromLocalFile(file.absoluteFilePath());
+    }
+    const QUrl url(item, QUrl::StrictMode);
+    if (url.isValid() && !url.scheme().isEmpty()) {
+        return url;
+    }
+    return QUrl::fromUserInput(item);
+}
+
+bool QtUiServices::OpenWithDesktop(const std::u16string& item)
+{
+    const QUrl url = DesktopUrlFor(ToQt(item));
+    return url.isValid() && QDesktopServices::openUrl(url);
+}
+
+void QtUiServices::RevealFile(const std::u16string& path)
+{
+    const QFileInfo file(ToQt(path));
+    if (ShowItemInFileManager(QUrl::fromLocalFile(file.absoluteFilePath()))) {
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(file.absolutePath()));
+}
+
+}  // namespace parlix::app

@@ -1,0 +1,75 @@
+// The self-pipe behind TerminationSignals.
+#include "app/lib/termination_signals.h"
+
+#include <QSocketNotifier>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace parlix::app {
+
+namespace {
+
+constexpr std::array<int, 3> kSignals = {SIGTERM, SIGINT, SIGHUP};
+
+// Written by the handler, read by the UI thread; -1 when not set up.
+int g_pipe[2] = {-1, -1};
+
+extern "C" void OnTerminationSignal(int signalNumber)
+{
+    const int saved = errno;
+    const auto byte = static_cast<unsigned char>(signalNumber);
+    // A full pipe already holds a pending request; losing this byte changes nothing.
+    [[maybe_unused]] const ssize_t written = write(g_pipe[1], &byte, 1);
+    errno = saved;
+}
+
+void RestoreDefaults()
+{
+    for (int signalNumber : kSignals) {
+        std::signal(signalNumber, SIG_DFL);
+    }
+}
+
+}  // namespace
+
+TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent)
+{
+    if (g_pipe[0] >= 0 || pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        return;
+    }
+    struct sigaction action = {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signalNumber : kSignals) {
+        sigaction(signalNumber, &action, nullptr);
+    }
+    m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::OnReadable);
+}
+
+TerminationSignals::~TerminationSignals()
+{
+    if (m_notifier == nullptr) {
+        return;
+    }
+    RestoreDefaults();
+    delete m_notifier;
+    close(g_pipe[0]);
+    close(g_pipe[1]);
+    g_pipe[0] = g_pipe[1] = -1;
+}
+
+void TerminationSignals::OnReadable()
+{
+    unsigned char byte = 0;
+    while (read(g_pipe[0], &byte, 1) == 1) {
+        emit Requested(byte);
+    }
+}
+
+}  // namespace parlix::app

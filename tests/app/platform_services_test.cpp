@@ -1,0 +1,204 @@
+// The Qt side of the core's seams: the UI-thread dispatcher, dialogs, the desktop opener,
+// the system language and theme readings, and the termination signals.
+#include "app/lib/qt_ui_dispatcher.h"
+#include "app/lib/qt_ui_services.h"
+#include "app/lib/system_language.h"
+#include "app/lib/system_theme.h"
+#include "app/lib/termination_signals.h"
+
+#include <QApplication>
+#include <QDBusVariant>
+#include <QDesktopServices>
+#include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <thread>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace parlix::app {
+namespace {
+
+TEST(QtUiDispatcher, RunsTasksFromOtherThreadsOnTheUiThreadInOrder)
+{
+    RecordUiThread();
+    QtUiDispatcher dispatcher;
+    EXPECT_TRUE(dispatcher.IsUiThread());
+    std::vector<int> order;
+    bool allOnUiThread = true;
+    std::thread worker([&] {
+        EXPECT_FALSE(dispatcher.IsUiThread());
+        for (int i = 0; i < 50; ++i) {
+            dispatcher.Post([&, i] {
+                allOnUiThread = allOnUiThread && std::this_thread::get_id() == UiThreadId();
+                order.push_back(i);
+            });
+        }
+    });
+    worker.join();
+    EXPECT_TRUE(order.empty()) << "posting never runs the task at once";
+    QTRY_COMPARE_WITH_TIMEOUT(static_cast<int>(order.size()), 50, 5000);
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_EQ(order[i], i);
+    }
+    EXPECT_TRUE(allOnUiThread);
+}
+
+// Answers the next modal message box with the given button, after checking its form.
+void AnswerNextBox(QMessageBox::StandardButton answer, QMessageBox::Icon expectedIcon,
+                   QMessageBox::StandardButton expectedDefault)
+{
+    QTimer::singleShot(0, [=] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->icon(), expectedIcon);
+        if (expectedDefault != QMessageBox::NoButton) {
+            EXPECT_EQ(box->defaultButton(), box->button(expectedDefault));
+        }
+        if (answer == QMessageBox::Escape) {
+            QTest::keyClick(box, Qt::Key_Escape);
+        } else {
+            box->button(answer)->click();
+        }
+    });
+}
+
+struct AnswerCase {
+    const char* name;
+    QMessageBox::StandardButton answer;
+    bool expected;
+};
+
+TEST(QtUiServices, YesNoQuestionIsAWarningWithNoAsDefault)
+{
+    QtUiServices services;
+    const std::vector<AnswerCase> cases = {
+        {"yes", QMessageBox::Yes, true},
+        {"no", QMessageBox::No, false},
+        {"escape", QMessageBox::Escape, false},
+    };
+    for (const AnswerCase& c : cases) {
+        AnswerNextBox(c.answer, QMessageBox::Warning, QMessageBox::No);
+        EXPECT_EQ(services.AskYesNo(u"Confirm", u"Are you sure?"), c.expected) << c.name;
+    }
+    AnswerNextBox(QMessageBox::Ok, QMessageBox::NoIcon, QMessageBox::NoButton);
+    services.ShowMessage(u"Script", u"hello");
+}
+
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void Open(const QUrl& url) { opened.append(url); }
+};
+
+TEST(QtUiServices, DesktopReceivesOneUrlPerItem)
+{
+    test::TempDir folder;
+    folder.Write("log file.txt", "x");
+    const QString file = QString::fromStdString(folder.File("log file.txt").string());
+    struct Case {
+        const char* name;
+        QString item;
+        QUrl expected;
+    };
+    const std::vector<Case> cases = {
+        {"existing file with a blank", file, QUrl::fromLocalFile(file)},
+        {"web link", QStringLiteral("https://example.org/a?b=c d"), QUrl(QStringLiteral("https://example.org/a?b=c d"))},
+        {"shell text stays one item", QStringLiteral("https://x.org/;rm -rf ~"), QUrl(QStringLiteral("https://x.org/;rm -rf ~"))},
+        {"bare host", QStringLiteral("example.org"), QUrl(QStringLiteral("http://example.org"))},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DesktopUrlFor(c.item), c.expected) << c.name;
+    }
+
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "Open");
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "Open");
+    QtUiServices services;
+    EXPECT_TRUE(services.OpenWithDesktop(u"https://example.org/"));
+    // Without a file manager on the bus, revealing a file opens its folder.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/parlix-test-bus");
+    services.RevealFile(file.toStdU16String());
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    ASSERT_EQ(recorder.opened.size(), 2);
+    EXPECT_EQ(recorder.opened[0], QUrl(QStringLiteral("https://example.org/")));
+    EXPECT_EQ(recorder.opened[1], QUrl::fromLocalFile(QString::fromStdString(folder.Path().string())));
+}
+
+TEST(SystemLanguage, MapsLocalesToTableNumbers)
+{
+    struct Case {
+        const char* locale;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"ar-EG", 1}, {"zh-CN", 4}, {"zh-TW", 4}, {"de-AT", 7}, {"de", 7}, {"el-GR", 8},
+        {"en-GB", 9}, {"es-MX", 10}, {"fr-CA", 12}, {"ru-RU", 25}, {"hi-IN", 57},
+        {"it-IT", 9}, {"C", 9},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PrimaryLanguageNumber(QLocale(QString::fromLatin1(c.locale)).language()), c.expected) << c.locale;
+    }
+}
+
+TEST(SystemTheme, ColorSchemeValues)
+{
+    struct Case {
+        const char* name;
+        QVariant value;
+        std::optional<bool> expected;
+    };
+    const std::vector<Case> cases = {
+        {"dark", QVariant(1u), false},
+        {"light", QVariant(2u), true},
+        {"no preference", QVariant(0u), std::nullopt},
+        {"unknown number", QVariant(7u), std::nullopt},
+        {"wrapped in a bus variant", QVariant::fromValue(QDBusVariant(QVariant(1u))), false},
+        {"text", QVariant(QStringLiteral("1")), std::nullopt},
+        {"missing", QVariant(), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LightFromColorScheme(c.value), c.expected) << c.name;
+    }
+}
+
+TEST(SystemTheme, WithoutAPortalThePaletteDecides)
+{
+    const QPalette saved = QApplication::palette();
+    QPalette dark = saved;
+    dark.setColor(QPalette::Window, QColor(30, 30, 30));
+    QApplication::setPalette(dark);
+    PortalThemeSource darkSource(QDBusConnection(QStringLiteral("not connected")));
+    QApplication::setPalette(saved);
+    EXPECT_EQ(darkSource.UsesLightTheme(), std::optional<bool>(false));
+}
+
+TEST(TerminationSignals, EachSignalIsReportedOnTheUiThread)
+{
+    TerminationSignals termination;
+    ASSERT_TRUE(termination.IsActive());
+    QSignalSpy spy(&termination, &TerminationSignals::Requested);
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+        std::raise(signalNumber);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 3, 5000);
+    EXPECT_EQ(spy[0][0].toInt(), SIGTERM);
+    EXPECT_EQ(spy[1][0].toInt(), SIGINT);
+    EXPECT_EQ(spy[2][0].toInt(), SIGHUP);
+}
+
+}  // namespace
+}  // namespace parlix::app
+
+#include "platform_services_test.moc"
