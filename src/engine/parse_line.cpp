@@ -1,0 +1,91 @@
+// Cuts a received protocol line into prefix, source, command, numeric value and parameters.
+#include "engine/parse_line.h"
+
+#include <climits>
+#include <cstddef>
+
+#include "xml/text_conversion.h"
+
+namespace parlix::engine {
+
+namespace {
+
+bool IsSeparator(char c)
+{
+    switch (c) {
+    case ' ':
+    case '\t':
+    case '\v':
+    case '\f':
+    case '\r':
+    case '\n':
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::size_t SkipSeparators(std::string_view line, std::size_t pos)
+{
+    while (pos < line.size() && IsSeparator(line[pos])) ++pos;
+    return pos;
+}
+
+std::size_t TokenEnd(std::string_view line, std::size_t pos)
+{
+    while (pos < line.size() && !IsSeparator(line[pos])) ++pos;
+    return pos;
+}
+
+}  // namespace
+
+int NumericValue(std::string_view word)
+{
+    std::size_t i = SkipSeparators(word, 0);
+    bool negative = false;
+    if (i < word.size() && (word[i] == '+' || word[i] == '-')) {
+        negative = word[i] == '-';
+        ++i;
+    }
+    // Kept one step past the int range so both signs saturate correctly.
+    constexpr long long kLimit = static_cast<long long>(INT_MAX) + 1;
+    long long value = 0;
+    for (; i < word.size() && word[i] >= '0' && word[i] <= '9'; ++i) {
+        value = value * 10 + (word[i] - '0');
+        if (value > kLimit) value = kLimit;
+    }
+    if (negative) return static_cast<int>(-value);
+    return value > INT_MAX ? INT_MAX : static_cast<int>(value);
+}
+
+Message ParseLine(std::string_view line)
+{
+    Message message;
+    std::size_t pos = 0;
+    if (!line.empty() && line.front() == ':') {
+        pos = TokenEnd(line, 0);
+        const std::string_view prefix = line.substr(1, pos - 1);
+        message.prefix = XMLK::ToUtf16(prefix);
+        message.source = NickFromPrefix(prefix);
+    }
+
+    pos = SkipSeparators(line, pos);
+    std::size_t end = TokenEnd(line, pos);
+    const std::string_view command = line.substr(pos, end - pos);
+    message.command = XMLK::ToUtf16(command);
+    message.numeric = NumericValue(command);
+
+    // Most lines carry a handful of parameters; one reservation covers them.
+    message.params.reserve(4);
+    for (pos = SkipSeparators(line, end); pos < line.size(); pos = SkipSeparators(line, end)) {
+        if (line[pos] == ':') {
+            message.params.push_back(XMLK::ToUtf16(line.substr(pos + 1)));
+            break;
+        }
+        end = TokenEnd(line, pos);
+        message.params.push_back(XMLK::ToUtf16(line.substr(pos, end - pos)));
+    }
+    return message;
+}
+
+}  // namespace parlix::engine

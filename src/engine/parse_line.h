@@ -1,0 +1,24 @@
+// ParseLine: one received protocol line (UTF-8, without its line end) into a Message.
+#pragma once
+
+#include <string_view>
+
+#include "engine/message.h"
+
+namespace parlix::engine {
+
+// Tokens are separated by runs of blank, tab, vertical tab, form feed, CR or LF.
+//   ":nick!u@h PRIVMSG #c :hi  there" -> prefix "nick!u@h", command "PRIVMSG",
+//                                         params {"#c", "hi  there"} (the trailing text unchanged)
+//   "PING :irc.x"                      -> no prefix, command "PING", params {"irc.x"}
+//   ":srv 001  me   :Welcome"          -> numeric 1, params {"me", "Welcome"}
+//   "" or ":"                          -> empty command (dropped by the handlers)
+// Invalid UTF-8 becomes U+FFFD; nothing is cut, whatever the length.
+Message ParseLine(std::string_view line);
+
+// The numeric value of a command word: leading white space is skipped, then an optional sign,
+// then decimal digits up to the first non-digit; 0 without digits. "001" -> 1, "PRIVMSG" -> 0,
+// "-5" -> -5, "433x" -> 433. Values beyond the int range saturate instead of overflowing.
+int NumericValue(std::string_view word);
+
+}  // namespace parlix::engine
