@@ -1,0 +1,174 @@
+// Turns one display line with formatting codes into styled text runs, channel links and rules.
+#include "render/display_line_parser.h"
+
+#include <algorithm>
+#include <string>
+
+#include "render/palette.h"
+#include "render/utf8_decode.h"
+
+namespace parlix::render {
+namespace {
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// One pass over one line. Pending text is normally the single byte range [m_segmentStart, pos);
+// only a 0x15 that swallows the next byte without emitting splits it, and then the earlier
+// bytes wait in m_held so the whole pending text is still decoded as one piece.
+class LineParser {
+public:
+    LineParser(std::string_view bytes, int startItalic, bool dark) : m_bytes(bytes), m_dark(dark)
+    {
+        m_style.italic = startItalic == 1;
+        m_style.colour = DefaultTextColour(dark);
+    }
+
+    std::vector<LineElement> Run()
+    {
+        std::size_t pos = 0;
+        while (pos < m_bytes.size()) {
+            pos = Step(pos);
+        }
+        EmitPending(m_bytes.size());
+        return std::move(m_out);
+    }
+
+private:
+    // Handles the byte at pos and returns where to continue.
+    std::size_t Step(std::size_t pos)
+    {
+        switch (m_bytes[pos]) {
+        case '#':
+            return ChannelToken(pos);
+        case kCodeBold:
+            EmitPending(pos);
+            m_style.weight = m_style.weight > 600 ? kWeightThin : kWeightBold;
+            return Resume(pos + 1);
+        case kCodeColour:
+            EmitPending(pos);
+            return ColourCode(pos + 1);
+        case kCodeRule:
+            return RuleCode(pos);
+        case kCodeItalic:
+            EmitPending(pos);
+            m_style.italic = !m_style.italic;
+            return Resume(pos + 1);
+        case kCodeUnderline:
+            EmitPending(pos);
+            m_style.underline = !m_style.underline;
+            return Resume(pos + 1);
+        default:
+            return pos + 1;
+        }
+    }
+
+    std::size_t Resume(std::size_t pos)
+    {
+        m_segmentStart = pos;
+        return pos;
+    }
+
+    // "#chan rest": the token runs to the next blank, control bytes included, with no length limit.
+    std::size_t ChannelToken(std::size_t pos)
+    {
+        EmitPending(pos);
+        std::size_t end = m_bytes.find(' ', pos);
+        if (end == std::string_view::npos) {
+            end = m_bytes.size();
+        }
+        LineElement link{LineElementKind::ChannelLink, {{}, m_style}};
+        link.run.style.colour = kLinkColour;
+        AppendUtf8AsUtf16(m_bytes.substr(pos, end - pos), link.run.text);
+        m_out.push_back(std::move(link));
+        return Resume(end);
+    }
+
+    // After 0x03: the colour number is the value of all the digits that follow, but only two of
+    // them are consumed, so "\x03123" selects colour 123 (black) and leaves "3" as text. Then an
+    // optional comma and a background number (consumed the same way) that is never drawn.
+    std::size_t ColourCode(std::size_t pos)
+    {
+        m_style.colour = PaletteColour(NumberAt(pos), m_dark);  // above 15: the out-of-palette colour
+        pos = SkipDigits(pos);
+        if (pos < m_bytes.size() && m_bytes[pos] == ',') {
+            pos = SkipDigits(pos + 1);
+        }
+        return Resume(pos);
+    }
+
+    // Value of the digit run at pos, held at 100 once it is past any palette index so that a
+    // long run of digits cannot overflow.
+    int NumberAt(std::size_t pos) const
+    {
+        int number = 0;
+        for (; pos < m_bytes.size() && IsDigit(m_bytes[pos]); ++pos) {
+            number = std::min(number * 10 + (m_bytes[pos] - '0'), 100);
+        }
+        return number;
+    }
+
+    std::size_t SkipDigits(std::size_t pos) const
+    {
+        for (int digits = 0; digits < 2 && pos < m_bytes.size() && IsDigit(m_bytes[pos]); ++digits) {
+            ++pos;
+        }
+        return pos;
+    }
+
+    std::size_t RuleCode(std::size_t pos)
+    {
+        if (pos + 1 >= m_bytes.size()) {
+            EmitPending(pos);  // a trailing 0x15 is dropped
+            return Resume(pos + 1);
+        }
+        const char next = m_bytes[pos + 1];
+        if (next == kCodeBold) {
+            EmitPending(pos);
+            m_out.push_back(LineElement{LineElementKind::Rule, {}});
+            return Resume(pos + 1);  // the 0x02 is read next as a bold code
+        }
+        if (next == kCodeColour) {
+            EmitPending(pos);
+            return Resume(pos + 2);
+        }
+        // The byte after 0x15 vanishes without ending the pending text.
+        m_held.append(m_bytes.substr(m_segmentStart, pos - m_segmentStart));
+        return Resume(pos + 2);
+    }
+
+    void EmitPending(std::size_t pos)
+    {
+        const std::string_view segment = m_bytes.substr(m_segmentStart, pos - m_segmentStart);
+        if (segment.empty() && m_held.empty()) {
+            return;
+        }
+        LineElement run{LineElementKind::Text, {{}, m_style}};
+        if (m_held.empty()) {
+            AppendUtf8AsUtf16(segment, run.run.text);
+        } else {
+            m_held.append(segment);
+            AppendUtf8AsUtf16(m_held, run.run.text);
+            m_held.clear();
+        }
+        m_out.push_back(std::move(run));
+    }
+
+    std::string_view m_bytes;
+    bool m_dark;
+    TextStyle m_style;
+    std::size_t m_segmentStart = 0;
+    std::string m_held;
+    std::vector<LineElement> m_out;
+};
+
+}  // namespace
+
+std::vector<LineElement> ParseDisplayLine(std::string_view bytes, int startItalic, bool dark)
+{
+    return LineParser(bytes, startItalic, dark).Run();
+}
+
+}  // namespace parlix::render

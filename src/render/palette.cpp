@@ -1,0 +1,50 @@
+// The two 16-entry colour palettes of the colour code and the fixed colours of display lines.
+#include "render/palette.h"
+
+#include <array>
+#include <cstdint>
+
+namespace parlix::render {
+namespace {
+
+constexpr std::array<std::uint32_t, kPaletteSize> kLight = {
+    0xFFFFFF, 0x000000, 0x00007F, 0x009300, 0xFF0000, 0x7F0000, 0x9C009C, 0xFC7F00,
+    0xFFFF00, 0x00FC00, 0x009393, 0x00FFFF, 0x0000FC, 0xFF00FF, 0x7F7F7F, 0xD2D2D2,
+};
+
+constexpr std::array<std::uint32_t, kPaletteSize> kDark = {
+    0xF0F0F0, 0x101010, 0x4080FF, 0x00C800, 0xFF4040, 0xA04040, 0xC850C8, 0xFFA040,
+    0xFFFF60, 0x60FF60, 0x40C8C8, 0x80FFFF, 0x6060FF, 0xFF60FF, 0xA0A0A0, 0xE0E0E0,
+};
+
+const std::array<std::uint32_t, kPaletteSize>& Table(bool dark)
+{
+    return dark ? kDark : kLight;
+}
+
+}  // namespace
+
+Colour PaletteColour(int index, bool dark)
+{
+    if (index < 0 || index >= kPaletteSize) {
+        return kOutOfPaletteColour;
+    }
+    return Colour::FromRgb(Table(dark)[static_cast<std::size_t>(index)]);
+}
+
+std::optional<int> PaletteIndexOf(Colour colour, bool dark)
+{
+    for (int index = 0; index < kPaletteSize; ++index) {
+        if (PaletteColour(index, dark) == colour) {
+            return index;
+        }
+    }
+    return std::nullopt;
+}
+
+Colour DefaultTextColour(bool dark)
+{
+    return Colour::FromRgb(dark ? 0xFFFFFF : 0x000000);
+}
+
+}  // namespace parlix::render

@@ -1,0 +1,63 @@
+// Short builders for the expected parser output in the render tests.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "render/line_element.h"
+#include "render/palette.h"
+
+namespace parlix::render::test {
+
+struct Look {
+    int weight = kWeightNormal;
+    bool italic = false;
+    bool underline = false;
+    std::uint32_t rgb = 0x000000;
+};
+
+inline TextStyle StyleOf(const Look& look)
+{
+    return TextStyle{look.weight, look.italic, look.underline, Colour::FromRgb(look.rgb)};
+}
+
+inline LineElement Text(std::u16string text, Look look = {})
+{
+    return LineElement{LineElementKind::Text, {std::move(text), StyleOf(look)}};
+}
+
+// Links always carry the link colour; look gives the rest of the style.
+inline LineElement Link(std::u16string text, Look look = {})
+{
+    look.rgb = 0x0000FF;
+    return LineElement{LineElementKind::ChannelLink, {std::move(text), StyleOf(look)}};
+}
+
+inline LineElement Rule()
+{
+    return LineElement{LineElementKind::Rule, {}};
+}
+
+}  // namespace parlix::render::test
+
+namespace parlix::render {
+
+// Readable failure messages: kind, weight, flags, colour and the text with codes escaped.
+inline void PrintTo(const LineElement& e, std::ostream* os)
+{
+    static const char* const kinds[] = {"Text", "Link", "Rule"};
+    *os << kinds[static_cast<int>(e.kind)] << "(w" << e.run.style.weight << (e.run.style.italic ? " i" : "")
+        << (e.run.style.underline ? " u" : "") << " #" << std::hex << int{e.run.style.colour.r} << ","
+        << int{e.run.style.colour.g} << "," << int{e.run.style.colour.b} << std::dec << " \"";
+    for (char16_t c : e.run.text) {
+        if (c >= 0x20 && c < 0x7F) {
+            *os << static_cast<char>(c);
+        } else {
+            *os << "\\u" << std::hex << int{c} << std::dec;
+        }
+    }
+    *os << "\")";
+}
+
+}  // namespace parlix::render
