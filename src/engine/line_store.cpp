@@ -1,0 +1,109 @@
+// LineStore: display lines in 64 KiB blocks with a 12-byte index entry per line.
+#include "engine/line_store.h"
+
+#include <cstring>
+
+#include "engine/utf_text.h"
+
+namespace parlix::engine {
+
+namespace {
+
+constexpr std::uint32_t kBlockSize = 64 * 1024;
+// Lines longer than this get a block of their own, so a long line never leaves a large unused
+// tail in the open block.
+constexpr std::size_t kOwnBlockFrom = kBlockSize / 8;
+
+}  // namespace
+
+char* LineStore::Reserve(std::size_t length, LineRef& ref)
+{
+    const bool ownBlock = length >= kOwnBlockFrom;
+    if (!ownBlock && m_openBlock != UINT32_MAX) {
+        Block& open = m_blocks[m_openBlock];
+        if (open.capacity - open.used >= length) {
+            ref = {m_openBlock, open.used, static_cast<std::uint32_t>(length)};
+            open.used += static_cast<std::uint32_t>(length);
+            return open.bytes.get() + ref.offset;
+        }
+    }
+    Block block;
+    block.capacity = ownBlock ? static_cast<std::uint32_t>(length) : kBlockSize;
+    block.bytes = std::make_unique_for_overwrite<char[]>(block.capacity);
+    block.used = static_cast<std::uint32_t>(length);
+    m_blocks.push_back(std::move(block));
+    const auto index = static_cast<std::uint32_t>(m_blocks.size() - 1);
+    if (!ownBlock) m_openBlock = index;
+    ref = {index, 0, static_cast<std::uint32_t>(length)};
+    return m_blocks.back().bytes.get();
+}
+
+void LineStore::AppendUtf8(std::string_view utf8)
+{
+    LineRef ref{};
+    char* out = Reserve(utf8.size() + 2, ref);
+    std::memcpy(out, utf8.data(), utf8.size());
+    out[utf8.size()] = '\r';
+    out[utf8.size() + 1] = '\n';
+    m_lines.push_back(ref);
+}
+
+void LineStore::Append(std::u16string_view text)
+{
+    // One scratch buffer per thread: converting a line allocates nothing once it has grown.
+    thread_local std::string scratch;
+    scratch.clear();
+    engine::AppendUtf8(scratch, text);
+    AppendUtf8(scratch);
+}
+
+std::string_view LineStore::Utf8(std::size_t i) const
+{
+    const LineRef& ref = m_lines.at(i);
+    return {m_blocks[ref.block].bytes.get() + ref.offset, ref.length};
+}
+
+std::string_view LineStore::TextUtf8(std::size_t i) const
+{
+    std::string_view line = Utf8(i);
+    line.remove_suffix(2);
+    return line;
+}
+
+std::u16string LineStore::Utf16(std::size_t i) const
+{
+    return ToUtf16(Utf8(i));
+}
+
+std::vector<std::string_view> LineStore::AllTextUtf8() const
+{
+    std::vector<std::string_view> all;
+    all.reserve(m_lines.size());
+    for (std::size_t i = 0; i < m_lines.size(); ++i) all.push_back(TextUtf8(i));
+    return all;
+}
+
+std::string LineStore::JoinedUtf8() const
+{
+    std::string joined;
+    for (std::size_t i = 0; i < m_lines.size(); ++i) joined.append(Utf8(i));
+    return joined;
+}
+
+void LineStore::Clear()
+{
+    m_blocks.clear();
+    m_blocks.shrink_to_fit();
+    m_lines.clear();
+    m_lines.shrink_to_fit();
+    m_openBlock = UINT32_MAX;
+}
+
+std::size_t LineStore::MemoryBytes() const
+{
+    std::size_t bytes = m_blocks.capacity() * sizeof(Block) + m_lines.capacity() * sizeof(LineRef);
+    for (const Block& block : m_blocks) bytes += block.capacity;
+    return bytes;
+}
+
+}  // namespace parlix::engine

@@ -1,0 +1,61 @@
+// LineStore: a window's display lines, kept compactly as UTF-8 in large shared blocks.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace parlix::engine {
+
+// Lines are stored oldest first, each ending in CR LF, without a limit on their number. The bytes
+// live in blocks of 64 KiB (a long line gets a block of its own), and each line costs 12 bytes of
+// index on top of its UTF-8 text, so storing a line never copies the lines before it and memory
+// stays close to the text's size. Views returned stay valid until the next Clear.
+class LineStore {
+public:
+    // Stores text followed by CR LF.
+    void Append(std::u16string_view text);
+    // Stores UTF-8 text followed by CR LF; the bytes must be well-formed UTF-8.
+    void AppendUtf8(std::string_view utf8);
+
+    std::size_t Size() const { return m_lines.size(); }
+    bool Empty() const { return m_lines.empty(); }
+
+    // Line i as stored, CR LF included.
+    std::string_view Utf8(std::size_t i) const;
+    // Line i without its CR LF, as the chat view draws it.
+    std::string_view TextUtf8(std::size_t i) const;
+    // Line i as stored, CR LF included, in UTF-16.
+    std::u16string Utf16(std::size_t i) const;
+    // Every line without its CR LF, oldest first.
+    std::vector<std::string_view> AllTextUtf8() const;
+    // Every line as stored, concatenated.
+    std::string JoinedUtf8() const;
+
+    void Clear();
+
+    // Bytes held for the lines (blocks and index), for the memory figures.
+    std::size_t MemoryBytes() const;
+
+private:
+    struct Block {
+        std::unique_ptr<char[]> bytes;
+        std::uint32_t capacity = 0;
+        std::uint32_t used = 0;
+    };
+    struct LineRef {
+        std::uint32_t block;
+        std::uint32_t offset;
+        std::uint32_t length;  // CR LF included
+    };
+
+    char* Reserve(std::size_t length, LineRef& ref);
+
+    std::vector<Block> m_blocks;
+    std::vector<LineRef> m_lines;
+    std::uint32_t m_openBlock = UINT32_MAX;  // the block that takes short lines
+};
+
+}  // namespace parlix::engine

@@ -1,0 +1,111 @@
+// SERVER: one session (a connection to one IRC server), which is also the server's own window.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/irc_window.h"
+#include "engine/nick.h"
+
+namespace parlix::engine {
+
+class ChatPageModel;
+class XSOCKET;
+
+// One line of a LIST reply being collected.
+struct ChannelListEntry {
+    std::string channel;  // UTF-8
+    std::string topic;    // UTF-8
+    int users = 0;
+};
+
+// The window model lives on the UI thread and is changed only there (the session thread hands
+// every received message over), so plain fields need no lock. The few values other threads read
+// are thread-safe: registration, the connection and a snapshot of the nick.
+class SERVER : public IRCWINDOWBASE {
+public:
+    SERVER();
+
+    // A new session made from this object's stored-record fields (group, names, addresses,
+    // password, port, TLS, startup commands, favourite channels); nothing of a session is copied.
+    std::shared_ptr<SERVER> CopyRecord() const;
+
+    // Names the session towards scripts and the navigation list: unique for the process, never 0,
+    // never reused.
+    std::uint64_t Handle() const { return m_handle; }
+
+    // The page that shows this session, or null.
+    ChatPageModel* chatPage = nullptr;
+    // Stored-record fields (settings keys Auto, FavoriteChannels, Group, Name, Address, Password,
+    // Port, SSL). startupCommands are client command lines separated by CR.
+    std::u16string startupCommands;
+    std::u16string favoriteChannels;
+    std::u16string group;
+    std::u16string displayName;
+    std::u16string addresses;
+    std::u16string password;
+    int port = 6667;
+    bool useTls = false;
+    // The stored record is selected in the servers page's list; unused by sessions.
+    bool Selected = false;
+
+    // Replies to a LIST request being collected.
+    std::vector<ChannelListEntry> channelList;
+    // The startup commands have run for this session object (never reset).
+    bool startupDone = false;
+    // 0 not connected, 1 TCP connection made, 2 registered. Written on the UI thread.
+    std::atomic<int> registration{0};
+    // The host chosen from addresses for this session.
+    std::u16string host;
+    // Child windows in creation order; window index i >= 1 is windows[i - 1].
+    std::vector<std::shared_ptr<IRCWINDOW>> windows;
+    // The shown window: 0 the server window, i >= 1 windows[i - 1].
+    int selected = 0;
+    // The message of the day being collected (UTF-8).
+    std::string motd;
+
+    // The transport of the current connection, or null. Safe from any thread.
+    std::shared_ptr<XSOCKET> Connection() const;
+    void SetConnection(std::shared_ptr<XSOCKET> connection);
+    // A connection exists and its socket passes the validity test. Safe from any thread.
+    bool IsConnected() const;
+
+    // The user's own nick, user name and full name (in host). Change it only through these
+    // setters (UI thread), which also keep the thread-safe snapshot and the UTF-8 form current.
+    const NICK& Identity() const { return m_identity; }
+    void SetIdentity(NICK identity);
+    void SetNick(std::u16string nick);
+    // The identity's nick as UTF-8, for searching stored lines.
+    const std::string& NickUtf8() const { return m_nickUtf8; }
+    // The current nick, safe from any thread (scripts).
+    std::u16string NickSnapshot() const;
+
+    // Window lookups by exact name (first match in window order).
+    std::shared_ptr<IRCWINDOW> FindWindow(std::u16string_view name) const;
+    // The first window with that name, if it is a channel (as the protocol handlers look up).
+    std::shared_ptr<CHANNEL> FindChannel(std::u16string_view name) const;
+    // The window index of a child window (1-based), 0 for the server itself, -1 when not found.
+    int IndexOf(const IRCWINDOWBASE* window) const;
+    // Removes a child window; the indexes after it shift down. False when it is not a child.
+    bool RemoveWindow(const IRCWINDOW* window);
+
+private:
+    const std::uint64_t m_handle;
+    NICK m_identity;
+    std::string m_nickUtf8;
+    mutable std::mutex m_sharedMutex;  // guards m_connection and m_nickSnapshot only
+    std::shared_ptr<XSOCKET> m_connection;
+    std::u16string m_nickSnapshot;
+};
+
+// The selected child window, or null when selected is 0, negative or past the end.
+std::shared_ptr<IRCWINDOW> ActiveWindow(const SERVER& session);
+// The same, but the session itself when selected is 0.
+IRCWINDOWBASE* ActiveWindowOrServer(SERVER& session);
+
+}  // namespace parlix::engine
