@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstddef>
 
-#include "xml/text_conversion.h"
+#include "engine/utf_text.h"
 
 namespace parlix::engine {
 
@@ -65,25 +65,25 @@ Message ParseLine(std::string_view line)
     if (!line.empty() && line.front() == ':') {
         pos = TokenEnd(line, 0);
         const std::string_view prefix = line.substr(1, pos - 1);
-        message.prefix = XMLK::ToUtf16(prefix);
-        message.source = NickFromPrefix(prefix);
+        message.prefix = ToUtf16(prefix);
+        message.source = NickFromPrefix(std::u16string_view(message.prefix));
     }
 
     pos = SkipSeparators(line, pos);
     std::size_t end = TokenEnd(line, pos);
     const std::string_view command = line.substr(pos, end - pos);
-    message.command = XMLK::ToUtf16(command);
+    message.command = ToUtf16(command);
     message.numeric = NumericValue(command);
 
     // Most lines carry a handful of parameters; one reservation covers them.
     message.params.reserve(4);
     for (pos = SkipSeparators(line, end); pos < line.size(); pos = SkipSeparators(line, end)) {
         if (line[pos] == ':') {
-            message.params.push_back(XMLK::ToUtf16(line.substr(pos + 1)));
+            message.params.push_back(ToUtf16(line.substr(pos + 1)));
             break;
         }
         end = TokenEnd(line, pos);
-        message.params.push_back(XMLK::ToUtf16(line.substr(pos, end - pos)));
+        message.params.push_back(ToUtf16(line.substr(pos, end - pos)));
     }
     return message;
 }
