@@ -1,0 +1,106 @@
+// Server entries of the settings document: attribute rules, order and secret password.
+#include "settings/server_record.h"
+
+#include "settings/int_format.h"
+#include "settings/settings_store.h"
+#include "settings/stored_secret.h"
+#include "xml/xml_error.h"
+
+namespace parlix::settings {
+
+namespace {
+
+std::u16string Text(XMLK::XMLElement& entry, std::string_view key) { return entry.FindOrAddVariable(key)->ValueWide(); }
+
+void SetText(XMLK::XMLElement& entry, std::string_view key, const std::u16string& value)
+{
+    entry.FindOrAddVariable(key)->SetValueWide(value);
+}
+
+XMLK::XMLElement& ServersElement(XMLK::XML& doc) { return *doc.root.FindOrAddChild(keys::kServersElement); }
+
+}  // namespace
+
+ServerRecord ReadServerRecord(XMLK::XMLElement& entry)
+{
+    ServerRecord record;
+    record.group = Text(entry, keys::kGroup);
+    record.name = Text(entry, keys::kServerName);
+    record.address = Text(entry, keys::kAddress);
+    record.port = ParseScanfInt(entry.FindOrAddVariable(keys::kPort)->Value()).value_or(keys::kDefaultPort);
+    record.ssl = ParseScanfInt(entry.FindOrAddVariable(keys::kSsl)->Value()).value_or(0) != 0;
+    record.password = RevealSecret(*entry.FindOrAddVariable(keys::kPassword));
+    record.autoCommands = Text(entry, keys::kAuto);
+    record.favoriteChannels = Text(entry, keys::kFavoriteChannels);
+    return record;
+}
+
+void WriteServerRecord(XMLK::XMLElement& entry, const ServerRecord& record)
+{
+    SetText(entry, keys::kGroup, record.group);
+    SetText(entry, keys::kServerName, record.name);
+    SetText(entry, keys::kAddress, record.address);
+    entry.FindOrAddVariable(keys::kPort)->SetValue(FormatInt(record.port));
+    entry.FindOrAddVariable(keys::kSsl)->SetValue(record.ssl ? "1" : "0");
+    StoreSecret(*entry.FindOrAddVariable(keys::kPassword), record.password);
+    SetText(entry, keys::kAuto, record.autoCommands);
+    SetText(entry, keys::kFavoriteChannels, record.favoriteChannels);
+}
+
+std::vector<ServerRecord> ReadServers()
+{
+    return WithSettings([](XMLK::XML& doc) {
+        std::vector<ServerRecord> records;
+        for (const auto& entry : ServersElement(doc).Children()) {
+            if (entry) records.push_back(ReadServerRecord(*entry));
+        }
+        return records;
+    });
+}
+
+bool WriteServer(std::size_t index, const ServerRecord& record)
+{
+    return WithSettings([&](XMLK::XML& doc) {
+        try {
+            WriteServerRecord(*ServersElement(doc).Child(index), record);
+            return true;
+        } catch (const XMLK::XMLException&) {
+            return false;  // no such entry: nothing is written
+        }
+    });
+}
+
+std::size_t AddServer(const ServerRecord& record)
+{
+    return WithSettings([&](XMLK::XML& doc) {
+        XMLK::XMLElement& servers = ServersElement(doc);
+        WriteServerRecord(*servers.AddChild(keys::kServerEntry), record);
+        return servers.Children().size() - 1;
+    });
+}
+
+bool DeleteServer(std::size_t index)
+{
+    return WithSettings([&](XMLK::XML& doc) {
+        auto& children = ServersElement(doc).Children();
+        if (index >= children.size()) return false;
+        children.erase(children.begin() + static_cast<std::ptrdiff_t>(index));
+        return true;
+    });
+}
+
+void WriteServers(const std::vector<ServerRecord>& records)
+{
+    WithSettings([&](XMLK::XML& doc) {
+        XMLK::XMLElement& servers = ServersElement(doc);
+        auto& children = servers.Children();
+        if (children.size() > records.size()) children.resize(records.size());
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            if (i >= children.size()) servers.AddChild(keys::kServerEntry);
+            if (!children[i]) children[i] = std::make_shared<XMLK::XMLElement>(keys::kServerEntry);
+            WriteServerRecord(*children[i], records[i]);
+        }
+    });
+}
+
+}  // namespace parlix::settings

@@ -1,0 +1,44 @@
+// One configured server as the servers page edits it, and its place under "Servers".
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "settings/settings_keys.h"
+#include "xml/xml_element.h"
+
+namespace parlix::settings {
+
+struct ServerRecord {
+    std::u16string group;             // "Group": kept and written back, never shown
+    std::u16string name;              // "Name"
+    std::u16string address;           // "Address": host names separated by ","
+    int port = keys::kDefaultPort;    // "Port": 6667 when empty or not a number
+    bool ssl = false;                 // "SSL": any number but 0 means TLS; written "0" or "1"
+    std::u16string password;          // "Password": revealed here, sealed in the document
+    std::u16string autoCommands;      // "Auto": startup commands, one per CR-separated line
+    std::u16string favoriteChannels;  // "FavoriteChannels": channels separated by ","
+
+    bool operator==(const ServerRecord&) const = default;
+};
+
+// Reading and writing one entry element; the caller holds the settings lock (WithSettings).
+// Both touch the attributes in the order Group, Name, Address, Port, SSL, Password, Auto,
+// FavoriteChannels, adding the missing ones in that order; present ones keep their places.
+ServerRecord ReadServerRecord(XMLK::XMLElement& entry);
+void WriteServerRecord(XMLK::XMLElement& entry, const ServerRecord& record);
+
+// The children of "Servers", in order. None of these save: the caller saves afterwards.
+std::vector<ServerRecord> ReadServers();
+// Writes record into entry index; false (nothing written) when there is no such entry.
+bool WriteServer(std::size_t index, const ServerRecord& record);
+// Appends an entry named "s" holding record and returns its index.
+std::size_t AddServer(const ServerRecord& record);
+// Removes entry index; false when there is no such entry.
+bool DeleteServer(std::size_t index);
+// Makes "Servers" hold exactly records: existing entries are rewritten in place (keeping their
+// attribute order), missing ones appended, surplus ones removed.
+void WriteServers(const std::vector<ServerRecord>& records);
+
+}  // namespace parlix::settings

@@ -1,0 +1,45 @@
+// Names of the elements and attributes of the settings document, and the defaults of its values.
+#pragma once
+
+#include <string_view>
+
+namespace parlix::settings::keys {
+
+// Attributes of the root element.
+inline constexpr std::string_view kKickReason = "KickReason";
+inline constexpr std::string_view kLetterSize = "ls";
+inline constexpr std::string_view kLanguage = "lang";
+inline constexpr std::string_view kTheme = "Theme";
+inline constexpr std::string_view kAiServer = "AI_Server";
+inline constexpr std::string_view kAiApiKey = "AI_APIKey";  // secret
+inline constexpr std::string_view kAiModel = "AI_Model";
+
+// Children of the root.
+inline constexpr std::string_view kNickElement = "Nick";
+inline constexpr std::string_view kServersElement = "Servers";
+inline constexpr std::string_view kScriptsElement = "Scripts";
+
+// Attributes of "Nick".
+inline constexpr std::string_view kNick = "Nick";
+inline constexpr std::string_view kUser = "User";
+inline constexpr std::string_view kName = "Name";
+
+// Attributes of a server entry, in the order the writer touches them.
+inline constexpr std::string_view kGroup = "Group";
+inline constexpr std::string_view kServerName = "Name";
+inline constexpr std::string_view kAddress = "Address";
+inline constexpr std::string_view kPort = "Port";
+inline constexpr std::string_view kSsl = "SSL";
+inline constexpr std::string_view kPassword = "Password";  // secret
+inline constexpr std::string_view kAuto = "Auto";
+inline constexpr std::string_view kFavoriteChannels = "FavoriteChannels";
+// Name of a server entry element.
+inline constexpr std::string_view kServerEntry = "s";
+
+// Defaults used when a value is empty or not a number.
+inline constexpr std::u16string_view kDefaultKickReason = u"Get lost!";
+inline constexpr int kDefaultLetterSize = 14;
+inline constexpr int kDefaultTheme = 0;
+inline constexpr int kDefaultPort = 6667;
+
+}  // namespace parlix::settings::keys

@@ -1,0 +1,17 @@
+// Entity decoding on read and escaping on write, the two halves that make text survive a save.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace XMLK {
+
+// Replaces "&amp;", "&quot;", "&gt;" and "&lt;" in one left-to-right pass, so "&amp;lt;" gives
+// "&lt;" and not "<". Every other "&" sequence (numeric references, "&apos;") stays as it is.
+std::string DecodeEntities(std::string_view text);
+
+// Writes "&" as "&amp;" unless "#" follows (numeric references pass through), and ">", "<" and
+// the double quote as entities. The apostrophe is left alone: values are always double-quoted.
+std::string EscapeText(std::string_view text);
+
+}  // namespace XMLK

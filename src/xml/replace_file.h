@@ -1,0 +1,15 @@
+// Replaces a file's contents so that a failure at any point leaves the old file as it was.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace XMLK {
+
+// Writes bytes to a new file in the target's folder, flushes it to disk and renames it over the
+// target. A symbolic link is followed, so the file it points to is replaced and the link stays.
+// An existing target's permission bits carry over. Returns false, with the target untouched and
+// no temporary file left behind, when any step fails.
+bool ReplaceFileContents(const std::filesystem::path& target, std::string_view bytes);
+
+}  // namespace XMLK
