@@ -258,7 +258,8 @@ bool XSOCKET::ConnectByName(std::string_view host, std::uint16_t port)
 
 int XSOCKET::Send(const char* data, int length)
 {
-    if (tlsOn && tlsReady) return TlsSend(data, length);
+    // A socket meant for TLS never sends in clear, also not while (or after) its handshake fails.
+    if (tlsOn) return TlsSend(data, length);
     return SendPlain(data, length);
 }
 
@@ -279,7 +280,8 @@ int XSOCKET::SendPlain(const char* data, int length)
 
 int XSOCKET::Receive(char* buffer, int capacity)
 {
-    if (tlsOn && tlsReady) return TlsReceive(buffer, capacity);
+    // Nor does it hand raw TLS records to a reader as if they were text.
+    if (tlsOn) return TlsReceive(buffer, capacity);
     return ReceivePlain(buffer, capacity, false);
 }
 

@@ -38,15 +38,15 @@ public:
     // until connected, every address failed, or Close was called. True when connected.
     bool ConnectByName(std::string_view host, std::uint16_t port);
 
-    // Sends all bytes, through TLS when tlsOn and tlsReady. Returns the bytes accepted, which is
-    // less than length when the connection failed or was closed.
+    // Sends all bytes, through TLS when tlsOn (nothing, -1, before tlsReady). Returns the bytes
+    // accepted, which is less than length when the connection failed or was closed.
     int Send(const char* data, int length);
     int Send(std::string_view bytes) { return Send(bytes.data(), static_cast<int>(bytes.size())); }
     // The same loop, never through TLS: the TLS layer puts its records on the wire with it.
     int SendPlain(const char* data, int length);
 
-    // One read, through TLS when tlsOn and tlsReady: bytes placed in buffer, 0 when the peer
-    // closed the connection, -1 on error or after Close.
+    // One read, through TLS when tlsOn (-1 before tlsReady): bytes placed in buffer, 0 when the
+    // peer closed the connection, -1 on error or after Close.
     int Receive(char* buffer, int capacity);
     // A read without TLS. With fill it repeats until capacity bytes arrived or a read returned 0
     // or -1; the result is the total, or that 0 or -1 when nothing arrived.

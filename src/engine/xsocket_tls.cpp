@@ -1,33 +1,98 @@
-// The TLS operations of XSOCKET. Placeholder until the TLS layer lands: every TLS operation fails,
-// so a session that asks for TLS ends without sending anything in clear.
+// The TLS operations of XSOCKET: a TlsChannel whose records travel over the plain socket calls.
 #include "engine/xsocket.h"
 
-namespace parlix::engine {
+#include <algorithm>
+#include <chrono>
+#include <climits>
 
-bool XSOCKET::StartTls(std::string_view)
+#include "engine/tls_channel.h"
+#include "engine/tls_client_certificate.h"
+#include "engine/tls_wire.h"
+
+namespace parlix::engine {
+namespace {
+
+constexpr std::string_view kClientCommonName = "Velmora";
+constexpr int kClientCertificateYears = 50;
+
+// The socket as the channel's wire. A deadline is kept by waiting for readability first; Close
+// from another thread ends that wait at once.
+class SocketWire final : public TlsWire {
+public:
+    explicit SocketWire(XSOCKET& socket) : m_socket(socket) {}
+
+    int ReadSome(char* buffer, int capacity, Deadline deadline) override
+    {
+        if (deadline) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now()).count();
+            const int waitMs = static_cast<int>(std::clamp<long long>(left, 0, INT_MAX));
+            if (waitMs == 0 || m_socket.WaitReadable(waitMs) != 1) {
+                return -1;
+            }
+        }
+        return m_socket.ReceivePlain(buffer, capacity, false);
+    }
+
+    bool WriteAll(const char* data, int length) override { return m_socket.SendPlain(data, length) == length; }
+
+private:
+    XSOCKET& m_socket;
+};
+
+}  // namespace
+
+bool XSOCKET::StartTls(std::string_view host)
 {
     tlsOn = true;
-    return false;
+    // One handshake per connection; renegotiation and key updates happen inside the channel.
+    if (tls) {
+        return tlsReady;
+    }
+    auto channel = std::make_shared<TlsChannel>();
+    if (!channel->Prepare(host, MakeClientCertificate())) {
+        return false;
+    }
+    // Published before tlsReady, which is what lets other threads reach it.
+    tls = channel;
+    SocketWire wire(*this);
+    if (!channel->Handshake(wire)) {
+        return false;
+    }
+    tlsReady = true;
+    return true;
 }
 
-int XSOCKET::TlsSend(const char*, int)
+int XSOCKET::TlsSend(const char* data, int length)
 {
-    return -1;
+    if (!tlsReady || !tls) {
+        return -1;
+    }
+    SocketWire wire(*this);
+    return tls->Send(wire, data, length);
 }
 
-int XSOCKET::TlsReceive(char*, int)
+int XSOCKET::TlsReceive(char* buffer, int capacity)
 {
-    return -1;
+    if (!tlsReady || !tls) {
+        return -1;
+    }
+    SocketWire wire(*this);
+    return tls->Receive(wire, buffer, capacity);
 }
 
 void XSOCKET::TlsShutdown()
 {
-    tls.reset();
+    // The channel itself is released with the last copy of this socket, after every call on it
+    // has returned.
+    if (tls) {
+        SocketWire wire(*this);
+        tls->Shutdown(wire);
+    }
 }
 
 std::shared_ptr<const TlsClientCertificate> XSOCKET::MakeClientCertificate()
 {
-    return nullptr;
+    return MakeSelfSignedCertificate(kClientCommonName, kClientCertificateYears);
 }
 
 }  // namespace parlix::engine

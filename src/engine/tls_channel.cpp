@@ -1,0 +1,296 @@
+// The TLS client: handshake, record I/O and shutdown over memory BIOs with the locking rules of
+// tls_channel.h.
+#include "engine/tls_channel.h"
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+
+#include <arpa/inet.h>
+#include <openssl/err.h>
+#include <openssl/x509v3.h>
+
+#include "engine/tls_ocsp_check.h"
+
+namespace parlix::engine {
+namespace {
+
+std::atomic<std::chrono::milliseconds::rep> g_handshakeTimeoutMs{30'000};
+
+// Plain data is encrypted a record's worth at a time so one Send never holds much in memory.
+constexpr int kMaxRecordPlain = 16 * 1024;
+// One wire read; large enough for several full records.
+constexpr int kReadSize = 64 * 1024;
+
+bool IsIpLiteral(const std::string& host)
+{
+    unsigned char address[16];
+    return inet_pton(AF_INET, host.c_str(), address) == 1 || inet_pton(AF_INET6, host.c_str(), address) == 1;
+}
+
+// Names get SNI and a DNS name check; address literals are checked as addresses, as browsers
+// do, because a certificate lists them as IP entries and SNI must not carry them.
+bool SetPeerIdentity(SSL* ssl, const std::string& host)
+{
+    if (IsIpLiteral(host)) {
+        return X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), host.c_str()) == 1;
+    }
+    SSL_set_hostflags(ssl, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+    return SSL_set_tlsext_host_name(ssl, host.c_str()) == 1 && SSL_set1_host(ssl, host.c_str()) == 1;
+}
+
+}  // namespace
+
+TlsChannel::TlsChannel() = default;
+TlsChannel::~TlsChannel() = default;
+
+void TlsChannel::SetHandshakeTimeout(std::chrono::milliseconds timeout)
+{
+    g_handshakeTimeoutMs = timeout.count();
+}
+
+std::chrono::milliseconds TlsChannel::HandshakeTimeout()
+{
+    return std::chrono::milliseconds(g_handshakeTimeoutMs.load());
+}
+
+bool TlsChannel::Prepare(std::string_view host, std::shared_ptr<const TlsClientCertificate> certificate)
+{
+    // An empty name would switch the host check off, and OpenSSL reads names up to a NUL.
+    if (host.empty() || host.find('\0') != std::string_view::npos) {
+        return false;
+    }
+    ERR_clear_error();
+    m_context.reset(SSL_CTX_new(TLS_client_method()));
+    if (!m_context) {
+        return false;
+    }
+    // Without a readable trust store every server fails validation, which is the safe outcome.
+    SSL_CTX_set_default_verify_paths(m_context.get());
+    SSL_CTX_set_verify(m_context.get(), SSL_VERIFY_PEER, nullptr);
+    SSL_CTX_set_mode(m_context.get(), SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+    SSL_CTX_set_tlsext_status_cb(m_context.get(), StapledResponseCallback);
+
+    m_ssl.reset(SSL_new(m_context.get()));
+    m_incoming = BIO_new(BIO_s_mem());
+    m_outgoing = BIO_new(BIO_s_mem());
+    if (!m_ssl || m_incoming == nullptr || m_outgoing == nullptr) {
+        BIO_free(m_incoming);
+        BIO_free(m_outgoing);
+        m_incoming = m_outgoing = nullptr;
+        return false;
+    }
+    // An empty input BIO means "wait for the wire", never end of stream.
+    BIO_set_mem_eof_return(m_incoming, -1);
+    SSL_set_bio(m_ssl.get(), m_incoming, m_outgoing);
+    SSL_set_connect_state(m_ssl.get());
+    if (!SetPeerIdentity(m_ssl.get(), std::string(host))
+        || SSL_set_tlsext_status_type(m_ssl.get(), TLSEXT_STATUSTYPE_ocsp) != 1) {
+        return false;
+    }
+    m_certificate = std::move(certificate);
+    if (m_certificate
+        && (SSL_use_certificate(m_ssl.get(), m_certificate->certificate.get()) != 1
+            || SSL_use_PrivateKey(m_ssl.get(), m_certificate->key.get()) != 1)) {
+        // The connection goes on without a client certificate.
+        SSL_certs_clear(m_ssl.get());
+    }
+    m_readBuffer.resize(kReadSize);
+    ERR_clear_error();
+    return true;
+}
+
+bool TlsChannel::Handshake(TlsWire& wire)
+{
+    if (!m_ssl) {
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + HandshakeTimeout();
+    for (;;) {
+        const Outcome outcome = RunHandshakeStep();
+        // Also carries the alert of a failed handshake to the server.
+        if (!Flush(wire)) {
+            return false;
+        }
+        if (outcome.step == Step::Done) {
+            std::lock_guard lock(m_sslLock);
+            m_ready = true;
+            return true;
+        }
+        if (outcome.step != Step::WantRead || Feed(wire, deadline) <= 0) {
+            return false;
+        }
+    }
+}
+
+bool TlsChannel::Ready() const
+{
+    std::lock_guard lock(m_sslLock);
+    return m_ready && !m_broken;
+}
+
+int TlsChannel::Send(TlsWire& wire, const char* data, int length)
+{
+    if (length < 0 || (length > 0 && data == nullptr) || !m_ssl) {
+        return -1;
+    }
+    std::lock_guard writer(m_writer);
+    int done = 0;
+    while (done < length) {
+        const Outcome outcome = RunWrite(data + done, std::min(length - done, kMaxRecordPlain));
+        if (!Flush(wire)) {
+            return -1;
+        }
+        if (outcome.step == Step::Done) {
+            done += outcome.count;
+        } else if (outcome.step != Step::WantRead || !WaitForReadProgress(outcome.progress)) {
+            return -1;
+        }
+    }
+    return length;
+}
+
+int TlsChannel::Receive(TlsWire& wire, char* buffer, int capacity)
+{
+    if (capacity <= 0 || buffer == nullptr || !m_ssl) {
+        return -1;
+    }
+    for (;;) {
+        const Outcome outcome = RunRead(buffer, capacity);
+        // Renegotiation and key updates make replies while reading; they go out at once.
+        const bool flushed = Flush(wire);
+        switch (outcome.step) {
+        case Step::Done:
+            return outcome.count;
+        case Step::Closed:
+            return 0;
+        case Step::Failed:
+            MarkBroken();
+            return -1;
+        case Step::WantRead:
+            break;
+        }
+        if (!flushed) {
+            return -1;
+        }
+        const int got = Feed(wire, std::nullopt);
+        if (got <= 0) {
+            MarkBroken();
+            return got;
+        }
+    }
+}
+
+void TlsChannel::Shutdown(TlsWire& wire)
+{
+    {
+        std::lock_guard lock(m_sslLock);
+        if (!m_ssl || m_shutDown) {
+            return;
+        }
+        m_shutDown = true;
+        m_broken = true;
+        if (m_ready && SSL_is_init_finished(m_ssl.get())) {
+            ERR_clear_error();
+            SSL_shutdown(m_ssl.get());
+        }
+        m_progress.notify_all();
+    }
+    Flush(wire);
+}
+
+TlsChannel::Outcome TlsChannel::RunHandshakeStep()
+{
+    std::lock_guard lock(m_sslLock);
+    ERR_clear_error();
+    return Classify(SSL_do_handshake(m_ssl.get()));
+}
+
+TlsChannel::Outcome TlsChannel::RunRead(char* buffer, int capacity)
+{
+    std::lock_guard lock(m_sslLock);
+    if (m_shutDown) {
+        return {Step::Failed, 0, m_readProgress};
+    }
+    ERR_clear_error();
+    const Outcome outcome = Classify(SSL_read(m_ssl.get(), buffer, capacity));
+    // Reading may have moved a renegotiation on; a waiting sender retries.
+    ++m_readProgress;
+    m_progress.notify_all();
+    return outcome;
+}
+
+TlsChannel::Outcome TlsChannel::RunWrite(const char* data, int length)
+{
+    std::lock_guard lock(m_sslLock);
+    if (m_broken) {
+        return {Step::Failed, 0, m_readProgress};
+    }
+    ERR_clear_error();
+    return Classify(SSL_write(m_ssl.get(), data, length));
+}
+
+// Called with m_sslLock held, straight after the OpenSSL call whose result it reads.
+TlsChannel::Outcome TlsChannel::Classify(int result)
+{
+    if (result > 0) {
+        return {Step::Done, result, m_readProgress};
+    }
+    switch (SSL_get_error(m_ssl.get(), result)) {
+    case SSL_ERROR_WANT_READ:
+        return {Step::WantRead, 0, m_readProgress};
+    case SSL_ERROR_ZERO_RETURN:
+        return {Step::Closed, 0, m_readProgress};
+    default:
+        return {Step::Failed, 0, m_readProgress};
+    }
+}
+
+bool TlsChannel::Flush(TlsWire& wire)
+{
+    std::lock_guard order(m_wireOrder);
+    std::string records;
+    {
+        std::lock_guard lock(m_sslLock);
+        const size_t pending = BIO_ctrl_pending(m_outgoing);
+        if (pending == 0) {
+            return true;
+        }
+        records.resize(pending);
+        records.resize(static_cast<size_t>(std::max(0, BIO_read(m_outgoing, records.data(), static_cast<int>(pending)))));
+    }
+    if (wire.WriteAll(records.data(), static_cast<int>(records.size()))) {
+        return true;
+    }
+    // Part of a record may be on the wire: nothing after it can be read by the peer.
+    MarkBroken();
+    return false;
+}
+
+int TlsChannel::Feed(TlsWire& wire, TlsWire::Deadline deadline)
+{
+    const int got = wire.ReadSome(m_readBuffer.data(), static_cast<int>(m_readBuffer.size()), deadline);
+    if (got > 0) {
+        std::lock_guard lock(m_sslLock);
+        BIO_write(m_incoming, m_readBuffer.data(), got);
+        ++m_readProgress;
+        m_progress.notify_all();
+    }
+    return got;
+}
+
+bool TlsChannel::WaitForReadProgress(std::uint64_t seen)
+{
+    std::unique_lock lock(m_sslLock);
+    const bool moved = m_progress.wait_for(lock, HandshakeTimeout(), [&] { return m_readProgress != seen || m_broken; });
+    return moved && !m_broken;
+}
+
+void TlsChannel::MarkBroken()
+{
+    std::lock_guard lock(m_sslLock);
+    m_broken = true;
+    m_progress.notify_all();
+}
+
+}  // namespace parlix::engine

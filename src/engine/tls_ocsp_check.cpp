@@ -1,0 +1,79 @@
+// Verifies a stapled OCSP response against the verified server chain and the trust store.
+#include "engine/tls_ocsp_check.h"
+
+#include "engine/tls_openssl_ptr.h"
+
+#include <openssl/err.h>
+
+namespace parlix::engine {
+namespace {
+
+// The issuer of the leaf within the verified chain (the leaf itself when it is self-signed).
+X509* IssuerOf(X509* leaf, STACK_OF(X509) * chain)
+{
+    for (int i = 0; i < sk_X509_num(chain); ++i) {
+        X509* candidate = sk_X509_value(chain, i);
+        if (X509_check_issued(candidate, leaf) == X509_V_OK) {
+            return candidate;
+        }
+    }
+    return nullptr;
+}
+
+OcspBasicPtr ParseBasicResponse(SSL* ssl)
+{
+    const unsigned char* der = nullptr;
+    const long length = SSL_get_tlsext_status_ocsp_resp(ssl, &der);
+    if (der == nullptr || length <= 0) {
+        return nullptr;
+    }
+    OcspResponsePtr response(d2i_OCSP_RESPONSE(nullptr, &der, length));
+    if (!response || OCSP_response_status(response.get()) != OCSP_RESPONSE_STATUS_SUCCESSFUL) {
+        return nullptr;
+    }
+    return OcspBasicPtr(OCSP_response_get1_basic(response.get()));
+}
+
+}  // namespace
+
+StapledStatus CheckStapledResponse(SSL* ssl)
+{
+    const unsigned char* der = nullptr;
+    if (SSL_get_tlsext_status_ocsp_resp(ssl, &der) <= 0 || der == nullptr) {
+        return StapledStatus::None;
+    }
+    OcspBasicPtr basic = ParseBasicResponse(ssl);
+    STACK_OF(X509)* chain = SSL_get0_verified_chain(ssl);
+    X509* leaf = sk_X509_num(chain) > 0 ? sk_X509_value(chain, 0) : nullptr;
+    X509* issuer = leaf != nullptr ? IssuerOf(leaf, chain) : nullptr;
+    if (!basic || issuer == nullptr) {
+        return StapledStatus::Unusable;
+    }
+    // Only a response signed by the issuer or its delegated responder may decide anything.
+    X509_STORE* store = SSL_CTX_get_cert_store(SSL_get_SSL_CTX(ssl));
+    if (OCSP_basic_verify(basic.get(), chain, store, 0) != 1) {
+        return StapledStatus::Unusable;
+    }
+    OcspCertIdPtr id(OCSP_cert_to_id(nullptr, leaf, issuer));
+    int status = -1;
+    int reason = -1;
+    ASN1_GENERALIZEDTIME* revokedAt = nullptr;
+    ASN1_GENERALIZEDTIME* thisUpdate = nullptr;
+    ASN1_GENERALIZEDTIME* nextUpdate = nullptr;
+    if (!id || OCSP_resp_find_status(basic.get(), id.get(), &status, &reason, &revokedAt, &thisUpdate, &nextUpdate) != 1) {
+        return StapledStatus::Unusable;
+    }
+    // A revocation stays true however old the response is, so its dates are not checked here.
+    return status == V_OCSP_CERTSTATUS_REVOKED ? StapledStatus::Revoked : StapledStatus::Good;
+}
+
+int StapledResponseCallback(SSL* ssl, void* /*unused*/)
+{
+    const StapledStatus status = CheckStapledResponse(ssl);
+    // A response that could not be used leaves errors in this thread's queue, which would make
+    // the handshake's own result read as a failure.
+    ERR_clear_error();
+    return status == StapledStatus::Revoked ? 0 : 1;
+}
+
+}  // namespace parlix::engine

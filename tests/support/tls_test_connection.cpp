@@ -1,0 +1,22 @@
+// Runs the client and server handshakes of a test connection side by side.
+#include "support/tls_test_connection.h"
+
+#include <sys/socket.h>
+
+#include <thread>
+
+namespace parlix::test {
+
+TlsHandshakeOutcome ConnectAndHandshake(TlsTestServer& server, engine::XSOCKET& client, const std::string& host,
+                                        bool holdFinalFlight)
+{
+    TlsHandshakeOutcome outcome;
+    std::thread serverSide([&] { outcome.server = server.Accept() && server.Handshake(holdFinalFlight); });
+    if (client.Create(AF_INET) && client.ConnectByName("127.0.0.1", server.Port())) {
+        outcome.client = client.StartTls(host);
+    }
+    serverSide.join();
+    return outcome;
+}
+
+}  // namespace parlix::test

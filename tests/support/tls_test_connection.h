@@ -1,0 +1,22 @@
+// Connects a client socket to a TLS test server and runs both sides of the handshake at once.
+#pragma once
+
+#include <string>
+
+#include "engine/xsocket.h"
+#include "support/tls_test_server.h"
+
+namespace parlix::test {
+
+struct TlsHandshakeOutcome {
+    bool client = false;  // StartTls succeeded
+    bool server = false;  // the server side completed too
+};
+
+// The client connects to 127.0.0.1 and checks the server's certificate against host; the
+// server's side runs on a helper thread that has ended when this returns. A client that fails
+// stays open, so a test can check what it would still send.
+TlsHandshakeOutcome ConnectAndHandshake(TlsTestServer& server, engine::XSOCKET& client, const std::string& host,
+                                        bool holdFinalFlight = false);
+
+}  // namespace parlix::test
