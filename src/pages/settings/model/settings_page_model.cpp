@@ -1,0 +1,138 @@
+// Reads and writes the settings page's values straight in the settings document.
+#include "pages/settings/model/settings_page_model.h"
+
+#include "settings/settings_keys.h"
+#include "settings/settings_store.h"
+#include "settings/ui_strings.h"
+
+#include <charconv>
+
+namespace parlix::pages {
+
+namespace keys = settings::keys;
+
+SettingsPageModel::SettingsPageModel(LetterSizeApplier applyLetterSize)
+    : m_applyLetterSize(std::move(applyLetterSize))
+{
+    for (const settings::UiLanguage& language : settings::UiLanguages()) {
+        const std::string number = std::to_string(language.number);
+        m_languages.push_back({std::u16string(language.name), std::u16string(number.begin(), number.end())});
+    }
+}
+
+void SettingsPageModel::Raise(std::string_view name) const
+{
+    if (m_changed) {
+        m_changed(name);
+    }
+}
+
+void SettingsPageModel::Refresh()
+{
+    Raise("");
+}
+
+void SettingsPageModel::SetNickAttribute(std::string_view key, std::u16string_view value, std::string_view property)
+{
+    settings::WriteNickText(key, value);
+    settings::SaveSettings();
+    Raise(property);
+}
+
+std::u16string SettingsPageModel::GS_Nick() const
+{
+    return settings::ReadNickText(keys::kNick);
+}
+
+void SettingsPageModel::SetGS_Nick(std::u16string_view value)
+{
+    SetNickAttribute(keys::kNick, value, "GS_Nick");
+}
+
+std::u16string SettingsPageModel::GS_EMail() const
+{
+    return settings::ReadNickText(keys::kUser);
+}
+
+void SettingsPageModel::SetGS_EMail(std::u16string_view value)
+{
+    SetNickAttribute(keys::kUser, value, "GS_EMail");
+}
+
+std::u16string SettingsPageModel::GS_RealName() const
+{
+    return settings::ReadNickText(keys::kName);
+}
+
+void SettingsPageModel::SetGS_RealName(std::u16string_view value)
+{
+    SetNickAttribute(keys::kName, value, "GS_RealName");
+}
+
+std::u16string SettingsPageModel::IRC_KickReason() const
+{
+    return settings::ReadKickReason();
+}
+
+void SettingsPageModel::SetIRC_KickReason(std::u16string_view value)
+{
+    settings::WriteRootText(keys::kKickReason, value);
+    settings::SaveSettings();
+    Raise("IRC_KickReason");
+}
+
+int SettingsPageModel::LetterSize() const
+{
+    return settings::ReadRootInt(keys::kLetterSize, keys::kDefaultLetterSize);
+}
+
+void SettingsPageModel::SetLetterSize(int value)
+{
+    if (value == LetterSize()) {
+        return;
+    }
+    settings::WriteRootInt(keys::kLetterSize, value);
+    settings::SaveSettings();
+    Raise("LetterSize");
+    if (m_applyLetterSize) {
+        m_applyLetterSize(value);
+    }
+}
+
+int LanguageTagNumber(std::u16string_view tag)
+{
+    std::string ascii;
+    for (char16_t unit : tag) {
+        if (unit > 0x7F) {
+            return 0;
+        }
+        ascii += static_cast<char>(unit);
+    }
+    int number = 0;
+    const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), number);
+    return error == std::errc() && end == ascii.data() + ascii.size() ? number : 0;
+}
+
+int SettingsPageModel::WhatLanguage() const
+{
+    const int chosen = settings::ParseRootInt(keys::kLanguage).value_or(settings::kEnglishLanguage);
+    for (size_t i = 0; i < m_languages.size(); ++i) {
+        if (LanguageTagNumber(m_languages[i].tag) == chosen) {
+            return static_cast<int>(i);
+        }
+    }
+    return 0;
+}
+
+void SettingsPageModel::SetWhatLanguage(int index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_languages.size()) {
+        return;
+    }
+    settings::WriteRootInt(keys::kLanguage, LanguageTagNumber(m_languages[index].tag));
+    settings::SaveSettings();
+    // Strings fetched from now on use the new language; captions already shown keep theirs.
+    settings::ResetLanguageCache();
+}
+
+}  // namespace parlix::pages

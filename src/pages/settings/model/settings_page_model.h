@@ -1,0 +1,66 @@
+// The settings page as a view-model: identity, kick reason, letter size and UI language.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace parlix::pages {
+
+// One entry of the language box: the language's name in itself and its number as the tag.
+struct LanguageItem {
+    std::u16string name;
+    std::u16string tag;  // e.g. u"9" for English
+};
+
+// Holds no state of its own: every property reads the settings document and every change is
+// written there and saved at once. UI thread only.
+class SettingsPageModel {
+public:
+    using PropertyChanged = std::function<void(std::string_view name)>;
+    using LetterSizeApplier = std::function<void(int size)>;
+
+    // applyLetterSize is told a new letter size so the open chat pages take it.
+    explicit SettingsPageModel(LetterSizeApplier applyLetterSize = {});
+
+    void SetPropertyChanged(PropertyChanged callback) { m_changed = std::move(callback); }
+    // Raises a change with an empty name: every property is read again.
+    void Refresh();
+
+    std::u16string GS_Nick() const;
+    void SetGS_Nick(std::u16string_view value);
+    // The user name sent at registration; the page captions it "E-mail".
+    std::u16string GS_EMail() const;
+    void SetGS_EMail(std::u16string_view value);
+    std::u16string GS_RealName() const;
+    void SetGS_RealName(std::u16string_view value);
+    // "Get lost!" while the stored reason is empty (which stays empty in the file).
+    std::u16string IRC_KickReason() const;
+    void SetIRC_KickReason(std::u16string_view value);
+
+    // The chat letter size, 14 by default. Setting the stored value again does nothing.
+    int LetterSize() const;
+    void SetLetterSize(int value);
+
+    // The items of the language box, in the string table's order.
+    const std::vector<LanguageItem>& LanguageItems() const { return m_languages; }
+    // Index of the item whose tag matches `lang` (9 when empty or not a number); 0 when none does.
+    int WhatLanguage() const;
+    // Stores the tag of the item at index, saves and makes later strings use it. An index
+    // outside the list (no item picked) changes nothing.
+    void SetWhatLanguage(int index);
+
+private:
+    void SetNickAttribute(std::string_view key, std::u16string_view value, std::string_view property);
+    void Raise(std::string_view name) const;
+
+    PropertyChanged m_changed;
+    LetterSizeApplier m_applyLetterSize;
+    std::vector<LanguageItem> m_languages;
+};
+
+// A tag read as a number like the settings read integers; text that is not a number gives 0.
+int LanguageTagNumber(std::u16string_view tag);
+
+}  // namespace parlix::pages

@@ -1,0 +1,148 @@
+// Lays out the settings page and binds its controls to the view-model.
+#include "pages/settings/settings_page.h"
+
+#include "pages/settings/model/settings_caption.h"
+#include "settings/ui_strings.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace parlix::pages {
+
+namespace {
+
+QString Caption(int index)
+{
+    return QString::fromStdU16String(settings::txt(index));
+}
+
+// The range of the letter size box: smaller is unreadable, larger fills the view with a word.
+constexpr int kSmallestLetterSize = 6;
+constexpr int kLargestLetterSize = 72;
+
+void ShowText(QLineEdit* box, const std::u16string& text)
+{
+    // A box the user is typing in keeps its text; it is handed over when editing ends.
+    if (!box->hasFocus() || !box->isModified()) {
+        box->setText(QString::fromStdU16String(text));
+        box->setModified(false);
+    }
+}
+
+}  // namespace
+
+SettingsPage::SettingsPage(SettingsPageModel::LetterSizeApplier applyLetterSize, QWidget* parent)
+    : QWidget(parent), m_model(std::move(applyLetterSize))
+{
+    setObjectName(QStringLiteral("SettingsPage"));
+    BuildLayout();
+    m_model.SetPropertyChanged([this](std::string_view property) { Show(property); });
+    m_model.Refresh();
+}
+
+void SettingsPage::BuildLayout()
+{
+    auto* title = new QLabel(QString::fromStdU16String(SettingsCaption()), this);
+    title->setObjectName(QStringLiteral("PageTitle"));
+    QFont titleFont = title->font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.6);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+
+    m_nick = new QLineEdit(this);
+    m_email = new QLineEdit(this);
+    m_realName = new QLineEdit(this);
+    m_kickReason = new QLineEdit(this);
+    m_letterSize = new QSpinBox(this);
+    m_letterSize->setRange(kSmallestLetterSize, kLargestLetterSize);
+    // Only finished values count, so typing "16" does not pass through 1.
+    m_letterSize->setKeyboardTracking(false);
+    m_language = new QComboBox(this);
+    for (const LanguageItem& item : m_model.LanguageItems()) {
+        m_language->addItem(QString::fromStdU16String(item.name), QString::fromStdU16String(item.tag));
+    }
+
+    auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    form->setHorizontalSpacing(18);
+    form->setVerticalSpacing(10);
+    form->addRow(Caption(37), m_nick);
+    form->addRow(Caption(38), m_email);
+    form->addRow(Caption(20), m_realName);
+    form->addRow(Caption(57), m_kickReason);
+    form->addRow(Caption(62), m_letterSize);
+    form->addRow(Caption(61), m_language);
+
+    auto* formHolder = new QWidget(this);
+    formHolder->setLayout(form);
+    formHolder->setMaximumWidth(560);
+
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(28, 22, 28, 22);
+    page->setSpacing(18);
+    page->addWidget(title);
+    page->addWidget(formHolder);
+    page->addStretch(1);
+
+    for (QLineEdit* box : {m_nick, m_email, m_realName, m_kickReason}) {
+        connect(box, &QLineEdit::editingFinished, this, [this, box] { HandOver(box); });
+    }
+    connect(m_letterSize, &QSpinBox::valueChanged, this, [this](int value) { m_model.SetLetterSize(value); });
+    connect(m_language, &QComboBox::activated, this, [this](int index) { m_model.SetWhatLanguage(index); });
+}
+
+void SettingsPage::HandOver(QLineEdit* box)
+{
+    if (!box->isModified()) {
+        return;
+    }
+    box->setModified(false);
+    const std::u16string text = box->text().toStdU16String();
+    if (box == m_nick) {
+        m_model.SetGS_Nick(text);
+    } else if (box == m_email) {
+        m_model.SetGS_EMail(text);
+    } else if (box == m_realName) {
+        m_model.SetGS_RealName(text);
+    } else if (box == m_kickReason) {
+        m_model.SetIRC_KickReason(text);
+    }
+}
+
+void SettingsPage::CommitEdits()
+{
+    for (QLineEdit* box : {m_nick, m_email, m_realName, m_kickReason}) {
+        HandOver(box);
+    }
+}
+
+void SettingsPage::hideEvent(QHideEvent* event)
+{
+    CommitEdits();
+    QWidget::hideEvent(event);
+}
+
+void SettingsPage::Show(std::string_view property)
+{
+    const bool all = property.empty();
+    if (all || property == "GS_Nick") ShowText(m_nick, m_model.GS_Nick());
+    if (all || property == "GS_EMail") ShowText(m_email, m_model.GS_EMail());
+    if (all || property == "GS_RealName") ShowText(m_realName, m_model.GS_RealName());
+    if (all || property == "IRC_KickReason") ShowText(m_kickReason, m_model.IRC_KickReason());
+    if (all || property == "LetterSize") {
+        const QSignalBlocker quiet(m_letterSize);
+        m_letterSize->setValue(m_model.LetterSize());
+    }
+    if (all || property == "WhatLanguage") {
+        const QSignalBlocker quiet(m_language);
+        m_language->setCurrentIndex(m_model.WhatLanguage());
+    }
+}
+
+}  // namespace parlix::pages

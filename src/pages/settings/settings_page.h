@@ -1,0 +1,50 @@
+// The settings page widget: identity, kick reason, letter size and language.
+#pragma once
+
+#include "pages/settings/model/settings_page_model.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QLineEdit;
+class QSpinBox;
+
+namespace parlix::pages {
+
+// Shows SettingsPageModel. A text box hands its value over when editing finishes (Enter or
+// focus leaving) and when the page is hidden, so nothing typed is lost by navigating away.
+class SettingsPage : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit SettingsPage(SettingsPageModel::LetterSizeApplier applyLetterSize = {}, QWidget* parent = nullptr);
+
+    SettingsPageModel& Model() { return m_model; }
+    QLineEdit* NickBox() const { return m_nick; }
+    QLineEdit* EMailBox() const { return m_email; }
+    QLineEdit* RealNameBox() const { return m_realName; }
+    QLineEdit* KickReasonBox() const { return m_kickReason; }
+    QSpinBox* LetterSizeBox() const { return m_letterSize; }
+    QComboBox* LanguageBox() const { return m_language; }
+
+    // Hands over every text box whose text was edited and not handed over yet.
+    void CommitEdits();
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void BuildLayout();
+    void Show(std::string_view property);
+    void HandOver(QLineEdit* box);
+
+    SettingsPageModel m_model;
+    QLineEdit* m_nick = nullptr;
+    QLineEdit* m_email = nullptr;
+    QLineEdit* m_realName = nullptr;
+    QLineEdit* m_kickReason = nullptr;
+    QSpinBox* m_letterSize = nullptr;
+    QComboBox* m_language = nullptr;
+};
+
+}  // namespace parlix::pages

@@ -1,0 +1,175 @@
+// The settings page with real widgets: each field is stored and saved, the letter size only on
+// change, the kick reason's default, and the language box.
+#include "pages/settings/settings_page.h"
+
+#include "settings/settings_keys.h"
+#include "settings/settings_store.h"
+#include "settings/ui_strings.h"
+#include "support/temp_dir.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace parlix::pages {
+namespace {
+
+namespace keys = settings::keys;
+
+class SettingsPageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        settings::SetDataFolder(m_folder.Path());
+        settings::SetKeyFolder(m_folder.Path() / "keys");
+        LoadFile("");
+    }
+
+    // Starts from a settings file with the given root attributes (raw XML text).
+    void LoadFile(const std::string& rootAttributes)
+    {
+        if (!rootAttributes.empty()) {
+            m_folder.Write(settings::kSettingsFileName, "<e " + rootAttributes + " />");
+        }
+        settings::LoadSettings();
+        settings::ResetLanguageCache();
+    }
+
+    // Reads the file back from disk, so only what was saved counts.
+    void Reload() { settings::LoadSettings(); }
+
+    bool FileExists() const { return std::filesystem::exists(m_folder.File(settings::kSettingsFileName)); }
+
+    test::TempDir m_folder;
+};
+
+void TypeAndFinish(QLineEdit* box, const QString& text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    // insert() types like the user does (the box counts as edited) and takes any text.
+    box->insert(text);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+struct TextField {
+    const char* name;
+    QLineEdit* (SettingsPage::*box)() const;
+    std::string_view key;  // attribute of "Nick"; empty for the root's KickReason
+    const char* property;
+};
+
+TEST_F(SettingsPageTest, EachTextFieldIsStoredSavedAndAnnounced)
+{
+    const std::vector<TextField> fields = {
+        {"nick", &SettingsPage::NickBox, keys::kNick, "GS_Nick"},
+        {"user name captioned e-mail", &SettingsPage::EMailBox, keys::kUser, "GS_EMail"},
+        {"full name", &SettingsPage::RealNameBox, keys::kName, "GS_RealName"},
+        {"kick reason", &SettingsPage::KickReasonBox, {}, "IRC_KickReason"},
+    };
+    for (const TextField& field : fields) {
+        for (const QString& value : {QStringLiteral("Zoë k"), QString()}) {
+            SettingsPage page;
+            page.show();
+            std::vector<std::string> raised;
+            page.Model().SetPropertyChanged([&](std::string_view name) { raised.emplace_back(name); });
+            TypeAndFinish((page.*field.box)(), value);
+            EXPECT_EQ(raised, std::vector<std::string>{field.property}) << field.name;
+            Reload();
+            const std::u16string stored = field.key.empty() ? settings::ReadRootText(keys::kKickReason)
+                                                            : settings::ReadNickText(field.key);
+            EXPECT_EQ(stored, value.toStdU16String()) << field.name << " '" << value.toStdString() << "'";
+        }
+    }
+}
+
+TEST_F(SettingsPageTest, EmptyKickReasonShowsTheDefaultAndStaysEmpty)
+{
+    SettingsPage page;
+    page.show();
+    EXPECT_EQ(page.KickReasonBox()->text(), QStringLiteral("Get lost!"));
+    TypeAndFinish(page.NickBox(), QStringLiteral("amy"));
+    Reload();
+    EXPECT_EQ(settings::ReadRootText(keys::kKickReason), u"");
+}
+
+TEST_F(SettingsPageTest, EditsAreHandedOverWhenThePageIsLeft)
+{
+    auto page = std::make_unique<SettingsPage>();
+    page->show();
+    page->NickBox()->setFocus();
+    QTest::keyClicks(page->NickBox(), QStringLiteral("late"));
+    page->hide();
+    Reload();
+    EXPECT_EQ(settings::ReadNickText(keys::kNick), u"late");
+}
+
+TEST_F(SettingsPageTest, LetterSizeIsSavedAndAppliedOnlyOnChange)
+{
+    std::vector<int> applied;
+    SettingsPage page([&](int size) { applied.push_back(size); });
+    page.show();
+    EXPECT_EQ(page.LetterSizeBox()->value(), 14);
+    std::filesystem::remove(m_folder.File(settings::kSettingsFileName));
+
+    page.Model().SetLetterSize(14);
+    EXPECT_FALSE(FileExists()) << "the same size writes nothing";
+    EXPECT_TRUE(applied.empty());
+
+    page.LetterSizeBox()->setValue(18);
+    EXPECT_EQ(applied, std::vector<int>{18});
+    Reload();
+    EXPECT_EQ(settings::ReadRootInt(keys::kLetterSize, 0), 18);
+}
+
+struct LanguageCase {
+    const char* name;
+    std::string rootAttributes;
+    std::u16string shownTag;
+};
+
+TEST_F(SettingsPageTest, LanguageBoxShowsTheStoredLanguage)
+{
+    const std::vector<LanguageCase> cases = {
+        {"empty lang shows English", "lang=\"\"", u"9"},
+        {"not a number shows English", "lang=\"fr\"", u"9"},
+        {"German", "lang=\"7\"", u"7"},
+        {"hex form of Hindi", "lang=\"0x39\"", u"57"},
+        {"number without a table shows the first", "lang=\"16\"", u"1"},
+    };
+    for (const LanguageCase& c : cases) {
+        LoadFile(c.rootAttributes);
+        SettingsPage page;
+        const int index = page.LanguageBox()->currentIndex();
+        ASSERT_GE(index, 0) << c.name;
+        EXPECT_EQ(page.Model().LanguageItems()[index].tag, c.shownTag) << c.name;
+    }
+}
+
+TEST_F(SettingsPageTest, PickingFrenchStoresItAndLaterStringsAreFrench)
+{
+    LoadFile("lang=\"9\"");
+    EXPECT_EQ(settings::txt(9), u"Save");
+    SettingsPage page;
+    page.show();
+    const int french = page.LanguageBox()->findData(QStringLiteral("12"));
+    ASSERT_GE(french, 0);
+    page.LanguageBox()->setFocus();
+    page.LanguageBox()->setCurrentIndex(french);
+    emit page.LanguageBox()->activated(french);
+    EXPECT_EQ(settings::txt(9), std::u16string(settings::UiStringTable(12)[9]));
+    Reload();
+    EXPECT_EQ(settings::ParseRootInt(keys::kLanguage), 12);
+    page.Model().SetWhatLanguage(-1);
+    EXPECT_EQ(settings::ParseRootInt(keys::kLanguage), 12) << "no item picked changes nothing";
+}
+
+}  // namespace
+}  // namespace parlix::pages
