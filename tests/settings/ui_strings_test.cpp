@@ -1,0 +1,196 @@
+// Tests the nine language tables, the choice of language and the language cache.
+#include "settings/ui_strings.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <future>
+#include <memory>
+#include <optional>
+#include <ranges>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "settings/settings_store.h"
+#include "support/temp_dir.h"
+
+namespace parlix::settings {
+namespace {
+
+// A desktop language that tests set and that counts how often it is asked.
+class FakeLanguage : public SystemLanguageSource {
+public:
+    explicit FakeLanguage(int number) : m_number(number) {}
+    int PrimaryLanguage() override {
+        ++calls;
+        return m_number;
+    }
+    std::atomic<int> calls{0};
+
+private:
+    int m_number;
+};
+
+// Each test starts from an empty settings document and no desktop language.
+class UiStringsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LoadSettings(m_dir.File("settings.xml"));
+        SetSystemLanguageSource(nullptr);
+    }
+    void TearDown() override { SetSystemLanguageSource(nullptr); }
+
+    std::shared_ptr<FakeLanguage> UseSystemLanguage(int number) {
+        auto source = std::make_shared<FakeLanguage>(number);
+        SetSystemLanguageSource(source);
+        return source;
+    }
+
+    static void ChooseLanguage(std::u16string_view lang) {
+        WriteRootText("lang", lang);
+        ResetLanguageCache();
+    }
+
+private:
+    test::TempDir m_dir;
+};
+
+TEST(UiStringTables, EveryLanguageHasAFullTableOfItsOwn) {
+    const auto english = UiStringTable(kEnglishLanguage);
+    for (const UiLanguage& language : UiLanguages()) {
+        SCOPED_TRACE(language.number);
+        const auto table = UiStringTable(language.number);
+        EXPECT_EQ(table[0], u"");
+        EXPECT_EQ(table[1], u"Parlix");
+        EXPECT_EQ(table[41], u"SSL");
+        for (int index = 2; index < kUiStringCount; ++index) {
+            EXPECT_FALSE(table[static_cast<std::size_t>(index)].empty()) << "entry " << index;
+        }
+        // Markers that show an entry kept its place: the two-line label and the separator.
+        EXPECT_NE(table[53].find(u"\r\n"), std::u16string_view::npos);
+        EXPECT_NE(table[54].find(u'|'), std::u16string_view::npos);
+        EXPECT_EQ(table[43], table[63]) << "both entries name the files page";
+        if (language.number != kEnglishLanguage) {
+            const auto translated = std::ranges::count_if(
+                std::views::iota(2, kUiStringCount),
+                [&](int i) { return table[static_cast<std::size_t>(i)] != english[static_cast<std::size_t>(i)]; });
+            EXPECT_GT(translated, kUiStringCount / 2) << "looks like an untranslated copy";
+        }
+    }
+}
+
+TEST(UiStringTables, ListsTheNineLanguagesByNumberWithTheirOwnNames) {
+    const std::vector<int> expected = {1, 4, 7, 8, 9, 10, 12, 25, 57};
+    std::vector<int> numbers;
+    for (const UiLanguage& language : UiLanguages()) {
+        numbers.push_back(language.number);
+        EXPECT_FALSE(language.name.empty());
+    }
+    EXPECT_EQ(numbers, expected);
+    EXPECT_EQ(UiLanguages()[2].name, u"Deutsch");
+    EXPECT_EQ(UiStringTable(16).data(), UiStringTable(kEnglishLanguage).data());
+}
+
+struct LookupCase {
+    const char* name;
+    std::optional<int> system;  // nullopt: no desktop language source installed
+    std::u16string_view lang;
+    int language;
+    std::u16string_view no;  // entry 2 in the expected language
+};
+
+class LanguageChoice : public UiStringsTest, public ::testing::WithParamInterface<LookupCase> {};
+
+TEST_P(LanguageChoice, PicksTheTableAndCachesTheNumber) {
+    const LookupCase& c = GetParam();
+    if (c.system) {
+        UseSystemLanguage(*c.system);
+    }
+    ChooseLanguage(c.lang);
+    EXPECT_EQ(txt(2), c.no);
+    EXPECT_EQ(CurrentLanguage(), c.language);
+    EXPECT_EQ(txt(34), UiStringTable(c.language)[34]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UiStrings, LanguageChoice,
+    ::testing::Values(
+        LookupCase{"GermanSystemEmptyLang", 7, u"", 7, u"Nein"},
+        LookupCase{"EnglishLangOnGermanSystem", 7, u"9", 9, u"No"},
+        LookupCase{"FrenchLangOnGermanSystem", 7, u"12", 12, u"Non"},
+        LookupCase{"FrenchLangOnRussianSystem", 25, u"12", 12, u"Non"},
+        LookupCase{"ItalianSystemGivesEnglish", 16, u"", 9, u"No"},
+        LookupCase{"LangWithoutTableGivesEnglish", 7, u"16", 9, u"No"},
+        LookupCase{"LangNotANumberFallsBackToSystem", 25, u"ru", 25, u"Нет"},
+        LookupCase{"LangMinusOneGivesEnglish", 8, u"-1", 9, u"No"},
+        LookupCase{"LangWithSpacesAroundNumber", 9, u" 57", 57, u"नहीं"},
+        LookupCase{"NoSourceMeansEnglish", std::nullopt, u"", 9, u"No"},
+        LookupCase{"ArabicLang", std::nullopt, u"1", 1, u"لا"},
+        LookupCase{"ChineseSystem", 4, u"", 4, u"否"},
+        LookupCase{"GreekLang", 9, u"8", 8, u"Όχι"},
+        LookupCase{"SpanishSystem", 10, u"", 10, u"No"}),
+    [](const ::testing::TestParamInfo<LookupCase>& info) { return info.param.name; });
+
+TEST_F(UiStringsTest, IndexesOutsideTheTableAreEmpty) {
+    UseSystemLanguage(7);
+    for (const int index : {-1, 66, 1000, -2147483647 - 1, 0}) {
+        EXPECT_EQ(txt(index), u"") << index;
+    }
+    EXPECT_EQ(txt(65), u"UPnP verwenden");
+}
+
+TEST_F(UiStringsTest, LanguageIsResolvedOncePerReset) {
+    const auto source = UseSystemLanguage(7);
+    ChooseLanguage(u"");
+    EXPECT_EQ(txt(3), u"Ja");
+    EXPECT_EQ(txt(4), u"OK");
+    EXPECT_EQ(source->calls, 1);
+
+    // A new choice reaches only the lookups after the reset.
+    WriteRootText("lang", u"12");
+    EXPECT_EQ(txt(3), u"Ja");
+    ResetLanguageCache();
+    EXPECT_EQ(txt(3), u"Oui");
+    EXPECT_EQ(source->calls, 1) << "a parsed lang needs no desktop language";
+}
+
+// A desktop language that holds the first lookup inside its resolution until the test lets go.
+class HeldLanguage : public SystemLanguageSource {
+public:
+    int PrimaryLanguage() override {
+        if (!m_held.exchange(true)) {
+            entered.set_value();
+            m_release.get_future().wait();
+        }
+        return 7;
+    }
+    void Release() { m_release.set_value(); }
+    std::promise<void> entered;
+
+private:
+    std::atomic<bool> m_held{false};
+    std::promise<void> m_release;
+};
+
+TEST_F(UiStringsTest, ResetWhileAnotherThreadResolvesLeavesNoStaleLanguage) {
+    const auto source = std::make_shared<HeldLanguage>();
+    SetSystemLanguageSource(source);
+    ChooseLanguage(u"");
+    auto entered = source->entered.get_future();
+
+    // The reader has found `lang` empty and is asking the desktop when the user picks French.
+    std::u16string readerSaw;
+    std::thread reader([&] { readerSaw = txt(2); });
+    entered.wait();
+    ChooseLanguage(u"12");
+    source->Release();
+    reader.join();
+
+    EXPECT_EQ(readerSaw, u"Non");
+    EXPECT_EQ(CurrentLanguage(), 12) << "the answer resolved before the reset was kept";
+}
+
+}  // namespace
+}  // namespace parlix::settings
