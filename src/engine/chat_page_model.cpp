@@ -1,0 +1,482 @@
+// ChatPageModel: window output, selection, page properties and the session's lifecycle.
+#include "engine/chat_page_model.h"
+
+#include <condition_variable>
+#include <mutex>
+
+#include "engine/chat_view.h"
+#include "engine/protocol_line.h"
+#include "engine/session_hooks.h"
+#include "engine/session_list.h"
+#include "engine/session_thread.h"
+#include "engine/ui_dispatcher.h"
+#include "engine/utf_text.h"
+#include "engine/xsocket.h"
+
+namespace parlix::engine {
+
+// Shared with posted tasks and waiting threads, so both can outlive the page safely. page is
+// written under mutex on the UI thread and read there by posted tasks; closing and page are read
+// under mutex by waiting threads.
+struct ChatPageModel::Control {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool closing = false;   // the session is closed for good
+    bool stopping = false;  // the current connection is being ended and its thread joined
+    ChatPageModel* page = nullptr;
+};
+
+namespace {
+
+// Window-list colours by unread marker (A, R, G, B).
+ItemColor UnreadColor(int unread)
+{
+    switch (unread) {
+    case 0:
+        return {128, 0, 0, 0};
+    case 1:
+        return {255, 255, 0, 255};
+    default:
+        return {255, 0, 128, 255};
+    }
+}
+
+}  // namespace
+
+ChatPageModel::ChatPageModel(UiDispatcher& dispatcher, SessionHooks* hooks)
+    : m_dispatcher(dispatcher), m_hooks(hooks), m_control(std::make_shared<Control>())
+{
+    m_control->page = this;
+}
+
+ChatPageModel::~ChatPageModel()
+{
+    {
+        std::lock_guard lock(m_control->mutex);
+        m_control->closing = true;
+        m_control->page = nullptr;
+    }
+    m_control->changed.notify_all();
+    StopSessionThread();
+    if (m_session && m_session->chatPage == this) m_session->chatPage = nullptr;
+}
+
+void ChatPageModel::SetSession(std::shared_ptr<SERVER> session)
+{
+    m_session = std::move(session);
+    if (m_session) m_session->chatPage = this;
+}
+
+void ChatPageModel::RaisePropertyChanged(std::string_view name)
+{
+    if (!m_dispatcher.IsUiThread()) {
+        PostToUi([this, name = std::string(name)] { RaisePropertyChanged(name); });
+        return;
+    }
+    if (m_propertyChanged) m_propertyChanged(name);
+}
+
+void ChatPageModel::PostToUi(std::function<void()> task)
+{
+    if (m_dispatcher.IsUiThread()) {
+        task();
+        return;
+    }
+    m_dispatcher.Post([control = m_control, task = std::move(task)] {
+        if (control->page) task();  // the page was destroyed: the work has nowhere to go
+    });
+}
+
+bool ChatPageModel::RunOnUiAndWait(const std::function<void()>& work)
+{
+    if (m_dispatcher.IsUiThread()) {
+        work();
+        return true;
+    }
+    struct Wait {
+        bool started = false;
+        bool done = false;
+        bool abandoned = false;
+    };
+    auto control = m_control;
+    auto wait = std::make_shared<Wait>();
+    // work is used by reference: the task runs it only while this caller still waits for it.
+    m_dispatcher.Post([control, wait, &work] {
+        {
+            std::lock_guard lock(control->mutex);
+            if (wait->abandoned || !control->page) return;
+            wait->started = true;
+        }
+        work();
+        {
+            std::lock_guard lock(control->mutex);
+            wait->done = true;
+        }
+        control->changed.notify_all();
+    });
+    std::unique_lock lock(control->mutex);
+    // Giving up is allowed only before the work started; once it runs, it finishes soon.
+    control->changed.wait(lock, [&] {
+        return wait->done || ((control->closing || control->stopping) && !wait->started);
+    });
+    wait->abandoned = !wait->done;
+    return wait->done;
+}
+
+bool ChatPageModel::IsClosing() const
+{
+    std::lock_guard lock(m_control->mutex);
+    return m_control->closing;
+}
+
+settings::IdentityValues ChatPageModel::ReadStoredIdentity() const
+{
+    return m_identitySource ? m_identitySource() : settings::ReadIdentity();
+}
+
+bool ChatPageModel::AddLine(const std::shared_ptr<IRCWINDOW>& window, std::u16string_view text, int style)
+{
+    if (text.empty()) return false;
+    if (!m_dispatcher.IsUiThread()) {
+        PostToUi([this, window, utf8 = ToUtf8(text), style] { StoreLine(window, utf8, style); });
+        return true;
+    }
+    // One conversion buffer for the UI thread: storing a line allocates nothing once it has grown.
+    thread_local std::string utf8;
+    utf8.clear();
+    AppendUtf8(utf8, text);
+    return StoreLine(window, utf8, style);
+}
+
+bool ChatPageModel::AddLineUtf8(const std::shared_ptr<IRCWINDOW>& window, std::string_view utf8, int style)
+{
+    if (utf8.empty()) return false;
+    if (!IsValidUtf8(utf8)) return AddLine(window, ToUtf16(utf8), style);
+    if (!m_dispatcher.IsUiThread()) {
+        PostToUi([this, window, copy = std::string(utf8), style] { StoreLine(window, copy, style); });
+        return true;
+    }
+    return StoreLine(window, utf8, style);
+}
+
+bool ChatPageModel::StoreLine(const std::shared_ptr<IRCWINDOW>& window, std::string_view utf8, int style)
+{
+    if (!m_session) return false;
+    IRCWINDOWBASE* target = m_session.get();
+    int index = 0;
+    if (window) {
+        index = m_session->IndexOf(window.get());
+        if (index <= 0) return false;  // the window was removed meanwhile
+        target = window.get();
+    }
+    target->lines.AppendUtf8(utf8);
+    const bool shown = window ? index == m_session->selected : m_session->selected <= 0;
+    if (shown) {
+        Draw(*target, utf8, style);
+        return true;
+    }
+    // The server window is only ever marked 1; a child window 2 when the line names the user.
+    const std::string& nick = m_session->NickUtf8();
+    const bool mentions = window && !nick.empty() && utf8.find(nick) != std::string_view::npos;
+    MarkUnread(*target, mentions ? 2 : 1);
+    return true;
+}
+
+void ChatPageModel::MarkUnread(IRCWINDOWBASE& window, int level)
+{
+    if (level <= window.unread) return;
+    window.unread = level;
+    RaisePropertyChanged("WindowList");
+}
+
+void ChatPageModel::Draw(const IRCWINDOWBASE& window, std::string_view utf8Line, int style)
+{
+    if (!m_view || window.paused) return;
+    m_newContent = true;
+    m_view->AppendLine(utf8Line, style);
+}
+
+void ChatPageModel::SelectWindow(int index, bool force)
+{
+    if (!m_dispatcher.IsUiThread()) {
+        PostToUi([this, index, force] { SelectWindow(index, force); });
+        return;
+    }
+    if (!m_session || index < 0 || index > static_cast<int>(m_session->windows.size())) return;
+    if (index == m_session->selected && !force) return;
+    m_session->selected = index;
+    IRCWINDOWBASE& shown = index == 0 ? static_cast<IRCWINDOWBASE&>(*m_session)
+                                      : *m_session->windows[static_cast<std::size_t>(index - 1)];
+    if (shown.unread != 0) {
+        shown.unread = 0;
+        RaisePropertyChanged("WindowList");
+    }
+    if (m_view) {
+        m_view->ReplaceLines(shown.lines.AllTextUtf8());
+        const CHANNEL* channel = AsChannel(&shown);
+        if (channel && !channel->topic.empty()) m_view->SetTopic(ToUtf8(channel->topic));
+        m_view->ScrollToEnd();
+    }
+    FocusInput();
+    NotifyWindowState();
+}
+
+void ChatPageModel::TogglePause()
+{
+    if (!m_session) return;
+    IRCWINDOWBASE* window = ActiveWindowOrServer(*m_session);
+    if (!window) return;
+    window->paused = !window->paused;
+    RaisePropertyChanged("IsPaused");
+    if (!window->paused) SelectWindow(m_session->selected, true);
+}
+
+void ChatPageModel::ScrollStep()
+{
+    // The view lays out new lines itself; one request per burst of drawn lines is enough.
+    if (!m_newContent) return;
+    m_newContent = false;
+    if (m_view) m_view->ScrollToEnd();
+}
+
+void ChatPageModel::NotifyWindowState()
+{
+    for (const char* name : {"SelectedTabIndex", "WindowList", "IsServerVisible", "IsChannelVisible",
+                             "IsTopicVisible", "IsQueryVisible", "Names", "IsPaused", "Topic"}) {
+        RaisePropertyChanged(name);
+    }
+}
+
+void ChatPageModel::NotifyConnectionState()
+{
+    RaisePropertyChanged("Sev");
+    RaisePropertyChanged("ShowReconnectButton");
+    RaisePropertyChanged("ShowDisconnectButton");
+}
+
+void ChatPageModel::FocusInput()
+{
+    if (!m_dispatcher.IsUiThread()) {
+        PostToUi([this] { FocusInput(); });
+        return;
+    }
+    if (m_view) m_view->FocusInput();
+}
+
+std::shared_ptr<QUERY> ChatPageModel::OpenQuery(std::u16string_view name)
+{
+    if (!m_dispatcher.IsUiThread()) {
+        std::shared_ptr<QUERY> result;
+        RunOnUiAndWait([&] { result = OpenQuery(name); });
+        return result;
+    }
+    if (!m_session || name.empty()) return nullptr;
+    auto& windows = m_session->windows;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        auto query = AsQuery(windows[i]);
+        if (!query || !NamesMatch(query->name, name)) continue;
+        SelectWindow(static_cast<int>(i + 1));
+        RaisePropertyChanged("SelectedTabIndex");
+        RaisePropertyChanged("IsOpenRight");
+        RaisePropertyChanged("WindowList");
+        return query;
+    }
+    auto query = std::make_shared<QUERY>(std::u16string(name));
+    windows.push_back(query);
+    SelectWindow(static_cast<int>(windows.size()));
+    return query;
+}
+
+std::vector<ListItem> ChatPageModel::WindowList() const
+{
+    std::vector<ListItem> list;
+    if (!m_session) return list;
+    list.reserve(m_session->windows.size() + 1);
+    ListItem server;
+    server.Ptr = PageIdentity();
+    server.Name1 = m_session->host;
+    server.SetColor(UnreadColor(m_session->unread == 0 ? 0 : 1));
+    list.push_back(std::move(server));
+    for (const auto& window : m_session->windows) {
+        ListItem item;
+        item.Ptr = reinterpret_cast<std::uintptr_t>(window.get());
+        item.Name1 = window->name;
+        item.SetColor(UnreadColor(window->unread));
+        list.push_back(std::move(item));
+    }
+    return list;
+}
+
+int ChatPageModel::SelectedTabIndex() const
+{
+    return m_session ? m_session->selected : 0;
+}
+
+void ChatPageModel::SetSelectedTabIndex(int index)
+{
+    if (!m_session || index < 0 || index > static_cast<int>(m_session->windows.size())) return;
+    SelectWindow(index);
+    RaisePropertyChanged("SelectedTabIndex");
+    RaisePropertyChanged("IsOpenRight");
+}
+
+std::u16string ChatPageModel::Topic() const
+{
+    if (!m_session) return {};
+    const auto channel = AsChannel(ActiveWindow(*m_session));
+    return channel ? channel->topic : std::u16string();
+}
+
+bool ChatPageModel::IsServerVisible() const
+{
+    return m_session && m_session->selected == 0;
+}
+
+bool ChatPageModel::IsChannelVisible() const
+{
+    return m_session && AsChannel(ActiveWindow(*m_session)) != nullptr;
+}
+
+bool ChatPageModel::IsQueryVisible() const
+{
+    return m_session && AsQuery(ActiveWindow(*m_session)) != nullptr;
+}
+
+bool ChatPageModel::IsTopicVisible() const
+{
+    return IsChannelVisible() && !Topic().empty();
+}
+
+bool ChatPageModel::IsPaused() const
+{
+    if (!m_session) return false;
+    const IRCWINDOWBASE* window = ActiveWindowOrServer(*m_session);
+    return window && window->paused;
+}
+
+void ChatPageModel::SetIsPaused(bool paused)
+{
+    if (IsPaused() != paused) TogglePause();
+}
+
+int ChatPageModel::State() const
+{
+    if (!m_session || !m_session->IsConnected()) return 0;
+    return m_session->registration == 1 ? 1 : 2;
+}
+
+int ChatPageModel::Sev() const
+{
+    if (!m_session || !m_session->IsConnected()) return 3;
+    return m_session->registration == 1 ? 2 : 1;
+}
+
+bool ChatPageModel::ShowReconnectButton() const
+{
+    return !m_session || !m_session->IsConnected();
+}
+
+bool ChatPageModel::ShowDisconnectButton() const
+{
+    return m_session && m_session->IsConnected();
+}
+
+std::u16string ChatPageModel::ServerName() const
+{
+    return m_session ? m_session->displayName : std::u16string();
+}
+
+void ChatPageModel::Connect()
+{
+    if (!m_session || m_session->IsConnected() || IsClosing()) return;
+    // A finished thread is joined by ConnectionEnded, which it has posted; until then the page
+    // still holds it and does not start another.
+    if (m_sessionThread.joinable()) return;
+    auto connection = std::make_shared<XSOCKET>();
+    m_session->SetConnection(connection);
+    NotifyConnectionState();
+    m_freshNames = true;
+    SetStopping(false);
+    SessionStart start{connection, m_session->host, m_session->port, m_session->useTls, m_session->password};
+    m_sessionThread = std::thread(SessionThread, std::ref(*this), std::move(start));
+    FocusInput();
+}
+
+void ChatPageModel::ConnectionEnded()
+{
+    if (!m_dispatcher.IsUiThread()) {
+        PostToUi([this] { ConnectionEnded(); });
+        return;
+    }
+    if (m_session) {
+        if (const auto connection = m_session->Connection()) connection->Close();
+        m_session->SetConnection(nullptr);
+        m_session->registration = 0;
+    }
+    if (m_sessionThread.joinable()) {
+        SetStopping(true);
+        m_sessionThread.join();
+    }
+    NotifyConnectionState();
+}
+
+void ChatPageModel::SetStopping(bool stopping)
+{
+    {
+        std::lock_guard lock(m_control->mutex);
+        m_control->stopping = stopping;
+    }
+    m_control->changed.notify_all();
+}
+
+void ChatPageModel::StopSessionThread()
+{
+    SetStopping(true);
+    if (m_session) {
+        if (const auto connection = m_session->Connection()) connection->Close();
+    }
+    if (m_sessionThread.joinable()) m_sessionThread.join();
+}
+
+void ChatPageModel::CloseSession()
+{
+    if (!m_session) return;
+    {
+        std::lock_guard lock(m_control->mutex);
+        m_control->closing = true;
+    }
+    m_control->changed.notify_all();
+    StopSessionThread();
+    m_session->SetConnection(nullptr);
+    m_session->registration = 0;
+    RemoveSession(m_session.get());
+    NotifyConnectionState();
+    if (m_sessionClosed) m_sessionClosed();
+}
+
+void ChatPageModel::CloseTab(std::uint64_t ptr)
+{
+    if (!m_session) return;
+    const auto connection = m_session->Connection();
+    if (ptr == PageIdentity()) {
+        if (connection) SendProtocolLine(*connection, std::string_view("QUIT"));
+        CloseSession();
+        return;
+    }
+    for (const auto& window : m_session->windows) {
+        if (reinterpret_cast<std::uintptr_t>(window.get()) != ptr) continue;
+        const auto keep = window;  // the window outlives its removal until this action ends
+        if (AsChannel(keep) && connection) SendProtocolLine(*connection, u"PART " + keep->name);
+        m_session->RemoveWindow(keep.get());
+        RaisePropertyChanged("WindowList");
+        SelectWindow(0);
+        return;
+    }
+}
+
+void ChatPageModel::DeliverReceived(const ReceivedBatch& batch)
+{
+    for (const auto& line : batch.lines) HandleInbound(*this, line.message, batch.Text(line), m_freshNames);
+}
+
+}  // namespace parlix::engine

@@ -1,0 +1,156 @@
+// ChatPageModel: the UI-free model of one chat page: window output, selection, session state.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "engine/irc_window.h"
+#include "engine/list_item.h"
+#include "engine/received_batch.h"
+#include "engine/server.h"
+#include "settings/identity.h"
+
+namespace parlix::engine {
+
+class ChatView;
+class SessionHooks;
+class UiDispatcher;
+
+// Presents one session to its chat page and runs its connection.
+//
+// Threads: the model and its session live on the UI thread. Operations documented as callable
+// from any thread (PostToUi, AddLine, AddLineUtf8, SelectWindow, OpenQuery, RunOnUiAndWait,
+// IsClosing) post themselves to the UI thread; everything else must be called there. Posted work
+// that arrives after the page was destroyed is dropped. The page must be destroyed on the UI
+// thread; destruction closes the connection and joins the session thread.
+class ChatPageModel {
+public:
+    using PropertyChanged = std::function<void(std::string_view name)>;
+    using IdentitySource = std::function<settings::IdentityValues()>;
+
+    explicit ChatPageModel(UiDispatcher& dispatcher, SessionHooks* hooks = nullptr);
+    ~ChatPageModel();
+    ChatPageModel(const ChatPageModel&) = delete;
+    ChatPageModel& operator=(const ChatPageModel&) = delete;
+
+    // Binding (UI thread). The session is set once, before Connect.
+    void SetSession(std::shared_ptr<SERVER> session);
+    const std::shared_ptr<SERVER>& Session() const { return m_session; }
+    void SetView(ChatView* view) { m_view = view; }
+    ChatView* View() const { return m_view; }
+    // Called with a property's name when it may have changed; an empty name means all.
+    void SetPropertyChanged(PropertyChanged callback) { m_propertyChanged = std::move(callback); }
+    // Runs after CloseSession has removed the session from the session list: the app removes the
+    // navigation entry and shows the servers page.
+    void SetSessionClosedHandler(std::function<void()> handler) { m_sessionClosed = std::move(handler); }
+    // Where a new connection reads the stored identity (default: the settings document).
+    // Called on the session thread.
+    void SetIdentitySource(IdentitySource source) { m_identitySource = std::move(source); }
+    UiDispatcher& Dispatcher() const { return m_dispatcher; }
+    SessionHooks* Hooks() const { return m_hooks; }
+
+    // Raises property-changed for name (UI thread; posts itself from other threads).
+    void RaisePropertyChanged(std::string_view name);
+
+    // Runs task on the UI thread: at once when called there, else queued without waiting.
+    void PostToUi(std::function<void()> task);
+    // Runs work on the UI thread and waits for it. Gives up (false) when the page is being
+    // closed before the work started, so a waiting thread never blocks closing the session.
+    bool RunOnUiAndWait(const std::function<void()>& work);
+    // The page is closing its session for good. Any thread.
+    bool IsClosing() const;
+
+    // Stores a display line (CR LF is appended) in window, or in the server window when window
+    // is null, and draws it when that window is shown and not paused; otherwise marks the
+    // window unread. Any thread. False for an empty text, without a session, or when the window
+    // no longer exists; true when stored or queued.
+    bool AddLine(const std::shared_ptr<IRCWINDOW>& window, std::u16string_view text, int style = 0);
+    bool AddLineUtf8(const std::shared_ptr<IRCWINDOW>& window, std::string_view utf8, int style = 0);
+
+    // Shows window index (0 = server window) and redraws it; nothing when the index is out of
+    // range or already shown (unless force). Any thread.
+    void SelectWindow(int index, bool force = false);
+    // Pauses or resumes drawing of the shown window; resuming draws what arrived meanwhile.
+    void TogglePause();
+    // Moves the view to the newest line once new lines were drawn (called on layout updates).
+    void ScrollStep();
+    // Raises every property that depends on the selection.
+    void NotifyWindowState();
+    // Raises "Sev", "ShowReconnectButton" and "ShowDisconnectButton".
+    void NotifyConnectionState();
+    void FocusInput();
+    // Finds or creates the query window of that name and selects it. Any thread: elsewhere it
+    // waits for the UI thread, and returns null when it gives up because the page is closing.
+    std::shared_ptr<QUERY> OpenQuery(std::u16string_view name);
+
+    // Properties of the page.
+    std::vector<ListItem> WindowList() const;
+    int SelectedTabIndex() const;
+    void SetSelectedTabIndex(int index);
+    std::u16string Topic() const;
+    bool IsServerVisible() const;
+    bool IsChannelVisible() const;
+    bool IsQueryVisible() const;
+    bool IsTopicVisible() const;
+    bool IsPaused() const;
+    void SetIsPaused(bool paused);
+    // 0 no valid connection, 1 connected, 2 otherwise (registered).
+    int State() const;
+    // Info-bar severity: 3 error (no valid connection), 2 warning (connected), 1 success.
+    int Sev() const;
+    bool ShowReconnectButton() const;
+    bool ShowDisconnectButton() const;
+    std::u16string ServerName() const;
+    // The Ptr of the server entry in WindowList.
+    std::uint64_t PageIdentity() const { return reinterpret_cast<std::uintptr_t>(this); }
+
+    // Starts the session thread unless a connection is valid or a session thread is still held.
+    void Connect();
+    // The end of a connection: closes and drops it, resets registration, joins the thread.
+    // Any thread (posts itself).
+    void ConnectionEnded();
+    // Closes the session for good: closes the connection, joins the thread, drops the connection,
+    // removes the session from the session list and calls the session-closed handler.
+    void CloseSession();
+    // The window list's close action for the entry with this Ptr: a channel is parted and
+    // removed, a query removed, the server entry quits and closes the session; other values do
+    // nothing.
+    void CloseTab(std::uint64_t ptr);
+    // A session thread is running or finished but not yet joined.
+    bool HasSessionThread() const { return m_sessionThread.joinable(); }
+
+    // The received messages of one read, applied in order (UI thread; the session thread posts).
+    void DeliverReceived(const ReceivedBatch& batch);
+    // The connection's names-reply state, used by the names handlers.
+    bool& FreshNames() { return m_freshNames; }
+    // The stored identity for a new connection (session thread).
+    settings::IdentityValues ReadStoredIdentity() const;
+
+private:
+    struct Control;
+
+    bool StoreLine(const std::shared_ptr<IRCWINDOW>& window, std::string_view utf8, int style);
+    void MarkUnread(IRCWINDOWBASE& window, int level);
+    void Draw(const IRCWINDOWBASE& window, std::string_view utf8Line, int style);
+    void StopSessionThread();
+    void SetStopping(bool stopping);
+
+    UiDispatcher& m_dispatcher;
+    SessionHooks* m_hooks;
+    std::shared_ptr<Control> m_control;
+    std::shared_ptr<SERVER> m_session;
+    ChatView* m_view = nullptr;
+    PropertyChanged m_propertyChanged;
+    std::function<void()> m_sessionClosed;
+    IdentitySource m_identitySource;
+    std::thread m_sessionThread;
+    bool m_newContent = false;
+    bool m_freshNames = true;
+};
+
+}  // namespace parlix::engine

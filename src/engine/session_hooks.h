@@ -1,0 +1,26 @@
+// SessionHooks: what the engine calls in higher modules (scripts and other hand-offs).
+#pragma once
+
+#include <string_view>
+
+namespace parlix::engine {
+
+class ChatPageModel;
+
+// The app wires one implementation into every chat page; tests record the calls. Every hook has
+// an empty default so that each module overrides only its own.
+class SessionHooks {
+public:
+    virtual ~SessionHooks() = default;
+
+    // Session thread: every received line (UTF-8, CR, LF and tabs stripped from both ends), before
+    // the line is handled. May run scripts synchronously on this thread; a script that must wait
+    // for the UI thread gives up when page.IsClosing() (see ChatPageModel::RunOnUiAndWait).
+    virtual void CheckTriggers(ChatPageModel& page, std::string_view line)
+    {
+        (void)page;
+        (void)line;
+    }
+};
+
+}  // namespace parlix::engine

@@ -1,0 +1,127 @@
+// SessionThread: connect, register and the receive loop of one session.
+#include "engine/session_thread.h"
+
+#include <netinet/in.h>
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "engine/chat_page_model.h"
+#include "engine/default_identity.h"
+#include "engine/line_cutter.h"
+#include "engine/parse_line.h"
+#include "engine/protocol_line.h"
+#include "engine/received_batch.h"
+#include "engine/session_hooks.h"
+#include "engine/utf_text.h"
+#include "engine/xsocket.h"
+#include "settings/ui_strings.h"
+
+namespace parlix::engine {
+
+namespace {
+
+constexpr int kReadSize = 10000;
+constexpr std::u16string_view kBlue = u"\x03" u"12";  // colour code 12
+constexpr int kConnectText = 23;                      // UI string "Connect"
+
+// Create and connect with one family. The closing check after Create pairs with CloseSession,
+// which marks the page closing before it closes the socket: either this thread sees the mark,
+// or the Close reaches the socket just created and ends the connect at once.
+bool ConnectWith(ChatPageModel& page, XSOCKET& socket, int family, const std::string& host, int port)
+{
+    if (!socket.Create(family, 0) || page.IsClosing()) return false;
+    if (port <= 0 || port > 65535) return false;
+    return socket.ConnectByName(host, static_cast<std::uint16_t>(port));
+}
+
+bool Connect(ChatPageModel& page, XSOCKET& socket, const std::string& host, int port)
+{
+    if (ConnectWith(page, socket, AF_INET6, host, port)) return true;
+    socket.Close();
+    if (page.IsClosing()) return false;
+    return ConnectWith(page, socket, AF_INET, host, port);
+}
+
+void PostRegistrationState(ChatPageModel& page, int state)
+{
+    page.PostToUi([&page, state] {
+        if (!page.Session()) return;
+        page.Session()->registration = state;
+        page.NotifyConnectionState();
+    });
+}
+
+// Shows a registration line (the shown form never carries the password) and sends its wire form.
+void Register(ChatPageModel& page, XSOCKET& socket, const NICK& identity, const std::u16string& password)
+{
+    if (!password.empty()) {
+        page.AddLine(nullptr, std::u16string(kBlue) + u" \u2192 PASS: *");
+        SendProtocolLine(socket, u"PASS " + password);
+    }
+    const std::u16string user = identity.user + u" 0 * :" + identity.host;
+    page.AddLine(nullptr, std::u16string(kBlue) + u" \u2192 USER: " + user);
+    SendProtocolLine(socket, u"USER " + user);
+    page.AddLine(nullptr, std::u16string(kBlue) + u" \u2192 NICK: " + identity.nick);
+    SendProtocolLine(socket, u"NICK " + identity.nick);
+}
+
+// One received line on this thread: the trigger check, the parse, and PING answered at once
+// (so a busy UI thread never lets the server time the connection out). Everything else is
+// collected for the UI thread.
+void TakeLine(ChatPageModel& page, XSOCKET& socket, std::string_view line, ReceivedBatch& batch, std::string& pong)
+{
+    if (SessionHooks* hooks = page.Hooks()) hooks->CheckTriggers(page, line);
+    Message message = ParseLine(line);
+    if (message.command == u"PING") {
+        pong.assign("PONG :");
+        AppendUtf8(pong, message.Last());
+        SendProtocolLine(socket, pong);
+        return;
+    }
+    batch.Add(std::move(message), line);
+}
+
+void ReceiveLoop(ChatPageModel& page, XSOCKET& socket)
+{
+    std::array<char, kReadSize> buffer;
+    LineCutter cutter;
+    std::string pong;
+    for (;;) {
+        const int received = socket.Receive(buffer.data(), kReadSize);
+        if (received <= 0) return;
+        ReceivedBatch batch;
+        cutter.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(received)),
+                    [&](std::string_view line) { TakeLine(page, socket, line, batch, pong); });
+        if (batch.Empty()) continue;
+        page.PostToUi([&page, batch = std::move(batch)] { page.DeliverReceived(batch); });
+    }
+}
+
+}  // namespace
+
+void SessionThread(ChatPageModel& page, SessionStart start)
+{
+    XSOCKET& socket = *start.connection;
+    const std::string host = ToUtf8(start.host);
+    page.AddLine(nullptr, std::u16string(kBlue) + settings::txt(kConnectText) + u": " + start.host + u":" +
+                              ToUtf16(std::to_string(start.port)));
+
+    if (Connect(page, socket, host, start.port)) {
+        PostRegistrationState(page, 1);
+        NICK identity = DefaultIdentity(page.ReadStoredIdentity());
+        page.PostToUi([&page, identity] {
+            if (page.Session()) page.Session()->SetIdentity(identity);
+        });
+        // Nothing goes out in clear on a connection that was meant to use TLS.
+        const bool secured = !start.useTls || (socket.StartTls(host) && socket.tlsReady);
+        if (secured) {
+            Register(page, socket, identity, start.password);
+            ReceiveLoop(page, socket);
+        }
+    }
+    page.ConnectionEnded();
+}
+
+}  // namespace parlix::engine
