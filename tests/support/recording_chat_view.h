@@ -1,0 +1,32 @@
+// RecordingChatView: a ChatView that keeps what it was asked to show.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/chat_view.h"
+
+namespace parlix::test {
+
+class RecordingChatView : public engine::ChatView {
+public:
+    void AppendLine(std::string_view utf8Line, int) override { shown.emplace_back(utf8Line); }
+    void ReplaceLines(const std::vector<std::string_view>& utf8Lines) override
+    {
+        shown.assign(utf8Lines.begin(), utf8Lines.end());
+        ++replaced;
+    }
+    void SetTopic(std::string_view utf8Topic) override { topic = utf8Topic; }
+    void ScrollToEnd() override { ++scrolled; }
+    void FocusInput() override { ++focused; }
+
+    // The lines the view shows now, without CR LF.
+    std::vector<std::string> shown;
+    std::string topic;
+    int replaced = 0;
+    int scrolled = 0;
+    int focused = 0;
+};
+
+}  // namespace parlix::test
