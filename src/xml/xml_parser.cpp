@@ -113,9 +113,14 @@ private:
         return Advance(end - m_pos + terminator.size());
     }
 
+    // Unlike element text, a quoted value keeps its leading white space: the value is exactly
+    // what was written between the quotes.
     XML_ERROR QuotedByte()
     {
-        if (Current() != '"') return AddByte();
+        if (Current() != '"') {
+            m_buffer += Current();
+            return Advance(1);
+        }
         const std::string value = DecodeEntities(m_buffer);
         m_buffer.clear();
         m_attribute = Attribute::None;
