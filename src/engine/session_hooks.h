@@ -3,13 +3,16 @@
 
 #include <string_view>
 
+#include "engine/inbound_hooks.h"
+
 namespace parlix::engine {
 
 class ChatPageModel;
 
 // The app wires one implementation into every chat page; tests record the calls. Every hook has
-// an empty default so that each module overrides only its own.
-class SessionHooks {
+// an empty default so that each module overrides only its own. The hand-offs of received
+// messages (DCC offers, the chatbot, startup commands) come from InboundHooks.
+class SessionHooks : public InboundHooks {
 public:
     virtual ~SessionHooks() = default;
 

@@ -1,0 +1,130 @@
+// HandleMessage: routes a received message to its rule; NOTICE, MODE, TOPIC and INVITE live here.
+#include "engine/inbound_handler.h"
+
+#include <memory>
+
+#include "engine/chat_page_model.h"
+#include "engine/inbound_format.h"
+#include "engine/inbound_rules.h"
+#include "engine/numeric_handler.h"
+#include "engine/received_batch.h"
+#include "engine/server.h"
+#include "engine/session_hooks.h"
+
+namespace parlix::engine {
+
+namespace inbound {
+
+void OnNotice(const Context& c)
+{
+    c.page.AddLine(ActiveWindow(c.session),
+                   FormatLine(u"\x03" u"12 ⎈ %s %s", {c.message.source.nick, c.message.Last()}));
+}
+
+namespace {
+
+// The member flag a channel MODE sets, for the exact mode texts that name one flag.
+bool* ModeFlag(NICK& member, std::u16string_view mode, bool& on)
+{
+    if (mode.size() != 2 || (mode[0] != u'+' && mode[0] != u'-')) return nullptr;
+    on = mode[0] == u'+';
+    switch (mode[1]) {
+    case u'v':
+        return &member.voice;
+    case u'o':
+        return &member.op;
+    case u'h':
+        return &member.halfop;
+    case u'q':
+        return &member.owner;
+    default:
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+void OnMode(const Context& c)
+{
+    const Message& m = c.message;
+    const std::u16string& sender = m.source.nick;
+    if (m.params.size() == 2) {
+        c.page.AddLine(FirstChannelNamed(c.session, m.params[0]),
+                       FormatLine(u"\x02\x03" u"12 ⌘ %s\x02 MODE %s %s", {sender, m.params[0], m.params[1]}));
+        return;
+    }
+    if (m.params.size() < 3) return;
+    const auto channel = FirstChannelNamed(c.session, m.params[0]);
+    if (!channel) return;
+    c.page.AddLine(channel, FormatLine(u"\x02\x03" u"12 ⌘ %s\x02 MODE %s %s %s",
+                                       {sender, m.params[0], m.params[1], m.params[2]}));
+    if (NICK* member = FindMember(*channel, m.params[2])) {
+        bool on = false;
+        if (bool* flag = ModeFlag(*member, m.params[1], on)) *flag = on;
+    }
+    c.page.RaisePropertyChanged("Names");
+}
+
+void OnTopic(const Context& c)
+{
+    const Message& m = c.message;
+    if (m.params.size() < 2) return;
+    const auto channel = FirstChannelNamed(c.session, m.params[0]);
+    if (!channel) return;
+    channel->topic = m.params[1];
+    const int index = c.session.IndexOf(channel.get());
+    if (index == c.session.selected) c.page.SelectWindow(index, true);
+}
+
+void OnInvite(const Context& c)
+{
+    const Message& m = c.message;
+    if (m.params.size() < 2 || !IsMe(c.session, m.params[0])) return;
+    c.page.AddLine(nullptr, FormatLine(u"\x02\x03" u"12%s\x02 INVITE %s %s", {m.source.nick, m.params[0], m.params[1]}));
+}
+
+}  // namespace inbound
+
+void HandleMessage(ChatPageModel& page, const Message& message, std::string_view line, bool& freshNames)
+{
+    if (message.numeric > 0) {
+        HandleNumeric(page, message, line, freshNames);
+        return;
+    }
+    // Held for the whole message: a rule may remove windows or run hooks that close the page's
+    // session reference.
+    const std::shared_ptr<SERVER> session = page.Session();
+    if (!session) return;
+    const inbound::Context c{page, *session, message, page.Hooks()};
+
+    // Channel traffic is by far the most frequent, so its word is tested first; the words are
+    // distinct, so the order of the tests changes nothing else.
+    const std::u16string& command = message.command;
+    if (command == u"PRIVMSG") {
+        inbound::OnPrivmsg(c);
+    } else if (command == u"JOIN") {
+        inbound::OnJoin(c);
+    } else if (command == u"NOTICE") {
+        inbound::OnNotice(c);
+    } else if (command == u"PART" || command == u"QUIT") {
+        inbound::OnPartOrQuit(c, command == u"QUIT");
+    } else if (command == u"KICK") {
+        inbound::OnKick(c);
+    } else if (command == u"NICK") {
+        inbound::OnNick(c);
+    } else if (command == u"MODE") {
+        inbound::OnMode(c);
+    } else if (command == u"TOPIC") {
+        inbound::OnTopic(c);
+    } else if (command == u"INVITE") {
+        inbound::OnInvite(c);
+    }
+    // PING is answered on the session thread; everything else is dropped without display.
+}
+
+void HandleInbound(ChatPageModel& page, const Message& message, std::string_view line, bool& freshNames)
+{
+    HandleMessage(page, message, line, freshNames);
+}
+
+}  // namespace parlix::engine

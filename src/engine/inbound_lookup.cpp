@@ -1,0 +1,54 @@
+// Window and member lookups shared by the received-command rules.
+#include <algorithm>
+
+#include "engine/chat_page_model.h"
+#include "engine/inbound_rules.h"
+#include "engine/server.h"
+
+namespace parlix::engine::inbound {
+
+bool IsMe(const SERVER& session, std::u16string_view nick)
+{
+    return NamesMatch(session.Identity().nick, nick);
+}
+
+std::shared_ptr<CHANNEL> FirstChannelNamed(const SERVER& session, std::u16string_view name)
+{
+    for (const auto& window : session.windows) {
+        if (!NamesMatch(window->name, name)) continue;
+        if (auto channel = AsChannel(window)) return channel;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<IRCWINDOW> LastWindowNamed(const SERVER& session, std::u16string_view name)
+{
+    for (auto it = session.windows.rbegin(); it != session.windows.rend(); ++it) {
+        if (NamesMatch((*it)->name, name)) return *it;
+    }
+    return nullptr;
+}
+
+bool RemoveMember(CHANNEL& channel, std::u16string_view nick)
+{
+    const auto it = std::find_if(channel.nicks.begin(), channel.nicks.end(),
+                                 [&](const auto& member) { return NamesMatch(member->nick, nick); });
+    if (it == channel.nicks.end()) return false;
+    channel.nicks.erase(it);
+    return true;
+}
+
+NICK* FindMember(CHANNEL& channel, std::u16string_view nick)
+{
+    for (const auto& member : channel.nicks) {
+        if (NamesMatch(member->nick, nick)) return member.get();
+    }
+    return nullptr;
+}
+
+void RemoveChildWindow(ChatPageModel& page, SERVER& session, const IRCWINDOW* window)
+{
+    if (window != nullptr && session.RemoveWindow(window)) page.RaisePropertyChanged("WindowList");
+}
+
+}  // namespace parlix::engine::inbound

@@ -1,0 +1,123 @@
+// The rules for who is where: JOIN, PART, QUIT, KICK and NICK.
+#include <memory>
+#include <vector>
+
+#include "engine/chat_page_model.h"
+#include "engine/inbound_format.h"
+#include "engine/inbound_rules.h"
+#include "engine/server.h"
+#include "settings/ui_strings.h"
+
+namespace parlix::engine::inbound {
+
+namespace {
+
+constexpr int kHasJoinedText = 34;
+constexpr int kNowKnownAsText = 56;
+
+}  // namespace
+
+void OnJoin(const Context& c)
+{
+    const std::u16string& channelName = c.message.Last();
+    const std::u16string& sender = c.message.source.nick;
+    if (IsMe(c.session, sender)) {
+        // A window kept from an earlier connection is taken again rather than doubled, so the
+        // channel's lines, members and messages all meet in one window after a reconnect.
+        std::shared_ptr<CHANNEL> channel = FirstChannelNamed(c.session, channelName);
+        if (!channel) {
+            channel = std::make_shared<CHANNEL>(channelName);
+            c.session.windows.push_back(channel);
+            c.page.RaisePropertyChanged("WindowList");
+        }
+        c.page.SelectWindow(c.session.IndexOf(channel.get()), false);
+    }
+
+    const std::shared_ptr<IRCWINDOW> window = c.session.FindWindow(channelName);
+    if (const auto channel = AsChannel(window)) {
+        NICK member = c.message.source;
+        member.op = member.voice = member.owner = member.halfop = false;
+        channel->nicks.push_back(std::make_shared<NICK>(std::move(member)));
+        c.page.RaisePropertyChanged("Names");
+    }
+    c.page.AddLine(window, FormatLine(u"\x02\x03" u"12 → %s\x02 %s %s",
+                                      {sender, settings::txt(kHasJoinedText), channelName}));
+}
+
+void OnPartOrQuit(const Context& c, bool quit)
+{
+    const std::u16string& sender = c.message.source.nick;
+    if (IsMe(c.session, sender)) {
+        if (quit) {
+            if (!c.session.windows.empty()) {
+                c.session.windows.clear();
+                c.page.RaisePropertyChanged("WindowList");
+            }
+        } else {
+            RemoveChildWindow(c.page, c.session, c.session.FindWindow(c.message.Param(0)).get());
+        }
+        c.page.SelectWindow(0, false);
+        return;
+    }
+
+    if (!quit) {
+        const auto channel = FirstChannelNamed(c.session, c.message.Param(0));
+        if (channel && RemoveMember(*channel, sender)) c.page.RaisePropertyChanged("Names");
+        return;
+    }
+    for (const auto& window : c.session.windows) {
+        CHANNEL* channel = AsChannel(window.get());
+        if (channel != nullptr && RemoveMember(*channel, sender)) c.page.RaisePropertyChanged("Names");
+    }
+}
+
+bool OnKick(const Context& c)
+{
+    const Message& m = c.message;
+    if (m.params.size() < 2) return false;
+    const std::u16string& channelName = m.params[0];
+    const std::u16string& kicked = m.params[1];
+    const std::u16string line =
+        FormatLine(u"\x02\x03" u"12%s\x02 KICK %s %s %s", {m.source.nick, channelName, kicked, m.Last()});
+
+    if (IsMe(c.session, kicked)) {
+        RemoveChildWindow(c.page, c.session, c.session.FindWindow(channelName).get());
+        c.page.AddLine(nullptr, line);
+        c.page.SelectWindow(0, false);
+        return true;
+    }
+    const auto channel = FirstChannelNamed(c.session, channelName);
+    if (!channel) return true;
+    c.page.AddLine(channel, line);
+    if (RemoveMember(*channel, kicked)) c.page.RaisePropertyChanged("Names");
+    return true;
+}
+
+void OnNick(const Context& c)
+{
+    const std::u16string& oldNick = c.message.source.nick;
+    const std::u16string& newNick = c.message.Last();
+    // A NICK without a new nick names nobody: taking it would blank our own nick and members.
+    if (newNick.empty()) return;
+    if (IsMe(c.session, oldNick)) c.session.SetNick(newNick);
+
+    const std::u16string line =
+        FormatLine(u"\x02\x03" u"12 ⎈ %s\x02 %s \x02%s\x02", {oldNick, settings::txt(kNowKnownAsText), newNick});
+    // Copied: AddLine runs the view, which must not be able to pull a window from under the loop.
+    const std::vector<std::shared_ptr<IRCWINDOW>> windows = c.session.windows;
+    for (const auto& window : windows) {
+        if (CHANNEL* channel = AsChannel(window.get())) {
+            if (NICK* member = FindMember(*channel, oldNick)) {
+                member->nick = newNick;
+                c.page.AddLine(window, line);
+            }
+        } else if (AsQuery(window.get()) != nullptr && NamesMatch(window->name, oldNick)) {
+            window->name = newNick;
+            c.page.AddLine(window, line);
+        }
+    }
+    c.page.RaisePropertyChanged("Names");
+    c.page.RaisePropertyChanged("WindowList");
+}
+
+}  // namespace parlix::engine::inbound

@@ -1,0 +1,93 @@
+// The PRIVMSG rule: channel and private messages, and the CTCP requests inside them.
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include "engine/chat_page_model.h"
+#include "engine/ctcp_reply.h"
+#include "engine/inbound_format.h"
+#include "engine/inbound_hooks.h"
+#include "engine/inbound_rules.h"
+#include "engine/protocol_line.h"
+#include "engine/server.h"
+#include "engine/utf_text.h"
+#include "engine/xsocket.h"
+
+namespace parlix::engine::inbound {
+
+namespace {
+
+constexpr char16_t kCtcpMarker = 0x01;
+
+void SendReply(SERVER& session, std::string_view line)
+{
+    if (const auto connection = session.Connection()) SendProtocolLine(*connection, line);
+}
+
+// A CTCP request: text starts with U+0001. Offers go to the files list, VERSION and TIME are
+// answered to the sender (also when asked in a channel), everything else (ACTION included) is
+// ignored.
+void OnCtcp(const Context& c, std::u16string_view request)
+{
+    const std::u16string& sender = c.message.source.nick;
+    if (request.starts_with(u"DCC TSEND")) {
+        if (c.hooks != nullptr) c.hooks->RecordDccOffer(c.page, c.message.source, ToUtf8(request));
+        return;
+    }
+    const bool version = request.starts_with(u"VERSION");
+    if (!version && !request.starts_with(u"TIME")) return;
+
+    // A sender that is not one plain word would turn our reply into some other command.
+    if (IsSafeReplyTarget(sender)) {
+        if (version) {
+            SendReply(c.session, CtcpVersionReply(sender, ProductAddress()));
+        } else {
+            const std::time_t now = std::time(nullptr);
+            std::tm local{};
+            localtime_r(&now, &local);
+            SendReply(c.session, CtcpTimeReply(sender, local));
+        }
+    }
+    c.page.AddLine(nullptr, FormatLine(version ? u"\x03" u"12*CTCP Version: %s" : u"\x03" u"12*CTCP Time: %s",
+                                       {sender}));
+}
+
+}  // namespace
+
+void OnPrivmsg(const Context& c)
+{
+    const Message& m = c.message;
+    if (m.params.size() < 2) return;
+    const std::u16string& sender = m.source.nick;
+    const std::u16string& text = m.params.back();
+    const bool privateMessage = IsMe(c.session, m.params[0]);
+    std::shared_ptr<IRCWINDOW> window = LastWindowNamed(c.session, privateMessage ? sender : m.params[0]);
+
+    if (text.empty()) return;
+    if (text.front() == kCtcpMarker) {
+        OnCtcp(c, std::u16string_view(text).substr(1));
+        return;
+    }
+
+    if (!window) {
+        if (!privateMessage) return;
+        window = std::make_shared<QUERY>(sender);
+        c.session.windows.push_back(window);
+        c.page.RaisePropertyChanged("WindowList");
+    }
+    if (CHANNEL* channel = AsChannel(window.get())) {
+        if (NICK* member = FindMember(*channel, sender)) {
+            member->user = m.source.user;
+            member->host = m.source.host;
+        }
+    }
+
+    // One buffer for every message line: the channel message path runs for each line of traffic.
+    thread_local std::u16string line;
+    FormatLine(line, u"<\x02%s\x02> %s", {sender, text});
+    c.page.AddLine(window, line);
+
+    if (privateMessage && c.hooks != nullptr) c.hooks->HandOffPrivateMessage(c.page, sender, ToUtf8(text));
+}
+
+}  // namespace parlix::engine::inbound
