@@ -1,0 +1,667 @@
+// The chat area: a scrolling view of display lines that lays out and paints only what is visible.
+#include "render/qt/chat_text_view.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimerEvent>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "render/display_line_parser.h"
+#include "render/formatted_text_export.h"
+#include "render/stored_text_lines.h"
+
+namespace parlix::render_qt {
+namespace {
+
+constexpr int kPadding = 4;          // left and right of the text
+constexpr int kVerticalPadding = 2;  // above the first and below the last line
+// Some screens' worth of paragraphs; a paragraph of a chat line takes a few kilobytes.
+constexpr std::size_t kCachedLayouts = 1024;
+constexpr int kMinLetterSize = 4;
+constexpr int kMaxLetterSize = 400;
+constexpr int kAutoScrollMs = 50;
+
+}  // namespace
+
+ChatTextView::ChatTextView(QWidget* parent) : QAbstractScrollArea(parent), m_cache(kCachedLayouts)
+{
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setMouseTracking(true);
+    viewport()->setCursor(Qt::IBeamCursor);
+    SyncScrollBar();
+}
+
+ChatTextView::~ChatTextView() = default;
+
+// ---- content ------------------------------------------------------------------------------
+
+void ChatTextView::AppendLine(std::string_view utf8Line, int style)
+{
+    m_lines.Append(utf8Line, style, IsDark());
+    ScheduleSync();
+    if (m_follow) {
+        viewport()->update();
+    }
+}
+
+void ChatTextView::ReplaceLines(const std::vector<std::string_view>& utf8Lines)
+{
+    std::vector<std::string_view> lines;
+    lines.reserve(utf8Lines.size());
+    for (std::string_view line : utf8Lines) {
+        lines.push_back(render::TrimLineEnd(line));
+    }
+    m_lines.Replace(lines, IsDark());
+    m_cache.Clear();
+    ClearSelection();
+    m_pressLink.reset();
+    m_selecting = false;
+    m_follow = true;
+    m_topLine = 0;
+    m_topOffset = 0;
+    LayoutChanged();
+}
+
+void ChatTextView::RenderLine(QStringView line, int startItalic)
+{
+    const QByteArray utf8 = line.toUtf8();
+    AppendLine(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), startItalic);
+}
+
+void ChatTextView::RebuildChatArea(std::string_view utf8Text)
+{
+    ReplaceLines(render::SplitStoredLines(utf8Text));
+}
+
+std::string ChatTextView::ExportFormattedText() const
+{
+    return render::ExportFormattedText(m_lines, IsDark());
+}
+
+void ChatTextView::ActivateLink(const QString& text)
+{
+    if (m_linkHandler) {
+        m_linkHandler(text);
+    }
+}
+
+void ChatTextView::SetLinkHandler(std::function<void(const QString&)> handler)
+{
+    m_linkHandler = std::move(handler);
+}
+
+void ChatTextView::SetThemeSource(std::function<bool()> isDark)
+{
+    m_isDark = std::move(isDark);
+}
+
+void ChatTextView::SetLetterSize(int pixels)
+{
+    pixels = std::clamp(pixels, kMinLetterSize, kMaxLetterSize);
+    if (pixels == m_letterSize) {
+        return;
+    }
+    m_letterSize = pixels;
+    m_cache.Clear();
+    FollowIfAtEnd();
+    LayoutChanged();
+}
+
+bool ChatTextView::IsDark() const
+{
+    return m_isDark ? m_isDark() : false;
+}
+
+QFont ChatTextView::ChatFont() const
+{
+    QFont chatFont = font();
+    chatFont.setPixelSize(m_letterSize);
+    return chatFont;
+}
+
+qreal ChatTextView::TextWidth() const
+{
+    return std::max(1, viewport()->width() - 2 * kPadding);
+}
+
+qreal ChatTextView::PageHeight() const
+{
+    return std::max(1, viewport()->height() - 2 * kVerticalPadding);
+}
+
+qreal ChatTextView::LineStep() const
+{
+    return QFontMetricsF(ChatFont()).lineSpacing();
+}
+
+const ParagraphLayout& ChatTextView::LayoutOf(std::size_t line) const
+{
+    const qreal width = TextWidth();
+    if (width != m_cacheWidth) {
+        m_cache.Clear();
+        m_cacheWidth = width;
+    }
+    if (const ParagraphLayout* found = m_cache.Find(line)) {
+        return *found;
+    }
+    const render::StoredLine stored = m_lines.At(line);
+    auto layout = std::make_unique<ParagraphLayout>(
+        render::ParseDisplayLine(stored.text, stored.startItalic, stored.dark), ChatFont(), width);
+    return m_cache.Insert(line, std::move(layout));
+}
+
+qreal ChatTextView::HeightOf(std::size_t line) const
+{
+    return LayoutOf(line).Height();
+}
+
+QString ChatTextView::TextOf(std::size_t line) const
+{
+    if (const ParagraphLayout* found = m_cache.Find(line)) {
+        return found->Text();
+    }
+    const render::StoredLine stored = m_lines.At(line);
+    return ParagraphText(render::ParseDisplayLine(stored.text, stored.startItalic, stored.dark));
+}
+
+int ChatTextView::ContentHeight(int viewportWidth) const
+{
+    const qreal width = std::max(1, viewportWidth - 2 * kPadding);
+    qreal height = 2 * kVerticalPadding;
+    for (std::size_t i = 0; i < m_lines.Size(); ++i) {
+        const render::StoredLine stored = m_lines.At(i);
+        height += ParagraphLayout(render::ParseDisplayLine(stored.text, stored.startItalic, stored.dark), ChatFont(),
+                                  width)
+                      .Height();
+    }
+    return static_cast<int>(std::ceil(height));
+}
+
+// ---- placement and scrolling --------------------------------------------------------------
+
+std::vector<ChatTextView::PlacedLine> ChatTextView::PlaceFromTop() const
+{
+    std::vector<PlacedLine> placed;
+    const qreal bottom = kVerticalPadding + PageHeight();
+    qreal y = kVerticalPadding - m_topOffset;
+    for (std::size_t i = m_topLine; i < m_lines.Size() && y < bottom; ++i) {
+        const qreal height = HeightOf(i);
+        placed.push_back(PlacedLine{i, y, height});
+        y += height;
+    }
+    return placed;
+}
+
+// The last line sits at the bottom and lines are added upwards until the view is full. When
+// all lines together are shorter than the view they start at the top instead.
+std::vector<ChatTextView::PlacedLine> ChatTextView::PlaceFromEnd() const
+{
+    std::vector<PlacedLine> placed;
+    const qreal top = kVerticalPadding;
+    qreal y = kVerticalPadding + PageHeight();
+    for (std::size_t i = m_lines.Size(); i > 0 && y > top;) {
+        --i;
+        const qreal height = HeightOf(i);
+        y -= height;
+        placed.push_back(PlacedLine{i, y, height});
+    }
+    std::reverse(placed.begin(), placed.end());
+    if (y > top) {
+        for (PlacedLine& line : placed) {
+            line.top -= y - top;
+        }
+    }
+    return placed;
+}
+
+std::vector<ChatTextView::PlacedLine> ChatTextView::Place() const
+{
+    return m_follow ? PlaceFromEnd() : PlaceFromTop();
+}
+
+void ChatTextView::PinTop()
+{
+    if (!m_follow) {
+        return;
+    }
+    const std::vector<PlacedLine> placed = PlaceFromEnd();
+    m_follow = false;
+    m_topLine = placed.empty() ? 0 : placed.front().line;
+    m_topOffset = placed.empty() ? 0 : std::max<qreal>(0, kVerticalPadding - placed.front().top);
+}
+
+void ChatTextView::FollowIfAtEnd()
+{
+    if (m_follow) {
+        return;
+    }
+    if (m_topLine >= m_lines.Size()) {
+        m_follow = true;
+        return;
+    }
+    m_topOffset = std::min(m_topOffset, std::max<qreal>(0, HeightOf(m_topLine) - 1));
+    const std::vector<PlacedLine> placed = PlaceFromTop();
+    const PlacedLine& last = placed.back();
+    if (last.line + 1 == m_lines.Size() && last.top + last.height <= kVerticalPadding + PageHeight()) {
+        m_follow = true;
+    }
+}
+
+void ChatTextView::ScrollByPixels(qreal dy)
+{
+    if (m_lines.Empty() || dy == 0) {
+        return;
+    }
+    PinTop();
+    m_topOffset += dy;
+    while (m_topOffset < 0 && m_topLine > 0) {
+        --m_topLine;
+        m_topOffset += HeightOf(m_topLine);
+    }
+    m_topOffset = std::max<qreal>(0, m_topOffset);
+    while (m_topLine + 1 < m_lines.Size() && m_topOffset >= HeightOf(m_topLine)) {
+        m_topOffset -= HeightOf(m_topLine);
+        ++m_topLine;
+    }
+    FollowIfAtEnd();
+    SyncScrollBar();
+    viewport()->update();
+}
+
+void ChatTextView::ScrollToEnd()
+{
+    m_follow = true;
+    LayoutChanged();
+}
+
+void ChatTextView::ScrollToTop()
+{
+    m_follow = false;
+    m_topLine = 0;
+    m_topOffset = 0;
+    FollowIfAtEnd();
+    LayoutChanged();
+}
+
+void ChatTextView::LayoutChanged()
+{
+    ScheduleSync();
+    viewport()->update();
+}
+
+// Lines often arrive in bursts; the scroll bar is brought up to date once per turn of the event
+// loop (or at the next paint, whichever comes first) rather than once per line.
+void ChatTextView::ScheduleSync()
+{
+    if (m_syncPending) {
+        return;
+    }
+    m_syncPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_syncPending) {
+                SyncScrollBar();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void ChatTextView::SyncScrollBar()
+{
+    m_syncPending = false;
+    const std::vector<PlacedLine> last = PlaceFromEnd();
+    const int maxTop = last.empty() ? 0 : static_cast<int>(last.front().line);
+    const int shown = static_cast<int>(m_follow ? last.size() : PlaceFromTop().size());
+    QScrollBar* bar = verticalScrollBar();
+    m_syncingBar = true;
+    bar->setRange(0, maxTop);
+    bar->setSingleStep(1);
+    bar->setPageStep(std::max(1, shown - 1));
+    bar->setValue(m_follow ? maxTop : std::min(static_cast<int>(m_topLine), maxTop));
+    m_syncingBar = false;
+}
+
+// The scroll bar moved by the user: its value is the new top line, and its end is the end.
+void ChatTextView::scrollContentsBy(int, int)
+{
+    if (m_syncingBar) {
+        return;
+    }
+    const QScrollBar* bar = verticalScrollBar();
+    m_follow = bar->value() >= bar->maximum();
+    if (!m_follow) {
+        m_topLine = static_cast<std::size_t>(bar->value());
+        m_topOffset = 0;
+    }
+    viewport()->update();
+}
+
+void ChatTextView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    FollowIfAtEnd();
+    LayoutChanged();
+}
+
+void ChatTextView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange) {
+        m_cache.Clear();
+        FollowIfAtEnd();
+        LayoutChanged();
+    }
+    QAbstractScrollArea::changeEvent(event);
+}
+
+void ChatTextView::wheelEvent(QWheelEvent* event)
+{
+    qreal dy = -event->pixelDelta().y();
+    if (event->pixelDelta().isNull()) {
+        dy = -event->angleDelta().y() / 120.0 * QApplication::wheelScrollLines() * LineStep();
+    }
+    ScrollByPixels(dy);
+    event->accept();
+}
+
+void ChatTextView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        Copy();
+    } else if (event->matches(QKeySequence::SelectAll)) {
+        SelectAll();
+    } else if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+        ScrollByPixels(event->key() == Qt::Key_Up ? -LineStep() : LineStep());
+    } else if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) {
+        const qreal page = std::max(LineStep(), PageHeight() - LineStep());
+        ScrollByPixels(event->key() == Qt::Key_PageUp ? -page : page);
+    } else if (event->key() == Qt::Key_Home) {
+        ScrollToTop();
+    } else if (event->key() == Qt::Key_End) {
+        ScrollToEnd();
+    } else {
+        event->ignore();  // typing belongs to the page, not to the chat area
+        return;
+    }
+    event->accept();
+}
+
+void ChatTextView::paintEvent(QPaintEvent* event)
+{
+    if (m_syncPending) {
+        SyncScrollBar();
+    }
+    QPainter painter(viewport());
+    const QRect dirty = event->rect();
+    const bool selected = HasSelection();
+    const auto [from, to] = OrderedSelection();
+    for (const PlacedLine& placed : Place()) {
+        if (placed.top > dirty.bottom() + 1 || placed.top + placed.height < dirty.top()) {
+            continue;
+        }
+        const ParagraphLayout& layout = LayoutOf(placed.line);
+        int selectionStart = 0;
+        int selectionEnd = 0;
+        if (selected && placed.line >= from.line && placed.line <= to.line) {
+            selectionStart = placed.line == from.line ? from.offset : 0;
+            selectionEnd = placed.line == to.line ? to.offset : static_cast<int>(layout.Text().size());
+        }
+        layout.Draw(painter, QPointF(kPadding, placed.top), selectionStart, selectionEnd, palette());
+    }
+}
+
+// ---- geometry queries ---------------------------------------------------------------------
+
+std::optional<QRect> ChatTextView::LineRect(std::size_t line) const
+{
+    for (const PlacedLine& placed : Place()) {
+        if (placed.line == line) {
+            return QRectF(kPadding, placed.top, TextWidth(), placed.height).toAlignedRect();
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QRect> ChatTextView::CharacterRect(std::size_t line, int position) const
+{
+    const std::optional<QRect> lineRect = LineRect(line);
+    if (!lineRect) {
+        return std::nullopt;
+    }
+    const std::optional<QRectF> box = LayoutOf(line).CharacterRect(position);
+    if (!box) {
+        return std::nullopt;
+    }
+    return box->translated(kPadding, lineRect->top()).toAlignedRect();
+}
+
+// ---- selection and links ------------------------------------------------------------------
+
+ChatTextView::TextPosition ChatTextView::PositionAt(QPoint point) const
+{
+    const std::vector<PlacedLine> placed = Place();
+    if (placed.empty()) {
+        return {};
+    }
+    if (point.y() < placed.front().top) {
+        return TextPosition{placed.front().line, 0};
+    }
+    for (const PlacedLine& line : placed) {
+        if (point.y() < line.top + line.height) {
+            const QPointF local(point.x() - kPadding, point.y() - line.top);
+            return TextPosition{line.line, LayoutOf(line.line).CursorAt(local)};
+        }
+    }
+    const std::size_t last = placed.back().line;
+    return TextPosition{last, static_cast<int>(LayoutOf(last).Text().size())};
+}
+
+std::optional<ChatTextView::LinkHit> ChatTextView::LinkAt(QPoint point) const
+{
+    for (const PlacedLine& line : Place()) {
+        if (point.y() >= line.top && point.y() < line.top + line.height) {
+            const QPointF local(point.x() - kPadding, point.y() - line.top);
+            if (auto link = LayoutOf(line.line).LinkAt(local)) {
+                return LinkHit{line.line, link->first, std::move(link->second)};
+            }
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+bool ChatTextView::HasSelection() const
+{
+    return m_anchor && m_cursor && *m_anchor != *m_cursor;
+}
+
+std::pair<ChatTextView::TextPosition, ChatTextView::TextPosition> ChatTextView::OrderedSelection() const
+{
+    if (!HasSelection()) {
+        return {};
+    }
+    return std::minmax(*m_anchor, *m_cursor);
+}
+
+QString ChatTextView::SelectedText() const
+{
+    if (!HasSelection()) {
+        return {};
+    }
+    const auto [from, to] = OrderedSelection();
+    QString text;
+    for (std::size_t line = from.line; line <= to.line && line < m_lines.Size(); ++line) {
+        const QString lineText = TextOf(line);
+        const int start = line == from.line ? from.offset : 0;
+        const int end = line == to.line ? to.offset : static_cast<int>(lineText.size());
+        text.append(lineText.mid(start, end - start));
+        if (line != to.line) {
+            text.append(u'\n');
+        }
+    }
+    text.replace(QChar::LineSeparator, u'\n');  // the marks that stand for rules
+    return text;
+}
+
+void ChatTextView::SelectAll()
+{
+    if (m_lines.Empty()) {
+        return;
+    }
+    const std::size_t last = m_lines.Size() - 1;
+    m_anchor = TextPosition{0, 0};
+    m_cursor = TextPosition{last, static_cast<int>(TextOf(last).size())};
+    viewport()->update();
+}
+
+void ChatTextView::ClearSelection()
+{
+    m_anchor.reset();
+    m_cursor.reset();
+    viewport()->update();
+}
+
+void ChatTextView::Copy() const
+{
+    if (HasSelection()) {
+        QApplication::clipboard()->setText(SelectedText());
+    }
+}
+
+QMenu* ChatTextView::CreateContextMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    QAction* copy = menu->addAction(tr("Copy"), this, [this] { Copy(); });
+    copy->setObjectName(QStringLiteral("copy"));
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setEnabled(HasSelection());
+    QAction* all = menu->addAction(tr("Select All"), this, [this] { SelectAll(); });
+    all->setObjectName(QStringLiteral("selectAll"));
+    all->setShortcut(QKeySequence::SelectAll);
+    all->setEnabled(!m_lines.Empty());
+    return menu;
+}
+
+void ChatTextView::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = CreateContextMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void ChatTextView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    const QPoint point = event->position().toPoint();
+    m_pressPoint = point;
+    m_lastMousePoint = point;
+    m_pressLink = LinkAt(point);
+    const TextPosition position = PositionAt(point);
+    if (!(event->modifiers() & Qt::ShiftModifier) || !m_anchor) {
+        m_anchor = position;
+    }
+    m_cursor = position;
+    m_selecting = true;
+    viewport()->update();
+}
+
+void ChatTextView::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    m_lastMousePoint = point;
+    if (m_selecting && (event->buttons() & Qt::LeftButton)) {
+        if (m_pressLink && (point - m_pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
+            m_pressLink.reset();  // a drag that started on a link selects instead of joining
+        }
+        ExtendSelectionTo(point);
+        UpdateAutoScroll(point);
+        return;
+    }
+    viewport()->setCursor(LinkAt(point) ? Qt::PointingHandCursor : Qt::IBeamCursor);
+}
+
+void ChatTextView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mouseReleaseEvent(event);
+        return;
+    }
+    m_autoScroll.stop();
+    m_selecting = false;
+    const std::optional<LinkHit> pressed = std::exchange(m_pressLink, std::nullopt);
+    if (pressed) {
+        const std::optional<LinkHit> released = LinkAt(event->position().toPoint());
+        if (released && released->line == pressed->line && released->start == pressed->start) {
+            ClearSelection();
+            ActivateLink(released->text);
+            return;
+        }
+    }
+    QClipboard* clipboard = QApplication::clipboard();
+    if (HasSelection() && clipboard->supportsSelection()) {
+        clipboard->setText(SelectedText(), QClipboard::Selection);
+    }
+}
+
+void ChatTextView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || m_lines.Empty()) {
+        return;
+    }
+    const TextPosition position = PositionAt(event->position().toPoint());
+    const auto [start, end] = LayoutOf(position.line).WordAt(position.offset);
+    m_anchor = TextPosition{position.line, start};
+    m_cursor = TextPosition{position.line, end};
+    m_selecting = false;
+    m_pressLink.reset();
+    viewport()->update();
+}
+
+void ChatTextView::ExtendSelectionTo(QPoint point)
+{
+    if (m_lines.Empty()) {
+        return;
+    }
+    m_cursor = PositionAt(point);
+    viewport()->update();
+}
+
+// While the button is held above or below the view, the view keeps scrolling towards the pointer.
+void ChatTextView::UpdateAutoScroll(QPoint point)
+{
+    const bool outside = point.y() < 0 || point.y() >= viewport()->height();
+    if (outside && !m_autoScroll.isActive()) {
+        m_autoScroll.start(kAutoScrollMs, this);
+    } else if (!outside) {
+        m_autoScroll.stop();
+    }
+}
+
+void ChatTextView::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_autoScroll.timerId()) {
+        QAbstractScrollArea::timerEvent(event);
+        return;
+    }
+    const int y = m_lastMousePoint.y();
+    ScrollByPixels(y < 0 ? y : y - viewport()->height() + 1);
+    ExtendSelectionTo(m_lastMousePoint);
+}
+
+}  // namespace parlix::render_qt

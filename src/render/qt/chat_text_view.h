@@ -1,0 +1,164 @@
+// The chat area: a scrolling view of display lines that lays out and paints only what is visible.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+#include <compare>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "render/line_store.h"
+#include "render/qt/layout_cache.h"
+
+class QMenu;
+
+namespace parlix::render_qt {
+
+// Holds every line of the shown window (packed, see render::LineStore) and draws each as one
+// paragraph that wraps at the view's width. Received text is only ever drawn as styled plain
+// text. The view follows the newest line until the user scrolls up, and stays where it is while
+// lines arrive after that; scrolling back to the end follows again.
+//
+// The scroll bar counts lines, not pixels: its value is the index of the top line and its
+// maximum is the top line of the last page, so 100,000 lines never need laying out at once.
+class ChatTextView : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    explicit ChatTextView(QWidget* parent = nullptr);
+    ~ChatTextView() override;
+
+    // The calls of the engine's chat view, one to one (ScrollToEnd included).
+    // Draws one more line at the end; style is the start-italic flag (1 = italic).
+    void AppendLine(std::string_view utf8Line, int style);
+    // Replaces every line (trailing CR and LF removed); the new lines start upright and the view
+    // shows the end.
+    void ReplaceLines(const std::vector<std::string_view>& utf8Lines);
+    void ScrollToEnd();
+    void ScrollToTop();
+
+    // The same operations with the chat-area names of the renderer.
+    void RenderLine(QStringView line, int startItalic);
+    // text is a window's stored lines, each ending in CR LF.
+    void RebuildChatArea(std::string_view utf8Text);
+    // Every line as text with opening formatting codes, LF after each, against the theme of now.
+    std::string ExportFormattedText() const;
+    // Passes a channel link's whole text to the link handler.
+    void ActivateLink(const QString& text);
+
+    void SetLinkHandler(std::function<void(const QString&)> handler);
+    // Asked each time lines are drawn; lines already drawn keep their colours until redrawn.
+    void SetThemeSource(std::function<bool()> isDark);
+    // Pixel size of the chat text (the page's letter size); kept within 4 to 400.
+    void SetLetterSize(int pixels);
+    int LetterSize() const { return m_letterSize; }
+
+    bool HasSelection() const;
+    // The selected text as plain text, lines joined by LF.
+    QString SelectedText() const;
+    void SelectAll();
+    void ClearSelection();
+    // Puts the selected text on the clipboard; nothing happens without a selection.
+    void Copy() const;
+    // The menu the view shows on a right click: Copy and Select All. The caller owns it.
+    QMenu* CreateContextMenu(QWidget* parent);
+
+    std::size_t LineCount() const { return m_lines.Size(); }
+    bool IsFollowingEnd() const { return m_follow; }
+    // Where a line is drawn, in viewport coordinates, when any part of it is visible.
+    std::optional<QRect> LineRect(std::size_t line) const;
+    // The box of one character of a visible line, in viewport coordinates.
+    std::optional<QRect> CharacterRect(std::size_t line, int position) const;
+    // Height that all lines need at this viewport width. Lays out every line afresh, so it is
+    // meant for short contents such as the topic bar.
+    int ContentHeight(int viewportWidth) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    struct TextPosition {
+        std::size_t line = 0;
+        int offset = 0;
+        friend auto operator<=>(const TextPosition&, const TextPosition&) = default;
+    };
+    struct PlacedLine {
+        std::size_t line;
+        qreal top;  // viewport coordinates
+        qreal height;
+    };
+    struct LinkHit {
+        std::size_t line;
+        int start;
+        QString text;
+    };
+
+    bool IsDark() const;
+    QFont ChatFont() const;
+    qreal TextWidth() const;
+    qreal PageHeight() const;
+    qreal LineStep() const;
+    const ParagraphLayout& LayoutOf(std::size_t line) const;
+    qreal HeightOf(std::size_t line) const;
+    QString TextOf(std::size_t line) const;
+
+    std::vector<PlacedLine> PlaceFromTop() const;
+    std::vector<PlacedLine> PlaceFromEnd() const;
+    std::vector<PlacedLine> Place() const;
+    // Leaves the end-following mode by pinning the current top line and its offset.
+    void PinTop();
+    // Returns to following when the content from the pinned top no longer fills the view.
+    void FollowIfAtEnd();
+    void ScrollByPixels(qreal dy);
+    void LayoutChanged();
+    void ScheduleSync();
+    void SyncScrollBar();
+
+    TextPosition PositionAt(QPoint point) const;
+    std::optional<LinkHit> LinkAt(QPoint point) const;
+    std::pair<TextPosition, TextPosition> OrderedSelection() const;
+    void ExtendSelectionTo(QPoint point);
+    void UpdateAutoScroll(QPoint point);
+
+    render::LineStore m_lines;
+    mutable LayoutCache m_cache;
+    mutable qreal m_cacheWidth = -1;  // the width the cached layouts were made for
+    std::function<void(const QString&)> m_linkHandler;
+    std::function<bool()> m_isDark;
+    int m_letterSize = 14;
+
+    bool m_follow = true;
+    std::size_t m_topLine = 0;
+    qreal m_topOffset = 0;  // pixels of the top line hidden above the view
+    bool m_syncPending = false;
+    bool m_syncingBar = false;
+
+    std::optional<TextPosition> m_anchor;
+    std::optional<TextPosition> m_cursor;
+    bool m_selecting = false;
+    QPoint m_pressPoint;
+    QPoint m_lastMousePoint;
+    std::optional<LinkHit> m_pressLink;
+    QBasicTimer m_autoScroll;
+};
+
+}  // namespace parlix::render_qt

@@ -1,0 +1,35 @@
+// The laid-out paragraphs of recently shown lines, so scrolling and repainting reuse them.
+#pragma once
+
+#include <cstddef>
+#include <list>
+#include <memory>
+#include <unordered_map>
+
+#include "render/qt/paragraph_layout.h"
+
+namespace parlix::render_qt {
+
+// Least recently used first out. Keys are line indices of one chat area; the owner clears the
+// cache whenever an index may come to mean another line or the width or font changes.
+class LayoutCache {
+public:
+    explicit LayoutCache(std::size_t capacity) : m_capacity(capacity) {}
+
+    // The cached layout of a line, or null; a hit becomes the most recently used.
+    const ParagraphLayout* Find(std::size_t line);
+    const ParagraphLayout& Insert(std::size_t line, std::unique_ptr<ParagraphLayout> layout);
+    void Clear();
+    std::size_t Size() const { return m_entries.size(); }
+
+private:
+    struct Entry {
+        std::size_t line;
+        std::unique_ptr<ParagraphLayout> layout;
+    };
+    std::size_t m_capacity;
+    std::list<Entry> m_entries;  // most recently used first
+    std::unordered_map<std::size_t, std::list<Entry>::iterator> m_index;
+};
+
+}  // namespace parlix::render_qt

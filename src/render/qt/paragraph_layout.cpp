@@ -1,0 +1,213 @@
+// One display line laid out for drawing: styled runs, channel links and rules in a QTextLayout.
+#include "render/qt/paragraph_layout.h"
+
+#include <QColor>
+#include <QPainter>
+#include <QTextBoundaryFinder>
+#include <QTextCharFormat>
+
+#include "render/palette.h"
+
+namespace parlix::render_qt {
+namespace {
+
+using render::LineElement;
+using render::LineElementKind;
+
+constexpr QChar kRuleMark = QChar::LineSeparator;
+constexpr qreal kRuleMargin = 2.0;
+
+QStringView RunText(const LineElement& element)
+{
+    return QStringView(element.run.text.data(), static_cast<qsizetype>(element.run.text.size()));
+}
+
+QColor ToQColor(render::Colour colour)
+{
+    return QColor(colour.r, colour.g, colour.b);
+}
+
+QTextCharFormat FormatOf(const render::TextStyle& style)
+{
+    QTextCharFormat format;
+    format.setFontWeight(style.weight);
+    format.setFontItalic(style.italic);
+    format.setFontUnderline(style.underline);
+    format.setForeground(ToQColor(style.colour));
+    return format;
+}
+
+}  // namespace
+
+QString ParagraphText(const std::vector<LineElement>& elements)
+{
+    QString text;
+    for (const LineElement& element : elements) {
+        if (element.kind == LineElementKind::Rule) {
+            text.append(kRuleMark);
+        } else {
+            text.append(RunText(element));
+        }
+    }
+    return text;
+}
+
+ParagraphLayout::ParagraphLayout(const std::vector<LineElement>& elements, const QFont& font, qreal width)
+{
+    Build(elements, font);
+    Lay(width);
+}
+
+void ParagraphLayout::Build(const std::vector<LineElement>& elements, const QFont& font)
+{
+    QString text;
+    QList<QTextLayout::FormatRange> formats;
+    for (const LineElement& element : elements) {
+        if (element.kind == LineElementKind::Rule) {
+            text.append(kRuleMark);
+            continue;
+        }
+        const int start = static_cast<int>(text.size());
+        text.append(RunText(element));
+        const int length = static_cast<int>(text.size()) - start;
+        formats.append(QTextLayout::FormatRange{start, length, FormatOf(element.run.style)});
+        if (element.kind == LineElementKind::ChannelLink) {
+            m_links.push_back(Span{start, length});
+        }
+    }
+    m_text = text;
+    m_layout.setText(text);
+    m_layout.setFont(font);
+    m_layout.setFormats(formats);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_layout.setTextOption(option);
+    m_layout.setCacheEnabled(true);
+}
+
+// Lines are stacked top down. A line ending in a rule mark gets the rule's band below it; a line
+// that holds nothing but a rule mark (a rule at the start or after another rule) is only the band.
+// The empty line QTextLayout adds after a final rule mark takes no space.
+void ParagraphLayout::Lay(qreal width)
+{
+    m_width = width;
+    const QString& text = m_text;
+    qreal y = 0;
+    m_layout.beginLayout();
+    for (QTextLine line = m_layout.createLine(); line.isValid(); line = m_layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        const int start = line.textStart();
+        const int length = line.textLength();
+        const bool endsWithRule = length > 0 && text[start + length - 1] == kRuleMark;
+        if (length == 0 && !text.isEmpty()) {
+            continue;
+        }
+        if (!(endsWithRule && length == 1)) {
+            m_shownLines.push_back(line.lineNumber());
+            y += line.height();
+        }
+        if (endsWithRule) {
+            m_ruleTops.push_back(y);
+            y += kRuleBand;
+        }
+    }
+    m_layout.endLayout();
+    m_height = y;
+}
+
+void ParagraphLayout::Draw(QPainter& painter, QPointF origin, int selectionStart, int selectionEnd,
+                           const QPalette& palette) const
+{
+    QList<QTextLayout::FormatRange> selections;
+    if (selectionStart < selectionEnd) {
+        QTextCharFormat format;
+        format.setBackground(palette.highlight());
+        format.setForeground(palette.highlightedText());
+        selections.append(QTextLayout::FormatRange{selectionStart, selectionEnd - selectionStart, format});
+    }
+    m_layout.draw(&painter, origin, selections);
+    const QColor ruleColour = ToQColor(render::kRuleColour);
+    for (qreal top : m_ruleTops) {
+        painter.fillRect(QRectF(origin.x() + kRuleMargin, origin.y() + top + kRuleMargin,
+                                std::max<qreal>(0, m_width - 2 * kRuleMargin), 1.0),
+                         ruleColour);
+    }
+}
+
+std::optional<int> ParagraphLayout::LineAtY(qreal y, bool nearest) const
+{
+    std::optional<int> found;
+    for (int index : m_shownLines) {
+        const QTextLine line = m_layout.lineAt(index);
+        if (y >= line.y() && y < line.y() + line.height()) {
+            return index;
+        }
+        if (nearest && (line.y() <= y || !found)) {
+            found = index;  // the last line above y, or the first line when y is above all
+        }
+    }
+    return found;
+}
+
+int ParagraphLayout::CursorAt(QPointF point) const
+{
+    const std::optional<int> index = LineAtY(point.y(), true);
+    if (!index) {
+        return 0;
+    }
+    const QTextLine line = m_layout.lineAt(*index);
+    int position = line.xToCursor(point.x());
+    // Past the end of a line that ends in a rule mark the cursor belongs before the mark.
+    const int end = line.textStart() + line.textLength();
+    if (position >= end && end > line.textStart() && Text()[end - 1] == kRuleMark) {
+        position = end - 1;
+    }
+    return position;
+}
+
+std::optional<std::pair<int, QString>> ParagraphLayout::LinkAt(QPointF point) const
+{
+    const std::optional<int> index = LineAtY(point.y(), false);
+    if (!index || m_links.empty()) {
+        return std::nullopt;
+    }
+    const QTextLine line = m_layout.lineAt(*index);
+    if (point.x() < line.x() || point.x() >= line.x() + line.naturalTextWidth()) {
+        return std::nullopt;
+    }
+    const int position = line.xToCursor(point.x(), QTextLine::CursorOnCharacter);
+    for (const Span& link : m_links) {
+        if (position >= link.start && position < link.start + link.length) {
+            return std::pair(link.start, Text().mid(link.start, link.length));
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QRectF> ParagraphLayout::CharacterRect(int position) const
+{
+    for (int index : m_shownLines) {
+        const QTextLine line = m_layout.lineAt(index);
+        if (position >= line.textStart() && position < line.textStart() + line.textLength()) {
+            const qreal left = line.cursorToX(position);
+            const qreal right = line.cursorToX(position + 1);
+            return QRectF(std::min(left, right), line.y(), std::abs(right - left), line.height());
+        }
+    }
+    return std::nullopt;
+}
+
+std::pair<int, int> ParagraphLayout::WordAt(int position) const
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, m_text);
+    finder.setPosition(position);
+    const int start = finder.isAtBoundary() && (finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem)
+                          ? position
+                          : static_cast<int>(finder.toPreviousBoundary());
+    finder.setPosition(position);
+    const int end = static_cast<int>(finder.toNextBoundary());
+    return {std::max(start, 0), end < 0 ? static_cast<int>(Text().size()) : end};
+}
+
+}  // namespace parlix::render_qt

@@ -1,0 +1,70 @@
+// One display line laid out for drawing: styled runs, channel links and rules in a QTextLayout.
+#pragma once
+
+#include <QFont>
+#include <QPalette>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QTextLayout>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "render/line_element.h"
+
+class QPainter;
+
+namespace parlix::render_qt {
+
+// The paragraph's text: the runs and links in order, with one U+2028 (line separator) standing
+// for each rule so that positions in the text are the same for drawing, hit tests and copying.
+QString ParagraphText(const std::vector<render::LineElement>& elements);
+
+class ParagraphLayout {
+public:
+    // A rule takes a band of this height: 1 pixel of line and a margin of 2 above and below.
+    static constexpr qreal kRuleBand = 5.0;
+
+    // Lays out the elements wrapped at width. font gives family and size; runs only change
+    // weight, slant, underline and colour.
+    ParagraphLayout(const std::vector<render::LineElement>& elements, const QFont& font, qreal width);
+    ParagraphLayout(const ParagraphLayout&) = delete;
+    ParagraphLayout& operator=(const ParagraphLayout&) = delete;
+
+    qreal Height() const { return m_height; }
+    const QString& Text() const { return m_text; }
+
+    // Draws with its top left corner at origin; [selectionStart, selectionEnd) is highlighted.
+    void Draw(QPainter& painter, QPointF origin, int selectionStart, int selectionEnd, const QPalette& palette) const;
+
+    // The text position (between characters) nearest to a point relative to the paragraph.
+    int CursorAt(QPointF point) const;
+    // The whole text of the channel link under the point, and where it starts in Text().
+    std::optional<std::pair<int, QString>> LinkAt(QPointF point) const;
+    // The box of the character at position, relative to the paragraph.
+    std::optional<QRectF> CharacterRect(int position) const;
+    // The word around position as [start, end), for double-click selection.
+    std::pair<int, int> WordAt(int position) const;
+
+private:
+    struct Span {
+        int start;
+        int length;
+    };
+    void Build(const std::vector<render::LineElement>& elements, const QFont& font);
+    void Lay(qreal width);
+    // The laid-out line (index into QTextLayout) that owns the vertical position y.
+    std::optional<int> LineAtY(qreal y, bool nearest) const;
+
+    QString m_text;  // shares its data with the layout's copy
+    QTextLayout m_layout;
+    std::vector<Span> m_links;
+    std::vector<qreal> m_ruleTops;
+    std::vector<int> m_shownLines;  // lines that take space; rule-only and trailing empty lines do not
+    qreal m_width = 0;
+    qreal m_height = 0;
+};
+
+}  // namespace parlix::render_qt

@@ -1,0 +1,333 @@
+// The chat view as a real widget on the offscreen platform: links, selection, scrolling, export.
+#include "render/qt/chat_text_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace parlix::render_qt {
+namespace {
+
+class ChatTextViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_view.resize(400, 240);
+        m_view.show();
+        m_view.SetLinkHandler([this](const QString& text) { m_links.push_back(text); });
+    }
+
+    void Show(const std::vector<std::string>& lines)
+    {
+        std::vector<std::string_view> views(lines.begin(), lines.end());
+        m_view.ReplaceLines(views);
+        Settle();
+    }
+
+    static void Settle() { QApplication::processEvents(); }
+
+    QPoint CharCentre(std::size_t line, int position) const
+    {
+        const auto box = m_view.CharacterRect(line, position);
+        EXPECT_TRUE(box.has_value()) << "character " << position << " of line " << line << " is not visible";
+        return box ? box->center() : QPoint();
+    }
+
+    // Just inside the left edge of a character: the text position before it.
+    QPoint CharStart(std::size_t line, int position) const
+    {
+        const auto box = m_view.CharacterRect(line, position);
+        EXPECT_TRUE(box.has_value()) << "character " << position << " of line " << line << " is not visible";
+        return box ? QPoint(box->left() + 1, box->center().y()) : QPoint();
+    }
+
+    void Drag(QPoint from, QPoint to)
+    {
+        QWidget* viewport = m_view.viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+        QTest::mouseMove(viewport, (from + to) / 2);
+        QTest::mouseMove(viewport, to);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+    }
+
+    void Wheel(int angle)
+    {
+        const QPointF centre = QRectF(m_view.viewport()->rect()).center();
+        QWheelEvent event(centre, m_view.viewport()->mapToGlobal(centre), QPoint(), QPoint(0, angle), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(m_view.viewport(), &event);
+        Settle();
+    }
+
+    // The first line whose top is inside the view, with its rectangle.
+    std::pair<std::size_t, QRect> FirstWholeLine() const
+    {
+        for (std::size_t i = 0; i < m_view.LineCount(); ++i) {
+            if (const auto rect = m_view.LineRect(i); rect && rect->top() >= 0) {
+                return {i, *rect};
+            }
+        }
+        return {0, QRect()};
+    }
+
+    ChatTextView m_view;
+    std::vector<QString> m_links;
+};
+
+std::vector<std::string> Numbered(int count, const std::string& prefix = "line ")
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < count; ++i) {
+        lines.push_back(prefix + std::to_string(i));
+    }
+    return lines;
+}
+
+struct LinkCase {
+    const char* name;
+    std::string line;
+    int linkStart;  // character offset of the "#" in the drawn text
+    QString expected;
+};
+
+TEST_F(ChatTextViewTest, ClickOnALinkPassesItsWholeText)
+{
+    const LinkCase cases[] = {
+        {"link_in_sentence", "join #chan now", 5, "#chan"},
+        {"link_at_line_end", "\x02<op>\x02 see #end", 9, "#end"},
+        {"link_inside_word", "ab#cd ef", 2, "#cd"},
+        {"link_keeps_control_bytes", "x #a\x02" "b,#c y", 2, QString("#a\x02" "b,#c")},
+        {"lone_hash", "# alone", 0, "#"},
+    };
+    for (const LinkCase& c : cases) {
+        Show({"first line", c.line});
+        m_links.clear();
+        QTest::mouseClick(m_view.viewport(), Qt::LeftButton, {}, CharCentre(1, c.linkStart));
+        EXPECT_EQ(m_links, std::vector<QString>{c.expected}) << c.name;
+        EXPECT_FALSE(m_view.HasSelection()) << c.name;
+
+        m_links.clear();
+        QTest::mouseClick(m_view.viewport(), Qt::LeftButton, {}, CharCentre(0, 2));
+        EXPECT_TRUE(m_links.empty()) << c.name << ": plain text is no link";
+    }
+}
+
+TEST_F(ChatTextViewTest, PointerBecomesAHandOverLinksOnly)
+{
+    Show({"go #here now"});
+    QTest::mouseMove(m_view.viewport(), CharCentre(0, 4));
+    EXPECT_EQ(m_view.viewport()->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(m_view.viewport(), CharCentre(0, 0));
+    EXPECT_NE(m_view.viewport()->cursor().shape(), Qt::PointingHandCursor);
+}
+
+struct SelectionCase {
+    const char* name;
+    std::vector<std::string> lines;
+    std::size_t fromLine;
+    int fromChar;
+    std::size_t toLine;
+    int toChar;
+    QString expected;
+};
+
+TEST_F(ChatTextViewTest, DraggedSelectionCopiesPlainText)
+{
+    const SelectionCase cases[] = {
+        {"across_lines_without_codes", {"\x02<me>\x02 hello", "second \x03" "4line", "third"}, 0, 1, 2, 3,
+         "me> hello\nsecond line\nthi"},
+        {"backwards_drag", {"\x02<me>\x02 hello", "second line", "third"}, 2, 3, 0, 1, "me> hello\nsecond line\nthi"},
+        {"rule_copies_as_line_break", {"top\x15\x02" "bottom"}, 0, 1, 0, 6, "op\nbo"},
+        {"drag_starting_on_link_selects", {"join #chan now"}, 0, 6, 0, 12, "chan n"},
+    };
+    for (const SelectionCase& c : cases) {
+        Show(c.lines);
+        m_links.clear();
+        Drag(CharStart(c.fromLine, c.fromChar), CharStart(c.toLine, c.toChar));
+        EXPECT_EQ(m_view.SelectedText(), c.expected) << c.name;
+        EXPECT_TRUE(m_links.empty()) << c.name;
+
+        QApplication::clipboard()->clear();
+        QTest::keyClick(&m_view, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::clipboard()->text(), c.expected) << c.name << " (Ctrl+C)";
+    }
+}
+
+TEST_F(ChatTextViewTest, ContextMenuCopiesAndSelectsAll)
+{
+    Show({"one", "two \x1f" "three"});
+    std::unique_ptr<QMenu> menu(m_view.CreateContextMenu(nullptr));
+    QAction* copy = menu->findChild<QAction*>("copy");
+    QAction* selectAll = menu->findChild<QAction*>("selectAll");
+    ASSERT_TRUE(copy && selectAll);
+    EXPECT_FALSE(copy->isEnabled()) << "nothing selected yet";
+
+    selectAll->trigger();
+    menu.reset(m_view.CreateContextMenu(nullptr));
+    copy = menu->findChild<QAction*>("copy");
+    ASSERT_TRUE(copy->isEnabled());
+    QApplication::clipboard()->clear();
+    copy->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), "one\ntwo three");
+}
+
+TEST_F(ChatTextViewTest, RebuildShowsTheLastLineAtTheBottom)
+{
+    std::string stored;
+    for (const std::string& line : Numbered(1000)) {
+        stored += line + "\r\n";
+    }
+    m_view.RebuildChatArea(stored);
+    Settle();
+    ASSERT_EQ(m_view.LineCount(), 1000u);
+    const auto last = m_view.LineRect(999);
+    ASSERT_TRUE(last.has_value());
+    EXPECT_LE(last->bottom(), m_view.viewport()->height());
+    EXPECT_GE(last->bottom(), m_view.viewport()->height() - 4);
+    EXPECT_FALSE(m_view.LineRect(0).has_value());
+    EXPECT_TRUE(m_view.IsFollowingEnd());
+    EXPECT_EQ(m_view.verticalScrollBar()->value(), m_view.verticalScrollBar()->maximum());
+    EXPECT_GT(m_view.verticalScrollBar()->maximum(), 900);
+
+    m_view.AppendLine("newest", 0);
+    Settle();
+    const auto newest = m_view.LineRect(1000);
+    ASSERT_TRUE(newest.has_value()) << "a following view shows an appended line";
+    EXPECT_GE(newest->bottom(), m_view.viewport()->height() - 4);
+}
+
+TEST_F(ChatTextViewTest, FewLinesStartAtTheTop)
+{
+    Show({"only", "two"});
+    const auto first = m_view.LineRect(0);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_LE(first->top(), 4);
+}
+
+TEST_F(ChatTextViewTest, ScrolledUpViewStaysPutWhileLinesArrive)
+{
+    Show(Numbered(500));
+    Wheel(120 * 5);
+    ASSERT_FALSE(m_view.IsFollowingEnd());
+    const auto [line, rect] = FirstWholeLine();
+    const int barValue = m_view.verticalScrollBar()->value();
+
+    for (const std::string& text : Numbered(200, "new ")) {
+        m_view.AppendLine(text, 0);
+    }
+    Settle();
+    EXPECT_EQ(m_view.LineRect(line), rect);
+    EXPECT_EQ(m_view.verticalScrollBar()->value(), barValue);
+    EXPECT_FALSE(m_view.LineRect(699).has_value());
+
+    // Back at the end the view follows again.
+    QTest::keyClick(&m_view, Qt::Key_End);
+    m_view.AppendLine("latest", 0);
+    Settle();
+    EXPECT_TRUE(m_view.IsFollowingEnd());
+    EXPECT_TRUE(m_view.LineRect(700).has_value());
+}
+
+TEST_F(ChatTextViewTest, WheelKeysAndScrollBarMoveTheView)
+{
+    Show(Numbered(300));
+    Wheel(120);
+    const std::size_t afterWheel = FirstWholeLine().first;
+    EXPECT_LT(afterWheel, 300u - 5);
+
+    QTest::keyClick(&m_view, Qt::Key_PageUp);
+    const std::size_t afterPageUp = FirstWholeLine().first;
+    EXPECT_LT(afterPageUp, afterWheel);
+
+    m_view.verticalScrollBar()->setValue(0);
+    Settle();
+    EXPECT_EQ(FirstWholeLine().first, 0u);
+
+    Wheel(-120 * 1000);  // far past the end: back to following
+    EXPECT_TRUE(m_view.IsFollowingEnd());
+    EXPECT_TRUE(m_view.LineRect(299).has_value());
+}
+
+TEST_F(ChatTextViewTest, LongLineWrapsAtTheViewWidth)
+{
+    Show({"short", std::string(60, 'w') + " " + std::string(60, 'x') + " end"});
+    const auto shortLine = m_view.LineRect(0);
+    const auto longLine = m_view.LineRect(1);
+    ASSERT_TRUE(shortLine && longLine);
+    EXPECT_GE(longLine->height(), 2 * shortLine->height());
+    const auto lastChar = m_view.CharacterRect(1, 60 + 1 + 60 + 3);
+    ASSERT_TRUE(lastChar.has_value());
+    EXPECT_LE(lastChar->right(), m_view.viewport()->width());
+}
+
+TEST_F(ChatTextViewTest, LinesKeepTheThemeTheyWereDrawnIn)
+{
+    bool dark = false;
+    m_view.SetThemeSource([&dark] { return dark; });
+    m_view.AppendLine("x", 0);
+    dark = true;
+    m_view.AppendLine("y", 0);
+    dark = false;
+    // Drawn light: black text is light entry 1. Drawn dark: white is light entry 0.
+    EXPECT_EQ(m_view.ExportFormattedText(), "\x03" "1x\n\x03" "0y\n");
+
+    dark = true;
+    m_view.RebuildChatArea("x\r\ny\r\n");
+    dark = false;
+    EXPECT_EQ(m_view.ExportFormattedText(), "\x03" "0x\n\x03" "0y\n");
+}
+
+TEST_F(ChatTextViewTest, RebuildDrawsLinesUpright)
+{
+    m_view.SetThemeSource([] { return true; });
+    m_view.AppendLine("said", 1);
+    m_view.RenderLine(u"\u00E9t\u00E9", 1);
+    EXPECT_EQ(m_view.ExportFormattedText(), "\x16said\n\x16\xC3\xA9t\xC3\xA9\n");
+    m_view.RebuildChatArea("said\r\n");
+    EXPECT_EQ(m_view.ExportFormattedText(), "said\n");
+    m_view.RebuildChatArea("");
+    EXPECT_EQ(m_view.LineCount(), 0u);
+    EXPECT_EQ(m_view.ExportFormattedText(), "");
+}
+
+TEST_F(ChatTextViewTest, RuleIsABlackLineAcrossTheText)
+{
+    QPalette palette = m_view.palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    m_view.setPalette(palette);
+    Show({"above\x15\x02" "below"});
+    const auto line = m_view.LineRect(0);
+    const auto above = m_view.CharacterRect(0, 0);
+    ASSERT_TRUE(line && above);
+    const QImage image = m_view.viewport()->grab().toImage();
+    const int ruleY = above->bottom() + 1 + 2;  // below the first text line, after the margin
+    const double scale = image.devicePixelRatio();
+    for (int x : {line->left() + 4, line->center().x(), line->right() - 4}) {
+        EXPECT_EQ(image.pixelColor(int(x * scale), int(ruleY * scale)), QColor(Qt::black)) << "x=" << x;
+    }
+}
+
+TEST_F(ChatTextViewTest, LetterSizeSetsTheTextHeight)
+{
+    Show({"sized"});
+    const int normal = m_view.LineRect(0)->height();
+    m_view.SetLetterSize(28);
+    Settle();
+    EXPECT_GT(m_view.LineRect(0)->height(), normal * 3 / 2);
+    m_view.SetLetterSize(0);
+    EXPECT_EQ(m_view.LetterSize(), 4);
+}
+
+}  // namespace
+}  // namespace parlix::render_qt
