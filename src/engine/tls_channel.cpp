@@ -226,6 +226,12 @@ TlsChannel::Outcome TlsChannel::RunWrite(const char* data, int length)
     if (m_broken) {
         return {Step::Failed, 0, m_readProgress};
     }
+    // During a renegotiation SSL_write would read handshake records itself, and application
+    // data the server sends meanwhile is fatal there (it is only allowed inside SSL_read). So the
+    // receiving thread alone moves the handshake on and senders wait until it has completed.
+    if (SSL_in_init(m_ssl.get())) {
+        return {Step::WantRead, 0, m_readProgress};
+    }
     ERR_clear_error();
     return Classify(SSL_write(m_ssl.get(), data, length));
 }

@@ -8,10 +8,13 @@
 namespace parlix::test {
 
 TlsHandshakeOutcome ConnectAndHandshake(TlsTestServer& server, engine::XSOCKET& client, const std::string& host,
-                                        bool holdFinalFlight)
+                                        const std::function<bool(TlsTestServer&)>& sendFinalFlight)
 {
     TlsHandshakeOutcome outcome;
-    std::thread serverSide([&] { outcome.server = server.Accept() && server.Handshake(holdFinalFlight); });
+    std::thread serverSide([&] {
+        const bool hold = static_cast<bool>(sendFinalFlight);
+        outcome.server = server.Accept() && server.Handshake(hold) && (!hold || sendFinalFlight(server));
+    });
     if (client.Create(AF_INET) && client.ConnectByName("127.0.0.1", server.Port())) {
         outcome.client = client.StartTls(host);
     }

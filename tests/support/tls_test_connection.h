@@ -1,6 +1,7 @@
 // Connects a client socket to a TLS test server and runs both sides of the handshake at once.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/xsocket.h"
@@ -16,7 +17,9 @@ struct TlsHandshakeOutcome {
 // The client connects to 127.0.0.1 and checks the server's certificate against host; the
 // server's side runs on a helper thread that has ended when this returns. A client that fails
 // stays open, so a test can check what it would still send.
+// With sendFinalFlight the server keeps its last handshake records back and that function
+// sends them (on the server's thread, while the client waits for them).
 TlsHandshakeOutcome ConnectAndHandshake(TlsTestServer& server, engine::XSOCKET& client, const std::string& host,
-                                        bool holdFinalFlight = false);
+                                        const std::function<bool(TlsTestServer&)>& sendFinalFlight = nullptr);
 
 }  // namespace parlix::test

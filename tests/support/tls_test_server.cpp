@@ -3,6 +3,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -90,6 +91,9 @@ bool TlsTestServer::Accept()
     if (m_connection < 0) {
         return false;
     }
+    // Records a test sends one after another go out at once, not after a delayed ACK.
+    const int yes = 1;
+    ::setsockopt(m_connection, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     m_ssl.reset(SSL_new(m_context.get()));
     m_incoming = BIO_new(BIO_s_mem());
     m_outgoing = BIO_new(BIO_s_mem());
