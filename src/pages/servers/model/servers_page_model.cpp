@@ -1,0 +1,232 @@
+// The servers page's list, editor and actions on the settings document.
+#include "pages/servers/model/servers_page_model.h"
+
+#include "engine/server.h"
+#include "engine/ui_services.h"
+#include "pages/servers/model/host_choice.h"
+#include "pages/servers/model/servers_captions.h"
+#include "settings/settings_store.h"
+#include "settings/ui_strings.h"
+
+namespace parlix::pages {
+
+ServersPageModel::ServersPageModel(engine::UiServices& services, SessionOpener openSession)
+    : m_services(services), m_openSession(std::move(openSession))
+{
+    Rebuild();
+}
+
+void ServersPageModel::Raise(std::string_view name) const
+{
+    if (m_changed) {
+        m_changed(name);
+    }
+}
+
+void ServersPageModel::Refresh()
+{
+    Raise("");
+}
+
+void ServersPageModel::Rebuild()
+{
+    std::vector<settings::ServerRecord> stored = settings::ReadServers();
+    m_records.clear();
+    m_records.reserve(stored.size());
+    for (settings::ServerRecord& record : stored) {
+        m_records.push_back({m_nextId++, std::move(record), false});
+    }
+    if (m_keepSelected && *m_keepSelected < m_records.size()) {
+        m_records[*m_keepSelected].Selected = true;
+    }
+    m_keepSelected.reset();
+}
+
+std::vector<engine::ListItem> ServersPageModel::Servers()
+{
+    Rebuild();
+    std::vector<engine::ListItem> items(m_records.size());
+    for (size_t i = 0; i < m_records.size(); ++i) {
+        items[i].Ptr = m_records[i].id;
+        items[i].Name1 = m_records[i].stored.name;
+        items[i].Name2 = m_records[i].stored.address;
+    }
+    return items;
+}
+
+std::optional<size_t> ServersPageModel::SelectedIndex() const
+{
+    for (size_t i = 0; i < m_records.size(); ++i) {
+        if (m_records[i].Selected) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+void ServersPageModel::SetV1(double value)
+{
+    if (value == m_v1) {
+        return;
+    }
+    m_v1 = value;
+    Raise("V1");
+    Raise("VV1");
+}
+
+GridLength ServersPageModel::VV1()
+{
+    if (m_v1 == 0) {
+        return GridLength::Stars();
+    }
+    // The column's width before the first drag is the base every offset is added to.
+    if (m_firstColumnWidth == 0 && m_columnWidth) {
+        m_firstColumnWidth = m_columnWidth();
+    }
+    if (m_firstColumnWidth == 0) {
+        return GridLength::Stars();
+    }
+    return GridLength::Pixels(m_firstColumnWidth + m_v1);
+}
+
+GridLength ServersPageModel::VV2() const
+{
+    return AnyServerSelected() ? GridLength::Stars() : GridLength::Automatic();
+}
+
+void ServersPageModel::LoadIntoEditor(const settings::ServerRecord& record)
+{
+    SetPROP_Name(record.name);
+    SetPROP_Address(record.address);
+    SetPROP_Port(record.port);
+    SetPROP_Password(record.password);
+    SetPROP_Startup(record.autoCommands);
+    SetPROP_Favorites(record.favoriteChannels);
+    SetPROP_SSL(record.ssl);
+}
+
+void ServersPageModel::SelectOnly(size_t index)
+{
+    for (Record& record : m_records) {
+        record.Selected = false;
+    }
+    m_records[index].Selected = true;
+}
+
+void ServersPageModel::SetConnectMessage(std::u16string message)
+{
+    Set(m_connectMessage, std::move(message), "ConnectMessage");
+}
+
+void ServersPageModel::SelectionChanged(std::optional<std::uint64_t> selectedPtr)
+{
+    if (!selectedPtr) {
+        return;
+    }
+    m_keepSelected.reset();
+    for (size_t i = 0; i < m_records.size(); ++i) {
+        if (m_records[i].id == *selectedPtr) {
+            SelectOnly(i);
+            LoadIntoEditor(m_records[i].stored);
+            break;
+        }
+    }
+    SetConnectMessage({});
+    Raise("AnyServerSelected");
+    Raise("VV2");
+}
+
+void ServersPageModel::Add()
+{
+    settings::ServerRecord record;
+    record.name = u"New Server";
+    record.address = kNewServerAddress;
+    record.port = 6667;
+    record.ssl = false;
+    m_records.push_back({m_nextId++, record, false});
+    const size_t index = settings::AddServer(record);
+    settings::SaveSettings();
+    SelectOnly(m_records.size() - 1);
+    LoadIntoEditor(record);
+    SetConnectMessage({});
+    // The list re-reads "Servers" below; the new entry stays selected across that rebuild so
+    // that what the user types next is saved into it.
+    m_keepSelected = index;
+    Raise("AnyServerSelected");
+    Raise("VV2");
+    Raise("Servers");
+}
+
+void ServersPageModel::Delete()
+{
+    if (!m_services.AskYesNo(settings::txt(31), settings::txt(32))) {
+        return;
+    }
+    const std::optional<size_t> index = SelectedIndex();
+    if (!index) {
+        return;
+    }
+    m_keepSelected.reset();
+    m_records.erase(m_records.begin() + static_cast<std::ptrdiff_t>(*index));
+    settings::DeleteServer(*index);
+    settings::SaveSettings();
+    Raise("Servers");
+    Raise("AnyServerSelected");
+}
+
+void ServersPageModel::Save()
+{
+    const std::optional<size_t> index = SelectedIndex();
+    if (!index) {
+        return;
+    }
+    settings::ServerRecord& record = m_records[*index].stored;
+    record.name = m_name;
+    record.address = m_address;
+    record.port = m_port;
+    record.password = m_password;
+    record.autoCommands = m_startup;
+    record.favoriteChannels = m_favorites;
+    record.ssl = m_ssl;
+    // The entry may be gone from the document (another page deleted it): then nothing is saved.
+    if (!settings::WriteServer(*index, record)) {
+        return;
+    }
+    settings::SaveSettings();
+    // Every binding re-reads; the saved entry stays selected so the user can go on editing it.
+    m_keepSelected = index;
+    Refresh();
+}
+
+void ServersPageModel::Connect()
+{
+    const std::optional<size_t> index = SelectedIndex();
+    if (!index) {
+        return;
+    }
+    const settings::ServerRecord& record = m_records[*index].stored;
+    const std::vector<std::u16string> hosts = SplitAddresses(record.address);
+    if (hosts.empty()) {
+        SetConnectMessage(NoAddressMessage());
+        return;
+    }
+    m_records[*index].Selected = false;
+    m_keepSelected.reset();
+    auto session = std::make_shared<engine::SERVER>();
+    session->group = record.group;
+    session->displayName = record.name;
+    session->addresses = record.address;
+    session->password = record.password;
+    session->port = record.port;
+    session->useTls = record.ssl;
+    session->startupCommands = record.autoCommands;
+    session->favoriteChannels = record.favoriteChannels;
+    session->host = PickHost(hosts, HostGenerator());
+    SetConnectMessage({});
+    if (m_openSession) {
+        m_openSession(std::move(session));
+    }
+    Raise("AnyServerSelected");
+}
+
+}  // namespace parlix::pages

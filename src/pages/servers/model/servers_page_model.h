@@ -1,0 +1,131 @@
+// The servers page as a view-model: the stored server list, the editor, and Add/Delete/Save/Connect.
+#pragma once
+
+#include "engine/list_item.h"
+#include "pages/servers/model/grid_length.h"
+#include "settings/server_record.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace parlix::engine {
+class SERVER;
+class UiServices;
+}  // namespace parlix::engine
+
+namespace parlix::pages {
+
+// The list always mirrors "Servers" of the settings document: it is rebuilt on every read of
+// Servers(), and a rebuild makes fresh records, so no record is selected afterwards (except the
+// entry Add just made, which stays selected so that Save reaches it). Edits live in the PROP_
+// properties and reach the document only with Save. UI thread only.
+class ServersPageModel {
+public:
+    using PropertyChanged = std::function<void(std::string_view name)>;
+    // Opens a chat page for a new session: adds it to the session list, shows the page and
+    // updates the navigation.
+    using SessionOpener = std::function<void(std::shared_ptr<engine::SERVER> session)>;
+    // The current pixel width of the list column, read when VV1 first needs it.
+    using ColumnWidthReader = std::function<double()>;
+
+    ServersPageModel(engine::UiServices& services, SessionOpener openSession);
+
+    void SetPropertyChanged(PropertyChanged callback) { m_changed = std::move(callback); }
+    void SetColumnWidthReader(ColumnWidthReader reader) { m_columnWidth = std::move(reader); }
+    // Raises a change with an empty name: every property is read again.
+    void Refresh();
+
+    // Rebuilt on each read: one item per "Servers" entry, Name1 the name, Name2 the address,
+    // Ptr the record's identity.
+    std::vector<engine::ListItem> Servers();
+    // Index of the selected record, if any.
+    std::optional<size_t> SelectedIndex() const;
+    bool AnyServerSelected() const { return SelectedIndex().has_value(); }
+
+    // Splitter offset; setting it also raises "VV1".
+    double V1() const { return m_v1; }
+    void SetV1(double value);
+    // Width of the list column: one star while V1 is 0, else its first measured width plus V1.
+    GridLength VV1();
+    // Width of the editor column: one star while a record is selected, else automatic.
+    GridLength VV2() const;
+
+    // Editor fields; each setter raises its own name when the value changes.
+    const std::u16string& PROP_Name() const { return m_name; }
+    void SetPROP_Name(std::u16string value) { Set(m_name, std::move(value), "PROP_Name"); }
+    const std::u16string& PROP_Address() const { return m_address; }
+    void SetPROP_Address(std::u16string value) { Set(m_address, std::move(value), "PROP_Address"); }
+    const std::u16string& PROP_Password() const { return m_password; }
+    void SetPROP_Password(std::u16string value) { Set(m_password, std::move(value), "PROP_Password"); }
+    const std::u16string& PROP_Startup() const { return m_startup; }
+    void SetPROP_Startup(std::u16string value) { Set(m_startup, std::move(value), "PROP_Startup"); }
+    const std::u16string& PROP_Favorites() const { return m_favorites; }
+    void SetPROP_Favorites(std::u16string value) { Set(m_favorites, std::move(value), "PROP_Favorites"); }
+    int PROP_Port() const { return m_port; }
+    void SetPROP_Port(int value) { Set(m_port, value, "PROP_Port"); }
+    bool PROP_SSL() const { return m_ssl; }
+    void SetPROP_SSL(bool value) { Set(m_ssl, value, "PROP_SSL"); }
+    // What the editor tells the user about the last action (empty when nothing to say).
+    const std::u16string& ConnectMessage() const { return m_connectMessage; }
+
+    // The list's selected item changed; nothing when no item is selected.
+    void SelectionChanged(std::optional<std::uint64_t> selectedPtr);
+    // Appends a "New Server" entry, saves, and selects it in the editor.
+    void Add();
+    // After a yes to "Are you sure?", removes the selected entry and saves.
+    void Delete();
+    // Copies the editor into the selected entry and saves.
+    void Save();
+    // Opens a session for the selected entry on one of its hosts, chosen at random.
+    void Connect();
+
+private:
+    struct Record {
+        std::uint64_t id = 0;
+        settings::ServerRecord stored;
+        bool Selected = false;
+    };
+
+    template <typename T>
+    void Set(T& field, T value, std::string_view name)
+    {
+        if (field == value) return;
+        field = std::move(value);
+        Raise(name);
+    }
+    void Raise(std::string_view name) const;
+    void Rebuild();
+    void LoadIntoEditor(const settings::ServerRecord& record);
+    void SelectOnly(size_t index);
+    void SetConnectMessage(std::u16string message);
+
+    engine::UiServices& m_services;
+    SessionOpener m_openSession;
+    PropertyChanged m_changed;
+    ColumnWidthReader m_columnWidth;
+    std::vector<Record> m_records;
+    std::uint64_t m_nextId = 1;
+    // Set by Add so the next rebuild keeps the new entry selected.
+    std::optional<size_t> m_keepSelected;
+
+    double m_v1 = 0;
+    double m_firstColumnWidth = 0;
+    std::u16string m_name = u"Name";
+    std::u16string m_address = u"Address";
+    std::u16string m_password;
+    std::u16string m_startup;
+    std::u16string m_favorites;
+    int m_port = 6667;
+    bool m_ssl = false;
+    std::u16string m_connectMessage;
+};
+
+// The placeholder host name of a new entry: a reserved name that reaches no real server.
+inline constexpr std::u16string_view kNewServerAddress = u"irc.example.net";
+
+}  // namespace parlix::pages

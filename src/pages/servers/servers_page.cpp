@@ -1,0 +1,288 @@
+// Lays out the servers page and binds its controls to the view-model.
+#include "pages/servers/servers_page.h"
+
+#include "controls/resizer.h"
+#include "pages/servers/server_item_delegate.h"
+#include "settings/ui_strings.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace parlix::pages {
+
+namespace {
+
+QString Caption(int index)
+{
+    // Captions may hold a CR LF line break ("Favorite channels\r\n(comma separated)").
+    return QString::fromStdU16String(settings::txt(index)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+QString ToQt(const std::u16string& text)
+{
+    return QString::fromStdU16String(text);
+}
+
+QLabel* PageTitle(const QString& text, QWidget* parent)
+{
+    auto* title = new QLabel(text, parent);
+    QFont font = title->font();
+    font.setPointSizeF(font.pointSizeF() * 1.6);
+    font.setBold(true);
+    title->setFont(font);
+    return title;
+}
+
+// Startup commands are stored one per CR-separated line; the text box shows line feeds.
+QString StartupForBox(const std::u16string& stored)
+{
+    return ToQt(stored).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+std::u16string StartupFromBox(const QString& shown)
+{
+    return QString(shown).replace(QLatin1Char('\n'), QLatin1Char('\r')).toStdU16String();
+}
+
+void ShowLine(QLineEdit* box, const std::u16string& value)
+{
+    const QString text = ToQt(value);
+    if (box->text() != text) {
+        const QSignalBlocker quiet(box);
+        box->setText(text);
+    }
+}
+
+// The narrowest the list and the editor may be dragged to.
+constexpr int kMinimumListWidth = 170;
+constexpr int kMinimumEditorWidth = 340;
+
+}  // namespace
+
+ServersPage::ServersPage(engine::UiServices& services, ServersPageModel::SessionOpener openSession, QWidget* parent)
+    : QWidget(parent), m_model(services, std::move(openSession))
+{
+    setObjectName(QStringLiteral("ServersPage"));
+    auto* columns = new QHBoxLayout(this);
+    columns->setContentsMargins(20, 18, 20, 18);
+    columns->setSpacing(6);
+    columns->addWidget(BuildListColumn(), 1);
+    m_splitter = new controls::Resizer(this);
+    columns->addWidget(m_splitter);
+    columns->addWidget(BuildEditor(), 1);
+
+    m_model.SetColumnWidthReader([this] { return static_cast<double>(m_listColumn->width()); });
+    m_model.SetPropertyChanged([this](std::string_view property) { Show(property); });
+    connect(m_splitter, &controls::Resizer::ValueChanged, this,
+            [this](controls::Resizer* bar) { m_model.SetV1(bar->Value()); });
+    m_model.Refresh();
+}
+
+QWidget* ServersPage::BuildListColumn()
+{
+    m_listColumn = new QWidget(this);
+    m_listColumn->setMinimumWidth(kMinimumListWidth);
+    m_list = new QListWidget(m_listColumn);
+    m_list->setItemDelegate(new ServerItemDelegate(m_list));
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setUniformItemSizes(true);
+    m_add = new QPushButton(Caption(59), m_listColumn);
+
+    auto* layout = new QVBoxLayout(m_listColumn);
+    layout->setContentsMargins(0, 0, 8, 0);
+    layout->setSpacing(12);
+    layout->addWidget(PageTitle(Caption(17), m_listColumn));
+    layout->addWidget(m_list, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_add);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+
+    connect(m_list, &QListWidget::itemSelectionChanged, this, &ServersPage::OnListSelection);
+    connect(m_add, &QPushButton::clicked, this, [this] { m_model.Add(); });
+    return m_listColumn;
+}
+
+QWidget* ServersPage::BuildEditor()
+{
+    m_editor = new QWidget(this);
+    m_editor->setMinimumWidth(kMinimumEditorWidth);
+    m_name = new QLineEdit(m_editor);
+    m_address = new QLineEdit(m_editor);
+    m_port = new QSpinBox(m_editor);
+    m_port->setRange(1, 65535);
+    m_port->setKeyboardTracking(false);
+    m_ssl = new QCheckBox(Caption(41), m_editor);
+    m_password = new QLineEdit(m_editor);
+    m_password->setEchoMode(QLineEdit::Password);
+    m_startup = new QPlainTextEdit(m_editor);
+    m_startup->setTabChangesFocus(true);
+    m_startup->setMinimumHeight(90);
+    m_favorites = new QLineEdit(m_editor);
+    m_message = new QLabel(m_editor);
+    m_message->setWordWrap(true);
+    m_message->setObjectName(QStringLiteral("ConnectMessage"));
+    m_connect = new QPushButton(Caption(23), m_editor);
+    m_connect->setDefault(true);
+    m_save = new QPushButton(Caption(9), m_editor);
+    m_delete = new QPushButton(Caption(30), m_editor);
+
+    auto* portRow = new QHBoxLayout;
+    portRow->setSpacing(18);
+    portRow->addWidget(m_port);
+    portRow->addWidget(m_ssl);
+    portRow->addStretch(1);
+
+    auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignLeft | Qt::AlignTop);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    form->setHorizontalSpacing(18);
+    form->setVerticalSpacing(10);
+    form->addRow(Caption(20), m_name);
+    form->addRow(Caption(21), m_address);
+    form->addRow(Caption(22), portRow);
+    form->addRow(Caption(42), m_password);
+    form->addRow(Caption(36), m_startup);
+    form->addRow(Caption(53), m_favorites);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addWidget(m_connect);
+    buttons->addWidget(m_save);
+    buttons->addStretch(1);
+    buttons->addWidget(m_delete);
+
+    auto* layout = new QVBoxLayout(m_editor);
+    layout->setContentsMargins(12, 0, 0, 0);
+    layout->setSpacing(12);
+    layout->addWidget(PageTitle(Caption(19), m_editor));
+    layout->addLayout(form);
+    layout->addWidget(m_message);
+    layout->addLayout(buttons);
+    layout->addStretch(1);
+
+    connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) { m_model.SetPROP_Name(text.toStdU16String()); });
+    connect(m_address, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_model.SetPROP_Address(text.toStdU16String()); });
+    connect(m_password, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_model.SetPROP_Password(text.toStdU16String()); });
+    connect(m_favorites, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_model.SetPROP_Favorites(text.toStdU16String()); });
+    connect(m_startup, &QPlainTextEdit::textChanged, this,
+            [this] { m_model.SetPROP_Startup(StartupFromBox(m_startup->toPlainText())); });
+    connect(m_port, &QSpinBox::valueChanged, this, [this](int port) { m_model.SetPROP_Port(port); });
+    connect(m_ssl, &QCheckBox::toggled, this, [this](bool on) { m_model.SetPROP_SSL(on); });
+    connect(m_connect, &QPushButton::clicked, this, [this] { m_model.Connect(); });
+    connect(m_save, &QPushButton::clicked, this, [this] { m_model.Save(); });
+    connect(m_delete, &QPushButton::clicked, this, [this] { m_model.Delete(); });
+    return m_editor;
+}
+
+void ServersPage::Show(std::string_view property)
+{
+    const bool all = property.empty();
+    if (all || property == "Servers") ShowServers();
+    if (all || property == "PROP_Name") ShowLine(m_name, m_model.PROP_Name());
+    if (all || property == "PROP_Address") ShowLine(m_address, m_model.PROP_Address());
+    if (all || property == "PROP_Password") ShowLine(m_password, m_model.PROP_Password());
+    if (all || property == "PROP_Favorites") ShowLine(m_favorites, m_model.PROP_Favorites());
+    if (all || property == "PROP_Startup") {
+        const QString text = StartupForBox(m_model.PROP_Startup());
+        if (m_startup->toPlainText() != text) {
+            const QSignalBlocker quiet(m_startup);
+            m_startup->setPlainText(text);
+        }
+    }
+    if (all || property == "PROP_Port") {
+        const QSignalBlocker quiet(m_port);
+        m_port->setValue(m_model.PROP_Port());
+    }
+    if (all || property == "PROP_SSL") {
+        const QSignalBlocker quiet(m_ssl);
+        m_ssl->setChecked(m_model.PROP_SSL());
+    }
+    if (all || property == "ConnectMessage") {
+        m_message->setText(ToQt(m_model.ConnectMessage()));
+        m_message->setVisible(!m_model.ConnectMessage().empty());
+    }
+    if (all || property == "AnyServerSelected" || property == "VV1" || property == "VV2") {
+        ShowColumns();
+    }
+}
+
+void ServersPage::ShowServers()
+{
+    m_fillingList = true;
+    const QSignalBlocker quiet(m_list);
+    m_list->clear();
+    for (const engine::ListItem& server : m_model.Servers()) {
+        auto* item = new QListWidgetItem(ToQt(server.Name1), m_list);
+        item->setData(ServerItemDelegate::AddressRole, ToQt(server.Name2));
+        item->setData(Qt::UserRole, QVariant::fromValue<qulonglong>(server.Ptr));
+        item->setToolTip(ToQt(server.Name2));
+    }
+    if (const std::optional<size_t> selected = m_model.SelectedIndex()) {
+        m_list->setCurrentRow(static_cast<int>(*selected));
+    }
+    m_fillingList = false;
+    ShowColumns();
+}
+
+void ServersPage::ShowColumns()
+{
+    const bool editing = m_model.AnyServerSelected();
+    if (!editing && !m_fillingList) {
+        const QSignalBlocker quiet(m_list);
+        m_list->clearSelection();
+    }
+    m_editor->setVisible(editing);
+    m_splitter->setVisible(editing);
+    auto* columns = static_cast<QHBoxLayout*>(layout());
+    const GridLength listWidth = m_model.VV1();
+    // Without the editor the list takes the whole page, whatever the splitter says.
+    if (!editing || listWidth.unit != GridLength::Unit::Pixel) {
+        m_listColumn->setMinimumWidth(kMinimumListWidth);
+        m_listColumn->setMaximumWidth(QWIDGETSIZE_MAX);
+        columns->setStretchFactor(m_listColumn, 1);
+    } else {
+        m_listColumn->setFixedWidth(static_cast<int>(listWidth.value));
+        columns->setStretchFactor(m_listColumn, 0);
+    }
+    columns->setStretchFactor(m_editor, m_model.VV2().unit == GridLength::Unit::Star ? 1 : 0);
+    UpdateSplitterRange();
+}
+
+void ServersPage::UpdateSplitterRange()
+{
+    // The offset is measured from the column's width before any drag.
+    const double base = m_listColumn->width() - m_splitter->Value();
+    m_splitter->SetMinimum(kMinimumListWidth - base);
+    m_splitter->SetMaximum(std::max(0.0, width() - 60 - kMinimumEditorWidth - base));
+}
+
+void ServersPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    UpdateSplitterRange();
+}
+
+void ServersPage::OnListSelection()
+{
+    const QList<QListWidgetItem*> selected = m_list->selectedItems();
+    if (selected.isEmpty()) {
+        m_model.SelectionChanged(std::nullopt);
+        return;
+    }
+    m_model.SelectionChanged(selected.first()->data(Qt::UserRole).toULongLong());
+}
+
+}  // namespace parlix::pages

@@ -1,0 +1,264 @@
+// The servers page with real widgets over a settings file in a temporary folder: the list,
+// selection, Add, Save, Delete with its confirmation, and Connect.
+#include "pages/servers/servers_page.h"
+
+#include "engine/server.h"
+#include "pages/servers/model/host_choice.h"
+#include "settings/data_folder.h"
+#include "settings/server_record.h"
+#include "settings/settings_store.h"
+#include "settings/ui_strings.h"
+#include "support/temp_dir.h"
+#include "support/ui_services_fake.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace parlix::pages {
+namespace {
+
+const char* const kTwoServers =
+    "<e><Servers>"
+    "<s Group=\"G\" Name=\"Alpha\" Address=\"a.example\" Port=\"6667\" SSL=\"0\" Auto=\"/join #x\" />"
+    "<s Group=\"G\" Name=\"Beta\" Address=\"b1.example,b2.example,b3.example\" Port=\"6697\" SSL=\"1\" />"
+    "</Servers></e>";
+
+class ServersPageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        settings::SetDataFolder(m_folder.Path());
+        settings::SetKeyFolder(m_folder.Path() / "keys");
+        m_folder.Write(settings::kSettingsFileName, kTwoServers);
+        settings::LoadSettings();
+        settings::ResetLanguageCache();
+        m_page = std::make_unique<ServersPage>(m_services, [this](std::shared_ptr<engine::SERVER> session) {
+            m_opened.push_back(std::move(session));
+        });
+        m_page->resize(900, 600);
+        m_page->show();
+    }
+
+    std::string FileText() const { return m_folder.Read(settings::kSettingsFileName); }
+    // What is on disk, read back through the settings store.
+    std::vector<settings::ServerRecord> Saved()
+    {
+        settings::LoadSettings();
+        return settings::ReadServers();
+    }
+    void Select(int row) { m_page->List()->setCurrentRow(row); }
+    QStringList ListedNames() const
+    {
+        QStringList names;
+        for (int i = 0; i < m_page->List()->count(); ++i) names << m_page->List()->item(i)->text();
+        return names;
+    }
+
+    test::TempDir m_folder;
+    test::UiServicesFake m_services;
+    std::vector<std::shared_ptr<engine::SERVER>> m_opened;
+    std::unique_ptr<ServersPage> m_page;
+};
+
+TEST_F(ServersPageTest, SelectingLoadsTheEditorAndShowsIt)
+{
+    EXPECT_EQ(ListedNames(), (QStringList{"Alpha", "Beta"}));
+    EXPECT_FALSE(m_page->Editor()->isVisible()) << "nothing selected";
+    Select(1);
+    EXPECT_TRUE(m_page->Editor()->isVisible());
+    EXPECT_EQ(m_page->NameBox()->text(), QStringLiteral("Beta"));
+    EXPECT_EQ(m_page->AddressBox()->text(), QStringLiteral("b1.example,b2.example,b3.example"));
+    EXPECT_EQ(m_page->PortBox()->value(), 6697);
+    EXPECT_TRUE(m_page->SslSwitch()->isChecked());
+    Select(0);
+    EXPECT_EQ(m_page->StartupBox()->toPlainText(), QStringLiteral("/join #x"));
+    EXPECT_FALSE(m_page->SslSwitch()->isChecked());
+}
+
+TEST_F(ServersPageTest, EditAndSaveWritesTheSelectedEntry)
+{
+    Select(0);
+    m_page->NameBox()->selectAll();
+    QTest::keyClicks(m_page->NameBox(), "Alpha Net");
+    m_page->PortBox()->setValue(7000);
+    m_page->SslSwitch()->click();
+    m_page->PasswordBox()->setFocus();
+    QTest::keyClicks(m_page->PasswordBox(), "hunter2");
+    m_page->StartupBox()->setPlainText(QStringLiteral("/join #a\n/join #b"));
+    m_page->SaveButton()->click();
+
+    const std::vector<settings::ServerRecord> saved = Saved();
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[0].name, u"Alpha Net");
+    EXPECT_EQ(saved[0].port, 7000);
+    EXPECT_TRUE(saved[0].ssl);
+    EXPECT_EQ(saved[0].password, u"hunter2");
+    EXPECT_EQ(saved[0].autoCommands, u"/join #a\r/join #b") << "startup lines are CR separated";
+    EXPECT_EQ(saved[0].group, u"G") << "the group is kept";
+    EXPECT_EQ(saved[1].name, u"Beta");
+    EXPECT_EQ(FileText().find("hunter2"), std::string::npos) << "the password is never on disk in clear";
+    EXPECT_EQ(ListedNames(), (QStringList{"Alpha Net", "Beta"}));
+    EXPECT_TRUE(m_page->Editor()->isVisible()) << "the saved entry stays selected";
+}
+
+TEST_F(ServersPageTest, AddAppendsANewServerThatSaveThenReaches)
+{
+    m_page->AddButton()->click();
+    EXPECT_EQ(ListedNames(), (QStringList{"Alpha", "Beta", "New Server"}));
+    std::vector<settings::ServerRecord> saved = Saved();
+    ASSERT_EQ(saved.size(), 3u);
+    EXPECT_EQ(saved[2].name, u"New Server");
+    EXPECT_EQ(saved[2].address, kNewServerAddress);
+    EXPECT_EQ(saved[2].port, 6667);
+    EXPECT_FALSE(saved[2].ssl);
+    EXPECT_EQ(m_page->NameBox()->text(), QStringLiteral("New Server"));
+    EXPECT_EQ(m_page->List()->currentRow(), 2);
+
+    m_page->NameBox()->selectAll();
+    QTest::keyClicks(m_page->NameBox(), "Mine");
+    m_page->SaveButton()->click();
+    saved = Saved();
+    ASSERT_EQ(saved.size(), 3u);
+    EXPECT_EQ(saved[2].name, u"Mine") << "what is typed after Add is not lost";
+}
+
+struct DeleteCase {
+    const char* name;
+    int selectedRow;  // -1: none
+    bool answer;
+    QStringList remaining;
+    bool saved;
+};
+
+TEST_F(ServersPageTest, DeleteAsksFirst)
+{
+    const std::vector<DeleteCase> cases = {
+        {"no keeps everything", 0, false, {"Alpha", "Beta"}, false},
+        {"yes removes the selected entry", 0, true, {"Beta"}, true},
+        {"yes without a selection does nothing", -1, true, {"Alpha", "Beta"}, false},
+    };
+    for (const DeleteCase& c : cases) {
+        m_folder.Write(settings::kSettingsFileName, kTwoServers);
+        settings::LoadSettings();
+        m_page->Refresh();
+        if (c.selectedRow >= 0) {
+            Select(c.selectedRow);
+        }
+        const std::string before = FileText();
+        m_services.yesNoAnswers = {c.answer};
+        m_services.questions.clear();
+        m_page->Model().Delete();
+        ASSERT_EQ(m_services.questions.size(), 1u) << c.name;
+        EXPECT_EQ(m_services.questions[0].title, u"Confirm") << c.name;
+        EXPECT_EQ(m_services.questions[0].text, u"Are you sure?") << c.name;
+        EXPECT_EQ(ListedNames(), c.remaining) << c.name;
+        EXPECT_EQ(FileText() != before, c.saved) << c.name;
+        if (c.saved) {
+            EXPECT_EQ(Saved().size(), static_cast<size_t>(c.remaining.size())) << c.name;
+            EXPECT_FALSE(m_page->Editor()->isVisible()) << c.name;
+        }
+    }
+}
+
+TEST_F(ServersPageTest, SaveDoesNothingWhenTheEntryIsGoneFromTheDocument)
+{
+    Select(1);
+    settings::DeleteServer(1);
+    const std::string before = FileText();
+    m_page->SaveButton()->click();
+    EXPECT_EQ(FileText(), before);
+}
+
+TEST_F(ServersPageTest, ConnectOpensASessionCopiedFromTheEntry)
+{
+    Select(0);
+    m_page->ConnectButton()->click();
+    ASSERT_EQ(m_opened.size(), 1u);
+    const engine::SERVER& session = *m_opened[0];
+    EXPECT_EQ(session.displayName, u"Alpha");
+    EXPECT_EQ(session.host, u"a.example") << "a single host is always used";
+    EXPECT_EQ(session.port, 6667);
+    EXPECT_FALSE(session.useTls);
+    EXPECT_EQ(session.startupCommands, u"/join #x");
+    EXPECT_EQ(session.group, u"G");
+    EXPECT_FALSE(m_page->Model().AnyServerSelected()) << "a connected entry is deselected";
+    EXPECT_FALSE(m_page->Editor()->isVisible());
+}
+
+TEST_F(ServersPageTest, ConnectWithoutAnAddressSaysSoAndOpensNothing)
+{
+    Select(0);
+    m_page->AddressBox()->selectAll();
+    QTest::keyClick(m_page->AddressBox(), Qt::Key_Delete);
+    m_page->SaveButton()->click();
+    m_page->ConnectButton()->click();
+    EXPECT_TRUE(m_opened.empty());
+    EXPECT_TRUE(m_page->MessageLabel()->isVisible());
+    EXPECT_FALSE(m_page->MessageLabel()->text().isEmpty());
+    EXPECT_TRUE(m_page->Model().AnyServerSelected()) << "the entry stays selected to be fixed";
+}
+
+TEST_F(ServersPageTest, PortAndSslAreAnnouncedOnlyWhenTheyChange)
+{
+    Select(1);
+    std::vector<std::string> raised;
+    m_page->Model().SetPropertyChanged([&](std::string_view name) { raised.emplace_back(name); });
+    m_page->Model().SetPROP_Port(6697);
+    m_page->Model().SetPROP_SSL(true);
+    EXPECT_TRUE(raised.empty());
+    m_page->Model().SetPROP_Port(6698);
+    m_page->Model().SetPROP_SSL(false);
+    EXPECT_EQ(raised, (std::vector<std::string>{"PROP_Port", "PROP_SSL"}));
+}
+
+TEST(HostChoice, SplitsAddressLists)
+{
+    struct Case {
+        const char* name;
+        std::u16string address;
+        std::vector<std::u16string> hosts;
+    };
+    const std::vector<Case> cases = {
+        {"one", u"a", {u"a"}},
+        {"three", u"a,b,c", {u"a", u"b", u"c"}},
+        {"trailing comma", u"a,b,", {u"a", u"b"}},
+        {"blanks around names", u" a , b", {u"a", u"b"}},
+        {"empty piece inside", u"a,,b", {u"a", u"b"}},
+        {"empty", u"", {}},
+        {"only commas and blanks", u" , ,", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SplitAddresses(c.address), c.hosts) << c.name;
+    }
+}
+
+TEST(HostChoice, EachOfThreeHostsIsEquallyLikely)
+{
+    const std::vector<std::u16string> hosts = {u"a", u"b", u"c"};
+    std::map<std::u16string, int> counts;
+    constexpr int kDraws = 30000;
+    for (int i = 0; i < kDraws; ++i) {
+        ++counts[PickHost(hosts, HostGenerator())];
+    }
+    ASSERT_EQ(counts.size(), 3u);
+    // Each count is binomial with mean 10000 and deviation about 82; 600 is over seven of them.
+    for (const auto& [host, count] : counts) {
+        EXPECT_NEAR(count, kDraws / 3, 600);
+    }
+    EXPECT_EQ(PickHost({}, HostGenerator()), u"");
+}
+
+}  // namespace
+}  // namespace parlix::pages
