@@ -1,0 +1,105 @@
+// Server entries: reading with defaults, writing "0"/"1" and in the writer's attribute order,
+// and the list operations of the servers page.
+#include <gtest/gtest.h>
+
+#include "settings/server_record.h"
+#include "settings/settings_store.h"
+#include "settings_fixture.h"
+
+namespace {
+
+using namespace parlix::settings;
+using parlix::test::SettingsFixture;
+
+class ServerRecordTest : public SettingsFixture {
+protected:
+    std::string EntryLine(std::size_t index)
+    {
+        return WithSettings([&](XMLK::XML& doc) {
+            std::string out;
+            doc.root.FindOrAddChild("Servers")->Child(index)->Serialize(out, 0);
+            return out;
+        });
+    }
+};
+
+struct ReadCase {
+    const char* name;
+    const char* entry;
+    int port;
+    bool ssl;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
+class ServerReadTest : public ServerRecordTest, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ServerReadTest, ReadsPortAndSsl)
+{
+    const std::string bytes = std::string("<e><Servers>") + GetParam().entry + "</Servers></e>";
+    Load(&bytes);
+    const auto servers = ReadServers();
+    ASSERT_EQ(servers.size(), 1u);
+    EXPECT_EQ(servers[0].port, GetParam().port);
+    EXPECT_EQ(servers[0].ssl, GetParam().ssl);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, ServerReadTest,
+                         ::testing::Values(ReadCase{"Missing", "<s/>", 6667, false},
+                                           ReadCase{"PortLetters", "<s Port=\"abc\" SSL=\"x\"/>", 6667, false},
+                                           ReadCase{"PortAndSsl", "<s Port=\"6697\" SSL=\"1\"/>", 6697, true},
+                                           ReadCase{"SslTwoIsOn", "<s SSL=\"2\"/>", 6667, true},
+                                           ReadCase{"HexPort", "<s Port=\"0x1A0B\"/>", 6667, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ServerRecordTest, ReadAddsMissingAttributesInWriterOrder)
+{
+    const std::string bytes = "<e><Servers><s Address=\"a.example\" Group=\"G\"/></Servers></e>";
+    Load(&bytes);
+    const auto servers = ReadServers();
+    ASSERT_EQ(servers.size(), 1u);
+    EXPECT_EQ(servers[0].group, u"G");
+    EXPECT_EQ(servers[0].address, u"a.example");
+    EXPECT_EQ(EntryLine(0), "<s Address=\"a.example\" Group=\"G\" Name=\"\" Port=\"\" SSL=\"\" Password=\"\" Auto=\"\""
+                            " FavoriteChannels=\"\"/>\r\n");
+}
+
+TEST_F(ServerRecordTest, WriteKeepsPlacesAndWritesSslAsOneOrZero)
+{
+    const std::string bytes = "<e><Servers><s SSL=\"2\" Name=\"old\" Extra=\"x\"/></Servers></e>";
+    Load(&bytes);
+    ServerRecord record = ReadServers().at(0);
+    record.name = u"New \u2713";
+    record.port = 7000;
+    record.autoCommands = u"/join #a\r/join #b";
+    ASSERT_TRUE(WriteServer(0, record));
+    EXPECT_EQ(EntryLine(0), "<s SSL=\"1\" Name=\"New \xE2\x9C\x93\" Extra=\"x\" Group=\"\" Address=\"\" Port=\"7000\""
+                            " Password=\"\" Auto=\"/join #a\r/join #b\" FavoriteChannels=\"\"/>\r\n");
+    EXPECT_EQ(ReadServers().at(0), record);
+}
+
+TEST_F(ServerRecordTest, ListOperationsOfTheServersPage)
+{
+    Load();
+    ServerRecord a;
+    a.name = u"A";
+    ServerRecord b;
+    b.name = u"B";
+    b.ssl = true;
+    EXPECT_FALSE(WriteServer(0, a)) << "no entry 0 yet";
+    EXPECT_EQ(ReadServers().size(), 0u);
+    EXPECT_EQ(AddServer(a), 0u);
+    EXPECT_EQ(AddServer(b), 1u);
+    EXPECT_EQ(ReadServers(), (std::vector<ServerRecord>{a, b}));
+    EXPECT_TRUE(DeleteServer(0));
+    EXPECT_FALSE(DeleteServer(5));
+    EXPECT_EQ(ReadServers(), (std::vector<ServerRecord>{b}));
+
+    WriteServers({a, b, a});
+    EXPECT_EQ(ReadServers(), (std::vector<ServerRecord>{a, b, a}));
+    WriteServers({b});
+    EXPECT_EQ(ReadServers(), (std::vector<ServerRecord>{b}));
+    EXPECT_EQ(EntryLine(0).substr(0, 3), "<s ");
+}
+
+}  // namespace

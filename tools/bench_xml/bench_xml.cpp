@@ -1,0 +1,93 @@
+// Times parsing, serialising and saving settings documents of 1,000 and 10,000 server entries;
+// each figure is the median of several runs, printed as "name: value unit". The 10k figures
+// should be about ten times the 1k ones: every settings change rewrites the whole file.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "xml/xml_document.h"
+
+namespace {
+
+constexpr int kRuns = 9;
+
+void BuildSettings(XMLK::XML& doc, int servers)
+{
+    doc.root.AddVariable("KickReason", "Get lost!");
+    doc.root.AddVariable("ls", "14");
+    auto nick = doc.root.AddChild("Nick");
+    nick->AddVariable("Nick", "someone");
+    auto list = doc.root.AddChild("Servers");
+    for (int i = 0; i < servers; ++i) {
+        auto s = list->AddChild("s");
+        s->AddVariable("Group", "Network " + std::to_string(i % 50));
+        s->AddVariable("Name", "Server \"" + std::to_string(i) + "\" & <co>");
+        s->AddVariable("Address", "irc" + std::to_string(i) + ".example.net,irc.example.org");
+        s->AddVariable("Port", "6667");
+        s->AddVariable("SSL", i % 2 ? "1" : "0");
+        s->AddVariable("Password", "protected:aes256gcm:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA");
+        s->AddVariable("Auto", "/join #a\r/msg nickserv identify");
+        s->AddVariable("FavoriteChannels", "#one,#two,#three");
+    }
+    auto scripts = doc.root.AddChild("Scripts")->AddChild("e");
+    scripts->AddVariable("Command", "Demo");
+    scripts->AddContent("var j = 1;\nParlix.alert(j);", 0);
+}
+
+double MedianMs(const std::function<void()>& work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < kRuns; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::nth_element(times.begin(), times.begin() + kRuns / 2, times.end());
+    return times[kRuns / 2];
+}
+
+void Measure(int servers, const char* label, const std::filesystem::path& folder)
+{
+    XMLK::XML doc;
+    BuildSettings(doc, servers);
+    const std::string text = doc.Serialize();
+    const std::filesystem::path file = folder / ("settings-" + std::string(label) + ".xml");
+    bool ok = true;
+
+    const double parse = MedianMs([&] {
+        XMLK::XML parsed;
+        ok = ok && parsed.Parse(text) == XMLK::kXmlSuccess && parsed.root.Children().size() == 3;
+    });
+    const double serialize = MedianMs([&] { ok = ok && doc.Serialize().size() == text.size(); });
+    const double save = MedianMs([&] { ok = ok && doc.Save(file) == XMLK::kXmlSuccess; });
+    if (!ok) {
+        std::fprintf(stderr, "bench_xml: a run failed\n");
+        std::exit(1);
+    }
+    std::printf("xml_bytes_%s: %zu bytes\n", label, text.size());
+    std::printf("xml_parse_%s_ms: %.3f ms\n", label, parse);
+    std::printf("xml_serialize_%s_ms: %.3f ms\n", label, serialize);
+    std::printf("xml_save_%s_ms: %.3f ms\n", label, save);
+}
+
+}  // namespace
+
+int main()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "bench-xml-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        std::fprintf(stderr, "bench_xml: no temporary folder\n");
+        return 1;
+    }
+    const std::filesystem::path folder(pattern);
+    Measure(1000, "1k", folder);
+    Measure(10000, "10k", folder);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return 0;
+}
