@@ -1,0 +1,109 @@
+// A session with TLS on: it registers only over a verified connection, and a server whose
+// certificate fails validation never sees a byte of PASS, USER or NICK.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "engine/chat_page_model.h"
+#include "engine/server.h"
+#include "support/queue_dispatcher.h"
+#include "support/tls_test_pki.h"
+#include "support/tls_test_server.h"
+
+namespace parlix::engine {
+namespace {
+
+using test::LeafOptions;
+using test::TlsTestServer;
+
+struct SessionCase {
+    const char* name;
+    LeafOptions leaf;
+    bool registers;
+};
+
+void PrintTo(const SessionCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+LeafOptions ForOtherHost()
+{
+    LeafOptions options;
+    options.dnsNames = {"irc.example.net"};
+    options.ipAddresses = {};
+    return options;
+}
+
+class TlsSessionTest : public testing::TestWithParam<SessionCase> {};
+
+TEST_P(TlsSessionTest, RegistersOnlyOverAVerifiedConnection)
+{
+    const SessionCase& c = GetParam();
+    const test::TlsKeyPair identity = test::TlsTestPki::Instance().Issue(c.leaf);
+    TlsTestServer::Options options;
+    options.identity = &identity;
+    TlsTestServer server(options);
+
+    // The server reads the registration when its handshake succeeds, then ends the connection;
+    // otherwise it keeps every raw byte the client sends until it closes.
+    std::string plain;
+    std::string raw;
+    std::thread serverSide([&] {
+        if (!server.Accept()) {
+            return;
+        }
+        if (server.Handshake()) {
+            const auto registered = [&] {
+                const std::size_t nick = plain.find("NICK ");
+                return nick != std::string::npos && plain.find("\r\n", nick) != std::string::npos;
+            };
+            while (!registered()) {
+                const std::string more = server.ReadPlain(1);
+                if (more.empty()) {
+                    break;
+                }
+                plain += more;
+            }
+            server.SendRaw(server.CloseNotify());
+        }
+        raw = server.ReadRawUntilClosed();
+    });
+
+    test::QueueDispatcher dispatcher;
+    auto page = std::make_unique<ChatPageModel>(dispatcher);
+    auto session = std::make_shared<SERVER>();
+    session->host = u"localhost";
+    session->port = server.Port();
+    session->useTls = true;
+    session->password = u"hunter2";
+    page->SetSession(session);
+    page->SetIdentitySource([] { return settings::IdentityValues{u"bob", u"bobuser", u"Bob Example"}; });
+    page->Connect();
+    ASSERT_TRUE(dispatcher.DrainUntil([&] { return !page->HasSessionThread(); }));
+    serverSide.join();
+
+    if (c.registers) {
+        EXPECT_NE(plain.find("PASS hunter2\r\n"), std::string::npos) << plain;
+        EXPECT_NE(plain.find("USER bobuser 0 * :Bob Example\r\n"), std::string::npos) << plain;
+        EXPECT_NE(plain.find("NICK bob\r\n"), std::string::npos) << plain;
+    } else {
+        EXPECT_EQ(plain, "");
+    }
+    for (const char* secret : {"PASS", "hunter2", "USER", "NICK"}) {
+        EXPECT_EQ(raw.find(secret), std::string::npos) << secret << " in clear";
+    }
+}
+
+const SessionCase kSessionCases[] = {
+    {"TrustedCertificateForTheHost", {}, true},
+    {"CertificateForAnotherHost", ForOtherHost(), false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sessions, TlsSessionTest, testing::ValuesIn(kSessionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace parlix::engine
