@@ -1,0 +1,201 @@
+// ExecuteLine: the one road by which a line of text becomes IRC traffic or a client action.
+#include "commands/command_processor.h"
+
+#include <variant>
+
+#include "commands/client_command.h"
+#include "commands/command_environment.h"
+#include "commands/line_text.h"
+#include "engine/chat_page_model.h"
+#include "engine/protocol_line.h"
+#include "engine/server.h"
+#include "engine/ui_dispatcher.h"
+#include "engine/ui_services.h"
+#include "engine/xsocket.h"
+
+namespace parlix::commands {
+
+using engine::ChatPageModel;
+using engine::IRCWINDOW;
+using engine::IRCWINDOWBASE;
+using engine::SERVER;
+using engine::XSOCKET;
+
+namespace {
+
+// A script that runs itself by name (directly or through other scripts) would otherwise recurse
+// until the stack runs out; deeper runs than this are dropped.
+constexpr int kMaxScriptNesting = 8;
+thread_local int t_scriptNesting = 0;
+
+// What one line is processed with.
+struct LineContext {
+    const std::shared_ptr<SERVER>& session;
+    XSOCKET& connection;
+    ChatPageModel* page;  // null: nothing is shown
+    const std::shared_ptr<IRCWINDOWBASE>& target;
+};
+
+template <class... Ts>
+struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+
+void SendLine(XSOCKET& connection, std::u16string_view text)
+{
+    // The engine's writer skips empty lines, but a lone "/" is meant to send CR LF alone.
+    if (text.empty()) {
+        connection.Send(engine::ToProtocolLine({}));
+        return;
+    }
+    engine::SendProtocolLine(connection, text);
+}
+
+void Echo(const LineContext& context, const std::shared_ptr<IRCWINDOW>& window, std::u16string_view text)
+{
+    if (context.page) context.page->AddLine(window, text);
+}
+
+// The selected window, the server window when the index is 0 or out of range.
+IRCWINDOWBASE& SelectedWindow(SERVER& session)
+{
+    IRCWINDOWBASE* window = engine::ActiveWindowOrServer(session);
+    return window ? *window : session;
+}
+
+void RecordHistory(const LineContext& context, const std::u16string& line)
+{
+    IRCWINDOWBASE& window = context.target ? *context.target : SelectedWindow(*context.session);
+    window.InputHistory.push_back(line);
+    window.HistoryPosition = 0;
+}
+
+// Message text for a channel or query: the target, else the selected child window.
+void SendMessageText(const LineContext& context, std::u16string_view line)
+{
+    const auto window = context.target ? std::dynamic_pointer_cast<IRCWINDOW>(context.target)
+                                       : engine::ActiveWindow(*context.session);
+    if (!window) return;
+    SendLine(context.connection, u"PRIVMSG " + window->name + u" :" + std::u16string(line));
+    Echo(context, window, u"\x02<" + context.session->Identity().nick + u">\x02 " + std::u16string(line));
+}
+
+void RunCommandList(const LineContext& context, std::u16string_view content)
+{
+    for (const auto& line : SplitSubmittedLines(content)) {
+        ExecuteLine(context.session, line, context.target, false);
+    }
+}
+
+// "/name words…" runs the script of that name. True when a script took the line.
+bool RunNamedScript(const LineContext& context, std::u16string_view line)
+{
+    const auto scripts = CurrentScriptCommands();
+    if (!scripts) return false;
+    auto words = SplitAtBlanks(line);
+    const std::u16string_view name = std::u16string_view(words.front()).substr(1);
+    // A new script has no name yet; a lone "/" is not a call to it.
+    if (name.empty()) return false;
+    const auto script = scripts->FindByName(name);
+    if (!script) return false;
+    if (t_scriptNesting >= kMaxScriptNesting) return true;
+    ++t_scriptNesting;
+    if (script->kind == 1) {
+        RunCommandList(context, script->content);
+    } else if (script->kind == 2 || script->kind == 3) {
+        scripts->RunScript(context.session, *script, words);
+    }
+    --t_scriptNesting;
+    return true;
+}
+
+// "\x02me\x02 → \x02Bob\x02 :text" in the selected window, as "/msg" and "/ctcp" show it.
+void EchoDirectMessage(const LineContext& context, const std::u16string& target, const std::u16string& text)
+{
+    Echo(context, engine::ActiveWindow(*context.session),
+         u"\x02" + context.session->Identity().nick + u"\x02 \u2192 \x02" + target + u"\x02 :" + text);
+}
+
+void ClearSelectedWindow(const LineContext& context)
+{
+    SelectedWindow(*context.session).lines.Clear();
+    if (context.page) context.page->SelectWindow(context.session->selected, true);
+}
+
+void RunClientCommand(const LineContext& context, const ClientCommand& command)
+{
+    std::visit(Overloaded{
+                   [&](const ClearCommand&) { ClearSelectedWindow(context); },
+                   [&](const QuoteCommand& quote) { SendLine(context.connection, quote.text); },
+                   [&](const QueryCommand& query) {
+                       if (context.page) context.page->OpenQuery(query.name);
+                   },
+                   [&](const MessageCommand& message) {
+                       const std::u16string text = message.ctcp ? u"\x01" + message.text + u"\x01" : message.text;
+                       SendLine(context.connection, u"PRIVMSG " + message.target + u" :" + text);
+                       EchoDirectMessage(context, message.target, message.text);
+                   },
+                   [&](const ShellCommand& shell) {
+                       // The desktop opens the whole text as one item; it never reaches a shell.
+                       auto* desktop = CurrentDesktopServices();
+                       if (!shell.item.empty() && desktop) desktop->OpenWithDesktop(shell.item);
+                   },
+                   [&](const RawCommand& raw) { SendLine(context.connection, raw.text); },
+               },
+               command);
+}
+
+void ExecuteOne(const std::shared_ptr<SERVER>& session, std::u16string line,
+                const std::shared_ptr<IRCWINDOWBASE>& target, bool plainOnly)
+{
+    // What follows a CR or NUL could never be sent as part of this line.
+    line.resize(CutAtLineBreak(line).size());
+    if (line.empty()) return;
+    const auto connection = session->Connection();
+    if (!connection || !connection->IsValid()) return;
+    const LineContext context{session, *connection, session->chatPage, target};
+    RecordHistory(context, line);
+
+    const bool command = line.front() == u'/';
+    if (!command || plainOnly) {
+        const bool serverWindow = session->selected == 0 && !target;
+        if (!serverWindow) {
+            SendMessageText(context, line);
+            return;
+        }
+        // Text typed in the server window goes to the server as it stands; the chatbot's
+        // answers never do.
+        if (plainOnly) return;
+    }
+    if (command && RunNamedScript(context, line)) return;
+    RunClientCommand(context, ParseClientCommand(line));
+}
+
+}  // namespace
+
+void ExecuteLine(const std::shared_ptr<SERVER>& session, std::u16string line,
+                 const std::shared_ptr<IRCWINDOWBASE>& target, bool plainOnly)
+{
+    if (!session || line.empty()) return;
+    ChatPageModel* page = session->chatPage;
+    if (page && !page->Dispatcher().IsUiThread()) {
+        page->PostToUi([session, line = std::move(line), target, plainOnly]() mutable {
+            ExecuteLine(session, std::move(line), target, plainOnly);
+        });
+        return;
+    }
+    if (line.find(u'\n') == std::u16string::npos) {
+        ExecuteOne(session, std::move(line), target, plainOnly);
+        return;
+    }
+    for (auto& piece : SplitSubmittedLines(line)) {
+        ExecuteOne(session, std::move(piece), target, plainOnly);
+    }
+}
+
+void RunCommand(ChatPageModel& page, std::u16string line, const std::shared_ptr<IRCWINDOWBASE>& window)
+{
+    if (page.Session()) ExecuteLine(page.Session(), std::move(line), window, false);
+}
+
+}  // namespace parlix::commands

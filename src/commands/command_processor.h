@@ -1,0 +1,36 @@
+// ExecuteLine: the one road by which a line of text becomes IRC traffic or a client action.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace parlix::engine {
+class ChatPageModel;
+class IRCWINDOWBASE;
+class SERVER;
+}  // namespace parlix::engine
+
+namespace parlix::commands {
+
+// Runs one submitted line for a session: typed input, menu and dialog actions, startup commands,
+// command-list scripts, the scripting objects and the chatbot all come here.
+//
+// target: the window the line belongs to (the chatbot's query), or null for the selected window.
+// plainOnly: the line is message text, never a command (the chatbot's answers).
+//
+// A text with line feeds runs as one line per piece. Nothing happens without a valid connection.
+// Each line is kept in the history of its window; text for a channel or query becomes a PRIVMSG
+// with a local echo; "/clear", "/quote", "/query", "/msg", "/shell" and "/ctcp" are handled here,
+// a "/" word naming a script runs that script, and any other line goes to the server as it stands.
+// A line never puts a line break into the middle of a protocol line: the text is cut at its first
+// CR or NUL.
+//
+// Any thread: off the UI thread of the session's page, the call posts itself there and returns.
+void ExecuteLine(const std::shared_ptr<engine::SERVER>& session, std::u16string line,
+                 const std::shared_ptr<engine::IRCWINDOWBASE>& target = nullptr, bool plainOnly = false);
+
+// The chat page's entry: ExecuteLine for the page's session, when it has one.
+void RunCommand(engine::ChatPageModel& page, std::u16string line,
+                const std::shared_ptr<engine::IRCWINDOWBASE>& window = nullptr);
+
+}  // namespace parlix::commands
