@@ -54,7 +54,7 @@ std::chrono::milliseconds TlsChannel::HandshakeTimeout()
     return std::chrono::milliseconds(g_handshakeTimeoutMs.load());
 }
 
-bool TlsChannel::Prepare(std::string_view host, std::shared_ptr<const TlsClientCertificate> certificate)
+bool TlsChannel::Prepare(std::string_view host, const std::shared_ptr<const TlsClientCertificate>& certificate)
 {
     // An empty name would switch the host check off, and OpenSSL reads names up to a NUL.
     if (host.empty() || host.find('\0') != std::string_view::npos) {
@@ -88,10 +88,10 @@ bool TlsChannel::Prepare(std::string_view host, std::shared_ptr<const TlsClientC
         || SSL_set_tlsext_status_type(m_ssl.get(), TLSEXT_STATUSTYPE_ocsp) != 1) {
         return false;
     }
-    m_certificate = std::move(certificate);
-    if (m_certificate
-        && (SSL_use_certificate(m_ssl.get(), m_certificate->certificate.get()) != 1
-            || SSL_use_PrivateKey(m_ssl.get(), m_certificate->key.get()) != 1)) {
+    // SSL_use_* take references of their own.
+    if (certificate
+        && (SSL_use_certificate(m_ssl.get(), certificate->certificate.get()) != 1
+            || SSL_use_PrivateKey(m_ssl.get(), certificate->key.get()) != 1)) {
         // The connection goes on without a client certificate.
         SSL_certs_clear(m_ssl.get());
     }
@@ -121,12 +121,6 @@ bool TlsChannel::Handshake(TlsWire& wire)
             return false;
         }
     }
-}
-
-bool TlsChannel::Ready() const
-{
-    std::lock_guard lock(m_sslLock);
-    return m_ready && !m_broken;
 }
 
 int TlsChannel::Send(TlsWire& wire, const char* data, int length)

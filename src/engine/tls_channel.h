@@ -36,11 +36,10 @@ public:
     // Sets up a client for `host`: the system trust store, the host name (or IP address)
     // check, SNI for names, the request for a stapled revocation response, and the client
     // certificate when there is one. false when OpenSSL cannot be set up.
-    bool Prepare(std::string_view host, std::shared_ptr<const TlsClientCertificate> certificate);
+    bool Prepare(std::string_view host, const std::shared_ptr<const TlsClientCertificate>& certificate);
 
     // Runs the client handshake on the receiving thread; true once it completed.
     bool Handshake(TlsWire& wire);
-    bool Ready() const;
 
     // Encrypts and writes all of data; length on success, -1 on failure.
     int Send(TlsWire& wire, const char* data, int length);
@@ -73,11 +72,10 @@ private:
     SslPtr m_ssl;
     BIO* m_incoming = nullptr;  // wire bytes waiting for OpenSSL; owned by m_ssl
     BIO* m_outgoing = nullptr;  // records OpenSSL made for the wire; owned by m_ssl
-    std::shared_ptr<const TlsClientCertificate> m_certificate;
 
     std::mutex m_writer;
     std::mutex m_wireOrder;
-    mutable std::mutex m_sslLock;
+    std::mutex m_sslLock;
     std::condition_variable m_progress;
     std::uint64_t m_readProgress = 0;  // grows whenever the receiver gave OpenSSL more input
     bool m_ready = false;
