@@ -36,12 +36,10 @@ bool QueueDispatcher::DrainUntil(const std::function<bool()>& done, int timeoutM
     for (;;) {
         Drain();
         if (done()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        // done() may turn true without a post (another thread finishing), so look again often.
         std::unique_lock lock(m_mutex);
-        if (!m_posted.wait_until(lock, deadline, [this] { return !m_tasks.empty(); })) {
-            lock.unlock();
-            Drain();
-            return done();
-        }
+        m_posted.wait_for(lock, std::chrono::milliseconds(5), [this] { return !m_tasks.empty(); });
     }
 }
 
