@@ -37,8 +37,10 @@ std::string RandomSuffix()
 int CreateTemporary(const std::filesystem::path& target, std::filesystem::path& temporary)
 {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::string name(1, '.');
+        name.append(target.filename().string()).append(".tmp-").append(RandomSuffix());
         temporary = target;
-        temporary.replace_filename("." + target.filename().string() + ".tmp-" + RandomSuffix());
+        temporary.replace_filename(name);
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }

@@ -26,6 +26,8 @@ std::string XMLVariable::Serialize() const { return EscapeText(name) + "=\"" + E
 
 std::shared_ptr<XMLContent> XMLVariable::Clone() const { return std::make_shared<XMLVariable>(name, text); }
 
+void XMLVariable::SetValue(std::string_view value) { text.assign(value.data(), value.size()); }
+
 std::u16string XMLVariable::ValueWide() const { return ToUtf16(text); }
 
 void XMLVariable::SetValueWide(std::u16string_view value) { text = ToUtf8(value); }

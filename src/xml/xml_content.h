@@ -64,7 +64,7 @@ public:
     std::shared_ptr<XMLContent> Clone() const override;
 
     const std::string& Value() const { return text; }
-    void SetValue(std::string_view value) { text = value; }
+    void SetValue(std::string_view value);
     std::u16string ValueWide() const;
     void SetValueWide(std::u16string_view value);
 

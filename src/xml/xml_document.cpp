@@ -24,7 +24,7 @@ XML::XML() : root("e") {}
 void XML::Clear()
 {
     root.ClearNodes();
-    root.name = "e";
+    root.name.assign(1, 'e');
     comments.clear();
     version.SetValue("1.0");
     encoding.SetValue("UTF-8");

@@ -6,6 +6,7 @@
 // child "s" holding the content "hi & bye" at position -1 (after the last child).
 #include "xml/xml_parser.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -118,10 +119,12 @@ private:
     XML_ERROR QuotedByte()
     {
         if (Current() != '"') {
-            m_buffer += Current();
-            return Advance(1);
+            // Copy up to the closing quote in one go; the scan is per byte only around markup.
+            const std::size_t end = std::min(m_text.find('"', m_pos), m_text.size());
+            m_buffer.append(m_text.substr(m_pos, end - m_pos));
+            return Advance(end - m_pos);
         }
-        const std::string value = DecodeEntities(m_buffer);
+        std::string value = DecodeEntities(m_buffer);
         m_buffer.clear();
         m_attribute = Attribute::None;
         if (m_declaration == Phase::Open && !m_current) {
@@ -129,7 +132,12 @@ private:
             if (m_variableName == "encoding") m_doc.encoding.SetValue(value);
             if (m_variableName == "standalone") m_doc.standalone.SetValue(value);
         } else if (m_current && !m_inContent) {
-            m_current->AddVariable(m_variableName, value);
+            // Built in place so the decoded value is moved, not copied: attributes make up most
+            // of a settings file.
+            auto variable = std::make_shared<XMLVariable>();
+            variable->name = m_variableName;
+            variable->text = std::move(value);
+            m_current->Variables().push_back(std::move(variable));
         }
         return Advance(1);
     }

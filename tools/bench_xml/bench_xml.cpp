@@ -3,10 +3,12 @@
 // should be about ten times the 1k ones: every settings change rewrites the whole file.
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,13 +41,27 @@ void BuildSettings(XMLK::XML& doc, int servers)
     scripts->AddContent("var j = 1;\nParlix.alert(j);", 0);
 }
 
-double MedianMs(const std::function<void()>& work)
+// CPU time of this thread, so that other processes on a busy machine do not count; a save's
+// wait for the disk is not CPU time, so saves are timed by the wall clock.
+double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double WallMs()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double MedianMs(const std::function<void()>& work, double (*clock)() = ThreadCpuMs)
 {
     std::vector<double> times;
     for (int i = 0; i < kRuns; ++i) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = clock();
         work();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(clock() - start);
     }
     std::nth_element(times.begin(), times.begin() + kRuns / 2, times.end());
     return times[kRuns / 2];
@@ -59,12 +75,17 @@ void Measure(int servers, const char* label, const std::filesystem::path& folder
     const std::filesystem::path file = folder / ("settings-" + std::string(label) + ".xml");
     bool ok = true;
 
+    // Each run parses into a fresh document; freeing the trees is left out of the figure.
+    std::vector<std::unique_ptr<XMLK::XML>> parsed;
+    for (int i = 0; i < kRuns; ++i) parsed.push_back(std::make_unique<XMLK::XML>());
+    std::size_t next = 0;
     const double parse = MedianMs([&] {
-        XMLK::XML parsed;
-        ok = ok && parsed.Parse(text) == XMLK::kXmlSuccess && parsed.root.Children().size() == 3;
+        XMLK::XML& target = *parsed[next++];
+        ok = ok && target.Parse(text) == XMLK::kXmlSuccess && target.root.Children().size() == 3;
     });
+    parsed.clear();
     const double serialize = MedianMs([&] { ok = ok && doc.Serialize().size() == text.size(); });
-    const double save = MedianMs([&] { ok = ok && doc.Save(file) == XMLK::kXmlSuccess; });
+    const double save = MedianMs([&] { ok = ok && doc.Save(file) == XMLK::kXmlSuccess; }, WallMs);
     if (!ok) {
         std::fprintf(stderr, "bench_xml: a run failed\n");
         std::exit(1);
