@@ -2,6 +2,7 @@
 #include "render/display_line_parser.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "render/palette.h"
@@ -15,6 +16,15 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// The bytes that do something; everything else is collected as text without a look.
+constexpr std::array<bool, 256> kSpecial = [] {
+    std::array<bool, 256> table{};
+    for (char c : {'#', kCodeBold, kCodeColour, kCodeRule, kCodeItalic, kCodeUnderline}) {
+        table[static_cast<unsigned char>(c)] = true;
+    }
+    return table;
+}();
+
 // One pass over one line. Pending text is normally the single byte range [m_segmentStart, pos);
 // only a 0x15 that swallows the next byte without emitting splits it, and then the earlier
 // bytes wait in m_held so the whole pending text is still decoded as one piece.
@@ -24,19 +34,28 @@ public:
     {
         m_style.italic = startItalic == 1;
         m_style.colour = DefaultTextColour(dark);
+        m_out.reserve(4);  // most chat lines have up to four pieces: one allocation instead of three
     }
 
     std::vector<LineElement> Run()
     {
-        std::size_t pos = 0;
+        std::size_t pos = NextSpecial(0);
         while (pos < m_bytes.size()) {
-            pos = Step(pos);
+            pos = NextSpecial(Step(pos));
         }
         EmitPending(m_bytes.size());
         return std::move(m_out);
     }
 
 private:
+    std::size_t NextSpecial(std::size_t pos) const
+    {
+        while (pos < m_bytes.size() && !kSpecial[static_cast<unsigned char>(m_bytes[pos])]) {
+            ++pos;
+        }
+        return pos;
+    }
+
     // Handles the byte at pos and returns where to continue.
     std::size_t Step(std::size_t pos)
     {

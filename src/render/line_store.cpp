@@ -1,8 +1,10 @@
-// The display lines of one chat area, packed into one buffer so that 100,000 lines stay small.
+// The display lines of one chat area, packed into large blocks so that 100,000 lines stay small.
 #include "render/line_store.h"
 
 #include <algorithm>
 #include <limits>
+
+#include "render/stored_text_lines.h"
 
 namespace parlix::render {
 namespace {
@@ -17,11 +19,27 @@ std::uint8_t LineStore::Flags(int startItalic, bool dark)
     return static_cast<std::uint8_t>((startItalic == 1 ? kItalicFlag : 0) | (dark ? kDarkFlag : 0));
 }
 
+// A line goes at the end of the current block when it fits; otherwise into the next block, which
+// is reused from an earlier Replace when there is one. A line longer than a block gets a block
+// of its own size.
 void LineStore::Add(std::string_view utf8, std::uint8_t flags)
 {
     const std::size_t length = std::min<std::size_t>(utf8.size(), std::numeric_limits<std::uint32_t>::max());
-    m_entries.push_back(Entry{m_bytes.size(), static_cast<std::uint32_t>(length), flags});
-    m_bytes.append(utf8.substr(0, length));
+    if (m_blocks.empty() || m_blocks[m_block].capacity() - m_blocks[m_block].size() < length) {
+        if (!m_blocks.empty() && !m_blocks[m_block].empty()) {
+            ++m_block;
+        }
+        if (m_block == m_blocks.size()) {
+            m_blocks.emplace_back();
+        }
+        std::string& block = m_blocks[m_block];
+        block.clear();
+        block.reserve(std::max(kBlockSize, length));
+    }
+    std::string& block = m_blocks[m_block];
+    m_entries.push_back(Entry{static_cast<std::uint32_t>(m_block), static_cast<std::uint32_t>(block.size()),
+                              static_cast<std::uint32_t>(length), flags});
+    block.append(utf8.substr(0, length));
 }
 
 void LineStore::Append(std::string_view utf8, int startItalic, bool dark)
@@ -33,18 +51,20 @@ void LineStore::Replace(const std::vector<std::string_view>& lines, bool dark)
 {
     std::size_t total = 0;
     for (std::string_view line : lines) {
-        total += line.size();
+        total += TrimLineEnd(line).size();
     }
-    // Fresh containers sized exactly, so a window switch also gives back the old capacity.
-    std::string bytes;
-    bytes.reserve(total);
-    std::vector<Entry> entries;
-    entries.reserve(lines.size());
-    m_bytes.swap(bytes);
-    m_entries.swap(entries);
+    // Blocks are kept for the new lines (switching between windows of similar size touches no
+    // fresh memory); those beyond what the new lines need are given back.
+    const std::size_t keep = std::min(m_blocks.size(), total / kBlockSize + 2);
+    m_blocks.resize(keep);
+    for (std::string& block : m_blocks) {
+        block.clear();
+    }
+    m_block = 0;
+    std::deque<Entry>().swap(m_entries);
     const std::uint8_t flags = Flags(0, dark);
     for (std::string_view line : lines) {
-        Add(line, flags);
+        Add(TrimLineEnd(line), flags);
     }
 }
 
@@ -56,7 +76,7 @@ void LineStore::Clear()
 StoredLine LineStore::At(std::size_t index) const
 {
     const Entry& entry = m_entries.at(index);
-    return StoredLine{std::string_view(m_bytes).substr(entry.offset, entry.length),
+    return StoredLine{std::string_view(m_blocks[entry.block]).substr(entry.offset, entry.length),
                       (entry.flags & kItalicFlag) != 0 ? 1 : 0, (entry.flags & kDarkFlag) != 0};
 }
 

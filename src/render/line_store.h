@@ -1,8 +1,9 @@
-// The display lines of one chat area, packed into one buffer so that 100,000 lines stay small.
+// The display lines of one chat area, packed into large blocks so that 100,000 lines stay small.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,16 +13,21 @@ namespace parlix::render {
 // A stored line with what it was drawn with: its start-italic flag and the theme of that moment,
 // so that it keeps its colours until it is stored again.
 struct StoredLine {
-    std::string_view text;  // UTF-8 with formatting codes; valid until the store changes
+    std::string_view text;  // UTF-8 with formatting codes; valid until Replace or Clear
     int startItalic = 0;    // 1 or 0
     bool dark = false;
 };
 
+// Bytes live in fixed-size blocks that never move and the line records in a deque, so adding a
+// line never copies what is already stored: a window of a million lines grows without the pause
+// of one big reallocation.
 class LineStore {
 public:
+    static constexpr std::size_t kBlockSize = 256 * 1024;
+
     // startItalic is kept as 1 when it is 1 and as 0 for any other value, as the parser reads it.
     void Append(std::string_view utf8, int startItalic, bool dark);
-    // Replaces every line; the new lines start upright.
+    // Replaces every line, each without its trailing CR and LF; the new lines start upright.
     void Replace(const std::vector<std::string_view>& lines, bool dark);
     void Clear();
 
@@ -31,15 +37,17 @@ public:
 
 private:
     struct Entry {
-        std::size_t offset;
+        std::uint32_t block;
+        std::uint32_t offset;
         std::uint32_t length;  // a single display line never comes near 4 GiB
         std::uint8_t flags;
     };
     static std::uint8_t Flags(int startItalic, bool dark);
     void Add(std::string_view utf8, std::uint8_t flags);
 
-    std::string m_bytes;
-    std::vector<Entry> m_entries;
+    std::vector<std::string> m_blocks;  // each keeps its capacity, so its data never moves
+    std::size_t m_block = 0;            // the block being filled
+    std::deque<Entry> m_entries;
 };
 
 }  // namespace parlix::render

@@ -1,6 +1,9 @@
 // Decoding display bytes from UTF-8 to UTF-16, with U+FFFD for every invalid sequence.
 #include "render/utf8_decode.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace parlix::render {
 namespace {
 
@@ -58,6 +61,16 @@ void AppendUtf8AsUtf16(std::string_view bytes, std::u16string& out)
     const std::size_t size = bytes.size();
     std::size_t i = 0;
     while (i < size) {
+        // Runs of ASCII, the usual case, are widened eight bytes at a time.
+        std::uint64_t word = 0;
+        if (i + 8 <= size && (std::memcpy(&word, src + i, 8), (word & 0x8080808080808080ULL) == 0)) {
+            for (int k = 0; k < 8; ++k) {
+                dst[k] = src[i + k];
+            }
+            dst += 8;
+            i += 8;
+            continue;
+        }
         const unsigned char c = src[i];
         if (c < 0x80) {
             *dst++ = c;

@@ -31,6 +31,9 @@ constexpr std::size_t kCachedLayouts = 1024;
 constexpr int kMinLetterSize = 4;
 constexpr int kMaxLetterSize = 400;
 constexpr int kAutoScrollMs = 50;
+// Lines that arrive in a burst are drawn together, at most about 60 times a second, so that a
+// flood of lines costs copying bytes rather than one paint per line.
+constexpr int kAppendRepaintMs = 16;
 
 }  // namespace
 
@@ -51,20 +54,12 @@ ChatTextView::~ChatTextView() = default;
 void ChatTextView::AppendLine(std::string_view utf8Line, int style)
 {
     m_lines.Append(utf8Line, style, IsDark());
-    ScheduleSync();
-    if (m_follow) {
-        viewport()->update();
-    }
+    ScheduleAppendRepaint();
 }
 
 void ChatTextView::ReplaceLines(const std::vector<std::string_view>& utf8Lines)
 {
-    std::vector<std::string_view> lines;
-    lines.reserve(utf8Lines.size());
-    for (std::string_view line : utf8Lines) {
-        lines.push_back(render::TrimLineEnd(line));
-    }
-    m_lines.Replace(lines, IsDark());
+    m_lines.Replace(utf8Lines, IsDark());
     m_cache.Clear();
     ClearSelection();
     m_pressLink.reset();
@@ -306,18 +301,28 @@ void ChatTextView::LayoutChanged()
 // loop (or at the next paint, whichever comes first) rather than once per line.
 void ChatTextView::ScheduleSync()
 {
-    if (m_syncPending) {
+    m_syncPending = true;
+    if (m_syncQueued) {
         return;
     }
-    m_syncPending = true;
+    m_syncQueued = true;
     QMetaObject::invokeMethod(
         this,
         [this] {
+            m_syncQueued = false;
             if (m_syncPending) {
                 SyncScrollBar();
             }
         },
         Qt::QueuedConnection);
+}
+
+void ChatTextView::ScheduleAppendRepaint()
+{
+    m_syncPending = true;  // a paint that comes first brings the scroll bar up to date itself
+    if (!m_appendRepaint.isActive()) {
+        m_appendRepaint.start(kAppendRepaintMs, this);
+    }
 }
 
 void ChatTextView::SyncScrollBar()
@@ -655,6 +660,14 @@ void ChatTextView::UpdateAutoScroll(QPoint point)
 
 void ChatTextView::timerEvent(QTimerEvent* event)
 {
+    if (event->timerId() == m_appendRepaint.timerId()) {
+        m_appendRepaint.stop();
+        SyncScrollBar();
+        if (m_follow) {
+            viewport()->update();
+        }
+        return;
+    }
     if (event->timerId() != m_autoScroll.timerId()) {
         QAbstractScrollArea::timerEvent(event);
         return;

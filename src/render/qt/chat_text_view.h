@@ -131,6 +131,7 @@ private:
     void ScrollByPixels(qreal dy);
     void LayoutChanged();
     void ScheduleSync();
+    void ScheduleAppendRepaint();
     void SyncScrollBar();
 
     TextPosition PositionAt(QPoint point) const;
@@ -149,7 +150,8 @@ private:
     bool m_follow = true;
     std::size_t m_topLine = 0;
     qreal m_topOffset = 0;  // pixels of the top line hidden above the view
-    bool m_syncPending = false;
+    bool m_syncPending = false;  // the scroll bar does not match the lines yet
+    bool m_syncQueued = false;
     bool m_syncingBar = false;
 
     std::optional<TextPosition> m_anchor;
@@ -159,6 +161,7 @@ private:
     QPoint m_lastMousePoint;
     std::optional<LinkHit> m_pressLink;
     QBasicTimer m_autoScroll;
+    QBasicTimer m_appendRepaint;
 };
 
 }  // namespace parlix::render_qt
