@@ -12,47 +12,12 @@
 #include <future>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "engine/xsocket.h"
 #include "support/scripted_irc_server.h"
 
 namespace parlix::engine {
 namespace {
-
-// A listener whose accept queue is full, so a further connect waits for ever: SYNs to a full
-// queue are dropped and retried by the kernel.
-class FullListener {
-public:
-    FullListener()
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(m_fd, 0);
-        socklen_t length = sizeof address;
-        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-        for (int i = 0; i < 2; ++i) {
-            const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-            ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
-            m_fillers.push_back(filler);
-        }
-    }
-    ~FullListener()
-    {
-        for (int fd : m_fillers) ::close(fd);
-        ::close(m_fd);
-    }
-    std::uint16_t Port() const { return m_port; }
-
-private:
-    int m_fd = -1;
-    std::uint16_t m_port = 0;
-    std::vector<int> m_fillers;
-};
 
 // A loopback port with nobody listening.
 std::uint16_t ClosedPort()
@@ -204,10 +169,11 @@ TEST_F(ConnectedSocketTest, ConcurrentSendsKeepWholeLines)
 
 TEST(XSocketCloseTest, CloseEndsAConnectThatWouldWait)
 {
-    FullListener listener;
+    test::ScriptedIrcServer server;
+    server.StallNewConnections();
     XSOCKET socket;
     ASSERT_TRUE(socket.Create(AF_INET6));
-    auto connecting = std::async(std::launch::async, [&] { return socket.ConnectByName("127.0.0.1", listener.Port()); });
+    auto connecting = std::async(std::launch::async, [&] { return socket.ConnectByName("127.0.0.1", server.Port()); });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));  // let the connect start waiting
     socket.Close();
     EXPECT_FALSE(connecting.get());

@@ -29,7 +29,22 @@ ScriptedIrcServer::ScriptedIrcServer()
 ScriptedIrcServer::~ScriptedIrcServer()
 {
     CloseClient();
+    for (int fd : m_fillers) ::close(fd);
     if (m_listenFd >= 0) ::close(m_listenFd);
+}
+
+void ScriptedIrcServer::StallNewConnections()
+{
+    ::listen(m_listenFd, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(m_port);
+    for (int i = 0; i < 2; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        m_fillers.push_back(fd);
+    }
 }
 
 bool ScriptedIrcServer::Accept(int timeoutMs)

@@ -38,6 +38,9 @@ public:
     void CloseClient();
     // Waits until the client closed its side; false after the limit.
     bool WaitForClientClose(int timeoutMs = 20000);
+    // From now on a new connect to Port() waits without an answer (the accept queue is full and
+    // the kernel drops further SYNs), as with a host that does not respond.
+    void StallNewConnections();
 
 private:
     void ReadClient(int fd);
@@ -52,6 +55,7 @@ private:
     std::vector<std::string> m_lines;
     std::size_t m_searchFrom = 0;
     bool m_clientClosed = false;
+    std::vector<int> m_fillers;
 };
 
 }  // namespace parlix::test
