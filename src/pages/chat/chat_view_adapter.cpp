@@ -1,0 +1,40 @@
+// The engine's chat view drawn by the render module's widgets: chat area, topic bar, input box.
+#include "pages/chat/chat_view_adapter.h"
+
+#include "render/qt/chat_text_view.h"
+#include "render/qt/topic_bar.h"
+
+namespace parlix::pages {
+
+ChatViewAdapter::ChatViewAdapter(render_qt::ChatTextView* chat, render_qt::TopicBar* topic, QWidget* input)
+    : m_chat(chat), m_topic(topic), m_input(input)
+{
+}
+
+void ChatViewAdapter::AppendLine(std::string_view utf8Line, int style)
+{
+    if (m_chat) m_chat->AppendLine(utf8Line, style);
+}
+
+void ChatViewAdapter::ReplaceLines(const std::vector<std::string_view>& utf8Lines)
+{
+    if (m_chat) m_chat->ReplaceLines(utf8Lines);
+}
+
+void ChatViewAdapter::SetTopic(std::string_view utf8Topic)
+{
+    if (m_topic) m_topic->SetTopic(utf8Topic);
+}
+
+void ChatViewAdapter::ScrollToEnd()
+{
+    if (m_chat) m_chat->ScrollToEnd();
+}
+
+void ChatViewAdapter::FocusInput()
+{
+    // The programmatic focus reason: the input takes the focus without selecting its text.
+    if (m_input) m_input->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace parlix::pages

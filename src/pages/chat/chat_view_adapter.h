@@ -1,0 +1,37 @@
+// The engine's chat view drawn by the render module's widgets: chat area, topic bar, input box.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <string_view>
+#include <vector>
+
+#include "engine/chat_view.h"
+
+namespace parlix::render_qt {
+class ChatTextView;
+class TopicBar;
+}  // namespace parlix::render_qt
+
+namespace parlix::pages {
+
+// Forwards each call of the window-output model to the widget that shows it. The widgets belong
+// to the page; a widget that is already gone (the page being torn down) is skipped.
+class ChatViewAdapter : public engine::ChatView {
+public:
+    ChatViewAdapter(render_qt::ChatTextView* chat, render_qt::TopicBar* topic, QWidget* input);
+
+    void AppendLine(std::string_view utf8Line, int style) override;
+    void ReplaceLines(const std::vector<std::string_view>& utf8Lines) override;
+    void SetTopic(std::string_view utf8Topic) override;
+    void ScrollToEnd() override;
+    void FocusInput() override;
+
+private:
+    QPointer<render_qt::ChatTextView> m_chat;
+    QPointer<render_qt::TopicBar> m_topic;
+    QPointer<QWidget> m_input;
+};
+
+}  // namespace parlix::pages

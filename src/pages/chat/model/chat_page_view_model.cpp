@@ -1,0 +1,188 @@
+// The chat page as a view-model: input, names pane, letter size, splitter and log saving.
+#include "pages/chat/model/chat_page_view_model.h"
+
+#include <sys/stat.h>
+
+#include "commands/command_processor.h"
+#include "commands/command_suggestions.h"
+#include "engine/server.h"
+#include "engine/ui_services.h"
+#include "engine/utf_text.h"
+#include "engine/xsocket.h"
+#include "pages/chat/model/letter_size.h"
+#include "pages/chat/model/log_file_writer.h"
+#include "pages/chat/model/nick_list_item.h"
+#include "settings/theme.h"
+#include "settings/ui_strings.h"
+
+namespace parlix::pages {
+
+namespace {
+
+constexpr int kSaveLogText = 52;  // "Save log"
+
+bool PathExists(const std::u16string& path)
+{
+    struct stat info {};
+    return ::stat(engine::ToUtf8(path).c_str(), &info) == 0;
+}
+
+}  // namespace
+
+ChatPageViewModel::ChatPageViewModel(engine::UiDispatcher& dispatcher, engine::SessionHooks* hooks,
+                                     std::shared_ptr<engine::SERVER> session)
+    : m_page(std::make_unique<engine::ChatPageModel>(dispatcher, hooks)),
+      m_nickActions(*m_page),
+      m_channelActions(*m_page)
+{
+    m_page->SetSession(std::move(session));
+    m_page->SetPropertyChanged([this](std::string_view name) { Raise(name); });
+    m_channelActions.SetPropertyChanged([this](std::string_view name) { Raise(name); });
+}
+
+ChatPageViewModel::~ChatPageViewModel()
+{
+    // Closing the connection below may still announce changes; nobody listens any more.
+    m_changed = nullptr;
+    m_page->SetPropertyChanged({});
+    m_page->SetView(nullptr);
+}
+
+void ChatPageViewModel::Raise(std::string_view name) const
+{
+    if (m_changed) m_changed(name);
+}
+
+bool ChatPageViewModel::IsDark() const
+{
+    return m_isDark ? m_isDark() : settings::EffectiveThemeIsDark();
+}
+
+bool ChatPageViewModel::HasValidConnection() const
+{
+    return Session() && Session()->IsConnected();
+}
+
+engine::IRCWINDOWBASE* ChatPageViewModel::SelectedWindow() const
+{
+    return Session() ? engine::ActiveWindowOrServer(*Session()) : nullptr;
+}
+
+bool ChatPageViewModel::IsOpenRight() const
+{
+    return m_page->IsChannelVisible();
+}
+
+std::vector<engine::ListItem> ChatPageViewModel::Names() const
+{
+    if (!Session()) return {};
+    const auto channel = engine::AsChannel(engine::ActiveWindow(*Session()));
+    return NamesItems(channel.get(), IsDark());
+}
+
+std::vector<std::u16string> ChatPageViewModel::Suggestions() const
+{
+    if (!m_suggestions.IsOn()) return {};
+    return commands::CommandSuggestions();
+}
+
+int ChatPageViewModel::LetterSize() const
+{
+    return ReadLetterSize();
+}
+
+void ChatPageViewModel::SetLetterSize(int size)
+{
+    if (StoreLetterSize(size)) Raise("LetterSize");
+}
+
+void ChatPageViewModel::SetV1(double value)
+{
+    if (value == m_v1) return;
+    m_v1 = value;
+    Raise("V1");
+    Raise("VV1");
+}
+
+GridLength ChatPageViewModel::VV1()
+{
+    return m_namesPane.VV1(m_v1, m_namesWidth);
+}
+
+void ChatPageViewModel::SubmitInput(std::u16string text)
+{
+    if (text.empty()) return;
+    commands::RunCommand(*m_page, std::move(text));
+}
+
+CommandSuggestionSwitch::Change ChatPageViewModel::InputTextChanged(std::u16string_view text)
+{
+    const auto change = m_suggestions.Update(text);
+    if (change != CommandSuggestionSwitch::Change::None) Raise("Suggestions");
+    return change;
+}
+
+bool ChatPageViewModel::CancelInput()
+{
+    engine::IRCWINDOWBASE* window = SelectedWindow();
+    if (!window || !HasValidConnection()) return false;
+    window->HistoryPosition = 0;
+    m_suggestions.CloseList();
+    return true;
+}
+
+std::optional<std::u16string> ChatPageViewModel::RecallHistory(HistoryKey key)
+{
+    engine::IRCWINDOWBASE* window = SelectedWindow();
+    if (!window || !HasValidConnection()) return std::nullopt;
+    return pages::RecallHistory(*window, key);
+}
+
+InputEdit ChatPageViewModel::InsertCode(std::u16string_view text, int caret, FormatCode code) const
+{
+    return pages::InsertCode(text, caret, code);
+}
+
+void ChatPageViewModel::SelectByKey(int index)
+{
+    m_page->SelectWindow(index, false);
+}
+
+void ChatPageViewModel::SaveLog(const std::string& exported, std::u16string_view windowName)
+{
+    if (exported.empty() || !m_services) return;
+    const std::u16string title = settings::txt(kSaveLogText);
+    const auto chosen = m_services->AskSaveFile(title, SuggestedLogName(windowName), u"*.txt");
+    if (!chosen || chosen->empty()) return;
+    const std::u16string path = LogPathWithExtension(*chosen);
+    if (const std::error_code error = WriteLogFile(engine::ToUtf8(path), exported)) {
+        m_services->ShowMessage(title, u"The log could not be saved to \"" + path + u"\":\n" +
+                                           engine::ToUtf16(error.message()));
+        return;
+    }
+    m_services->RevealFile(path);
+}
+
+std::u16string SuggestedLogName(std::u16string_view windowName)
+{
+    std::u16string name;
+    for (const char16_t unit : windowName) {
+        // A slash would name a folder and control characters make names no one can type.
+        name.push_back(unit == u'/' || unit < 0x20 ? u'_' : unit);
+    }
+    if (name.empty() || name == u"." || name == u"..") name = u"chat";
+    return name + u".txt";
+}
+
+std::u16string LogPathWithExtension(std::u16string_view chosen)
+{
+    std::u16string path(chosen);
+    const std::size_t slash = path.rfind(u'/');
+    const std::u16string_view fileName = std::u16string_view(path).substr(slash == std::u16string::npos ? 0 : slash + 1);
+    // "notes" has no extension; ".profile" and "log." are left as chosen.
+    if (fileName.empty() || fileName.find(u'.') != std::u16string_view::npos) return path;
+    const std::u16string withExtension = path + u".txt";
+    return PathExists(withExtension) ? path : withExtension;
+}
+
+}  // namespace parlix::pages
