@@ -5,8 +5,8 @@
 
 namespace parlix::commands {
 
-// Runs each startup command line through RunCommand with no window, as if typed in the server
-// window. The app derives its page hooks from this class and adds the other modules' overrides.
+// Runs each startup command line through RunCommand aimed at the server window, as if typed
+// there. The app derives its page hooks from this class and adds the other modules' overrides.
 class CommandHooks : public engine::SessionHooks {
 public:
     void RunStartupCommand(engine::ChatPageModel& page, std::u16string_view commandLine) override;

@@ -158,7 +158,9 @@ void ExecuteOne(const std::shared_ptr<SERVER>& session, std::u16string line,
 
     const bool command = line.front() == u'/';
     if (!command || plainOnly) {
-        const bool serverWindow = session->selected == 0 && !target;
+        // The server window itself as target counts like the selected server window, so that
+        // startup commands act as if typed there whatever window the user is looking at.
+        const bool serverWindow = target ? target == session : session->selected == 0;
         if (!serverWindow) {
             SendMessageText(context, line);
             return;

@@ -15,7 +15,8 @@ namespace parlix::commands {
 // Runs one submitted line for a session: typed input, menu and dialog actions, startup commands,
 // command-list scripts, the scripting objects and the chatbot all come here.
 //
-// target: the window the line belongs to (the chatbot's query), or null for the selected window.
+// target: the window the line belongs to (the chatbot's query; the session itself for the server
+// window), or null for the selected window.
 // plainOnly: the line is message text, never a command (the chatbot's answers).
 //
 // A text with line feeds runs as one line per piece. Nothing happens without a valid connection.

@@ -12,6 +12,8 @@ struct ParseCase {
     ClientCommand expected;
 };
 
+void PrintTo(const ParseCase& row, std::ostream* out) { *out << row.name; }
+
 class ParseClientCommandTest : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseClientCommandTest, GivesTheForm)

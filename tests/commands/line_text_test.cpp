@@ -1,4 +1,4 @@
-// Splitting submitted text into lines and words, and cutting text at line breaks.
+// Splitting a submitted text into the lines the processor runs one by one.
 #include "commands/line_text.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,8 @@ struct SplitCase {
     std::u16string text;
     Pieces lines;
 };
+
+void PrintTo(const SplitCase& row, std::ostream* out) { *out << row.name; }
 
 class SplitSubmittedLinesTest : public testing::TestWithParam<SplitCase> {};
 
@@ -30,22 +32,6 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"TabsTrimmedBlanksKept", u"\t a \t\n b", {u" a ", u" b"}},
                     SplitCase{"InnerCarriageReturnKept", u"a\rb\nc", {u"a\rb", u"c"}}),
     [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
-
-TEST(SplitAtBlanksTest, KeepsEmptyWordsOfDoubleBlanks)
-{
-    EXPECT_EQ(SplitAtBlanks(u"/kick  bob "), (Pieces{u"/kick", u"", u"bob", u""}));
-    EXPECT_EQ(SplitAtBlanks(u""), (Pieces{u""}));
-}
-
-TEST(CutAtLineBreakTest, StopsAtTheFirstBreakOfAnyKind)
-{
-    EXPECT_EQ(CutAtLineBreak(u"#a\rQUIT"), u"#a");
-    EXPECT_EQ(CutAtLineBreak(u"x\ny"), u"x");
-    EXPECT_EQ(CutAtLineBreak(std::u16string(u"n\0ul", 4)), u"n");
-    EXPECT_EQ(CutAtLineBreak(u"plain text"), u"plain text");
-    EXPECT_TRUE(HasLineBreak(u"a\rb"));
-    EXPECT_FALSE(HasLineBreak(u"a b"));
-}
 
 }  // namespace
 }  // namespace parlix::commands

@@ -1,0 +1,183 @@
+// Typed lines to the exact protocol lines, echoes and history entries they produce.
+#include "commands/command_processor.h"
+
+#include <thread>
+
+#include "commands/command_environment.h"
+#include "commands/command_hooks.h"
+#include "commands/command_suggestions.h"
+#include "engine/xsocket.h"
+#include "session_fixture.h"
+#include "support/ui_services_fake.h"
+
+namespace parlix::commands {
+namespace {
+
+using Lines = std::vector<std::string>;
+using ShownLines = std::vector<std::pair<int, std::string>>;
+using HistoryEntries = std::vector<std::pair<int, std::u16string>>;
+
+constexpr int kNone = -1;
+
+// input, selected window, target, plain-only -> sent lines, shown lines, history entries
+struct LineCase {
+    const char* name;
+    std::u16string input;
+    int selected;
+    int target;
+    bool plainOnly;
+    Lines sent;
+    ShownLines shown;
+    HistoryEntries history;
+};
+
+void PrintTo(const LineCase& row, std::ostream* out) { *out << row.name; }
+
+class ExecuteLineTest : public test::SessionFixture, public testing::WithParamInterface<LineCase> {};
+
+TEST_P(ExecuteLineTest, SendsShowsAndRemembers)
+{
+    const auto& row = GetParam();
+    Select(row.selected);
+    ExecuteLine(session, row.input, WindowAt(row.target), row.plainOnly);
+    EXPECT_EQ(Sent(), row.sent);
+    EXPECT_EQ(Shown(), row.shown);
+    EXPECT_EQ(History(), row.history);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ExecuteLineTest,
+    testing::Values(
+        LineCase{"ChannelText", u"hello", 1, kNone, false,
+                 {"PRIVMSG #a :hello"}, {{1, "\x02<me>\x02 hello"}}, {{1, u"hello"}}},
+        LineCase{"QueryText", u"hi there", 2, kNone, false,
+                 {"PRIVMSG bob :hi there"}, {{2, "\x02<me>\x02 hi there"}}, {{2, u"hi there"}}},
+        LineCase{"TwoLines", u"hello\nworld", 1, kNone, false,
+                 {"PRIVMSG #a :hello", "PRIVMSG #a :world"},
+                 {{1, "\x02<me>\x02 hello"}, {1, "\x02<me>\x02 world"}}, {{1, u"hello"}, {1, u"world"}}},
+        LineCase{"EmptyLineBetweenIsSkipped", u"hello\r\n\r\nworld", 1, kNone, false,
+                 {"PRIVMSG #a :hello", "PRIVMSG #a :world"},
+                 {{1, "\x02<me>\x02 hello"}, {1, "\x02<me>\x02 world"}}, {{1, u"hello"}, {1, u"world"}}},
+        LineCase{"ServerWindowTextIsRaw", u"JOIN #test", 0, kNone, false, {"JOIN #test"}, {}, {{0, u"JOIN #test"}}},
+        LineCase{"SelectionPastTheEndSendsNothing", u"hello", 7, kNone, false, {}, {}, {{0, u"hello"}}},
+        LineCase{"MsgUpperCase", u"/MSG Bob hi", 1, kNone, false,
+                 {"PRIVMSG Bob :hi"}, {{1, "\x02me\x02 \xE2\x86\x92 \x02" "Bob\x02 :hi"}}, {{1, u"/MSG Bob hi"}}},
+        LineCase{"MsgEchoInServerWindow", u"/msg Bob hi", 0, kNone, false,
+                 {"PRIVMSG Bob :hi"}, {{0, "\x02me\x02 \xE2\x86\x92 \x02" "Bob\x02 :hi"}}, {{0, u"/msg Bob hi"}}},
+        LineCase{"MsgWithoutBlankAfterTargetIsRaw", u"/msg Bob", 1, kNone, false, {"msg Bob"}, {}, {{1, u"/msg Bob"}}},
+        LineCase{"MsgEmptyText", u"/msg Bob ", 1, kNone, false,
+                 {"PRIVMSG Bob :"}, {{1, "\x02me\x02 \xE2\x86\x92 \x02" "Bob\x02 :"}}, {{1, u"/msg Bob "}}},
+        LineCase{"MsgTwoBlanksIsRaw", u"/msg  Bob hi", 1, kNone, false, {"msg  Bob hi"}, {}, {{1, u"/msg  Bob hi"}}},
+        LineCase{"CtcpRequest", u"/ctcp Bob version", 2, kNone, false,
+                 {"PRIVMSG Bob :\x01version\x01"}, {{2, "\x02me\x02 \xE2\x86\x92 \x02" "Bob\x02 :version"}},
+                 {{2, u"/ctcp Bob version"}}},
+        LineCase{"QuoteUnchanged", u"/quote PRIVMSG #a :hello there", 1, kNone, false,
+                 {"PRIVMSG #a :hello there"}, {}, {{1, u"/quote PRIVMSG #a :hello there"}}},
+        LineCase{"ClearWithBlankIsRaw", u"/clear ", 1, kNone, false, {"clear "}, {}, {{1, u"/clear "}}},
+        LineCase{"LoneSlashSendsEmptyLine", u"/", 0, kNone, false, {""}, {}, {{0, u"/"}}},
+        LineCase{"ShellWithoutBlankIsRaw", u"/shell", 0, kNone, false, {"shell"}, {}, {{0, u"/shell"}}},
+        LineCase{"ServerCommandRaw", u"/mode #a +o bob", 1, kNone, false, {"mode #a +o bob"}, {}, {{1, u"/mode #a +o bob"}}},
+        LineCase{"AnswerGoesToTargetQuery", u"thanks", 1, 2, true,
+                 {"PRIVMSG bob :thanks"}, {{2, "\x02<me>\x02 thanks"}}, {{2, u"thanks"}}},
+        LineCase{"AnswerWithSlashIsText", u"/quit now", 1, 2, true,
+                 {"PRIVMSG bob :/quit now"}, {{2, "\x02<me>\x02 /quit now"}}, {{2, u"/quit now"}}},
+        LineCase{"AnswerWithoutTargetInServerWindow", u"hi", 0, kNone, true, {}, {}, {{0, u"hi"}}},
+        LineCase{"AnswerToServerWindowSendsNothing", u"hi", 1, 0, true, {}, {}, {{0, u"hi"}}},
+        LineCase{"TextForServerWindowTargetIsRaw", u"JOIN #b", 1, 0, false, {"JOIN #b"}, {}, {{0, u"JOIN #b"}}},
+        LineCase{"CarriageReturnCannotStartACommand", u"hi\rQUIT", 1, kNone, false,
+                 {"PRIVMSG #a :hi"}, {{1, "\x02<me>\x02 hi"}}, {{1, u"hi"}}},
+        LineCase{"NulCannotStartACommand", std::u16string(u"JOIN #x\0QUIT", 12), 0, kNone, false,
+                 {"JOIN #x"}, {}, {{0, u"JOIN #x"}}},
+        LineCase{"QuoteCutAtCarriageReturn", u"/quote PING a\rQUIT", 0, kNone, false,
+                 {"PING a"}, {}, {{0, u"/quote PING a"}}},
+        LineCase{"LineFeedStartsANewLine", u"/msg bob hi\r\nQUIT", 0, kNone, false,
+                 {"PRIVMSG bob :hi", "QUIT"}, {{0, "\x02me\x02 \xE2\x86\x92 \x02" "bob\x02 :hi"}},
+                 {{0, u"/msg bob hi"}, {0, u"QUIT"}}},
+        LineCase{"AnswerLinesStayText", u"a\nQUIT", 1, 2, true,
+                 {"PRIVMSG bob :a", "PRIVMSG bob :QUIT"}, {{2, "\x02<me>\x02 a"}, {2, "\x02<me>\x02 QUIT"}},
+                 {{2, u"a"}, {2, u"QUIT"}}},
+        LineCase{"LongLineIsNotTruncated", std::u16string(12000, u'x'), 1, kNone, false,
+                 {"PRIVMSG #a :" + std::string(12000, 'x')}, {{1, "\x02<me>\x02 " + std::string(12000, 'x')}},
+                 {{1, std::u16string(12000, u'x')}}}),
+    [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+
+using CommandProcessorTest = test::SessionFixture;
+
+TEST_F(CommandProcessorTest, DisconnectedLineIsDroppedWhole)
+{
+    session->windows.front()->lines.Append(u"kept");
+    Select(1);
+    const auto connection = session->Connection();
+    session->SetConnection(nullptr);
+    for (const auto* line : {u"hello", u"/clear", u"/quote PING x"}) ExecuteLine(session, line);
+    session->SetConnection(connection);
+    EXPECT_EQ(Sent(), Lines{});
+    EXPECT_EQ(Shown(), (ShownLines{{1, "kept"}}));
+    EXPECT_EQ(History(), HistoryEntries{});
+}
+
+TEST_F(CommandProcessorTest, ClearEmptiesTheSelectedWindowAndRedrawsIt)
+{
+    channel->lines.Append(u"old");
+    query->lines.Append(u"other");
+    Select(1);
+    ExecuteLine(session, u"/CLEAR");
+    EXPECT_EQ(Shown(), (ShownLines{{2, "other"}}));
+    EXPECT_TRUE(view.shown.empty());
+    EXPECT_EQ(view.replaced, 1);
+    EXPECT_EQ(Sent(), Lines{});
+}
+
+TEST_F(CommandProcessorTest, QueryOpensOrSelectsByExactName)
+{
+    ExecuteLine(session, u"/query bob");
+    EXPECT_EQ(session->selected, 2);
+    ExecuteLine(session, u"/query Bob");
+    ASSERT_EQ(session->windows.size(), 3u);
+    EXPECT_EQ(session->windows.back()->name, u"Bob");
+    EXPECT_EQ(session->selected, 3);
+    EXPECT_EQ(Sent(), Lines{});
+}
+
+TEST_F(CommandProcessorTest, ShellHandsTheWholeRestToTheDesktop)
+{
+    test::UiServicesFake desktop;
+    SetDesktopServices(&desktop);
+    ExecuteLine(session, u"/shell /tmp/a file; echo x");
+    ExecuteLine(session, u"/shell ");
+    SetDesktopServices(nullptr);
+    EXPECT_EQ(desktop.opened, std::vector<std::u16string>{u"/tmp/a file; echo x"});
+    EXPECT_EQ(Sent(), Lines{});
+}
+
+TEST_F(CommandProcessorTest, OffTheUiThreadItRunsWhenTheUiThreadGetsToIt)
+{
+    Select(1);
+    std::thread worker([&] { ExecuteLine(session, u"from a worker"); });
+    worker.join();
+    EXPECT_EQ(History(), HistoryEntries{});
+    dispatcher.Drain();
+    EXPECT_EQ(Sent(), Lines{"PRIVMSG #a :from a worker"});
+    EXPECT_EQ(History(), (HistoryEntries{{1, u"from a worker"}}));
+}
+
+TEST_F(CommandProcessorTest, StartupCommandsActAsTypedInTheServerWindow)
+{
+    Select(1);
+    CommandHooks hooks;
+    hooks.RunStartupCommand(*page, u"JOIN #x");
+    hooks.RunStartupCommand(*page, u"/msg NickServ identify");
+    EXPECT_EQ(Sent(), (Lines{"JOIN #x", "PRIVMSG NickServ :identify"}));
+    EXPECT_EQ(History(), (HistoryEntries{{0, u"JOIN #x"}, {0, u"/msg NickServ identify"}}));
+}
+
+TEST_F(CommandProcessorTest, RunCommandNeedsABoundSession)
+{
+    engine::ChatPageModel unbound(dispatcher);
+    RunCommand(unbound, u"JOIN #x");
+    RunCommand(*page, u"JOIN #y");
+    EXPECT_EQ(Sent(), Lines{"JOIN #y"});
+}
+
+}  // namespace
+}  // namespace parlix::commands

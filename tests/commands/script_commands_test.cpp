@@ -1,0 +1,64 @@
+// Scripts run by name from typed lines, and the command suggestions they add.
+#include "commands/command_processor.h"
+#include "commands/command_suggestions.h"
+#include "session_fixture.h"
+
+namespace parlix::commands {
+namespace {
+
+using Lines = std::vector<std::string>;
+using Args = std::vector<std::u16string>;
+using test::FakeScripts;
+
+using ScriptCommandsTest = test::SessionFixture;
+
+TEST_F(ScriptCommandsTest, CommandListTakesOverABuiltInCommand)
+{
+    test::InstallScripts({{u"msg", {1, u"/quote A\r\n\r\n\t/quote B\n"}}});
+    Select(1);
+    ExecuteLine(session, u"/MSG bob hi");
+    EXPECT_EQ(Sent(), (Lines{"A", "B"}));
+    // The typed line and each line of the list are remembered.
+    EXPECT_EQ(channel->InputHistory, (Args{u"/MSG bob hi", u"/quote A", u"/quote B"}));
+}
+
+TEST_F(ScriptCommandsTest, ScriptsGetEveryBlankSeparatedWord)
+{
+    const auto scripts = test::InstallScripts({{u"js", {2, u"var x;"}}, {u"ps", {3, u"GetActiveObject(\""}}});
+    ExecuteLine(session, u"/JS bob  hi ");
+    ExecuteLine(session, u"/ps");
+    EXPECT_EQ(scripts->runs, (std::vector<FakeScripts::Run>{{2, {u"/JS", u"bob", u"", u"hi", u""}}, {3, {u"/ps"}}}));
+    EXPECT_EQ(Sent(), Lines{});
+}
+
+TEST_F(ScriptCommandsTest, LinesThatNameNoScriptGoOn)
+{
+    const auto scripts = test::InstallScripts({{u"", {1, u"/quote EMPTY"}}, {u"idle", {0, u""}}});
+    Select(1);
+    ExecuteLine(session, u"/");          // the unnamed script is not called by a lone "/"
+    ExecuteLine(session, u"/idle now");  // nothing to run, but the line is taken
+    ExecuteLine(session, u"idle");       // text, not a command
+    EXPECT_EQ(Sent(), (Lines{"", "PRIVMSG #a :idle"}));
+    EXPECT_TRUE(scripts->runs.empty());
+}
+
+TEST_F(ScriptCommandsTest, AScriptCallingItselfStops)
+{
+    test::InstallScripts({{u"again", {1, u"/again\n/quote X"}}});
+    ExecuteLine(session, u"/again");
+    const auto sent = Sent();
+    EXPECT_FALSE(sent.empty());
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "X"), static_cast<long>(sent.size()));
+}
+
+TEST_F(ScriptCommandsTest, SuggestionsListCommandsThenScripts)
+{
+    EXPECT_EQ(CommandSuggestions(),
+              (Args{u"/clear ", u"/ctcp ", u"/join #", u"/msg ", u"/query ", u"/quote ", u"/shell "}));
+    test::InstallScripts({{u"Zed", {1, u"x"}}, {u"", {1, u"y"}}, {u"alpha", {2, u"var"}}});
+    const auto suggestions = CommandSuggestions();
+    EXPECT_EQ(Args(suggestions.begin() + 7, suggestions.end()), (Args{u"/Zed", u"/alpha"}));
+}
+
+}  // namespace
+}  // namespace parlix::commands
