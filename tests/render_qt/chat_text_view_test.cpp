@@ -166,7 +166,7 @@ TEST_F(ChatTextViewTest, DraggedSelectionCopiesPlainText)
 
 TEST_F(ChatTextViewTest, ContextMenuCopiesAndSelectsAll)
 {
-    Show({"one", "two \x1f" "three"});
+    Show({"<b>one</b> &amp;", "two \x1f" "three"});
     std::unique_ptr<QMenu> menu(m_view.CreateContextMenu(nullptr));
     QAction* copy = menu->findChild<QAction*>("copy");
     QAction* selectAll = menu->findChild<QAction*>("selectAll");
@@ -179,7 +179,14 @@ TEST_F(ChatTextViewTest, ContextMenuCopiesAndSelectsAll)
     ASSERT_TRUE(copy->isEnabled());
     QApplication::clipboard()->clear();
     copy->trigger();
-    EXPECT_EQ(QApplication::clipboard()->text(), "one\ntwo three");
+    EXPECT_EQ(QApplication::clipboard()->text(), "<b>one</b> &amp;\ntwo three") << "markup is only text";
+}
+
+TEST_F(ChatTextViewTest, DoubleClickSelectsAWord)
+{
+    Show({"say hello there"});
+    QTest::mouseDClick(m_view.viewport(), Qt::LeftButton, {}, CharCentre(0, 6));
+    EXPECT_EQ(m_view.SelectedText(), "hello");
 }
 
 TEST_F(ChatTextViewTest, RebuildShowsTheLastLineAtTheBottom)
