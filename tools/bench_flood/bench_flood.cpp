@@ -1,0 +1,156 @@
+// Flood benchmark: starts the real program (offscreen) with an irc:// link to a loopback server,
+// which registers it, joins it to a channel of 1,000 nicks and floods that channel; prints how
+// many lines per second the program took in and its peak memory.
+//
+// Two figures of speed: the PONG is sent by the session thread as soon as it has read the PING
+// behind the flood (reading and parsing), while the answer to the CTCP VERSION request sent
+// after it comes from the UI thread once every line before it was handled and drawn. The second
+// is the one that counts: flood_lines_per_second.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "flood_script.h"
+#include "loopback_peer.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using bench_flood::LoopbackPeer;
+
+struct Options {
+    std::string program = PARLIX_PROGRAM;
+    std::size_t lines = 200000;
+    std::size_t members = 1000;
+};
+
+bool ParseOptions(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string name = argv[i];
+        if (name == "--program") options.program = argv[i + 1];
+        else if (name == "--lines") options.lines = std::stoul(argv[i + 1]);
+        else if (name == "--members") options.members = std::stoul(argv[i + 1]);
+        else return false;
+    }
+    return argc % 2 == 1 && options.lines > 0 && options.members > 0;
+}
+
+pid_t StartProgram(const std::string& program, const std::string& dataDir, const std::string& link)
+{
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    std::vector<char*> arguments{const_cast<char*>(program.c_str()), const_cast<char*>("--data-dir"),
+                                 const_cast<char*>(dataDir.c_str()), const_cast<char*>(link.c_str()), nullptr};
+    ::execv(program.c_str(), arguments.data());
+    std::perror("bench_flood: cannot start the program");
+    std::_Exit(127);
+}
+
+// Peak resident memory of a running process, in MiB.
+double PeakRssMb(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmHWM:") {
+            double kib = 0;
+            status >> kib;
+            return kib / 1024.0;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+    return 0;
+}
+
+void StopProgram(pid_t pid)
+{
+    ::kill(pid, SIGTERM);
+    for (int i = 0; i < 100; ++i) {
+        if (::waitpid(pid, nullptr, WNOHANG) == pid) return;
+        std::this_thread::sleep_for(100ms);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+}
+
+int Fail(const char* what, pid_t pid)
+{
+    std::fprintf(stderr, "bench_flood: %s\n", what);
+    if (pid > 0) StopProgram(pid);
+    return 1;
+}
+
+// The nick the client registers with, from "NICK name".
+std::string NickOf(const std::string& line)
+{
+    const std::size_t blank = line.find(' ');
+    std::string nick = blank == std::string::npos ? std::string() : line.substr(blank + 1);
+    if (!nick.empty() && nick.front() == ':') nick.erase(0, 1);
+    return nick;
+}
+
+double Seconds(LoopbackPeer::Clock::duration duration)
+{
+    return std::chrono::duration<double>(duration).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!ParseOptions(argc, argv, options)) {
+        std::fprintf(stderr, "usage: bench_flood [--program PATH] [--lines N] [--members N]\n");
+        return 2;
+    }
+    char folderTemplate[] = "/tmp/bench_flood.XXXXXX";
+    const char* folder = ::mkdtemp(folderTemplate);
+    if (folder == nullptr) return Fail("cannot make a data folder", 0);
+    struct RemoveFolder {
+        std::string path;
+        ~RemoveFolder() { std::filesystem::remove_all(path); }
+    } removeFolder{folder};
+
+    LoopbackPeer peer;
+    if (!peer.IsListening()) return Fail("cannot listen on 127.0.0.1", 0);
+    const std::string link = "irc://127.0.0.1:" + std::to_string(peer.Port()) + "/" +
+                             std::string(bench_flood::kChannel);
+    const pid_t pid = StartProgram(options.program, folder, link);
+    if (pid < 0) return Fail("cannot fork", 0);
+
+    if (!peer.Accept(60s)) return Fail("the program did not connect", pid);
+    const auto nickLine = peer.WaitForLine("NICK ", 30s);
+    if (!nickLine) return Fail("the program did not register", pid);
+    const std::string nick = NickOf(nickLine->line);
+    peer.SendAll(bench_flood::RegistrationReply(nick));
+    if (!peer.WaitForLine(std::string(bench_flood::kChannel), 30s)) return Fail("the program did not join", pid);
+    peer.SendAll(bench_flood::JoinReply(nick, options.members));
+
+    const std::string flood = bench_flood::FloodTraffic(nick, options.members, options.lines);
+    const std::string end = "PING :flood-end\r\n:bench!~bench@127.0.0.1 PRIVMSG " + nick + " :\x01VERSION\x01\r\n";
+    const auto start = LoopbackPeer::Clock::now();
+    if (!peer.SendAll(flood) || !peer.SendAll(end)) return Fail("the program closed the connection", pid);
+    const auto pong = peer.WaitForLine("flood-end", 600s);
+    const auto version = peer.WaitForLine("\x01VERSION", 600s);
+    if (!pong || !version) return Fail("the program did not answer after the flood", pid);
+    const double peakMb = PeakRssMb(pid);
+    StopProgram(pid);
+
+    const double lines = static_cast<double>(options.lines);
+    std::printf("flood_lines_per_second: %.0f lines/s\n", lines / Seconds(version->when - start));
+    std::printf("flood_read_lines_per_second: %.0f lines/s\n", lines / Seconds(pong->when - start));
+    std::printf("flood_seconds: %.3f s\n", Seconds(version->when - start));
+    std::printf("flood_peak_rss_mb: %.1f MB\n", peakMb);
+    return 0;
+}
