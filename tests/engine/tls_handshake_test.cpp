@@ -31,6 +31,7 @@ struct ValidationCase {
     std::string host;
     Staple staple;
     bool accepted;
+    int maxVersion = 0;  // the server's newest TLS version; 0 = the library's
 };
 
 LeafOptions Names(std::vector<std::string> dns, std::vector<std::string> ips)
@@ -87,6 +88,7 @@ TEST_P(TlsValidationTest, AcceptsOnlyValidTrustedMatchingUnrevokedServers)
     TlsTestServer::Options options;
     options.identity = &identity;
     options.stapledResponse = StapledResponse(c.staple, identity.certificate.get());
+    options.maxVersion = c.maxVersion;
     TlsTestServer server(options);
     XSOCKET client;
 
@@ -116,6 +118,8 @@ const ValidationCase kValidationCases[] = {
     {"SelfSignedUntrusted", SelfSigned(), "localhost", Staple::None, false},
     {"StapledGoodResponse", {}, "localhost", Staple::Good, true},
     {"StapledRevokedResponse", {}, "localhost", Staple::Revoked, false},
+    {"StapledRevokedResponseTls12", {}, "localhost", Staple::Revoked, false, TLS1_2_VERSION},
+    {"StapledGoodResponseTls12", {}, "localhost", Staple::Good, true, TLS1_2_VERSION},
     {"StapledRevocationOfAnotherCertificateIsIgnored", {}, "localhost", Staple::RevokedOtherCertificate, true},
 };
 
