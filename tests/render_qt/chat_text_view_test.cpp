@@ -109,6 +109,7 @@ TEST_F(ChatTextViewTest, ClickOnALinkPassesItsWholeText)
         {"link_inside_word", "ab#cd ef", 2, "#cd"},
         {"link_keeps_control_bytes", "x #a\x02" "b,#c y", 2, QString("#a\x02" "b,#c")},
         {"lone_hash", "# alone", 0, "#"},
+        {"line_break_never_reaches_the_handler", "x #a\rQUIT y", 2, "#a"},
     };
     for (const LinkCase& c : cases) {
         Show({"first line", c.line});

@@ -91,16 +91,22 @@ void SwitchSpeed()
     const std::vector<std::string> first = MakeLines(100'000, 80);
     std::vector<std::string> second = MakeLines(100'000, 60);
     std::vector<double> runs;
+    std::vector<double> cpuRuns;
     for (int run = 0; run < 6; ++run) {
         const auto lines = Views(run % 2 == 0 ? first : second);
         const auto start = Clock::now();
+        const double cpuStart = ThreadCpuSeconds();
         view.ReplaceLines(lines);
         view.viewport()->repaint();
+        cpuRuns.push_back((ThreadCpuSeconds() - cpuStart) * 1000.0);
         runs.push_back(Seconds(Clock::now() - start) * 1000.0);
         QApplication::processEvents();
     }
     std::sort(runs.begin(), runs.end());
+    std::sort(cpuRuns.begin(), cpuRuns.end());
     std::printf("render_switch_100k_ms: %.2f ms\n", runs[runs.size() / 2]);
+    // The same in CPU time of the UI thread, which a busy shared machine does not inflate.
+    std::printf("render_switch_100k_cpu_ms: %.2f ms\n", cpuRuns[cpuRuns.size() / 2]);
 }
 
 // Lines arrive in posted batches the size of one socket read, while a heartbeat timer on the

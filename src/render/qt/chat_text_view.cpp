@@ -86,11 +86,18 @@ std::string ChatTextView::ExportFormattedText() const
     return render::ExportFormattedText(m_lines, IsDark());
 }
 
+// The link text goes on to become a JOIN line. A channel name never holds CR, LF or NUL, and
+// passing them on would let a received line add protocol lines of its own, so the text ends at
+// the first of them.
 void ChatTextView::ActivateLink(const QString& text)
 {
-    if (m_linkHandler) {
-        m_linkHandler(text);
+    if (!m_linkHandler) {
+        return;
     }
+    const qsizetype end = std::find_if(text.begin(), text.end(),
+                                       [](QChar c) { return c == u'\r' || c == u'\n' || c == u'\0'; }) -
+                          text.begin();
+    m_linkHandler(text.left(end));
 }
 
 void ChatTextView::SetLinkHandler(std::function<void(const QString&)> handler)
@@ -351,6 +358,7 @@ void ChatTextView::scrollContentsBy(int, int)
     if (!m_follow) {
         m_topLine = static_cast<std::size_t>(bar->value());
         m_topOffset = 0;
+        FollowIfAtEnd();  // the bar may still count lines that a rebuild has just removed
     }
     viewport()->update();
 }

@@ -51,7 +51,7 @@ public:
     void RebuildChatArea(std::string_view utf8Text);
     // Every line as text with opening formatting codes, LF after each, against the theme of now.
     std::string ExportFormattedText() const;
-    // Passes a channel link's whole text to the link handler.
+    // Passes a channel link's whole text to the link handler, cut at a CR, LF or NUL.
     void ActivateLink(const QString& text);
 
     void SetLinkHandler(std::function<void(const QString&)> handler);
