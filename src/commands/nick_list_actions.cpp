@@ -31,6 +31,13 @@ NICK NickFromItem(const engine::ListItem& item)
     return nick;
 }
 
+// "*!*@host" bans the person wherever they connect from. Without a known host that mask would
+// read "*!*@", which servers widen to everyone; the nick is banned instead.
+std::u16string BanMask(const NICK& nick)
+{
+    return nick.host.empty() ? nick.nick + u"!*@*" : u"*!*@" + nick.host;
+}
+
 }  // namespace
 
 bool NickListActions::CaptureSelection(std::span<const engine::ListItem> selectedItems)
@@ -92,7 +99,7 @@ void NickListActions::Ban()
 {
     const auto channel = SelectedChannelName();
     if (!channel) return;
-    RunForEachNick([&](const NICK& nick) { return u"/MODE " + *channel + u" +b *!*@" + nick.host; });
+    RunForEachNick([&](const NICK& nick) { return u"/MODE " + *channel + u" +b " + BanMask(nick); });
     Kick();
 }
 

@@ -43,7 +43,8 @@ public:
     // These need a selected channel window and otherwise do nothing.
     // Kick uses the KickReason setting, "Get lost!" when it is empty.
     void Kick();
-    // Bans each nick's host (*!*@host) and then kicks the same nicks.
+    // Bans each nick's host (*!*@host; nick!*@* when the host is not known) and then kicks the
+    // same nicks.
     void Ban();
     void Op();
     void Deop();

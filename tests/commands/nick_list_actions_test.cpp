@@ -78,12 +78,13 @@ TEST_F(NickListActionsTest, KickingTwoNicksUsesOneReason)
     EXPECT_EQ(channel->InputHistory.size(), 4u);
 }
 
-TEST_F(NickListActionsTest, BanWithUnknownHostThenKicks)
+TEST_F(NickListActionsTest, BanWithUnknownHostBansTheNickNotEveryoneThenKicks)
 {
     Select(1);
     Capture({Item(u"bob", u"bob", u"bob!@"), Item(u"amy", u"amy", u"amy!a@h1")});
     actions.Ban();
-    EXPECT_EQ(Sent(), (Lines{"MODE #a +b *!*@", "MODE #a +b *!*@h1", "KICK #a bob :Get lost!", "KICK #a amy :Get lost!"}));
+    EXPECT_EQ(Sent(), (Lines{"MODE #a +b bob!*@*", "MODE #a +b *!*@h1", "KICK #a bob :Get lost!",
+                             "KICK #a amy :Get lost!"}));
 }
 
 struct ModeCase {
