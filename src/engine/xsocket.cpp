@@ -89,7 +89,8 @@ struct Resolution {
     Resolution& operator=(const Resolution&) = delete;
 
     const int doneFd;
-    std::vector<sockaddr_storage> addresses;  // written by the helper before it signals doneFd
+    std::mutex mutex;  // the eventfd wakes the waiter; the mutex orders the hand-over of the list
+    std::vector<sockaddr_storage> addresses;
 };
 
 std::vector<sockaddr_storage> ResolveNow(const std::string& host, const std::string& port)
@@ -129,12 +130,16 @@ std::vector<sockaddr_storage> Resolve(std::string_view host, std::uint16_t port,
     auto resolution = std::make_shared<Resolution>();
     if (resolution->doneFd < 0) return {};
     std::thread([resolution, name = std::string(host), service = std::to_string(port)] {
-        resolution->addresses = ResolveNow(name, service);
+        auto found = ResolveNow(name, service);
+        {
+            std::lock_guard lock(resolution->mutex);
+            resolution->addresses = std::move(found);
+        }
         const std::uint64_t one = 1;
         [[maybe_unused]] auto written = ::write(resolution->doneFd, &one, sizeof one);
     }).detach();
     if (!WaitFor(resolution->doneFd, POLLIN, wakeFd)) return {};
-    // The eventfd write is a release, its poll an acquire; the addresses are complete.
+    std::lock_guard lock(resolution->mutex);
     return std::move(resolution->addresses);
 }
 
