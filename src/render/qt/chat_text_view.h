@@ -96,6 +96,9 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
+    static constexpr int kPadding = 4;          // left and right of the text
+    static constexpr int kVerticalPadding = 2;  // above the first and below the last line
+
     struct TextPosition {
         std::size_t line = 0;
         int offset = 0;
@@ -139,6 +142,7 @@ private:
     std::pair<TextPosition, TextPosition> OrderedSelection() const;
     void ExtendSelectionTo(QPoint point);
     void UpdateAutoScroll(QPoint point);
+    void AutoScrollStep();
 
     render::LineStore m_lines;
     mutable LayoutCache m_cache;

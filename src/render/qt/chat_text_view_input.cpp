@@ -1,0 +1,266 @@
+// Mouse, keyboard and clipboard handling of the chat view: selection, links, scrolling keys.
+#include "render/qt/chat_text_view.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <utility>
+
+namespace parlix::render_qt {
+namespace {
+
+constexpr int kAutoScrollMs = 50;
+
+}  // namespace
+
+void ChatTextView::wheelEvent(QWheelEvent* event)
+{
+    qreal dy = -event->pixelDelta().y();
+    if (event->pixelDelta().isNull()) {
+        dy = -event->angleDelta().y() / 120.0 * QApplication::wheelScrollLines() * LineStep();
+    }
+    ScrollByPixels(dy);
+    event->accept();
+}
+
+void ChatTextView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        Copy();
+    } else if (event->matches(QKeySequence::SelectAll)) {
+        SelectAll();
+    } else if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+        ScrollByPixels(event->key() == Qt::Key_Up ? -LineStep() : LineStep());
+    } else if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) {
+        const qreal page = std::max(LineStep(), PageHeight() - LineStep());
+        ScrollByPixels(event->key() == Qt::Key_PageUp ? -page : page);
+    } else if (event->key() == Qt::Key_Home) {
+        ScrollToTop();
+    } else if (event->key() == Qt::Key_End) {
+        ScrollToEnd();
+    } else {
+        event->ignore();  // typing belongs to the page, not to the chat area
+        return;
+    }
+    event->accept();
+}
+
+// ---- selection and links ------------------------------------------------------------------
+
+ChatTextView::TextPosition ChatTextView::PositionAt(QPoint point) const
+{
+    const std::vector<PlacedLine> placed = Place();
+    if (placed.empty()) {
+        return {};
+    }
+    if (point.y() < placed.front().top) {
+        return TextPosition{placed.front().line, 0};
+    }
+    for (const PlacedLine& line : placed) {
+        if (point.y() < line.top + line.height) {
+            const QPointF local(point.x() - kPadding, point.y() - line.top);
+            return TextPosition{line.line, LayoutOf(line.line).CursorAt(local)};
+        }
+    }
+    const std::size_t last = placed.back().line;
+    return TextPosition{last, static_cast<int>(LayoutOf(last).Text().size())};
+}
+
+std::optional<ChatTextView::LinkHit> ChatTextView::LinkAt(QPoint point) const
+{
+    for (const PlacedLine& line : Place()) {
+        if (point.y() >= line.top && point.y() < line.top + line.height) {
+            const QPointF local(point.x() - kPadding, point.y() - line.top);
+            if (auto link = LayoutOf(line.line).LinkAt(local)) {
+                return LinkHit{line.line, link->first, std::move(link->second)};
+            }
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+bool ChatTextView::HasSelection() const
+{
+    return m_anchor && m_cursor && *m_anchor != *m_cursor;
+}
+
+std::pair<ChatTextView::TextPosition, ChatTextView::TextPosition> ChatTextView::OrderedSelection() const
+{
+    if (!HasSelection()) {
+        return {};
+    }
+    return std::minmax(*m_anchor, *m_cursor);
+}
+
+QString ChatTextView::SelectedText() const
+{
+    if (!HasSelection()) {
+        return {};
+    }
+    const auto [from, to] = OrderedSelection();
+    QString text;
+    for (std::size_t line = from.line; line <= to.line && line < m_lines.Size(); ++line) {
+        const QString lineText = TextOf(line);
+        const int start = line == from.line ? from.offset : 0;
+        const int end = line == to.line ? to.offset : static_cast<int>(lineText.size());
+        text.append(lineText.mid(start, end - start));
+        if (line != to.line) {
+            text.append(u'\n');
+        }
+    }
+    text.replace(QChar::LineSeparator, u'\n');  // the marks that stand for rules
+    return text;
+}
+
+void ChatTextView::SelectAll()
+{
+    if (m_lines.Empty()) {
+        return;
+    }
+    const std::size_t last = m_lines.Size() - 1;
+    m_anchor = TextPosition{0, 0};
+    m_cursor = TextPosition{last, static_cast<int>(TextOf(last).size())};
+    viewport()->update();
+}
+
+void ChatTextView::ClearSelection()
+{
+    m_anchor.reset();
+    m_cursor.reset();
+    viewport()->update();
+}
+
+void ChatTextView::Copy() const
+{
+    if (HasSelection()) {
+        QApplication::clipboard()->setText(SelectedText());
+    }
+}
+
+QMenu* ChatTextView::CreateContextMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    QAction* copy = menu->addAction(tr("Copy"), this, [this] { Copy(); });
+    copy->setObjectName(QStringLiteral("copy"));
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setEnabled(HasSelection());
+    QAction* all = menu->addAction(tr("Select All"), this, [this] { SelectAll(); });
+    all->setObjectName(QStringLiteral("selectAll"));
+    all->setShortcut(QKeySequence::SelectAll);
+    all->setEnabled(!m_lines.Empty());
+    return menu;
+}
+
+void ChatTextView::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = CreateContextMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void ChatTextView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    const QPoint point = event->position().toPoint();
+    m_pressPoint = point;
+    m_lastMousePoint = point;
+    m_pressLink = LinkAt(point);
+    const TextPosition position = PositionAt(point);
+    if (!(event->modifiers() & Qt::ShiftModifier) || !m_anchor) {
+        m_anchor = position;
+    }
+    m_cursor = position;
+    m_selecting = true;
+    viewport()->update();
+}
+
+void ChatTextView::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    m_lastMousePoint = point;
+    if (m_selecting && (event->buttons() & Qt::LeftButton)) {
+        if (m_pressLink && (point - m_pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
+            m_pressLink.reset();  // a drag that started on a link selects instead of joining
+        }
+        ExtendSelectionTo(point);
+        UpdateAutoScroll(point);
+        return;
+    }
+    viewport()->setCursor(LinkAt(point) ? Qt::PointingHandCursor : Qt::IBeamCursor);
+}
+
+void ChatTextView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mouseReleaseEvent(event);
+        return;
+    }
+    m_autoScroll.stop();
+    m_selecting = false;
+    const std::optional<LinkHit> pressed = std::exchange(m_pressLink, std::nullopt);
+    if (pressed) {
+        const std::optional<LinkHit> released = LinkAt(event->position().toPoint());
+        if (released && released->line == pressed->line && released->start == pressed->start) {
+            ClearSelection();
+            ActivateLink(released->text);
+            return;
+        }
+    }
+    QClipboard* clipboard = QApplication::clipboard();
+    if (HasSelection() && clipboard->supportsSelection()) {
+        clipboard->setText(SelectedText(), QClipboard::Selection);
+    }
+}
+
+void ChatTextView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || m_lines.Empty()) {
+        return;
+    }
+    const TextPosition position = PositionAt(event->position().toPoint());
+    const auto [start, end] = LayoutOf(position.line).WordAt(position.offset);
+    m_anchor = TextPosition{position.line, start};
+    m_cursor = TextPosition{position.line, end};
+    m_selecting = false;
+    m_pressLink.reset();
+    viewport()->update();
+}
+
+void ChatTextView::ExtendSelectionTo(QPoint point)
+{
+    if (m_lines.Empty()) {
+        return;
+    }
+    m_cursor = PositionAt(point);
+    viewport()->update();
+}
+
+// While the button is held above or below the view, the view keeps scrolling towards the pointer.
+void ChatTextView::UpdateAutoScroll(QPoint point)
+{
+    const bool outside = point.y() < 0 || point.y() >= viewport()->height();
+    if (outside && !m_autoScroll.isActive()) {
+        m_autoScroll.start(kAutoScrollMs, this);
+    } else if (!outside) {
+        m_autoScroll.stop();
+    }
+}
+
+void ChatTextView::AutoScrollStep()
+{
+    const int y = m_lastMousePoint.y();
+    ScrollByPixels(y < 0 ? y : y - viewport()->height() + 1);
+    ExtendSelectionTo(m_lastMousePoint);
+}
+
+}  // namespace parlix::render_qt
