@@ -1,0 +1,172 @@
+// Our session against a real ngircd with a second, raw client: registration, joining, messages,
+// nick changes, modes, topic, kick and part, followed by the window model.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+#include "engine/chat_page_model.h"
+#include "engine/protocol_line.h"
+#include "engine/xsocket.h"
+#include "support/ngircd_server.h"
+#include "support/queue_dispatcher.h"
+#include "support/recording_chat_view.h"
+
+namespace parlix::engine {
+namespace {
+
+// A plain line client for the other side of the conversation.
+class RawClient {
+public:
+    explicit RawClient(std::uint16_t port)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port);
+        ::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    }
+    ~RawClient() { ::close(m_fd); }
+
+    void Send(const std::string& line)
+    {
+        const std::string wire = line + "\r\n";
+        ::send(m_fd, wire.data(), wire.size(), MSG_NOSIGNAL);
+    }
+    // Reads until a line contains text; answers PING meanwhile. Empty after the safety limit.
+    std::string WaitFor(const std::string& text)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (;;) {
+            for (std::size_t lf; (lf = m_partial.find('\n')) != std::string::npos;) {
+                std::string line = m_partial.substr(0, lf);
+                m_partial.erase(0, lf + 1);
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                if (line.starts_with("PING ")) Send("PONG " + line.substr(5));
+                if (line.find(text) != std::string::npos) return line;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd watched{m_fd, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&watched, 1, static_cast<int>(left.count())) <= 0) return {};
+            char buffer[4096];
+            const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+            if (n <= 0) return {};
+            m_partial.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+
+private:
+    int m_fd = -1;
+    std::string m_partial;
+};
+
+class NgircdIntegrationTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ircd.Running()) << ircd.Log();
+        session->host = u"127.0.0.1";
+        session->port = ircd.Port();
+        page = std::make_unique<ChatPageModel>(dispatcher);
+        page->SetSession(session);
+        page->SetView(&view);
+        page->SetIdentitySource([] { return settings::IdentityValues{u"amy", u"amyident", u"Amy Pond"}; });
+    }
+
+    bool DrainUntil(const std::function<bool()>& done) { return dispatcher.DrainUntil(done); }
+    void Send(const std::string& line) { SendProtocolLine(*session->Connection(), std::string_view(line)); }
+
+    std::shared_ptr<CHANNEL> Channel() const { return session->FindChannel(u"#parlix"); }
+    const NICK* Member(const std::u16string& nick) const
+    {
+        const auto channel = Channel();
+        if (!channel) return nullptr;
+        for (const auto& member : channel->nicks) {
+            if (member->nick == nick) return member.get();
+        }
+        return nullptr;
+    }
+    bool ChannelShows(const std::string& text) const
+    {
+        const auto channel = Channel();
+        if (!channel) return false;
+        for (std::size_t i = 0; i < channel->lines.Size(); ++i) {
+            if (channel->lines.TextUtf8(i).find(text) != std::string_view::npos) return true;
+        }
+        return false;
+    }
+
+    test::NgircdServer ircd;
+    test::QueueDispatcher dispatcher;
+    test::RecordingChatView view;
+    std::shared_ptr<SERVER> session = std::make_shared<SERVER>();
+    std::unique_ptr<ChatPageModel> page;
+};
+
+TEST_F(NgircdIntegrationTest, ModelFollowsAConversation)
+{
+    page->Connect();
+    ASSERT_TRUE(DrainUntil([&] { return session->registration == 2; }));
+    EXPECT_EQ(session->Identity().nick, u"amy");
+
+    Send("JOIN #parlix");
+    ASSERT_TRUE(DrainUntil([&] { return Member(u"amy") && Member(u"amy")->op; }));
+    EXPECT_EQ(page->SelectedTabIndex(), 1);
+
+    RawClient bob(ircd.Port());
+    bob.Send("NICK bob");
+    bob.Send("USER bob 0 * :Bob");
+    ASSERT_FALSE(bob.WaitFor(" 001 bob ").empty());
+    bob.Send("JOIN #parlix");
+    ASSERT_TRUE(DrainUntil([&] { return Member(u"bob") != nullptr; }));
+
+    bob.Send("PRIVMSG #parlix :hello  there");
+    ASSERT_TRUE(DrainUntil([&] { return ChannelShows("<\x02" "bob\x02> hello  there"); }));
+    EXPECT_NE(std::find(view.shown.begin(), view.shown.end(), "<\x02" "bob\x02> hello  there"), view.shown.end());
+
+    Send("PRIVMSG #parlix :hi bob");
+    EXPECT_NE(bob.WaitFor("PRIVMSG #parlix :hi bob").find(":amy!"), std::string::npos);
+
+    bob.Send("NICK robert");
+    ASSERT_TRUE(DrainUntil([&] { return Member(u"robert") != nullptr; }));
+    EXPECT_EQ(Member(u"bob"), nullptr);
+
+    Send("MODE #parlix +v robert");
+    ASSERT_TRUE(DrainUntil([&] { return Member(u"robert") && Member(u"robert")->voice; }));
+
+    Send("TOPIC #parlix :a new topic");
+    ASSERT_TRUE(DrainUntil([&] { return Channel()->topic == u"a new topic"; }));
+    EXPECT_EQ(page->Topic(), u"a new topic");
+    EXPECT_EQ(view.topic, "a new topic");
+
+    bob.Send("PRIVMSG amy :just for you");
+    ASSERT_TRUE(DrainUntil([&] { return session->FindWindow(u"robert") != nullptr; }));
+    EXPECT_EQ(page->WindowList().back().ColorX(), (ItemColor{255, 255, 0, 255}));  // new, not selected
+
+    Send("KICK #parlix robert :bye");
+    ASSERT_TRUE(DrainUntil([&] { return Member(u"robert") == nullptr; }));
+    EXPECT_TRUE(ChannelShows("KICK #parlix robert bye"));
+
+    bob.Send("JOIN #parlix");
+    ASSERT_TRUE(DrainUntil([&] { return Member(u"robert") != nullptr; }));
+    bob.Send("PART #parlix :later");
+    ASSERT_TRUE(DrainUntil([&] { return Member(u"robert") == nullptr; }));
+
+    Send("PART #parlix");
+    ASSERT_TRUE(DrainUntil([&] { return Channel() == nullptr; }));
+    EXPECT_EQ(page->SelectedTabIndex(), 0);
+
+    page->CloseSession();
+    EXPECT_FALSE(page->HasSessionThread());
+}
+
+}  // namespace
+}  // namespace parlix::engine
