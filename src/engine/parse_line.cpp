@@ -37,6 +37,23 @@ std::size_t TokenEnd(std::string_view line, std::size_t pos)
     return pos;
 }
 
+// UTF-8 to UTF-16 with a fast path for the ASCII run most protocol text starts with (often all
+// of it): that part is widened in one pass instead of being decoded byte by byte.
+std::u16string Utf16(std::string_view bytes)
+{
+    // UTF-8 never needs more UTF-16 units than it has bytes, so the buffer is sized once.
+    std::u16string text(bytes.size(), u'\0');
+    std::size_t i = 0;
+    for (; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte >= 0x80) break;
+        text[i] = byte;
+    }
+    text.resize(i);
+    if (i < bytes.size()) AppendUtf16(text, bytes.substr(i));
+    return text;
+}
+
 }  // namespace
 
 int NumericValue(std::string_view word)
@@ -65,25 +82,25 @@ Message ParseLine(std::string_view line)
     if (!line.empty() && line.front() == ':') {
         pos = TokenEnd(line, 0);
         const std::string_view prefix = line.substr(1, pos - 1);
-        message.prefix = ToUtf16(prefix);
+        message.prefix = Utf16(prefix);
         message.source = NickFromPrefix(std::u16string_view(message.prefix));
     }
 
     pos = SkipSeparators(line, pos);
     std::size_t end = TokenEnd(line, pos);
     const std::string_view command = line.substr(pos, end - pos);
-    message.command = ToUtf16(command);
+    message.command = Utf16(command);
     message.numeric = NumericValue(command);
 
     // Most lines carry a handful of parameters; one reservation covers them.
     message.params.reserve(4);
     for (pos = SkipSeparators(line, end); pos < line.size(); pos = SkipSeparators(line, end)) {
         if (line[pos] == ':') {
-            message.params.push_back(ToUtf16(line.substr(pos + 1)));
+            message.params.push_back(Utf16(line.substr(pos + 1)));
             break;
         }
         end = TokenEnd(line, pos);
-        message.params.push_back(ToUtf16(line.substr(pos, end - pos)));
+        message.params.push_back(Utf16(line.substr(pos, end - pos)));
     }
     return message;
 }
