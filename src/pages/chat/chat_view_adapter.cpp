@@ -13,7 +13,9 @@ ChatViewAdapter::ChatViewAdapter(render_qt::ChatTextView* chat, render_qt::Topic
 
 void ChatViewAdapter::AppendLine(std::string_view utf8Line, int style)
 {
-    if (m_chat) m_chat->AppendLine(utf8Line, style);
+    if (!m_chat) return;
+    m_chat->AppendLine(utf8Line, style);
+    if (m_lineDrawn) m_lineDrawn();
 }
 
 void ChatViewAdapter::ReplaceLines(const std::vector<std::string_view>& utf8Lines)
@@ -28,7 +30,8 @@ void ChatViewAdapter::SetTopic(std::string_view utf8Topic)
 
 void ChatViewAdapter::ScrollToEnd()
 {
-    if (m_chat) m_chat->ScrollToEnd();
+    if (!m_chat || (m_holdReadingPosition && !m_chat->IsFollowingEnd())) return;
+    m_chat->ScrollToEnd();
 }
 
 void ChatViewAdapter::FocusInput()

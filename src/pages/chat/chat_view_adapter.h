@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -28,10 +29,18 @@ public:
     void ScrollToEnd() override;
     void FocusInput() override;
 
+    // Called after each drawn line, so the page can run its scroll step when the layout settles.
+    void SetLineDrawnHandler(std::function<void()> handler) { m_lineDrawn = std::move(handler); }
+    // While set, ScrollToEnd leaves a chat area that the user scrolled back in where it is, so
+    // new lines do not pull the reader away from older ones. Window switches still show the end.
+    void SetHoldReadingPosition(bool hold) { m_holdReadingPosition = hold; }
+
 private:
     QPointer<render_qt::ChatTextView> m_chat;
     QPointer<render_qt::TopicBar> m_topic;
     QPointer<QWidget> m_input;
+    std::function<void()> m_lineDrawn;
+    bool m_holdReadingPosition = false;
 };
 
 }  // namespace parlix::pages

@@ -63,6 +63,8 @@ public:
     // The command prefixes while the input starts with "/", else nothing.
     std::vector<std::u16string> Suggestions() const;
     bool SuggestionsOn() const { return m_suggestions.IsOn(); }
+    // The suggestion list is open (it closes on Escape or a recall while the flag stays on).
+    bool SuggestionListOpen() const { return m_suggestions.IsListOpen(); }
 
     // The chat text's size (the `ls` setting). A different value is stored, saved at once and
     // raises "LetterSize".

@@ -1,0 +1,26 @@
+// The chat page's input line: a line edit whose Up, Down and Escape keys the page may take.
+#include "pages/chat/chat_input_box.h"
+
+#include <QKeyEvent>
+
+namespace parlix::pages {
+
+ChatInputBox::ChatInputBox(QWidget* parent) : QLineEdit(parent)
+{
+    setObjectName(QStringLiteral("InputTextBox"));
+    // IRC lines are long; the server cuts them, not the box.
+    setMaxLength(32767);
+}
+
+void ChatInputBox::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool mine = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Escape;
+    if (mine && event->modifiers() == Qt::NoModifier && m_keyHandler && m_keyHandler(key)) {
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+}  // namespace parlix::pages

@@ -1,0 +1,33 @@
+// The names pane's Qt list model over the page's nick-list items.
+#pragma once
+
+#include <QAbstractListModel>
+
+#include <vector>
+
+#include "engine/list_item.h"
+
+namespace parlix::pages {
+
+// Shows Name1 (prefixes and nick) in the item's colour, with Name3 (nick!user@host) as the tip.
+// The items are replaced as a whole, as the page rebuilds the list on every change.
+class NamesListModel : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    // The nick alone (Name2), for keeping the selection across rebuilds.
+    static constexpr int kNickRole = Qt::UserRole + 1;
+
+    using QAbstractListModel::QAbstractListModel;
+
+    void SetItems(std::vector<engine::ListItem> items);
+    const engine::ListItem& Item(int row) const { return m_items.at(static_cast<std::size_t>(row)); }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    std::vector<engine::ListItem> m_items;
+};
+
+}  // namespace parlix::pages
