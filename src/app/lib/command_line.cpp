@@ -25,7 +25,8 @@ CommandLine ParseCommandLine(const QStringList& arguments)
                                  QStringLiteral("[link]"));
 
     CommandLine result;
-    result.helpText = parser.helpText();
+    // Without a QCoreApplication the parser does not know the program's name.
+    result.helpText = parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("parlix"));
     if (!parser.parse(arguments)) {
         result.error = parser.errorText();
         return result;

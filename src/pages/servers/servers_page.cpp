@@ -59,6 +59,8 @@ void ShowLine(QLineEdit* box, const std::u16string& value)
     if (box->text() != text) {
         const QSignalBlocker quiet(box);
         box->setText(text);
+        // Show the start of a long value (an address list), not its end.
+        box->setCursorPosition(0);
     }
 }
 

@@ -1,0 +1,66 @@
+// Sets up the shared services, the theme and the main window; opens start-up links.
+#include "app/lib/application.h"
+
+#include "app/lib/app_palette.h"
+#include "app/lib/main_window.h"
+#include "app/lib/system_language.h"
+#include "app/lib/system_theme.h"
+#include "commands/command_environment.h"
+#include "engine/server.h"
+#include "engine/utf_text.h"
+#include "settings/theme.h"
+#include "settings/ui_strings.h"
+
+#include <QApplication>
+#include <QIcon>
+
+namespace parlix::app {
+
+QIcon ParlixIcon()
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/icons/parlix-%1.png").arg(size), QSize(size, size));
+    }
+    return icon;
+}
+
+Application::Application()
+{
+    settings::SetSystemLanguageSource(std::make_shared<QtSystemLanguage>());
+    settings::SetSystemThemeSource(std::make_shared<PortalThemeSource>(QDBusConnection::sessionBus()));
+    // Arabic reads from right to left; the whole interface follows.
+    QApplication::setLayoutDirection(settings::CurrentLanguage() == 1 ? Qt::RightToLeft : Qt::LeftToRight);
+    ApplyApplicationPalette(settings::EffectiveThemeIsDark());
+    QApplication::setWindowIcon(ParlixIcon());
+    commands::SetDesktopServices(&m_services);
+    m_window = std::make_unique<MainWindow>(WindowServices{m_dispatcher, m_services, &m_hooks});
+}
+
+Application::~Application()
+{
+    // The window's chat pages join their session threads as they go.
+    m_window.reset();
+    commands::SetDesktopServices(nullptr);
+    settings::SetSystemThemeSource(nullptr);
+}
+
+std::shared_ptr<engine::SERVER> SessionForLink(const IrcUrl& url)
+{
+    auto session = std::make_shared<engine::SERVER>();
+    const std::u16string host = engine::ToUtf16(url.host);
+    session->displayName = host;
+    session->addresses = host;
+    session->host = host;
+    session->port = url.port;
+    session->useTls = url.tls;
+    session->startupCommands = engine::ToUtf16(JoinCommandFor(url));
+    return session;
+}
+
+void Application::OpenLink(const IrcUrl& url)
+{
+    m_window->OpenSession(SessionForLink(url));
+}
+
+}  // namespace parlix::app

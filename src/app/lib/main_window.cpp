@@ -1,0 +1,327 @@
+// Builds the main window, keeps its navigation in step with the open sessions, shows pages.
+#include "app/lib/main_window.h"
+
+#include "app/lib/window_table.h"
+#include "engine/server.h"
+#include "engine/session_list.h"
+#include "pages/chat/chat_page.h"
+#include "pages/servers/servers_page.h"
+#include "pages/settings/model/settings_caption.h"
+#include "pages/settings/settings_page.h"
+#include "settings/settings_keys.h"
+#include "settings/settings_store.h"
+#include "settings/ui_strings.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace parlix::app {
+
+namespace {
+
+constexpr int kTagRole = Qt::UserRole;
+constexpr int kNavigationWidth = 230;
+const QString kSettingsTag = QStringLiteral("Settings");
+
+QString ToQt(std::u16string_view text)
+{
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+bool g_firstWindowShown = false;
+
+QListWidget* NavigationList(QWidget* parent)
+{
+    auto* list = new QListWidget(parent);
+    list->setFrameShape(QFrame::NoFrame);
+    list->setIconSize(QSize(18, 18));
+    list->setSpacing(2);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The list takes the pane's colour, so it reads as a pane, not as a box.
+    list->setAutoFillBackground(false);
+    list->viewport()->setAutoFillBackground(false);
+    return list;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(WindowServices services, QWidget* parent) : QMainWindow(parent), m_services(services)
+{
+    setObjectName(QStringLiteral("MainWindow"));
+    setWindowTitle(QStringLiteral("Parlix"));
+    setWindowIcon(QApplication::windowIcon());
+    BuildLayout();
+    m_model.SetPropertyChanged([this](std::string_view property) { Show(property); });
+    m_model.RaisePropertyChanged("");
+    ShowPage(m_serversPage);
+
+    m_handle = static_cast<quintptr>(winId());
+    EnterWindow(this);
+    if (!g_firstWindowShown) {
+        g_firstWindowShown = true;
+        showMaximized();
+    } else {
+        resize(1100, 720);
+        show();
+    }
+}
+
+MainWindow::~MainWindow()
+{
+    LeaveWindow(this);
+    // The chat pages go with the window; their sessions leave the session list with them.
+    for (const auto& [session, page] : m_chatPages) {
+        engine::RemoveSession(session);
+    }
+}
+
+void MainWindow::BuildLayout()
+{
+    auto* pane = new QWidget(this);
+    pane->setObjectName(QStringLiteral("NavigationPane"));
+    pane->setFixedWidth(kNavigationWidth);
+    pane->setAutoFillBackground(true);
+    pane->setBackgroundRole(QPalette::AlternateBase);
+
+    auto* brand = new QLabel(pane);
+    brand->setPixmap(QApplication::windowIcon().pixmap(28, 28));
+    auto* brandName = new QLabel(QStringLiteral("Parlix"), pane);
+    QFont brandFont = brandName->font();
+    brandFont.setPointSizeF(brandFont.pointSizeF() * 1.25);
+    brandFont.setBold(true);
+    brandName->setFont(brandFont);
+    auto* brandRow = new QHBoxLayout;
+    brandRow->setSpacing(8);
+    brandRow->addWidget(brand);
+    brandRow->addWidget(brandName, 1);
+
+    m_navigation = NavigationList(pane);
+    m_settingsEntry = NavigationList(pane);
+    auto* settingsItem = new QListWidgetItem(style()->standardIcon(QStyle::SP_FileDialogDetailedView),
+                                             ToQt(pages::SettingsCaption()), m_settingsEntry);
+    settingsItem->setData(kTagRole, kSettingsTag);
+    m_settingsEntry->setFixedHeight(m_settingsEntry->sizeHintForRow(0) + 10);
+
+    m_themeButton = new QPushButton(ToQt(settings::txt(6)), pane);
+    m_themeButton->setObjectName(QStringLiteral("ThemeButton"));
+    // The scripts and files buttons join the theme button here; the badge sits beside the
+    // files button and counts the waiting file offers.
+    m_pageButtons = new QHBoxLayout;
+    m_pageButtons->setSpacing(6);
+    m_pageButtons->addWidget(m_themeButton);
+    m_badge = new QLabel(pane);
+    m_badge->setObjectName(QStringLiteral("FilesBadge"));
+    m_badge->setAlignment(Qt::AlignCenter);
+    m_badge->setMinimumWidth(22);
+    m_badge->setStyleSheet(QStringLiteral("QLabel { background: #d03838; color: white; border-radius: 10px; "
+                                          "padding: 1px 6px; font-weight: bold; }"));
+    m_badge->hide();
+    m_pageButtons->addWidget(m_badge);
+    m_pageButtons->addStretch(1);
+
+    auto* paneLayout = new QVBoxLayout(pane);
+    paneLayout->setContentsMargins(12, 14, 12, 12);
+    paneLayout->setSpacing(10);
+    paneLayout->addLayout(brandRow);
+    paneLayout->addWidget(m_navigation, 1);
+    paneLayout->addWidget(m_settingsEntry);
+    paneLayout->addLayout(m_pageButtons);
+
+    m_contentFrame = new QStackedWidget(this);
+    m_contentFrame->setObjectName(QStringLiteral("contentFrame"));
+    m_serversPage = new pages::ServersPage(
+        m_services.ui, [this](std::shared_ptr<engine::SERVER> session) { OpenSession(std::move(session)); },
+        m_contentFrame);
+    m_contentFrame->addWidget(m_serversPage);
+
+    auto* central = new QWidget(this);
+    auto* columns = new QHBoxLayout(central);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(0);
+    columns->addWidget(pane);
+    columns->addWidget(m_contentFrame, 1);
+    setCentralWidget(central);
+
+    connect(m_navigation, &QListWidget::itemClicked, this, &MainWindow::OnNavigationClicked);
+    connect(m_settingsEntry, &QListWidget::itemClicked, this, &MainWindow::OnNavigationClicked);
+    connect(m_themeButton, &QPushButton::clicked, this, &MainWindow::OnThemeButton);
+}
+
+void MainWindow::AddPageButton(QPushButton* button)
+{
+    m_pageButtons->insertWidget(m_pageButtons->indexOf(m_badge), button);
+}
+
+QWidget* MainWindow::ShownPage() const
+{
+    return m_contentFrame->currentWidget();
+}
+
+pages::ChatPage* MainWindow::ChatPageFor(const engine::SERVER* session) const
+{
+    const auto found = m_chatPages.find(session);
+    return found == m_chatPages.end() ? nullptr : found->second.data();
+}
+
+void MainWindow::ShowPage(QWidget* page)
+{
+    QWidget* previous = m_contentFrame->currentWidget();
+    if (m_contentFrame->indexOf(page) < 0) {
+        m_contentFrame->addWidget(page);
+    }
+    m_contentFrame->setCurrentWidget(page);
+    // A settings page is made anew for every visit; the one left behind goes.
+    if (previous != nullptr && previous != page && qobject_cast<pages::SettingsPage*>(previous) != nullptr) {
+        m_contentFrame->removeWidget(previous);
+        previous->deleteLater();
+    }
+    SyncNavigationSelection();
+}
+
+void MainWindow::Navigate(std::u16string_view tag)
+{
+    if (ToQt(tag) == kSettingsTag) {
+        ShowSettings();
+        return;
+    }
+    const NavigationTarget target = m_model.Resolve(tag);
+    if (target.kind == NavigationTarget::Kind::Servers) {
+        ShowServers();
+    } else if (target.kind == NavigationTarget::Kind::Session) {
+        if (pages::ChatPage* page = ChatPageFor(target.session.get())) {
+            ShowPage(page);
+        }
+    }
+    SyncNavigationSelection();
+}
+
+void MainWindow::ShowSettings()
+{
+    ShowPage(new pages::SettingsPage([](int size) { ApplyLetterSize(size); }, m_contentFrame));
+}
+
+void MainWindow::ShowServers()
+{
+    m_serversPage->Refresh();
+    ShowPage(m_serversPage);
+}
+
+pages::ChatPage* MainWindow::OpenSession(std::shared_ptr<engine::SERVER> session)
+{
+    engine::SERVER* key = session.get();
+    auto* page = new pages::ChatPage(m_services.dispatcher, m_services.hooks, session, m_contentFrame);
+    page->SetSessionClosedHandler([this, key] { OnSessionClosed(key); });
+    m_chatPages[key] = page;
+    engine::AddSession(std::move(session));
+    ShowPage(page);
+    m_model.RaisePropertyChanged("NavigationItems");
+    return page;
+}
+
+void MainWindow::OnSessionClosed(engine::SERVER* session)
+{
+    const auto found = m_chatPages.find(session);
+    if (found == m_chatPages.end()) {
+        return;
+    }
+    QPointer<pages::ChatPage> page = found->second;
+    m_chatPages.erase(found);
+    m_model.RaisePropertyChanged("NavigationItems");
+    ShowServers();
+    if (page) {
+        m_contentFrame->removeWidget(page);
+        // The page's own button started this; it goes once that call has returned.
+        page->deleteLater();
+    }
+}
+
+void MainWindow::OnThemeButton()
+{
+    MainWindowModel::ToggleTheme();
+    ApplyTheme();
+}
+
+void MainWindow::ApplyThemeToPages()
+{
+    for (const auto& [session, page] : m_chatPages) {
+        if (page) {
+            page->ApplyTheme();
+        }
+    }
+    m_badge->update();
+    update();
+}
+
+void MainWindow::ApplyLetterSizeToPages(int size)
+{
+    for (const auto& [session, page] : m_chatPages) {
+        if (page) {
+            page->SetLetterSize(size);
+        }
+    }
+}
+
+void MainWindow::Show(std::string_view property)
+{
+    const bool all = property.empty();
+    if (all || property == "NavigationItems") ShowNavigation();
+    if (all || property == "ShowBadge" || property == "BadgeValue") ShowBadge();
+}
+
+void MainWindow::ShowNavigation()
+{
+    const QSignalBlocker quiet(m_navigation);
+    m_navigation->clear();
+    for (const engine::ListItem& entry : m_model.NavigationItems()) {
+        const bool servers = entry.Ptr == 0;
+        const QIcon icon = style()->standardIcon(servers ? QStyle::SP_ComputerIcon : QStyle::SP_DriveNetIcon);
+        auto* item = new QListWidgetItem(icon, ToQt(entry.Name1), m_navigation);
+        item->setData(kTagRole, ToQt(entry.Name2));
+        item->setToolTip(ToQt(entry.Name1));
+    }
+    SyncNavigationSelection();
+}
+
+void MainWindow::ShowBadge()
+{
+    m_badge->setVisible(m_model.ShowBadge());
+    m_badge->setText(QString::number(m_model.BadgeValue()));
+}
+
+void MainWindow::SyncNavigationSelection()
+{
+    // The entry of the shown page is highlighted; the settings entry when settings are shown.
+    QWidget* shown = ShownPage();
+    QString tag;
+    if (shown == m_serversPage) {
+        tag = ToQt(kServersTag);
+    } else if (auto* chat = qobject_cast<pages::ChatPage*>(shown); chat != nullptr && chat->Session()) {
+        tag = ToQt(SessionTag(chat->Session()->Handle()));
+    }
+    const QSignalBlocker quietList(m_navigation);
+    const QSignalBlocker quietSettings(m_settingsEntry);
+    m_navigation->clearSelection();
+    for (int i = 0; i < m_navigation->count(); ++i) {
+        if (m_navigation->item(i)->data(kTagRole).toString() == tag) {
+            m_navigation->setCurrentRow(i);
+        }
+    }
+    const bool settingsShown = qobject_cast<pages::SettingsPage*>(shown) != nullptr;
+    m_settingsEntry->item(0)->setSelected(settingsShown);
+}
+
+void MainWindow::OnNavigationClicked(QListWidgetItem* item)
+{
+    Navigate(item->data(kTagRole).toString().toStdU16String());
+}
+
+}  // namespace parlix::app

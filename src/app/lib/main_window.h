@@ -1,0 +1,108 @@
+// The main window: the navigation pane, the theme button and the content frame with one page.
+#pragma once
+
+#include "app/lib/main_window_model.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <map>
+#include <memory>
+
+class QHBoxLayout;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QStackedWidget;
+
+namespace parlix::engine {
+class SERVER;
+class SessionHooks;
+class UiDispatcher;
+class UiServices;
+}  // namespace parlix::engine
+
+namespace parlix::pages {
+class ChatPage;
+class ServersPage;
+}  // namespace parlix::pages
+
+namespace parlix::app {
+
+// What every window's pages need from the application.
+struct WindowServices {
+    engine::UiDispatcher& dispatcher;
+    engine::UiServices& ui;
+    engine::SessionHooks* hooks;
+};
+
+// A navigation shell: the list on the left (servers, one entry per open session, settings at
+// the bottom, the theme button and the places of the scripts and files buttons) and the
+// content frame "contentFrame" on the right, which shows exactly one page. The window owns
+// its servers page and the chat pages of the sessions opened in it. The first main window of
+// the process opens maximized.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(WindowServices services, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The native handle, the window's key in the window table.
+    quintptr Handle() const { return m_handle; }
+    MainWindowModel& Model() { return m_model; }
+
+    QStackedWidget* ContentFrame() const { return m_contentFrame; }
+    QWidget* ShownPage() const;
+    pages::ServersPage* ServersPage() const { return m_serversPage; }
+    QListWidget* Navigation() const { return m_navigation; }
+    QListWidget* SettingsEntry() const { return m_settingsEntry; }
+    QPushButton* ThemeButton() const { return m_themeButton; }
+    // The files badge (hidden while no offer waits).
+    QLabel* Badge() const { return m_badge; }
+    // The chat page of an open session of this window, or null.
+    pages::ChatPage* ChatPageFor(const engine::SERVER* session) const;
+
+    // Shows what the navigation entry with this tag names; unknown tags change nothing.
+    void Navigate(std::u16string_view tag);
+    // Shows a new settings page.
+    void ShowSettings();
+    // Shows the window's servers page, read afresh.
+    void ShowServers();
+    // Makes the chat page of a new session, adds the session to the session list, shows the
+    // page and adds its navigation entry. The page connects when it is first shown.
+    pages::ChatPage* OpenSession(std::shared_ptr<engine::SERVER> session);
+
+    // Adds a button beside the theme button (the scripts and files pages hook in here).
+    void AddPageButton(QPushButton* button);
+
+    // Called through the window table.
+    void ApplyThemeToPages();
+    void ApplyLetterSizeToPages(int size);
+
+private:
+    void BuildLayout();
+    void ShowPage(QWidget* page);
+    void Show(std::string_view property);
+    void ShowNavigation();
+    void ShowBadge();
+    void SyncNavigationSelection();
+    void OnNavigationClicked(QListWidgetItem* item);
+    void OnSessionClosed(engine::SERVER* session);
+    void OnThemeButton();
+
+    WindowServices m_services;
+    MainWindowModel m_model;
+    quintptr m_handle = 0;
+    QListWidget* m_navigation = nullptr;
+    QListWidget* m_settingsEntry = nullptr;
+    QPushButton* m_themeButton = nullptr;
+    QHBoxLayout* m_pageButtons = nullptr;
+    QLabel* m_badge = nullptr;
+    QStackedWidget* m_contentFrame = nullptr;
+    pages::ServersPage* m_serversPage = nullptr;
+    std::map<const engine::SERVER*, QPointer<pages::ChatPage>> m_chatPages;
+};
+
+}  // namespace parlix::app

@@ -1,0 +1,109 @@
+// Renders the main window with each page, light and dark, into PNG files in a given folder.
+#include "demo_irc_server.h"
+
+#include "app/lib/application.h"
+#include "app/lib/main_window.h"
+#include "app/lib/qt_ui_dispatcher.h"
+#include "app/lib/window_table.h"
+#include "engine/server.h"
+#include "pages/chat/chat_page.h"
+#include "pages/servers/servers_page.h"
+#include "settings/default_servers.h"
+#include "settings/settings_keys.h"
+#include "settings/settings_store.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QStackedWidget>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+using parlix::app::MainWindow;
+
+void Settle(int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+}
+
+bool Save(MainWindow& window, const QString& folder, const QString& name)
+{
+    Settle(150);
+    const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
+    const bool saved = window.grab().save(path);
+    std::printf("%s %s\n", saved ? "wrote" : "could not write", path.toLocal8Bit().constData());
+    return saved;
+}
+
+void SetTheme(int value)
+{
+    parlix::settings::WriteRootInt(parlix::settings::keys::kTheme, value);
+    parlix::app::ApplyTheme();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: parlix_screenshots OUTPUT_FOLDER\n");
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QString output = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    QDir().mkpath(output);
+
+    parlix::app::RecordUiThread();
+    QTemporaryDir data;
+    parlix::settings::SetDataFolder(data.path().toStdString());
+    parlix::settings::SetKeyFolder((data.path() + QStringLiteral("/keys")).toStdString());
+    parlix::settings::LoadSettings();
+    parlix::settings::SeedDefaultServers();
+    parlix::settings::WriteNickText(parlix::settings::keys::kNick, u"parlix_user");
+    parlix::settings::WriteRootText(parlix::settings::keys::kLanguage, u"9");
+
+    QApplication qtApplication(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    parlix::tools::DemoIrcServer server;
+    parlix::app::Application application;
+    MainWindow& window = application.Window();
+    window.showNormal();
+    window.resize(1180, 740);
+
+    auto session = std::make_shared<parlix::engine::SERVER>();
+    session->displayName = u"Demo network";
+    session->host = u"127.0.0.1";
+    session->port = server.Port();
+    parlix::pages::ChatPage* chat = window.OpenSession(session);
+    // Wait for the demo conversation: registered, in the channel, the last message drawn.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 10000 && (session->windows.empty() || session->windows.front()->lines.Size() < 6)) {
+        Settle(50);
+    }
+
+    bool allSaved = true;
+    for (const auto& [theme, suffix] : {std::pair{1, "light"}, std::pair{2, "dark"}}) {
+        SetTheme(theme);
+        const QString tail = QString::fromLatin1(suffix);
+        window.ShowServers();
+        allSaved &= Save(window, output, QStringLiteral("servers-") + tail);
+        window.ServersPage()->List()->setCurrentRow(0);
+        allSaved &= Save(window, output, QStringLiteral("servers-selected-") + tail);
+        window.ShowSettings();
+        allSaved &= Save(window, output, QStringLiteral("settings-") + tail);
+        window.ContentFrame()->setCurrentWidget(chat);
+        window.Navigate(parlix::app::SessionTag(session->Handle()));
+        allSaved &= Save(window, output, QStringLiteral("chat-") + tail);
+    }
+    return allSaved ? 0 : 1;
+}
