@@ -26,8 +26,8 @@ struct ReceivedBatch {
 
     void Add(Message message, std::string_view strippedLine)
     {
-        lines.push_back({std::move(message), static_cast<std::uint32_t>(text.size()),
-                         static_cast<std::uint32_t>(strippedLine.size())});
+        lines.emplace_back(std::move(message), static_cast<std::uint32_t>(text.size()),
+                           static_cast<std::uint32_t>(strippedLine.size()));
         text.append(strippedLine);
     }
     std::string_view Text(const Line& line) const { return std::string_view(text).substr(line.begin, line.length); }

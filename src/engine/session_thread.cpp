@@ -4,8 +4,11 @@
 #include <netinet/in.h>
 
 #include <array>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/chat_page_model.h"
 #include "engine/default_identity.h"
@@ -83,19 +86,61 @@ void TakeLine(ChatPageModel& page, XSOCKET& socket, std::string_view line, Recei
     batch.Add(std::move(message), line);
 }
 
+// Batches go to the UI thread and come back after they were handled, so that their messages are
+// released and their buffers reused on this thread: memory then stays with the thread that
+// allocates it, which keeps the allocator fast under heavy traffic.
+class BatchPool {
+public:
+    std::shared_ptr<ReceivedBatch> Take()
+    {
+        std::shared_ptr<ReceivedBatch> batch;
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_spare.empty()) {
+                batch = std::move(m_spare.back());
+                m_spare.pop_back();
+            }
+        }
+        if (!batch) return std::make_shared<ReceivedBatch>();
+        batch->lines.clear();
+        batch->text.clear();
+        return batch;
+    }
+    void Give(std::shared_ptr<ReceivedBatch> batch)
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_spare.size() < kKept) m_spare.push_back(std::move(batch));
+    }
+
+private:
+    static constexpr std::size_t kKept = 8;
+    std::mutex m_mutex;
+    std::vector<std::shared_ptr<ReceivedBatch>> m_spare;
+};
+
 void ReceiveLoop(ChatPageModel& page, XSOCKET& socket)
 {
     std::array<char, kReadSize> buffer;
     LineCutter cutter;
     std::string pong;
+    const auto pool = std::make_shared<BatchPool>();
     for (;;) {
         const int received = socket.Receive(buffer.data(), kReadSize);
         if (received <= 0) return;
-        ReceivedBatch batch;
+        auto batch = pool->Take();
+        // Sized for a read of short channel lines, so a batch rarely regrows while it fills.
+        batch->lines.reserve(static_cast<std::size_t>(received) / 48 + 1);
+        batch->text.reserve(static_cast<std::size_t>(received));
         cutter.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(received)),
-                    [&](std::string_view line) { TakeLine(page, socket, line, batch, pong); });
-        if (batch.Empty()) continue;
-        page.PostToUi([&page, batch = std::move(batch)] { page.DeliverReceived(batch); });
+                    [&](std::string_view line) { TakeLine(page, socket, line, *batch, pong); });
+        if (batch->Empty()) {
+            pool->Give(std::move(batch));
+            continue;
+        }
+        page.PostToUi([&page, pool, batch = std::move(batch)]() mutable {
+            page.DeliverReceived(*batch);
+            pool->Give(std::move(batch));
+        });
     }
 }
 

@@ -1,0 +1,162 @@
+// bench_inbound: pushes a fixed corpus of channel messages from a loopback server through the
+// session thread (read, cut, parse, one post per read) and the UI-thread handlers into a window
+// whose view only counts, then prints the throughput and the memory cost of a stored line.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "engine/chat_page_model.h"
+#include "engine/chat_view.h"
+#include "engine/ui_dispatcher.h"
+
+namespace {
+
+using namespace parlix::engine;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kDistinctLines = 10000;
+constexpr int kRepeats = 200;  // 2,000,000 lines
+constexpr std::size_t kTotalLines = static_cast<std::size_t>(kDistinctLines) * kRepeats;
+
+// The main thread is the UI thread; it runs posted tasks until told to stop.
+class LoopDispatcher : public UiDispatcher {
+public:
+    bool IsUiThread() const override { return std::this_thread::get_id() == m_ui; }
+    void Post(std::function<void()> task) override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_tasks.push_back(std::move(task));
+        }
+        m_posted.notify_one();
+    }
+    void RunUntil(const std::function<bool()>& done)
+    {
+        std::deque<std::function<void()>> batch;
+        while (!done()) {
+            {
+                std::unique_lock lock(m_mutex);
+                m_posted.wait(lock, [this] { return !m_tasks.empty(); });
+                batch.swap(m_tasks);
+            }
+            for (auto& task : batch) task();
+            batch.clear();
+        }
+    }
+
+private:
+    std::thread::id m_ui = std::this_thread::get_id();
+    std::mutex m_mutex;
+    std::condition_variable m_posted;
+    std::deque<std::function<void()>> m_tasks;
+};
+
+class CountingView : public ChatView {
+public:
+    void AppendLine(std::string_view, int) override { ++appended; }
+    void ReplaceLines(const std::vector<std::string_view>&) override {}
+    void SetTopic(std::string_view) override {}
+    void ScrollToEnd() override {}
+    void FocusInput() override {}
+    std::size_t appended = 0;
+};
+
+std::string Corpus()
+{
+    std::string corpus;
+    for (int i = 0; i < kDistinctLines; ++i) {
+        corpus += ":nick" + std::to_string(i % 97) + "!user" + std::to_string(i % 13) + "@host" +
+                  std::to_string(i % 31) + ".example.net PRIVMSG #bench :message number " + std::to_string(i) +
+                  " with a few ordinary words in it\r\n";
+    }
+    return corpus;
+}
+
+// Accepts one client, reads until its NICK line, welcomes it into #bench and floods the corpus.
+void Serve(int listenFd, const std::string& corpus, std::atomic<Clock::rep>& started)
+{
+    const int fd = ::accept(listenFd, nullptr, nullptr);
+    std::string received;
+    char buffer[1024];
+    while (received.find("NICK ") == std::string::npos || received.find('\n', received.find("NICK ")) == std::string::npos) {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) return;
+        received.append(buffer, static_cast<std::size_t>(n));
+    }
+    const std::string hello = ":bench 001 amy :Welcome\r\n:amy!u@h JOIN #bench\r\n";
+    ::send(fd, hello.data(), hello.size(), MSG_NOSIGNAL);
+    started = Clock::now().time_since_epoch().count();
+    for (int r = 0; r < kRepeats; ++r) {
+        for (std::size_t sent = 0; sent < corpus.size();) {
+            const ssize_t n = ::send(fd, corpus.data() + sent, corpus.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) return;
+            sent += static_cast<std::size_t>(n);
+        }
+    }
+    ::shutdown(fd, SHUT_WR);
+    while (::recv(fd, buffer, sizeof buffer, 0) > 0) {
+    }
+    ::close(fd);
+}
+
+}  // namespace
+
+int main()
+{
+    const int listenFd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(listenFd, 1);
+    socklen_t length = sizeof address;
+    ::getsockname(listenFd, reinterpret_cast<sockaddr*>(&address), &length);
+
+    const std::string corpus = Corpus();
+    std::atomic<Clock::rep> started{0};
+    std::thread server(Serve, listenFd, std::cref(corpus), std::ref(started));
+
+    LoopDispatcher dispatcher;
+    CountingView view;
+    auto session = std::make_shared<SERVER>();
+    session->host = u"127.0.0.1";
+    session->port = ntohs(address.sin_port);
+    std::size_t stored = 0;
+    {
+        ChatPageModel page(dispatcher);
+        page.SetSession(session);
+        page.SetView(&view);
+        page.SetIdentitySource([] { return parlix::settings::IdentityValues{u"amy", u"u", u"Bench"}; });
+        page.Connect();
+        dispatcher.RunUntil([&] {
+            const auto channel = session->FindChannel(u"#bench");
+            return channel && channel->lines.Size() >= kTotalLines;
+        });
+        const auto finished = Clock::now().time_since_epoch().count();
+        const double seconds = std::chrono::duration<double>(Clock::duration(finished - started.load())).count();
+        const auto channel = session->FindChannel(u"#bench");
+        stored = channel->lines.Size();
+        std::printf("inbound_lines_per_second: %.0f lines/s\n", static_cast<double>(stored) / seconds);
+        std::printf("bytes_per_stored_line: %.1f bytes\n",
+                    static_cast<double>(channel->lines.MemoryBytes()) / static_cast<double>(stored));
+        std::size_t text = 0;
+        for (std::size_t i = 0; i < stored; ++i) text += channel->lines.Utf8(i).size();
+        std::printf("text_bytes_per_stored_line: %.1f bytes\n", static_cast<double>(text) / static_cast<double>(stored));
+        std::printf("drawn_lines: %zu lines\n", view.appended);
+        page.CloseSession();
+    }
+    server.join();
+    ::close(listenFd);
+    return stored == kTotalLines ? 0 : 1;
+}
