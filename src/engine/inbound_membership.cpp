@@ -71,10 +71,10 @@ void OnPartOrQuit(const Context& c, bool quit)
     }
 }
 
-bool OnKick(const Context& c)
+void OnKick(const Context& c)
 {
     const Message& m = c.message;
-    if (m.params.size() < 2) return false;
+    if (m.params.size() < 2) return;
     const std::u16string& channelName = m.params[0];
     const std::u16string& kicked = m.params[1];
     const std::u16string line =
@@ -84,13 +84,12 @@ bool OnKick(const Context& c)
         RemoveChildWindow(c.page, c.session, c.session.FindWindow(channelName).get());
         c.page.AddLine(nullptr, line);
         c.page.SelectWindow(0, false);
-        return true;
+        return;
     }
     const auto channel = FirstChannelNamed(c.session, channelName);
-    if (!channel) return true;
+    if (!channel) return;
     c.page.AddLine(channel, line);
     if (RemoveMember(*channel, kicked)) c.page.RaisePropertyChanged("Names");
-    return true;
 }
 
 void OnNick(const Context& c)

@@ -27,8 +27,8 @@ struct Context {
 void OnJoin(const Context& c);
 void OnNotice(const Context& c);
 void OnPartOrQuit(const Context& c, bool quit);
-// False when the KICK has too few parameters (it is then dropped).
-bool OnKick(const Context& c);
+// A KICK with fewer than two parameters is dropped.
+void OnKick(const Context& c);
 void OnNick(const Context& c);
 void OnMode(const Context& c);
 void OnPrivmsg(const Context& c);

@@ -36,6 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         HandlerCase{"WelcomeTakesServerNickAndIsShownRaw", {}, {":srv 001 me_ :Welcome to  the net"}, "me_ sel=0",
                     {"*> :srv 001 me_ :Welcome to  the net"}, {}},
+        HandlerCase{"WelcomeWithEmptyNickKeepsOwnNick", {}, {":srv 001 :"}, "me sel=0", {"*> :srv 001 :"}, {}},
         HandlerCase{"UnlistedNumericShownExactly", {}, {":srv 002 me :Your host is srv", ":srv 999 x"}, "me sel=0",
                     {"*> :srv 002 me :Your host is srv", "*> :srv 999 x"}, {}},
         HandlerCase{"NickInUseAfterRegistrationOnlyShown", {":srv 001 me :hi"},
