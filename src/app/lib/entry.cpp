@@ -65,6 +65,8 @@ int RunParlix(int argc, char** argv)
     if (!commandLine.warning.isEmpty()) {
         Print(stderr, commandLine.warning + QStringLiteral("\n"));
     }
+    // From here on a termination signal waits for the event loop, which ends the orderly way.
+    TerminationSignals::Install();
 
     PrepareDataFolder(commandLine);
     settings::LoadSettings();

@@ -1,0 +1,221 @@
+// The main window with real widgets: navigation by tag, sessions opened from the servers page and
+// from a link against a loopback server, closing a session, the theme button and the settings entry.
+#include "app/lib/application.h"
+#include "app/lib/main_window.h"
+#include "app/lib/window_table.h"
+
+#include "engine/server.h"
+#include "engine/session_list.h"
+#include "pages/chat/chat_page.h"
+#include "render/qt/chat_text_view.h"
+#include "pages/servers/servers_page.h"
+#include "pages/settings/settings_page.h"
+#include "settings/data_folder.h"
+#include "settings/settings_keys.h"
+#include "settings/settings_store.h"
+#include "settings/ui_strings.h"
+#include "support/scripted_irc_server.h"
+#include "support/temp_dir.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace parlix::app {
+namespace {
+
+namespace keys = settings::keys;
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RecordUiThread();
+        settings::SetDataFolder(m_folder.Path());
+        settings::SetKeyFolder(m_folder.Path() / "keys");
+        m_folder.Write(settings::kSettingsFileName,
+                       "<e lang=\"9\"><Servers><s Name=\"Loopback\" Address=\"127.0.0.1\" Port=\"" +
+                           std::to_string(m_server.Port()) + "\" SSL=\"0\" /></Servers></e>");
+        settings::LoadSettings();
+        settings::ResetLanguageCache();
+        m_application = std::make_unique<Application>();
+    }
+    void TearDown() override { m_application.reset(); }
+
+    MainWindow& Window() { return m_application->Window(); }
+    QStringList NavigationTags()
+    {
+        QStringList tags;
+        for (int i = 0; i < Window().Navigation()->count(); ++i) {
+            tags << Window().Navigation()->item(i)->data(Qt::UserRole).toString();
+        }
+        return tags;
+    }
+    // Selects the loopback entry and presses Connect; returns the page that opened.
+    pages::ChatPage* ConnectLoopback()
+    {
+        pages::ServersPage* servers = Window().ServersPage();
+        servers->List()->setCurrentRow(0);
+        servers->ConnectButton()->click();
+        return qobject_cast<pages::ChatPage*>(Window().ShownPage());
+    }
+    bool WaitForClientLine(const std::string& prefix)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                const std::vector<std::string> lines = m_server.Lines();
+                return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(prefix); });
+            },
+            20000);
+    }
+
+    test::TempDir m_folder;
+    test::ScriptedIrcServer m_server;
+    std::unique_ptr<Application> m_application;
+};
+
+TEST_F(MainWindowTest, WindowIsTitledAndFirstOneMaximized)
+{
+    EXPECT_EQ(Window().windowTitle(), QStringLiteral("Parlix"));
+    EXPECT_FALSE(Window().windowIcon().isNull());
+    EXPECT_EQ(Window().ContentFrame()->objectName(), QStringLiteral("contentFrame"));
+    EXPECT_EQ(Window().ShownPage(), Window().ServersPage());
+    EXPECT_EQ(NavigationTags(), QStringList{"Servers"});
+    MainWindow second(WindowServices{m_application->Dispatcher(), m_application->Services(), nullptr});
+    EXPECT_FALSE(second.isMaximized()) << "later windows keep their default size";
+    EXPECT_EQ(Windows().size(), 2u);
+}
+
+TEST_F(MainWindowTest, ConnectOpensAChatPageWithANavigationEntry)
+{
+    pages::ChatPage* page = ConnectLoopback();
+    ASSERT_NE(page, nullptr);
+    const std::shared_ptr<engine::SERVER> session = page->Session();
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(session->host, u"127.0.0.1");
+    const std::vector<std::shared_ptr<engine::SERVER>> open = engine::Sessions();
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(open[0], session);
+    const QString tag = QString::fromStdU16String(SessionTag(session->Handle()));
+    EXPECT_EQ(NavigationTags(), (QStringList{"Servers", tag}));
+    EXPECT_EQ(Window().Navigation()->item(1)->text(), QStringLiteral("Loopback"));
+    ASSERT_TRUE(m_server.Accept()) << "the page starts its session when shown";
+    EXPECT_TRUE(WaitForClientLine("NICK "));
+}
+
+TEST_F(MainWindowTest, NavigationByTag)
+{
+    pages::ChatPage* page = ConnectLoopback();
+    ASSERT_NE(page, nullptr);
+    const std::u16string tag = SessionTag(page->Session()->Handle());
+    struct Step {
+        const char* name;
+        std::u16string tag;
+        QWidget* shown;
+    };
+    const std::vector<Step> steps = {
+        {"servers", u"Servers", Window().ServersPage()},
+        {"the session", tag, page},
+        {"an unknown handle leaves the page", u"S_987654321", page},
+        {"no number leaves the page", u"S_", page},
+        {"trailing text leaves the page", tag + u"x", page},
+        {"another tag leaves the page", u"Files", page},
+        {"back to servers", u"Servers", Window().ServersPage()},
+    };
+    for (const Step& step : steps) {
+        Window().Navigate(step.tag);
+        EXPECT_EQ(Window().ShownPage(), step.shown) << step.name;
+    }
+}
+
+TEST_F(MainWindowTest, DisconnectRemovesTheEntryAndShowsTheServersPage)
+{
+    pages::ChatPage* page = ConnectLoopback();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(m_server.Accept());
+    QPointer<pages::ChatPage> watched = page;
+    page->Model().CloseSession();
+    EXPECT_EQ(Window().ShownPage(), Window().ServersPage());
+    EXPECT_EQ(NavigationTags(), QStringList{"Servers"});
+    EXPECT_TRUE(engine::Sessions().empty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }, 5000)) << "the closed page goes away";
+}
+
+TEST_F(MainWindowTest, ALinkConnectsAndJoinsItsChannelsOnceRegistered)
+{
+    const std::optional<IrcUrl> url =
+        ParseIrcUrl("irc://127.0.0.1:" + std::to_string(m_server.Port()) + "/#one,%23two");
+    ASSERT_TRUE(url);
+    m_application->OpenLink(*url);
+    auto* page = qobject_cast<pages::ChatPage*>(Window().ShownPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->Session()->displayName, u"127.0.0.1");
+    ASSERT_TRUE(m_server.Accept());
+    const std::string nick = m_server.Welcome();
+    m_server.Send(":irc.test 376 " + nick + " :End of MOTD\r\n");
+    EXPECT_TRUE(WaitForClientLine("join #one,#two") || WaitForClientLine("JOIN #one,#two"));
+}
+
+TEST_F(MainWindowTest, ThemeButtonStoresDarkThenLightAndSaves)
+{
+    const std::vector<std::pair<int, bool>> presses = {{2, true}, {1, false}, {2, true}};
+    for (const auto& [stored, dark] : presses) {
+        Window().ThemeButton()->click();
+        settings::LoadSettings();
+        EXPECT_EQ(settings::ReadRootInt(keys::kTheme, -1), stored);
+        EXPECT_EQ(QApplication::palette().color(QPalette::Window).lightness() < 128, dark) << stored;
+    }
+}
+
+TEST_F(MainWindowTest, SettingsEntryShowsAFreshPageEachTime)
+{
+    Window().Navigate(u"Settings");
+    QPointer<QWidget> first = Window().ShownPage();
+    ASSERT_NE(qobject_cast<pages::SettingsPage*>(first.data()), nullptr);
+    Window().Navigate(u"Servers");
+    Window().Navigate(u"Settings");
+    EXPECT_NE(Window().ShownPage(), first.data());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 5000)) << "the page left behind goes";
+}
+
+TEST_F(MainWindowTest, LetterSizeReachesOpenChatPages)
+{
+    pages::ChatPage* page = ConnectLoopback();
+    ASSERT_NE(page, nullptr);
+    Window().Navigate(u"Settings");
+    auto* settingsPage = qobject_cast<pages::SettingsPage*>(Window().ShownPage());
+    ASSERT_NE(settingsPage, nullptr);
+    settingsPage->LetterSizeBox()->setValue(21);
+    EXPECT_EQ(page->ChatArea()->LetterSize(), 21);
+}
+
+TEST(ArabicLayout, RunsRightToLeft)
+{
+    RecordUiThread();
+    test::TempDir folder;
+    settings::SetDataFolder(folder.Path());
+    folder.Write(settings::kSettingsFileName, "<e lang=\"1\" />");
+    settings::LoadSettings();
+    settings::ResetLanguageCache();
+    {
+        Application application;
+        EXPECT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
+    }
+    folder.Write(settings::kSettingsFileName, "<e lang=\"9\" />");
+    settings::LoadSettings();
+    settings::ResetLanguageCache();
+    Application english;
+    EXPECT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
+}
+
+}  // namespace
+}  // namespace parlix::app
