@@ -396,7 +396,6 @@ void ChatPageModel::Connect()
     m_session->SetConnection(connection);
     NotifyConnectionState();
     m_freshNames = true;
-    SetStopping(false);
     SessionStart start{connection, m_session->host, m_session->port, m_session->useTls, m_session->password};
     m_sessionThread = std::thread(SessionThread, std::ref(*this), std::move(start));
     FocusInput();
@@ -413,11 +412,17 @@ void ChatPageModel::ConnectionEnded()
         m_session->SetConnection(nullptr);
         m_session->registration = 0;
     }
-    if (m_sessionThread.joinable()) {
-        SetStopping(true);
-        m_sessionThread.join();
-    }
+    JoinSessionThread();
     NotifyConnectionState();
+}
+
+void ChatPageModel::JoinSessionThread()
+{
+    if (!m_sessionThread.joinable()) return;
+    // While the UI thread waits here, a session thread waiting for the UI thread must give up.
+    SetStopping(true);
+    m_sessionThread.join();
+    SetStopping(false);
 }
 
 void ChatPageModel::SetStopping(bool stopping)
@@ -431,11 +436,10 @@ void ChatPageModel::SetStopping(bool stopping)
 
 void ChatPageModel::StopSessionThread()
 {
-    SetStopping(true);
     if (m_session) {
         if (const auto connection = m_session->Connection()) connection->Close();
     }
-    if (m_sessionThread.joinable()) m_sessionThread.join();
+    JoinSessionThread();
 }
 
 void ChatPageModel::CloseSession()

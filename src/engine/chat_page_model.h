@@ -138,6 +138,7 @@ private:
     void MarkUnread(IRCWINDOWBASE& window, int level);
     void Draw(const IRCWINDOWBASE& window, std::string_view utf8Line, int style);
     void StopSessionThread();
+    void JoinSessionThread();
     void SetStopping(bool stopping);
 
     UiDispatcher& m_dispatcher;
