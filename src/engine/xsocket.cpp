@@ -98,7 +98,8 @@ std::vector<sockaddr_storage> ResolveNow(const std::string& host, const std::str
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_ADDRCONFIG;
+    // No AI_ADDRCONFIG: on a machine with only the loopback interface it would hide the
+    // addresses of "localhost"; an address the machine cannot reach just fails and the next is tried.
     addrinfo* list = nullptr;
     std::vector<sockaddr_storage> found;
     if (::getaddrinfo(host.c_str(), port.c_str(), &hints, &list) != 0) return found;
