@@ -1,121 +1,310 @@
-// Lays out the chat page and connects it to its model, the chat view and the command processor.
+// Lays out the chat page and binds its controls to the view-model.
 #include "pages/chat/chat_page.h"
 
-#include "commands/command_processor.h"
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "commands/command_environment.h"
+#include "controls/resizer.h"
 #include "engine/server.h"
+#include "pages/chat/chat_input_box.h"
+#include "pages/chat/chat_toolbar.h"
+#include "pages/chat/chat_view_adapter.h"
+#include "pages/chat/connection_bar.h"
+#include "pages/chat/input_dialog.h"
+#include "pages/chat/names_pane.h"
+#include "pages/chat/nick_menu.h"
+#include "pages/chat/suggestion_list.h"
+#include "pages/chat/throttled_refresh.h"
 #include "render/qt/chat_text_view.h"
 #include "render/qt/topic_bar.h"
-#include "settings/settings_keys.h"
-#include "settings/settings_store.h"
 #include "settings/theme.h"
 #include "settings/ui_strings.h"
-
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QSignalBlocker>
-#include <QTabBar>
-#include <QVBoxLayout>
 
 namespace parlix::pages {
 
 namespace {
+
+// UI string numbers of the page's captions.
+enum Text {
+    kChannelListText = 58,
+    kTopicText = 40,
+    kLeaveText = 29,
+    kSaveLogText = 52,
+    kPauseResumeText = 46,
+    kBoldText = 48,
+    kItalicsText = 49,
+    kUnderlineText = 50,
+    kColorText = 51,
+    kTypeHereText = 25,
+    kSendText = 26,
+    kJoinChannelText = 28,
+};
+
+// Rebuilding the names pane and the tabs at most this often keeps a flood cheap to show.
+constexpr int kRefreshIntervalMs = 100;
+// The names pane's width before the splitter is moved, in average characters, and the least
+// the splitter leaves of it.
+constexpr int kNamesPaneCharacters = 20;
+constexpr int kNarrowestNamesPane = 60;
+constexpr int kWindowKeys = 9;
 
 QString Caption(int index)
 {
     return QString::fromStdU16String(settings::txt(index));
 }
 
-// The info bar's severities: 1 success, 2 warning, 3 error.
-QString StateColour(int severity)
+QString ToQt(std::u16string_view text)
 {
-    switch (severity) {
-    case 1: return QStringLiteral("#2e9d4f");
-    case 2: return QStringLiteral("#d08a12");
-    default: return QStringLiteral("#d04040");
-    }
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 }  // namespace
 
 ChatPage::ChatPage(engine::UiDispatcher& dispatcher, engine::SessionHooks* hooks,
                    std::shared_ptr<engine::SERVER> session, QWidget* parent)
-    : QWidget(parent), m_model(std::make_unique<engine::ChatPageModel>(dispatcher, hooks))
+    : QWidget(parent), m_viewModel(std::make_unique<ChatPageViewModel>(dispatcher, hooks, std::move(session)))
 {
     setObjectName(QStringLiteral("ChatPage"));
+    m_dark = settings::EffectiveThemeIsDark();
+    m_namesRefresh = std::make_unique<ThrottledRefresh>(this, kRefreshIntervalMs, [this] { ShowNames(); });
+    m_tabsRefresh = std::make_unique<ThrottledRefresh>(this, kRefreshIntervalMs, [this] { ShowTabs(); });
     BuildLayout();
-    m_model->SetSession(std::move(session));
-    m_model->SetView(this);
-    m_model->SetPropertyChanged([this](std::string_view property) { Show(property); });
-    SetLetterSize(settings::ReadRootInt(settings::keys::kLetterSize, settings::keys::kDefaultLetterSize));
+    m_adapter = std::make_unique<ChatViewAdapter>(m_chat, m_topic, m_input);
+    BindControls();
+    AddAccelerators();
     Show("");
 }
 
 ChatPage::~ChatPage()
 {
-    // The model closes the connection and joins the session thread; it must not call back
-    // into widgets that are going away.
-    m_model->SetPropertyChanged({});
-    m_model->SetView(nullptr);
-    m_model.reset();
+    // The view-model closes the connection and joins the session thread; nothing it announces
+    // meanwhile may reach widgets that are going away.
+    m_viewModel->SetPropertyChanged({});
+    m_viewModel->Page().SetView(nullptr);
+    m_viewModel.reset();
 }
 
 void ChatPage::BuildLayout()
 {
-    m_serverName = new QLabel(this);
-    QFont nameFont = m_serverName->font();
-    nameFont.setPointSizeF(nameFont.pointSizeF() * 1.3);
-    nameFont.setBold(true);
-    m_serverName->setFont(nameFont);
-    m_state = new QLabel(this);
-    m_reconnect = new QPushButton(Caption(27), this);
-    m_disconnect = new QPushButton(Caption(24), this);
-    m_tabs = new QTabBar(this);
-    m_tabs->setExpanding(false);
-    m_tabs->setDocumentMode(true);
-    m_topic = new render_qt::TopicBar(this);
-    m_chat = new render_qt::ChatTextView(this);
-    m_input = new QLineEdit(this);
-    m_input->setPlaceholderText(Caption(25));
-    m_input->setObjectName(QStringLiteral("InputTextBox"));
-    const auto isDark = [] { return settings::EffectiveThemeIsDark(); };
-    m_chat->SetThemeSource(isDark);
-    m_topic->SetThemeSource(isDark);
+    m_infoBar = new ConnectionBar(this);
+    QWidget* tabStrip = BuildTabStrip();
+    m_serverBar = BuildToolbar(QStringLiteral("ServerToolbar"), false, false);
+    m_channelBar = BuildToolbar(QStringLiteral("ChannelToolbar"), true, false);
+    m_queryBar = BuildToolbar(QStringLiteral("QueryToolbar"), false, true);
 
-    auto* header = new QHBoxLayout;
-    header->setSpacing(10);
-    header->addWidget(m_serverName);
-    header->addWidget(m_state);
-    header->addStretch(1);
-    header->addWidget(m_reconnect);
-    header->addWidget(m_disconnect);
+    m_topic = new render_qt::TopicBar(this);
+    m_topic->setObjectName(QStringLiteral("TopicBar"));
+    m_chat = new render_qt::ChatTextView(this);
+    m_chat->setObjectName(QStringLiteral("ChatTextBlock"));
+    m_resizer = new controls::Resizer(this);
+    m_resizer->SetOrientation(controls::SplitOrientation::Vertical);
+    m_names = new NamesPane(this);
+    m_input = new ChatInputBox(this);
+    m_input->setPlaceholderText(Caption(kTypeHereText));
+    m_send = new QPushButton(Caption(kSendText), this);
+    m_send->setObjectName(QStringLiteral("SendButton"));
+    m_send->setFocusPolicy(Qt::NoFocus);
+    m_suggestions = new SuggestionList(this);
+    m_dialog = new InputDialog(this);
+
+    const int namesWidth = fontMetrics().averageCharWidth() * kNamesPaneCharacters;
+    m_resizer->SetMinimum(-namesWidth * 2);
+    m_resizer->SetMaximum(namesWidth - kNarrowestNamesPane);
+
+    auto* chatColumn = new QVBoxLayout;
+    chatColumn->setSpacing(4);
+    chatColumn->addWidget(m_topic);
+    chatColumn->addWidget(m_chat, 1);
+    // The chat column, the splitter and the names pane.
+    auto* grid = new QHBoxLayout;
+    grid->setObjectName(QStringLiteral("Grid1"));
+    grid->setSpacing(0);
+    grid->addLayout(chatColumn, 1);
+    grid->addWidget(m_resizer);
+    grid->addWidget(m_names);
+
+    auto* inputRow = new QHBoxLayout;
+    inputRow->setSpacing(6);
+    inputRow->addWidget(m_input, 1);
+    inputRow->addWidget(m_send);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(14, 12, 14, 12);
-    layout->setSpacing(8);
-    layout->addLayout(header);
-    layout->addWidget(m_tabs);
-    layout->addWidget(m_topic);
-    layout->addWidget(m_chat, 1);
-    layout->addWidget(m_input);
+    layout->setContentsMargins(12, 10, 12, 10);
+    layout->setSpacing(6);
+    layout->addWidget(m_infoBar);
+    layout->addWidget(tabStrip);
+    layout->addWidget(m_serverBar);
+    layout->addWidget(m_channelBar);
+    layout->addWidget(m_queryBar);
+    layout->addLayout(grid, 1);
+    layout->addLayout(inputRow);
+}
 
-    connect(m_reconnect, &QPushButton::clicked, this, [this] { m_model->Connect(); });
-    connect(m_disconnect, &QPushButton::clicked, this, [this] { m_model->CloseSession(); });
-    connect(m_input, &QLineEdit::returnPressed, this, &ChatPage::SubmitInput);
-    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
-        if (!m_fillingTabs && index >= 0) {
-            m_model->SetSelectedTabIndex(index);
-        }
+QWidget* ChatPage::BuildTabStrip()
+{
+    auto* strip = new QWidget(this);
+    m_tabs = new QTabBar(strip);
+    m_tabs->setObjectName(QStringLiteral("WindowTabs"));
+    m_tabs->setTabsClosable(true);
+    m_tabs->setExpanding(false);
+    m_tabs->setDocumentMode(true);
+    m_tabs->setElideMode(Qt::ElideRight);
+    m_tabs->setUsesScrollButtons(true);
+    m_tabs->setFocusPolicy(Qt::NoFocus);
+    m_addTab = new QToolButton(strip);
+    m_addTab->setObjectName(QStringLiteral("AddTabButton"));
+    m_addTab->setText(QStringLiteral("+"));
+    m_addTab->setToolTip(Caption(kJoinChannelText));
+    m_addTab->setAutoRaise(true);
+    m_addTab->setFocusPolicy(Qt::NoFocus);
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    row->addWidget(m_tabs, 0, Qt::AlignBottom);
+    row->addWidget(m_addTab, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    return strip;
+}
+
+ChatToolbar* ChatPage::BuildToolbar(const QString& name, bool channel, bool query)
+{
+    auto* bar = new ChatToolbar(name, this);
+    struct Format {
+        int caption;
+        const char* name;
+        FormatCode code;
+    };
+    static const Format kFormats[] = {{kBoldText, "BoldButton", FormatCode::Bold},
+                                      {kItalicsText, "ItalicsButton", FormatCode::Italics},
+                                      {kUnderlineText, "UnderlineButton", FormatCode::Underline},
+                                      {kColorText, "ColorButton", FormatCode::Color}};
+    for (const Format& format : kFormats) {
+        QToolButton* button = bar->AddButton(Caption(format.caption), QLatin1String(format.name),
+                                             [this, code = format.code] { InsertCode(code); });
+        QFont font = button->font();
+        font.setBold(format.code == FormatCode::Bold);
+        font.setItalic(format.code == FormatCode::Italics);
+        font.setUnderline(format.code == FormatCode::Underline);
+        button->setFont(font);
+    }
+    bar->AddSeparator();
+    bar->AddButton(Caption(kPauseResumeText), QStringLiteral("PauseButton"), [this] { Model().TogglePause(); })
+        ->setCheckable(true);
+    bar->AddButton(Caption(kSaveLogText), QStringLiteral("SaveLogButton"), [this] { SaveLog(); });
+    bar->AddSeparator();
+    auto& actions = m_viewModel->ChannelActions();
+    if (channel) bar->AddButton(Caption(kTopicText), QStringLiteral("TopicButton"), [&actions] { actions.TopicAction(); });
+    if (channel || query) bar->AddButton(Caption(kLeaveText), QStringLiteral("LeaveButton"), [&actions] { actions.Leave(); });
+    if (!query) {
+        bar->AddButton(Caption(kChannelListText), QStringLiteral("ChannelListButton"), [&actions] { actions.ChannelList(); });
+        bar->AddButton(Caption(kJoinChannelText), QStringLiteral("JoinButton"), [&actions] { actions.OpenJoinDialog(); });
+    }
+    bar->AddStretch();
+    return bar;
+}
+
+void ChatPage::BindControls()
+{
+    ChatPageViewModel& model = *m_viewModel;
+    model.SetThemeSource([this] { return m_dark; });
+    model.SetNamesWidthReader([this] { return static_cast<double>(m_names->width()); });
+    model.Page().SetView(m_adapter.get());
+    model.SetPropertyChanged([this](std::string_view property) { Show(property); });
+
+    const auto isDark = [this] { return m_dark; };
+    m_chat->SetThemeSource(isDark);
+    m_topic->SetThemeSource(isDark);
+    auto& channelActions = model.ChannelActions();
+    const auto joinLink = [&channelActions](const QString& text) { channelActions.JoinChannel(text.toStdU16String()); };
+    m_chat->SetLinkHandler(joinLink);
+    m_topic->SetLinkHandler(joinLink);
+    channelActions.SetShowDialog([this] { OpenDialog(); });
+    channelActions.SetOpenTopicBar([this] {
+        m_topicOpened = true;
+        ShowTopicBar();
     });
+    // The scroll step runs once the lines drawn in one turn of the event loop are laid out.
+    m_adapter->SetLineDrawnHandler([this] {
+        if (m_scrollStepPending) return;
+        m_scrollStepPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_scrollStepPending = false;
+            m_adapter->SetHoldReadingPosition(true);
+            Model().ScrollStep();
+            m_adapter->SetHoldReadingPosition(false);
+        });
+    });
+
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
+        if (!m_fillingTabs && index >= 0) Model().SetSelectedTabIndex(index);
+    });
+    connect(m_tabs, &QTabBar::tabCloseRequested, this,
+            [this](int index) { Model().CloseTab(m_tabs->tabData(index).toULongLong()); });
+    connect(m_addTab, &QToolButton::clicked, this, [&channelActions] { channelActions.OpenJoinDialog(); });
+    connect(m_infoBar->ReconnectButton(), &QPushButton::clicked, this, [this] { Model().Connect(); });
+    connect(m_infoBar->DisconnectButton(), &QPushButton::clicked, this, [this] { Model().CloseSession(); });
+
+    connect(m_input, &QLineEdit::returnPressed, this, &ChatPage::SubmitInput);
+    connect(m_send, &QPushButton::clicked, this, &ChatPage::SubmitInput);
+    connect(m_input, &QLineEdit::textChanged, this, &ChatPage::OnInputTextChanged);
+    m_input->SetKeyHandler([this](int key) { return OnInputKey(key); });
+    connect(m_suggestions, &SuggestionList::Picked, this, [this](const QString& suggestion) {
+        m_input->setText(suggestion);
+        CloseSuggestions();
+        m_input->setFocus();
+    });
+
+    connect(m_names, &NamesPane::MenuRequested, this, &ChatPage::OpenNickMenu);
+    connect(m_names, &NamesPane::NickActivated, this,
+            [this](const engine::ListItem& item) { m_viewModel->NickActions().OpenPrivate(item); });
+    connect(m_resizer, &controls::Resizer::ValueChanged, this,
+            [this](controls::Resizer* bar) { m_viewModel->SetV1(bar->Value()); });
+    connect(m_dialog, &InputDialog::TextEdited, this,
+            [&channelActions](const QString& text) { channelActions.Seti2(text.toStdU16String()); });
+    connect(m_dialog, &QDialog::accepted, this, [&channelActions] { channelActions.DialogAccept(); });
+}
+
+void ChatPage::AddAccelerators()
+{
+    for (int index = 0; index < kWindowKeys; ++index) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(Qt::Key_1 + index)), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, index] { m_viewModel->SelectByKey(index); });
+    }
+    // Sends from anywhere on the page, the names pane included.
+    auto* submit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
+    submit->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(submit, &QShortcut::activated, this, &ChatPage::SubmitInput);
 }
 
 void ChatPage::SetSessionClosedHandler(std::function<void()> handler)
 {
-    m_model->SetSessionClosedHandler(std::move(handler));
+    Model().SetSessionClosedHandler(std::move(handler));
+}
+
+void ChatPage::SetUiServices(engine::UiServices* services)
+{
+    m_services = services;
 }
 
 void ChatPage::SetLetterSize(int size)
+{
+    m_viewModel->SetLetterSize(size);
+    // Applied even when the setting already held it: the settings page stores it first.
+    ApplyLetterSizeToViews(size);
+}
+
+void ChatPage::ApplyLetterSizeToViews(int size)
 {
     m_chat->SetLetterSize(size);
     m_topic->SetLetterSize(size);
@@ -123,104 +312,236 @@ void ChatPage::SetLetterSize(int size)
 
 void ChatPage::ApplyTheme()
 {
-    m_model->SelectWindow(m_model->SelectedTabIndex(), true);
+    m_dark = settings::EffectiveThemeIsDark();
+    // Lines keep the colours they were drawn with, so the shown window is drawn again.
+    Model().SelectWindow(Model().SelectedTabIndex(), true);
     ShowTabs();
+    ShowNames();
+    ShowConnectionState();
+}
+
+void ChatPage::FlushPendingUpdates()
+{
+    m_namesRefresh->Flush();
+    m_tabsRefresh->Flush();
 }
 
 void ChatPage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // The session thread starts once the page is on screen, so its first lines have a view.
-    if (!m_started) {
-        m_started = true;
-        m_model->SelectWindow(0, true);
-        m_model->Connect();
-    }
+    // The session starts once the page is on screen, so its first lines have a view.
+    if (m_started) return;
+    m_started = true;
+    Model().SelectWindow(0, true);
+    Model().Connect();
+    m_input->setFocus(Qt::OtherFocusReason);
+}
+
+void ChatPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_suggestions->isVisible()) m_suggestions->OpenAbove(m_input);
 }
 
 void ChatPage::SubmitInput()
 {
     const QString text = m_input->text();
     m_input->clear();
-    if (text.isEmpty() || !m_model->Session()) {
-        return;
-    }
-    commands::RunCommand(*m_model, text.toStdU16String());
+    m_viewModel->SubmitInput(text.toStdU16String());
+}
+
+void ChatPage::InsertCode(FormatCode code)
+{
+    const InputEdit edit = m_viewModel->InsertCode(m_input->text().toStdU16String(), m_input->cursorPosition(), code);
+    m_input->setText(QString::fromStdU16String(edit.text));
+    m_input->setCursorPosition(edit.caret);
+    m_input->deselect();
+    m_input->setFocus(Qt::OtherFocusReason);
+}
+
+void ChatPage::SaveLog()
+{
+    m_viewModel->SetUiServices(m_services ? m_services : commands::CurrentDesktopServices());
+    const auto& session = Session();
+    if (!session) return;
+    const auto window = engine::ActiveWindow(*session);
+    const std::u16string name = window ? window->name : session->host;
+    m_viewModel->SaveLog(m_chat->ExportFormattedText(), name);
 }
 
 void ChatPage::Show(std::string_view property)
 {
     const bool all = property.empty();
-    if (all || property == "WindowList" || property == "SelectedTabIndex") ShowTabs();
-    if (all || property == "Sev" || property == "ShowReconnectButton" || property == "ShowDisconnectButton") {
-        ShowConnectionState();
+    const auto is = [&](std::initializer_list<std::string_view> names) {
+        return all || std::find(names.begin(), names.end(), property) != names.end();
+    };
+    if (property == "SelectedTabIndex") m_topicOpened = false;
+    if (is({"SelectedTabIndex"})) ShowTabs();
+    if (is({"WindowList"})) m_tabsRefresh->Request();
+    if (is({"IsServerVisible", "IsChannelVisible", "IsQueryVisible", "IsOpenRight"})) ShowWindowKind();
+    if (is({"IsTopicVisible", "Topic"})) ShowTopicBar();
+    if (is({"Names"})) m_namesRefresh->Request();
+    if (is({"IsPaused"})) ShowPaused();
+    if (is({"Sev", "ShowReconnectButton", "ShowDisconnectButton", "ServerName"})) ShowConnectionState();
+    if (is({"Suggestions"})) ShowFilteredSuggestions();
+    if (is({"LetterSize"})) ApplyLetterSizeToViews(m_viewModel->LetterSize());
+    if (is({"V1", "VV1"})) ShowNamesWidth();
+    if (is({"i1", "i2", "InputSuggestions"})) ShowDialogTexts(property);
+}
+
+void ChatPage::ShowWindowKind()
+{
+    engine::ChatPageModel& model = Model();
+    m_serverBar->setVisible(model.IsServerVisible());
+    m_channelBar->setVisible(model.IsChannelVisible());
+    m_queryBar->setVisible(model.IsQueryVisible());
+    const bool open = m_viewModel->IsOpenRight();
+    // The pane of a newly shown channel is filled at once, not at the next refresh.
+    if (open && (!m_names->isVisible() || m_namesRefresh->IsPending())) {
+        m_namesRefresh->Request();
+        m_namesRefresh->Flush();
     }
-    if (all || property == "IsTopicVisible" || property == "Topic") m_topic->setVisible(m_model->IsTopicVisible());
-    if (all) m_serverName->setText(QString::fromStdU16String(m_model->ServerName()));
+    m_names->setVisible(open);
+    m_resizer->setVisible(open);
 }
 
 void ChatPage::ShowTabs()
 {
     m_fillingTabs = true;
-    const std::vector<engine::ListItem> windows = m_model->WindowList();
-    while (m_tabs->count() > static_cast<int>(windows.size())) {
-        m_tabs->removeTab(m_tabs->count() - 1);
-    }
-    const bool dark = settings::EffectiveThemeIsDark();
-    for (size_t i = 0; i < windows.size(); ++i) {
+    const std::vector<engine::ListItem> windows = Model().WindowList();
+    while (m_tabs->count() > static_cast<int>(windows.size())) m_tabs->removeTab(m_tabs->count() - 1);
+    for (std::size_t i = 0; i < windows.size(); ++i) {
         const int index = static_cast<int>(i);
-        if (index >= m_tabs->count()) {
-            m_tabs->addTab(QString());
-        }
-        m_tabs->setTabText(index, QString::fromStdU16String(windows[i].Name1));
-        // A quiet tab keeps the style's text colour; unread ones take their marker colour.
+        if (index >= m_tabs->count()) m_tabs->addTab(QString());
+        m_tabs->setTabText(index, ToQt(windows[i].Name1));
+        m_tabs->setTabToolTip(index, ToQt(windows[i].Name1));
+        m_tabs->setTabData(index, QVariant::fromValue<qulonglong>(windows[i].Ptr));
+        // A quiet tab (half transparent black) takes the theme's text colour; unread ones their
+        // marker colour, which reads on light and dark backgrounds alike.
         const engine::ItemColor colour = windows[i].ColorX();
-        const bool quiet = colour.a < 255;
-        const QColor text = quiet ? QColor()
-                                  : (dark ? QColor(255 - colour.r, 255 - colour.g, 255 - colour.b)
-                                          : QColor(colour.r, colour.g, colour.b));
-        m_tabs->setTabTextColor(index, text);
+        m_tabs->setTabTextColor(index, colour.a < 255 ? palette().color(QPalette::WindowText)
+                                                      : QColor(colour.r, colour.g, colour.b));
     }
-    m_tabs->setCurrentIndex(m_model->SelectedTabIndex());
+    m_tabs->setCurrentIndex(Model().SelectedTabIndex());
     m_fillingTabs = false;
+}
+
+void ChatPage::ShowNames()
+{
+    m_names->SetItems(m_viewModel->Names());
+}
+
+void ChatPage::ShowNamesWidth()
+{
+    const GridLength width = m_viewModel->VV1();
+    if (width.unit == GridLength::Unit::Pixel) {
+        m_names->setFixedWidth(static_cast<int>(width.value));
+    } else {
+        m_names->setFixedWidth(fontMetrics().averageCharWidth() * kNamesPaneCharacters);
+    }
 }
 
 void ChatPage::ShowConnectionState()
 {
-    // The dot's colour tells the state: red without a connection, amber while registering,
-    // green once registered.
-    const std::shared_ptr<engine::SERVER>& session = m_model->Session();
-    const QString where = session ? QStringLiteral("%1:%2").arg(QString::fromStdU16String(session->host)).arg(session->port)
-                                  : QString();
-    m_state->setText(QStringLiteral("<span style=\"color:%1\">\u25CF</span> %2")
-                         .arg(StateColour(m_model->Sev()), where.toHtmlEscaped()));
-    m_reconnect->setVisible(m_model->ShowReconnectButton());
-    m_disconnect->setVisible(m_model->ShowDisconnectButton());
+    engine::ChatPageModel& model = Model();
+    m_infoBar->SetSeverity(model.Sev(), m_dark);
+    m_infoBar->SetTitle(ToQt(model.ServerName()));
+    const auto& session = Session();
+    m_infoBar->SetMessage(session ? QStringLiteral("%1:%2").arg(ToQt(session->host)).arg(session->port) : QString());
+    m_infoBar->ReconnectButton()->setVisible(model.ShowReconnectButton());
+    m_infoBar->DisconnectButton()->setVisible(model.ShowDisconnectButton());
 }
 
-void ChatPage::AppendLine(std::string_view utf8Line, int style)
+void ChatPage::ShowTopicBar()
 {
-    m_chat->AppendLine(utf8Line, style);
+    m_topic->setVisible(Model().IsTopicVisible() || (m_topicOpened && Model().IsChannelVisible()));
 }
 
-void ChatPage::ReplaceLines(const std::vector<std::string_view>& utf8Lines)
+void ChatPage::ShowPaused()
 {
-    m_chat->ReplaceLines(utf8Lines);
+    const bool paused = Model().IsPaused();
+    for (ChatToolbar* bar : {m_serverBar, m_channelBar, m_queryBar}) {
+        if (QToolButton* button = bar->Button(QStringLiteral("PauseButton"))) button->setChecked(paused);
+    }
 }
 
-void ChatPage::SetTopic(std::string_view utf8Topic)
+void ChatPage::ShowDialogTexts(std::string_view property)
 {
-    m_topic->SetTopic(utf8Topic);
+    const auto& actions = m_viewModel->ChannelActions();
+    if (property == "i1") m_dialog->SetPrompt(actions.i1());
+    // The dialog writes i2 back as the user types; only a change from elsewhere is shown.
+    if (property == "i2" && m_dialog->Text() != actions.i2()) m_dialog->SetText(actions.i2());
+    if (property == "InputSuggestions") m_dialog->SetSuggestions(actions.InputSuggestions());
 }
 
-void ChatPage::ScrollToEnd()
+void ChatPage::OpenDialog()
 {
-    m_chat->ScrollToEnd();
+    const auto& actions = m_viewModel->ChannelActions();
+    m_dialog->SetPrompt(actions.i1());
+    m_dialog->SetSuggestions(actions.InputSuggestions());
+    m_dialog->SetText(actions.i2());
+    m_dialog->open();
+    m_dialog->TextBox()->setFocus(Qt::OtherFocusReason);
 }
 
-void ChatPage::FocusInput()
+void ChatPage::OnInputTextChanged(const QString& text)
 {
-    m_input->setFocus(Qt::OtherFocusReason);
+    using Change = CommandSuggestionSwitch::Change;
+    const Change change = m_viewModel->InputTextChanged(text.toStdU16String());
+    if (change == Change::Closed) m_suggestions->hide();
+    if (change == Change::None) ShowFilteredSuggestions();
+    // Opened: the "Suggestions" change has filled and shown the list.
+}
+
+void ChatPage::ShowFilteredSuggestions()
+{
+    const auto& model = *m_viewModel;
+    const QString typed = m_input->text();
+    std::vector<std::u16string> shown;
+    for (auto& suggestion : model.Suggestions()) {
+        if (ToQt(suggestion).startsWith(typed, Qt::CaseInsensitive)) shown.push_back(std::move(suggestion));
+    }
+    // The list stays open for the model while nothing matches; it shows again when something does.
+    if (!model.SuggestionListOpen() || shown.empty()) {
+        m_suggestions->hide();
+        return;
+    }
+    m_suggestions->SetSuggestions(shown);
+    m_suggestions->OpenAbove(m_input);
+}
+
+void ChatPage::CloseSuggestions()
+{
+    m_suggestions->hide();
+    m_viewModel->SuggestionListClosed();
+}
+
+bool ChatPage::OnInputKey(int key)
+{
+    if (key == Qt::Key_Escape) {
+        if (m_viewModel->CancelInput()) {
+            m_input->clear();
+            CloseSuggestions();
+            return true;
+        }
+        if (!m_suggestions->isVisible()) return false;
+        CloseSuggestions();
+        return true;
+    }
+    const auto text = m_viewModel->RecallHistory(key == Qt::Key_Up ? HistoryKey::Up : HistoryKey::Down);
+    if (!text) return false;
+    m_input->setText(QString::fromStdU16String(*text));
+    CloseSuggestions();
+    return true;
+}
+
+void ChatPage::OpenNickMenu(QPoint globalPosition)
+{
+    auto& actions = m_viewModel->NickActions();
+    if (!actions.CaptureSelection(m_names->SelectedItems())) return;
+    if (m_nickMenu) m_nickMenu->deleteLater();
+    m_nickMenu = BuildNickMenu(actions, this);
+    m_nickMenu->popup(globalPosition);
 }
 
 }  // namespace parlix::pages

@@ -1,22 +1,28 @@
-// A session's chat page: the selected window's lines, its topic, the window tabs and an input line.
+// A session's chat page: window tabs, toolbars, connection bar, topic, chat area, names pane
+// and the input line, bound to the page's view-model.
 #pragma once
-
-#include "engine/chat_page_model.h"
-#include "engine/chat_view.h"
 
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <string_view>
 
-class QLabel;
-class QLineEdit;
+#include "pages/chat/model/chat_page_view_model.h"
+
+class QMenu;
 class QPushButton;
 class QTabBar;
+class QToolButton;
+
+namespace parlix::controls {
+class Resizer;
+}
 
 namespace parlix::engine {
 class SessionHooks;
 class UiDispatcher;
+class UiServices;
 }  // namespace parlix::engine
 
 namespace parlix::render_qt {
@@ -26,11 +32,22 @@ class TopicBar;
 
 namespace parlix::pages {
 
-// Owns the session's ChatPageModel and is its ChatView. The session thread starts the first
-// time the page is shown. Typed lines go to the command processor. The page lives until its
-// session is closed for good; then the closed handler runs (the app removes the navigation
-// entry, shows the servers page and deletes this page later).
-class ChatPage : public QWidget, public engine::ChatView {
+class ChatInputBox;
+class ChatToolbar;
+class ChatViewAdapter;
+class ConnectionBar;
+class InputDialog;
+class NamesPane;
+class SuggestionList;
+class ThrottledRefresh;
+
+// Owns the session's view-model and shows it. The session thread starts the first time the page
+// is shown. The page lives until its session is closed for good; then the closed handler runs
+// (the app removes the navigation entry, shows the servers page and deletes this page later).
+//
+// The names pane and the tabs are rebuilt at most a few times a second while a busy channel
+// changes them with nearly every line; the chat area takes each line as it comes.
+class ChatPage : public QWidget {
     Q_OBJECT
 
 public:
@@ -38,47 +55,96 @@ public:
              QWidget* parent = nullptr);
     ~ChatPage() override;
 
-    engine::ChatPageModel& Model() { return *m_model; }
-    const std::shared_ptr<engine::SERVER>& Session() const { return m_model->Session(); }
+    ChatPageViewModel& ViewModel() { return *m_viewModel; }
+    engine::ChatPageModel& Model() { return m_viewModel->Page(); }
+    const std::shared_ptr<engine::SERVER>& Session() const { return m_viewModel->Session(); }
     void SetSessionClosedHandler(std::function<void()> handler);
+    // Dialogs and the file manager; the process-wide desktop services when not set.
+    void SetUiServices(engine::UiServices* services);
 
-    // The letter size of the chat text (the `ls` setting).
+    // The chat text's letter size: stored when it differs, and applied to the chat area and topic.
     void SetLetterSize(int size);
-    // Redraws the chat area and topic in the colours of the current theme.
+    // Takes the current theme: chat colours, names, tabs and the connection bar.
     void ApplyTheme();
+    // Runs the pending rebuilds of the names pane and the tabs at once.
+    void FlushPendingUpdates();
+
+    // The operations of the page's controls.
+    void SubmitInput();
+    void InsertCode(FormatCode code);
+    void SaveLog();
 
     render_qt::ChatTextView* ChatArea() const { return m_chat; }
-    QLineEdit* Input() const { return m_input; }
+    render_qt::TopicBar* TopicArea() const { return m_topic; }
+    ChatInputBox* Input() const { return m_input; }
+    QPushButton* SendButton() const { return m_send; }
     QTabBar* Tabs() const { return m_tabs; }
-
-    // engine::ChatView
-    void AppendLine(std::string_view utf8Line, int style) override;
-    void ReplaceLines(const std::vector<std::string_view>& utf8Lines) override;
-    void SetTopic(std::string_view utf8Topic) override;
-    void ScrollToEnd() override;
-    void FocusInput() override;
+    NamesPane* Names() const { return m_names; }
+    controls::Resizer* Splitter() const { return m_resizer; }
+    SuggestionList* Suggestions() const { return m_suggestions; }
+    InputDialog* Dialog() const { return m_dialog; }
+    ConnectionBar* InfoBar() const { return m_infoBar; }
+    ChatToolbar* ServerToolbar() const { return m_serverBar; }
+    ChatToolbar* ChannelToolbar() const { return m_channelBar; }
+    ChatToolbar* QueryToolbar() const { return m_queryBar; }
+    // The nick menu of the latest right click on the names pane, or null.
+    QMenu* NickMenu() const { return m_nickMenu; }
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void BuildLayout();
-    void Show(std::string_view property);
-    void ShowTabs();
-    void ShowConnectionState();
-    void SubmitInput();
+    QWidget* BuildTabStrip();
+    ChatToolbar* BuildToolbar(const QString& name, bool channel, bool query);
+    void BindControls();
+    void AddAccelerators();
 
-    std::unique_ptr<engine::ChatPageModel> m_model;
-    QLabel* m_serverName = nullptr;
-    QLabel* m_state = nullptr;
-    QPushButton* m_reconnect = nullptr;
-    QPushButton* m_disconnect = nullptr;
-    QTabBar* m_tabs = nullptr;
-    render_qt::TopicBar* m_topic = nullptr;
-    render_qt::ChatTextView* m_chat = nullptr;
-    QLineEdit* m_input = nullptr;
+    void Show(std::string_view property);
+    void ShowWindowKind();
+    void ShowTabs();
+    void ShowNames();
+    void ShowNamesWidth();
+    void ShowConnectionState();
+    void ShowTopicBar();
+    void ShowPaused();
+    void ShowDialogTexts(std::string_view property);
+    void ApplyLetterSizeToViews(int size);
+
+    void OnInputTextChanged(const QString& text);
+    bool OnInputKey(int key);
+    void ShowFilteredSuggestions();
+    void CloseSuggestions();
+    void OpenDialog();
+    void OpenNickMenu(QPoint globalPosition);
+
+    std::unique_ptr<ChatPageViewModel> m_viewModel;
+    std::unique_ptr<ChatViewAdapter> m_adapter;
+    std::unique_ptr<ThrottledRefresh> m_namesRefresh;
+    std::unique_ptr<ThrottledRefresh> m_tabsRefresh;
+    engine::UiServices* m_services = nullptr;
+    bool m_dark = false;
     bool m_started = false;
     bool m_fillingTabs = false;
+    bool m_topicOpened = false;
+    bool m_scrollStepPending = false;
+
+    ConnectionBar* m_infoBar = nullptr;
+    QTabBar* m_tabs = nullptr;
+    QToolButton* m_addTab = nullptr;
+    ChatToolbar* m_serverBar = nullptr;
+    ChatToolbar* m_channelBar = nullptr;
+    ChatToolbar* m_queryBar = nullptr;
+    render_qt::TopicBar* m_topic = nullptr;
+    render_qt::ChatTextView* m_chat = nullptr;
+    controls::Resizer* m_resizer = nullptr;
+    NamesPane* m_names = nullptr;
+    ChatInputBox* m_input = nullptr;
+    QPushButton* m_send = nullptr;
+    SuggestionList* m_suggestions = nullptr;
+    InputDialog* m_dialog = nullptr;
+    QMenu* m_nickMenu = nullptr;
 };
 
 }  // namespace parlix::pages

@@ -1,0 +1,359 @@
+// The chat page with real widgets on the offscreen platform, its session connected to a loopback
+// server: suggestions, history, Escape, formatting codes, tab colours, closing tabs, pausing, the
+// nick menu, the join dialog, saving the log and the names pane's dark colours.
+#include <QAction>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QThread>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/chat_page_model.h"
+#include "engine/server.h"
+#include "engine/ui_dispatcher.h"
+#include "engine/utf_text.h"
+#include "pages/chat/chat_input_box.h"
+#include "pages/chat/chat_page.h"
+#include "pages/chat/chat_toolbar.h"
+#include "pages/chat/input_dialog.h"
+#include "pages/chat/names_list_model.h"
+#include "pages/chat/names_pane.h"
+#include "pages/chat/suggestion_list.h"
+#include "render/qt/chat_text_view.h"
+#include "settings/settings_keys.h"
+#include "settings/settings_store.h"
+#include "settings/ui_strings.h"
+#include "support/scripted_irc_server.h"
+#include "support/temp_dir.h"
+#include "support/ui_services_fake.h"
+
+namespace parlix::pages {
+namespace {
+
+// Posts to the Qt event loop, like the program's dispatcher.
+class EventLoopDispatcher : public engine::UiDispatcher {
+public:
+    bool IsUiThread() const override { return QThread::currentThread() == qApp->thread(); }
+    void Post(std::function<void()> task) override
+    {
+        QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
+    }
+};
+
+constexpr const char* kMe = "me";
+
+class ChatPageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        settings::SetDataFolder(m_folder.Path());
+        settings::SetKeyFolder(m_folder.Path() / "keys");
+        settings::LoadSettings();
+        settings::WriteNickText(settings::keys::kNick, u"me");
+        settings::ResetLanguageCache();
+        auto session = std::make_shared<engine::SERVER>();
+        session->host = u"127.0.0.1";
+        session->displayName = u"Local";
+        session->port = m_server.Port();
+        session->favoriteChannels = u"#parlix,rust";
+        m_page = std::make_unique<ChatPage>(m_dispatcher, nullptr, session);
+        m_page->SetUiServices(&m_services);
+        m_page->resize(900, 600);
+        m_page->show();
+        ASSERT_TRUE(m_server.Accept());
+        ASSERT_EQ(m_server.Welcome(), kMe);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Model().State() == 2; }));
+    }
+
+    void TearDown() override { m_page.reset(); }
+
+    engine::ChatPageModel& Model() { return m_page->Model(); }
+    engine::SERVER& Session() { return *m_page->Session(); }
+
+    // Sends server lines and lets the page handle them.
+    void Receive(const std::string& lines, const std::function<bool()>& handled)
+    {
+        m_server.Send(lines);
+        ASSERT_TRUE(QTest::qWaitFor(handled));
+        m_page->FlushPendingUpdates();
+    }
+
+    // Joins a channel whose names are given (the user's own nick is added as operator).
+    void Join(const std::string& channel, const std::string& names)
+    {
+        const std::size_t before = Session().windows.size();
+        Receive(":me!u@127.0.0.1 JOIN " + channel + "\r\n:irc.test 353 me = " + channel + " :@me " + names +
+                    "\r\n:irc.test 366 me " + channel + " :End of /NAMES list.\r\n",
+                [&] { return Session().windows.size() > before && Session().FindChannel(engine::ToUtf16(channel)); });
+    }
+
+    // A line from another user in a channel, handled once its window holds it.
+    void Say(const std::string& channel, const std::string& text)
+    {
+        const auto window = Session().FindWindow(engine::ToUtf16(channel));
+        const std::size_t before = window->lines.Size();
+        Receive(":bob!b@host.example PRIVMSG " + channel + " :" + text + "\r\n",
+                [&] { return window->lines.Size() > before; });
+    }
+
+    void Type(const QString& text)
+    {
+        QTest::keyClicks(m_page->Input(), text);
+    }
+
+    void Submit(const QString& text)
+    {
+        m_page->Input()->setText(text);
+        QTest::keyClick(m_page->Input(), Qt::Key_Return);
+    }
+
+    QToolButton* Button(ChatToolbar* bar, const char* name) { return bar->Button(QLatin1String(name)); }
+
+    test::TempDir m_folder;
+    EventLoopDispatcher m_dispatcher;
+    test::UiServicesFake m_services;
+    test::ScriptedIrcServer m_server;
+    std::unique_ptr<ChatPage> m_page;
+};
+
+std::vector<QString> ListTexts(const QListWidget* list)
+{
+    std::vector<QString> texts;
+    for (int i = 0; i < list->count(); ++i) texts.push_back(list->item(i)->text());
+    return texts;
+}
+
+TEST_F(ChatPageTest, ASlashOpensTheCommandSuggestionsAndDeletingItClosesThem)
+{
+    Type(QStringLiteral("/"));
+    const std::vector<QString> all = {"/clear ", "/ctcp ", "/join #", "/msg ", "/query ", "/quote ", "/shell "};
+    EXPECT_TRUE(m_page->Suggestions()->isVisible());
+    EXPECT_EQ(ListTexts(m_page->Suggestions()), all);
+    Type(QStringLiteral("q"));
+    EXPECT_EQ(ListTexts(m_page->Suggestions()), (std::vector<QString>{"/query ", "/quote "}));
+    m_page->Suggestions()->item(1)->setSelected(true);
+    emit m_page->Suggestions()->itemClicked(m_page->Suggestions()->item(1));
+    EXPECT_EQ(m_page->Input()->text(), QStringLiteral("/quote "));
+    EXPECT_FALSE(m_page->Suggestions()->isVisible());
+    m_page->Input()->clear();
+    Type(QStringLiteral("/"));
+    EXPECT_TRUE(m_page->Suggestions()->isVisible());
+    QTest::keyClick(m_page->Input(), Qt::Key_Backspace);
+    EXPECT_FALSE(m_page->Suggestions()->isVisible());
+}
+
+TEST_F(ChatPageTest, UpAndDownRecallSentLinesAndEscapeEmptiesTheBox)
+{
+    for (const char* line : {"/quote one", "/quote two", "/quote three"}) Submit(QLatin1String(line));
+    m_server.WaitForLine("three");
+    struct Step {
+        Qt::Key key;
+        const char* shown;
+    };
+    const std::vector<Step> steps = {{Qt::Key_Up, "/quote three"}, {Qt::Key_Up, "/quote two"},
+                                     {Qt::Key_Down, "/quote three"}, {Qt::Key_Down, ""}, {Qt::Key_Down, ""},
+                                     {Qt::Key_Up, "/quote three"}};
+    for (const Step& step : steps) {
+        QTest::keyClick(m_page->Input(), step.key);
+        EXPECT_EQ(m_page->Input()->text(), QLatin1String(step.shown));
+    }
+    QTest::keyClick(m_page->Input(), Qt::Key_Escape);
+    EXPECT_EQ(m_page->Input()->text(), QString());
+    EXPECT_EQ(Session().HistoryPosition, 0);
+    QTest::keyClick(m_page->Input(), Qt::Key_Up);
+    EXPECT_EQ(m_page->Input()->text(), QStringLiteral("/quote three"));
+}
+
+TEST_F(ChatPageTest, FormattingButtonsInsertTheirCodeAtTheCaret)
+{
+    struct Case {
+        const char* button;
+        char16_t code;
+    };
+    for (const Case c : {Case{"BoldButton", u'\x02'}, Case{"ItalicsButton", u'\x16'},
+                         Case{"UnderlineButton", u'\x1F'}, Case{"ColorButton", u'\x03'}}) {
+        SCOPED_TRACE(c.button);
+        m_page->Input()->setText(QStringLiteral("abcd"));
+        m_page->Input()->setCursorPosition(2);
+        QTest::mouseClick(Button(m_page->ServerToolbar(), c.button), Qt::LeftButton);
+        EXPECT_EQ(m_page->Input()->text(), QStringLiteral("ab") + QChar(c.code) + QStringLiteral("cd"));
+        EXPECT_EQ(m_page->Input()->cursorPosition(), 5);
+        EXPECT_TRUE(m_page->Input()->hasFocus() || !m_page->isActiveWindow());
+    }
+}
+
+TEST_F(ChatPageTest, TabColoursFollowTheUnreadMarkers)
+{
+    Join("#a", "bob");
+    Join("#b", "bob");
+    QTabBar* tabs = m_page->Tabs();
+    ASSERT_EQ(tabs->count(), 3);
+    const QColor quiet = m_page->palette().color(QPalette::WindowText);
+    EXPECT_EQ(tabs->currentIndex(), 2);
+    struct Step {
+        const char* name;
+        const char* channel;
+        const char* text;
+        QColor tabA;
+    };
+    const std::vector<Step> steps = {
+        {"a line in a hidden channel", "#a", "hello", QColor(255, 0, 255)},
+        {"a line naming the user", "#a", "hi me!", QColor(0, 128, 255)},
+        {"a later plain line keeps the mention colour", "#a", "anyone?", QColor(0, 128, 255)},
+        {"lines in the shown channel leave the hidden tab as it is", "#b", "here", QColor(0, 128, 255)},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        Say(step.channel, step.text);
+        EXPECT_EQ(tabs->tabTextColor(1), step.tabA);
+        EXPECT_EQ(tabs->tabTextColor(2), quiet);
+    }
+    tabs->setCurrentIndex(1);
+    m_page->FlushPendingUpdates();
+    EXPECT_EQ(tabs->tabTextColor(1), quiet);
+    EXPECT_EQ(Model().SelectedTabIndex(), 1);
+}
+
+TEST_F(ChatPageTest, ClosingAChannelTabPartsItAndAQueryTabJustGoes)
+{
+    Join("#test", "bob");
+    Model().OpenQuery(u"bob");
+    m_page->FlushPendingUpdates();
+    QTabBar* tabs = m_page->Tabs();
+    ASSERT_EQ(tabs->count(), 3);
+    emit tabs->tabCloseRequested(1);
+    EXPECT_EQ(m_server.WaitForLine("PART"), "PART #test");
+    m_page->FlushPendingUpdates();
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("bob"));
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    emit tabs->tabCloseRequested(1);
+    m_page->FlushPendingUpdates();
+    EXPECT_EQ(tabs->count(), 1);
+    EXPECT_TRUE(Session().windows.empty());
+}
+
+TEST_F(ChatPageTest, PausingKeepsNewLinesBackUntilResumed)
+{
+    Join("#test", "bob");
+    render_qt::ChatTextView* chat = m_page->ChatArea();
+    QToolButton* pause = Button(m_page->ChannelToolbar(), "PauseButton");
+    const std::size_t shown = chat->LineCount();
+    QTest::mouseClick(pause, Qt::LeftButton);
+    EXPECT_TRUE(pause->isChecked());
+    for (const char* text : {"one", "two", "three"}) Say("#test", text);
+    EXPECT_EQ(chat->LineCount(), shown);
+    QTest::mouseClick(pause, Qt::LeftButton);
+    EXPECT_FALSE(pause->isChecked());
+    EXPECT_EQ(chat->LineCount(), shown + 3);
+    EXPECT_NE(chat->ExportFormattedText().find("three"), std::string::npos);
+}
+
+TEST_F(ChatPageTest, TheNickMenuRunsTheChosenActionForEachSelectedNick)
+{
+    Join("#test", "bob +carl dave");
+    NamesPane* names = m_page->Names();
+    ASSERT_TRUE(names->isVisible());
+    ASSERT_EQ(names->Count(), 4);
+    struct Case {
+        const char* action;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"Whois", {"WHOIS bob", "WHOIS carl"}},
+        {"CtcpVersion", {"PRIVMSG bob :\x01VERSION\x01", "PRIVMSG carl :\x01VERSION\x01"}},
+        {"Kick", {"KICK #test bob :Get lost!", "KICK #test carl :Get lost!"}},
+        {"Ban", {"MODE #test +b bob!*@*", "MODE #test +b carl!*@*", "KICK #test bob :Get lost!", "KICK #test carl :Get lost!"}},
+        {"Op", {"MODE #test +o bob", "MODE #test +o carl"}},
+        {"Devoice", {"MODE #test -v bob", "MODE #test -v carl"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        names->SelectNicks({u"bob", u"carl"});
+        const QRect row = names->visualRect(names->model()->index(1, 0));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, row.center(), names->viewport()->mapToGlobal(row.center()));
+        QCoreApplication::sendEvent(names->viewport(), &event);
+        QMenu* menu = m_page->NickMenu();
+        ASSERT_NE(menu, nullptr);
+        auto* action = menu->findChild<QAction*>(QLatin1String(c.action));
+        ASSERT_NE(action, nullptr);
+        action->trigger();
+        menu->hide();
+        for (const auto& line : c.lines) EXPECT_EQ(m_server.WaitForLine(line.substr(0, 4)), line);
+    }
+}
+
+TEST_F(ChatPageTest, TheJoinDialogOffersFavouritesAndJoinsWhatWasTyped)
+{
+    struct Case {
+        const char* typed;
+        const char* sent;
+    };
+    for (const Case c : {Case{"test", "JOIN #test"}, Case{"#news", "JOIN #news"}}) {
+        SCOPED_TRACE(c.typed);
+        QTest::mouseClick(Button(m_page->ServerToolbar(), "JoinButton"), Qt::LeftButton);
+        InputDialog* dialog = m_page->Dialog();
+        ASSERT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->TextBox()->count(), 2);
+        EXPECT_EQ(dialog->TextBox()->itemText(0), QStringLiteral("#parlix"));
+        EXPECT_EQ(dialog->TextBox()->itemText(1), QStringLiteral("#rust"));
+        QTest::keyClicks(dialog->TextBox()->lineEdit(), QLatin1String(c.typed));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("PrimaryButton")), Qt::LeftButton);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(m_server.WaitForLine("JOIN"), c.sent);
+    }
+}
+
+TEST_F(ChatPageTest, SaveLogWritesTheByteOrderMarkAndTheExportedText)
+{
+    Join("#test", "bob");
+    Say("#test", "\x02" "bold\x02 and \x03" "4red");
+    const std::string path = m_folder.File("chat.txt").string();
+    m_services.saveAnswers.push_back(engine::ToUtf16(path));
+    QTest::mouseClick(Button(m_page->ChannelToolbar(), "SaveLogButton"), Qt::LeftButton);
+    ASSERT_EQ(m_services.saveDialogs.size(), 1u);
+    EXPECT_EQ(m_services.saveDialogs[0].text, u"#test.txt");
+    const std::string exported = m_page->ChatArea()->ExportFormattedText();
+    EXPECT_NE(exported.find("bold"), std::string::npos);
+    EXPECT_EQ(m_folder.Read("chat.txt"), "\xEF\xBB\xBF" + exported);
+    EXPECT_EQ(m_services.revealed, std::vector<std::u16string>{engine::ToUtf16(path)});
+}
+
+TEST_F(ChatPageTest, TheDarkThemeInvertsTheNamesColours)
+{
+    Join("#test", "bob +carl %dave");
+    struct Case {
+        const char* nick;
+        QColor light;
+        QColor dark;
+    };
+    const std::vector<Case> cases = {{"@me", QColor(255, 0, 0), QColor(0, 255, 255)},
+                                     {"+carl", QColor(0, 0, 255), QColor(255, 255, 0)},
+                                     {"%dave", QColor(128, 0, 0), QColor(127, 255, 255)},
+                                     {"bob", QColor(0, 0, 0), QColor(255, 255, 255)}};
+    const auto colourOf = [&](const char* text) {
+        QAbstractItemModel* model = m_page->Names()->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row, 0);
+            if (index.data().toString() == QLatin1String(text)) return index.data(Qt::ForegroundRole).value<QColor>();
+        }
+        return QColor();
+    };
+    for (const Case& c : cases) EXPECT_EQ(colourOf(c.nick), c.light) << c.nick;
+    settings::WriteRootInt(settings::keys::kTheme, 2);
+    m_page->ApplyTheme();
+    for (const Case& c : cases) EXPECT_EQ(colourOf(c.nick), c.dark) << c.nick;
+}
+
+}  // namespace
+}  // namespace parlix::pages
