@@ -143,6 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         HandlerCase{"LowerCaseCommandsNotRecognised", kJoined,
                     {":amy!a@h privmsg #c :hi", ":zed!z@h join #c", ":bob!b@h part #c"}, kJoinedModel, {}, {}},
+        HandlerCase{"PingLeftToSessionThread", kJoined, {"PING :irc.example", ":srv PING me :x"}, kJoinedModel, {}, {}},
         HandlerCase{"UnknownCommandDropped", kJoined, {":srv WALLOPS :x", ":srv PONG srv :me"}, kJoinedModel, {}, {}},
         HandlerCase{"TooFewParametersDropped", kJoined,
                     {"", ":", " ", ":amy!a@h", "PART", "QUIT", "KICK", "NICK", "MODE", "MODE #c", "PRIVMSG",
