@@ -11,7 +11,11 @@
 #include "support/temp_dir.h"
 #include "support/ui_services_fake.h"
 
+#include "controls/resizer.h"
+
+#include <QApplication>
 #include <QCheckBox>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <tuple>
 #include <memory>
 #include <string>
 #include <vector>
@@ -221,6 +226,29 @@ TEST_F(ServersPageTest, PortAndSslAreAnnouncedOnlyWhenTheyChange)
     m_page->Model().SetPROP_Port(6698);
     m_page->Model().SetPROP_SSL(false);
     EXPECT_EQ(raised, (std::vector<std::string>{"PROP_Port", "PROP_SSL"}));
+}
+
+TEST_F(ServersPageTest, DraggingTheSplitterWidensTheListColumn)
+{
+    Select(0);
+    QWidget* listColumn = m_page->List()->parentWidget();
+    QApplication::processEvents();
+    const int before = listColumn->width();
+    controls::Resizer* bar = m_page->Splitter();
+    ASSERT_TRUE(bar->isVisible());
+    const QPointF start(bar->width() / 2.0, bar->height() / 2.0);
+    for (const auto& [type, x, buttons] : {std::tuple{QEvent::MouseButtonPress, 0.0, Qt::LeftButton},
+                                           std::tuple{QEvent::MouseMove, 40.0, Qt::LeftButton},
+                                           std::tuple{QEvent::MouseButtonRelease, 40.0, Qt::NoButton}}) {
+        const QPointF at = start + QPointF(x, 0);
+        QMouseEvent event(type, at, bar->mapTo(bar->window(), at), bar->mapToGlobal(at), Qt::LeftButton,
+                          Qt::MouseButtons(buttons), Qt::NoModifier);
+        QApplication::sendEvent(bar, &event);
+    }
+    EXPECT_EQ(m_page->Model().V1(), 40);
+    EXPECT_EQ(m_page->Model().VV1(), GridLength::Pixels(before + 40));
+    QApplication::processEvents();
+    EXPECT_EQ(listColumn->width(), before + 40);
 }
 
 TEST(HostChoice, SplitsAddressLists)

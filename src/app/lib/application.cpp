@@ -5,6 +5,7 @@
 #include "app/lib/main_window.h"
 #include "app/lib/system_language.h"
 #include "app/lib/system_theme.h"
+#include "app/lib/window_table.h"
 #include "commands/command_environment.h"
 #include "engine/server.h"
 #include "engine/utf_text.h"
@@ -28,13 +29,18 @@ QIcon ParlixIcon()
 Application::Application()
 {
     settings::SetSystemLanguageSource(std::make_shared<QtSystemLanguage>());
-    settings::SetSystemThemeSource(std::make_shared<PortalThemeSource>(QDBusConnection::sessionBus()));
+    m_themeSource = std::make_shared<PortalThemeSource>(QDBusConnection::sessionBus());
+    settings::SetSystemThemeSource(m_themeSource);
+    // A desktop that switches between light and dark is followed while `Theme` says so.
+    QObject::connect(m_themeSource.get(), &PortalThemeSource::SystemThemeChanged, [] { ApplyTheme(); });
     // Arabic reads from right to left; the whole interface follows.
     QApplication::setLayoutDirection(settings::CurrentLanguage() == 1 ? Qt::RightToLeft : Qt::LeftToRight);
     ApplyApplicationPalette(settings::EffectiveThemeIsDark());
     QApplication::setWindowIcon(ParlixIcon());
     commands::SetDesktopServices(&m_services);
     m_window = std::make_unique<MainWindow>(WindowServices{m_dispatcher, m_services, &m_hooks});
+    // Dialogs belong to the main window.
+    m_services.SetOwner(m_window.get());
 }
 
 Application::~Application()

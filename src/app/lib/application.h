@@ -15,6 +15,7 @@ class SERVER;
 namespace parlix::app {
 
 class MainWindow;
+class PortalThemeSource;
 
 // Made on the UI thread after the QApplication, once the settings are loaded. It installs the
 // desktop's language and theme into the settings module, applies the theme, and sets up the
@@ -39,6 +40,7 @@ private:
     QtUiDispatcher m_dispatcher;
     QtUiServices m_services;
     AppSessionHooks m_hooks;
+    std::shared_ptr<PortalThemeSource> m_themeSource;
     std::unique_ptr<MainWindow> m_window;
 };
 
