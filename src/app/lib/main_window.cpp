@@ -1,6 +1,7 @@
 // Builds the main window, keeps its navigation in step with the open sessions, shows pages.
 #include "app/lib/main_window.h"
 
+#include "app/lib/navigation_icons.h"
 #include "app/lib/window_table.h"
 #include "engine/server.h"
 #include "engine/session_list.h"
@@ -106,8 +107,7 @@ void MainWindow::BuildLayout()
 
     m_navigation = NavigationList(pane);
     m_settingsEntry = NavigationList(pane);
-    auto* settingsItem = new QListWidgetItem(style()->standardIcon(QStyle::SP_FileDialogDetailedView),
-                                             ToQt(pages::SettingsCaption()), m_settingsEntry);
+    auto* settingsItem = new QListWidgetItem(ToQt(pages::SettingsCaption()), m_settingsEntry);
     settingsItem->setData(kTagRole, kSettingsTag);
     m_settingsEntry->setFixedHeight(m_settingsEntry->sizeHintForRow(0) + 10);
 
@@ -257,7 +257,7 @@ void MainWindow::ApplyThemeToPages()
             page->ApplyTheme();
         }
     }
-    m_badge->update();
+    ShowNavigationIcons();
     update();
 }
 
@@ -282,13 +282,26 @@ void MainWindow::ShowNavigation()
     const QSignalBlocker quiet(m_navigation);
     m_navigation->clear();
     for (const engine::ListItem& entry : m_model.NavigationItems()) {
-        const bool servers = entry.Ptr == 0;
-        const QIcon icon = style()->standardIcon(servers ? QStyle::SP_ComputerIcon : QStyle::SP_DriveNetIcon);
-        auto* item = new QListWidgetItem(icon, ToQt(entry.Name1), m_navigation);
+        auto* item = new QListWidgetItem(ToQt(entry.Name1), m_navigation);
         item->setData(kTagRole, ToQt(entry.Name2));
         item->setToolTip(ToQt(entry.Name1));
     }
+    ShowNavigationIcons();
     SyncNavigationSelection();
+}
+
+void MainWindow::ShowNavigationIcons()
+{
+    // Icons take the text colour of the theme in use, so they are drawn again when it changes.
+    const QPalette colours = QApplication::palette();
+    const QColor text = colours.color(QPalette::WindowText);
+    const QColor selected = colours.color(QPalette::HighlightedText);
+    for (int i = 0; i < m_navigation->count(); ++i) {
+        const bool servers = m_navigation->item(i)->data(kTagRole).toString() == ToQt(kServersTag);
+        m_navigation->item(i)->setIcon(
+            DrawNavigationIcon(servers ? NavigationIcon::Servers : NavigationIcon::Session, text, selected));
+    }
+    m_settingsEntry->item(0)->setIcon(DrawNavigationIcon(NavigationIcon::Settings, text, selected));
 }
 
 void MainWindow::ShowBadge()

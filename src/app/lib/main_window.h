@@ -86,6 +86,7 @@ private:
     void ShowPage(QWidget* page);
     void Show(std::string_view property);
     void ShowNavigation();
+    void ShowNavigationIcons();
     void ShowBadge();
     void SyncNavigationSelection();
     void OnNavigationClicked(QListWidgetItem* item);

@@ -234,6 +234,8 @@ void ServersPage::ShowServers()
     }
     if (const std::optional<size_t> selected = m_model.SelectedIndex()) {
         m_list->setCurrentRow(static_cast<int>(*selected));
+    } else {
+        m_list->setCurrentItem(nullptr);
     }
     m_fillingList = false;
     ShowColumns();
@@ -245,6 +247,7 @@ void ServersPage::ShowColumns()
     if (!editing && !m_fillingList) {
         const QSignalBlocker quiet(m_list);
         m_list->clearSelection();
+        m_list->setCurrentItem(nullptr);
     }
     m_editor->setVisible(editing);
     m_splitter->setVisible(editing);
