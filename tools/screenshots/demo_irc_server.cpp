@@ -12,11 +12,16 @@ QByteArray Script(const QByteArray& nick)
     const QByteArray me = nick + "!user@localhost";
     QByteArray lines;
     lines += ":demo.parlix 001 " + nick + " :Welcome to the Parlix demo network\r\n";
+    lines += ":demo.parlix 375 " + nick + " :- demo.parlix Message of the Day -\r\n";
+    lines += ":demo.parlix 372 " + nick + " :- Be kind, stay curious, and mind the \x02" "flood\x02 limits.\r\n";
+    lines += ":demo.parlix 372 " + nick + " :- Channels: #parlix for chat, #help for questions.\r\n";
     lines += ":demo.parlix 376 " + nick + " :End of MOTD command\r\n";
     lines += ":" + me + " JOIN :#parlix\r\n";
     lines += ":demo.parlix 332 " + nick +
              " #parlix :Welcome to #parlix \xE2\x80\x94 \x02" "bold\x02 text, links to #help and \x03" "04colours\r\n";
     lines += ":demo.parlix 353 " + nick + " = #parlix :@ada +bob carol %erin " + nick + "\r\n";
+    lines += ":demo.parlix 353 " + nick +
+             " = #parlix :+frank grace heidi ivan judy mallory niaj olivia peggy rupert sybil trent victor walter\r\n";
     lines += ":demo.parlix 366 " + nick + " #parlix :End of NAMES list\r\n";
     lines += ":ada!ada@example.org PRIVMSG #parlix :Hello everyone! Has anyone tried the new release?\r\n";
     lines += ":bob!bob@example.org PRIVMSG #parlix :Yes \xE2\x80\x94 the \x02" "dark theme\x02 looks great.\r\n";
@@ -24,6 +29,18 @@ QByteArray Script(const QByteArray& nick)
     lines += ":ada!ada@example.org PRIVMSG #parlix :" + nick + ": welcome aboard! See #help for questions.\r\n";
     lines += ":dave!dave@example.org JOIN :#parlix\r\n";
     lines += ":erin!erin@example.org PRIVMSG #parlix :\x16" "Italics\x16 and \x1F" "underline\x1F too.\r\n";
+    lines += ":frank!frank@example.org PRIVMSG #parlix :\x03" "06Purple\x03" "1 is my favourite, \x03" "10teal\x03" "1 a close second.\r\n";
+    lines += ":grace!grace@example.org NICK :grace_away\r\n";
+    lines += ":ada!ada@example.org MODE #parlix +v carol\r\n";
+    lines += ":heidi!heidi@example.org PART #parlix :off to lunch\r\n";
+    lines += ":bob!bob@example.org PRIVMSG #parlix :Logs save as UTF-8 text with the codes kept.\r\n";
+    lines += ":" + me + " JOIN :#help\r\n";
+    lines += ":demo.parlix 353 " + nick + " = #help :@ada trent victor " + nick + "\r\n";
+    lines += ":demo.parlix 366 " + nick + " #help :End of NAMES list\r\n";
+    lines += ":trent!trent@example.org PRIVMSG #help :How do I join a second channel?\r\n";
+    lines += ":victor!victor@example.org PRIVMSG #help :" + nick + " might know \xE2\x80\x94 ask in #parlix too.\r\n";
+    lines += ":ada!ada@example.org PRIVMSG " + nick + " :Hi! Want to try the \x02" "nick menu\x02? Right-click a name.\r\n";
+    lines += ":ada!ada@example.org PRIVMSG " + nick + " :Double-clicking a nick opens a query like this one.\r\n";
     return lines;
 }
 

@@ -1,4 +1,5 @@
 // Renders the main window with each page, light and dark, into PNG files in a given folder.
+#include "chat_page_shots.h"
 #include "demo_irc_server.h"
 
 #include "app/lib/application.h"
@@ -87,7 +88,7 @@ int main(int argc, char** argv)
     // Wait for the demo conversation: registered, in the channel, the last message drawn.
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < 10000 && (session->windows.empty() || session->windows.front()->lines.Size() < 6)) {
+    while (waited.elapsed() < 10000 && !parlix::tools::ChatDemoComplete(*session)) {
         Settle(50);
     }
 
@@ -103,7 +104,7 @@ int main(int argc, char** argv)
         allSaved &= Save(window, output, QStringLiteral("settings-") + tail);
         window.ContentFrame()->setCurrentWidget(chat);
         window.Navigate(parlix::app::SessionTag(session->Handle()));
-        allSaved &= Save(window, output, QStringLiteral("chat-") + tail);
+        allSaved &= parlix::tools::SaveChatPageShots(*chat, tail, [&](const QString& name) { return Save(window, output, name); });
     }
     return allSaved ? 0 : 1;
 }

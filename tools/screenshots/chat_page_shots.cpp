@@ -1,0 +1,56 @@
+// The chat page's pictures: the server window, a busy channel and a query.
+#include "chat_page_shots.h"
+
+#include "engine/chat_page_model.h"
+#include "engine/server.h"
+#include "pages/chat/chat_page.h"
+
+namespace parlix::tools {
+
+namespace {
+
+int IndexOf(const engine::SERVER& session, std::u16string_view name)
+{
+    const auto window = session.FindWindow(name);
+    return window ? session.IndexOf(window.get()) : -1;
+}
+
+void Show(pages::ChatPage& page, int index)
+{
+    page.Model().SelectWindow(index, true);
+    page.FlushPendingUpdates();
+}
+
+}  // namespace
+
+bool ChatDemoComplete(const engine::SERVER& session)
+{
+    const auto query = session.FindWindow(u"ada");
+    return query && query->lines.Size() >= 2;
+}
+
+bool SaveChatPageShots(pages::ChatPage& page, const QString& suffix, const std::function<bool(const QString&)>& save)
+{
+    engine::SERVER& session = *page.Session();
+    const int channel = IndexOf(session, u"#parlix");
+    const int help = IndexOf(session, u"#help");
+    const int query = IndexOf(session, u"ada");
+    if (channel < 1 || help < 1 || query < 1) return false;
+    // Activity elsewhere, as the tabs show it after a while in the channel: a mention in #help,
+    // new lines in the query.
+    session.windows[static_cast<std::size_t>(help - 1)]->unread = 2;
+    session.windows[static_cast<std::size_t>(query - 1)]->unread = 1;
+    session.unread = 1;
+    page.Model().RaisePropertyChanged("WindowList");
+    bool saved = true;
+    Show(page, channel);
+    saved &= save(QStringLiteral("chat-channel-") + suffix);
+    Show(page, 0);
+    saved &= save(QStringLiteral("chat-server-") + suffix);
+    Show(page, query);
+    saved &= save(QStringLiteral("chat-query-") + suffix);
+    Show(page, channel);
+    return saved;
+}
+
+}  // namespace parlix::tools

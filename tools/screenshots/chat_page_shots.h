@@ -1,0 +1,25 @@
+// The chat page's pictures: the server window, a busy channel and a query.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace parlix::engine {
+class SERVER;
+}
+namespace parlix::pages {
+class ChatPage;
+}
+
+namespace parlix::tools {
+
+// True once the demo server's script has arrived whole (the query's last line is in).
+bool ChatDemoComplete(const engine::SERVER& session);
+
+// Shows the page's channel "#parlix" (with unread markers on the other tabs, as after a while
+// away), its server window and the query "ada", and saves each through save with the names
+// "chat-channel-", "chat-server-" and "chat-query-" followed by suffix. True when all were saved.
+bool SaveChatPageShots(pages::ChatPage& page, const QString& suffix, const std::function<bool(const QString&)>& save);
+
+}  // namespace parlix::tools
