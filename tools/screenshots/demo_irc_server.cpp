@@ -29,7 +29,7 @@ QByteArray Script(const QByteArray& nick)
     lines += ":ada!ada@example.org PRIVMSG #parlix :" + nick + ": welcome aboard! See #help for questions.\r\n";
     lines += ":dave!dave@example.org JOIN :#parlix\r\n";
     lines += ":erin!erin@example.org PRIVMSG #parlix :\x16" "Italics\x16 and \x1F" "underline\x1F too.\r\n";
-    lines += ":frank!frank@example.org PRIVMSG #parlix :\x03" "06Purple\x03" "1 is my favourite, \x03" "10teal\x03" "1 a close second.\r\n";
+    lines += ":frank!frank@example.org PRIVMSG #parlix :My favourites: \x03" "06purple, \x03" "10teal \x03" "07and orange\r\n";
     lines += ":grace!grace@example.org NICK :grace_away\r\n";
     lines += ":ada!ada@example.org MODE #parlix +v carol\r\n";
     lines += ":heidi!heidi@example.org PART #parlix :off to lunch\r\n";
