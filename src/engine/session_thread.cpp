@@ -152,6 +152,9 @@ void SessionThread(ChatPageModel& page, SessionStart start)
     const std::string host = ToUtf8(start.host);
     page.AddLine(nullptr, std::u16string(kBlue) + settings::txt(kConnectText) + u": " + start.host + u":" +
                               ToUtf16(std::to_string(start.port)));
+    // Marked before connecting, so a line typed meanwhile on another thread is refused by Send
+    // instead of going out in clear before the handshake.
+    if (start.useTls) socket.tlsOn = true;
 
     if (Connect(page, socket, host, start.port)) {
         PostRegistrationState(page, 1);
