@@ -11,7 +11,7 @@ namespace {
 
 std::string MemberName(std::size_t index)
 {
-    char name[16];
+    char name[24];  // "n" and up to 20 digits
     std::snprintf(name, sizeof name, "n%04zu", index);
     return name;
 }
