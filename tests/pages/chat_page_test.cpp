@@ -25,6 +25,7 @@
 #include "pages/chat/chat_input_box.h"
 #include "pages/chat/chat_page.h"
 #include "pages/chat/chat_toolbar.h"
+#include "pages/chat/connection_bar.h"
 #include "pages/chat/input_dialog.h"
 #include "pages/chat/names_list_model.h"
 #include "pages/chat/names_pane.h"
@@ -72,7 +73,7 @@ protected:
         m_page->show();
         ASSERT_TRUE(m_server.Accept());
         ASSERT_EQ(m_server.Welcome(), kMe);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Model().State() == 2; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Session().registration == 2; }));
     }
 
     void TearDown() override { m_page.reset(); }
@@ -353,6 +354,27 @@ TEST_F(ChatPageTest, TheDarkThemeInvertsTheNamesColours)
     settings::WriteRootInt(settings::keys::kTheme, 2);
     m_page->ApplyTheme();
     for (const Case& c : cases) EXPECT_EQ(colourOf(c.nick), c.dark) << c.nick;
+}
+
+TEST_F(ChatPageTest, TheLetterSizeComesFromTheSettingsAndFollowsChanges)
+{
+    EXPECT_EQ(m_page->ChatArea()->LetterSize(), 14);
+    m_page->SetLetterSize(19);
+    EXPECT_EQ(m_page->ChatArea()->LetterSize(), 19);
+    settings::LoadSettings();  // what the file holds now
+    EXPECT_EQ(settings::ReadRootInt(settings::keys::kLetterSize, 0), 19);
+}
+
+TEST_F(ChatPageTest, DisconnectClosesTheSessionForGood)
+{
+    int closed = 0;
+    m_page->SetSessionClosedHandler([&] { ++closed; });
+    ASSERT_TRUE(m_page->InfoBar()->DisconnectButton()->isVisible());
+    EXPECT_FALSE(m_page->InfoBar()->ReconnectButton()->isVisible());
+    QTest::mouseClick(m_page->InfoBar()->DisconnectButton(), Qt::LeftButton);
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(m_server.WaitForClientClose());
+    EXPECT_FALSE(Model().HasSessionThread());
 }
 
 }  // namespace

@@ -1,0 +1,291 @@
+// The whole chat page against a real ngircd, with a second client on the other side: join, talk,
+// the nick list, op, topic, a query, the window keys, kick, saving the log, losing and
+// re-opening the connection, and closing the server tab. Set PARLIX_SHOT_DIR to a folder to get
+// pictures of the page along the way.
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QThread>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/chat_page_model.h"
+#include "engine/server.h"
+#include "engine/session_list.h"
+#include "engine/ui_dispatcher.h"
+#include "engine/utf_text.h"
+#include "pages/chat/chat_input_box.h"
+#include "pages/chat/chat_page.h"
+#include "pages/chat/chat_toolbar.h"
+#include "pages/chat/connection_bar.h"
+#include "pages/chat/input_dialog.h"
+#include "pages/chat/names_pane.h"
+#include "render/qt/chat_text_view.h"
+#include "render/qt/topic_bar.h"
+#include "settings/settings_store.h"
+#include "settings/ui_strings.h"
+#include "support/ngircd_server.h"
+#include "support/temp_dir.h"
+#include "support/ui_services_fake.h"
+
+namespace parlix::pages {
+namespace {
+
+class EventLoopDispatcher : public engine::UiDispatcher {
+public:
+    bool IsUiThread() const override { return QThread::currentThread() == qApp->thread(); }
+    void Post(std::function<void()> task) override
+    {
+        QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
+    }
+};
+
+// The other side of the conversation: a plain line client that answers PING.
+class RawClient {
+public:
+    explicit RawClient(std::uint16_t port)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port);
+        ::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    }
+    ~RawClient() { ::close(m_fd); }
+
+    void Send(const std::string& line)
+    {
+        const std::string wire = line + "\r\n";
+        ::send(m_fd, wire.data(), wire.size(), MSG_NOSIGNAL);
+    }
+    // Reads until a line contains text, keeping the page's event loop running; empty after the
+    // safety limit.
+    std::string WaitFor(const std::string& text)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            for (std::size_t lf; (lf = m_partial.find('\n')) != std::string::npos;) {
+                std::string line = m_partial.substr(0, lf);
+                m_partial.erase(0, lf + 1);
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                if (line.starts_with("PING ")) Send("PONG " + line.substr(5));
+                if (line.find(text) != std::string::npos) return line;
+            }
+            pollfd watched{m_fd, POLLIN, 0};
+            if (::poll(&watched, 1, 0) == 1) {
+                char buffer[4096];
+                const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+                if (n <= 0) return {};
+                m_partial.append(buffer, static_cast<std::size_t>(n));
+                continue;
+            }
+            QTest::qWait(5);
+        }
+        return {};
+    }
+
+private:
+    int m_fd = -1;
+    std::string m_partial;
+};
+
+// A press and a double-click event at one point, as a window system delivers a double click.
+void DoubleClick(QWidget* widget, QPoint at)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    QMouseEvent event(QEvent::MouseButtonDblClick, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+class ChatFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_ircd.Running()) << m_ircd.Log();
+        settings::SetDataFolder(m_folder.Path());
+        settings::SetKeyFolder(m_folder.Path() / "keys");
+        settings::LoadSettings();
+        settings::ResetLanguageCache();
+        auto session = std::make_shared<engine::SERVER>();
+        session->displayName = u"Local ngircd";
+        session->host = u"127.0.0.1";
+        session->port = m_ircd.Port();
+        engine::AddSession(session);
+        m_page = std::make_unique<ChatPage>(m_dispatcher, nullptr, session);
+        m_page->Model().SetIdentitySource([] { return settings::IdentityValues{u"amy", u"amy", u"Amy Pond"}; });
+        m_page->SetUiServices(&m_services);
+        m_page->SetSessionClosedHandler([this] { ++m_closed; });
+        m_page->resize(1000, 620);
+    }
+
+    void TearDown() override { m_page.reset(); }
+
+    engine::ChatPageModel& Model() { return m_page->Model(); }
+
+    // Waits for the page with its rebuilds done; a safety limit, not a timing check.
+    bool Until(const std::function<bool()>& done)
+    {
+        return QTest::qWaitFor([&] {
+            m_page->FlushPendingUpdates();
+            return done();
+        });
+    }
+
+    void Submit(const QString& text)
+    {
+        m_page->Input()->setFocus();
+        m_page->Input()->setText(text);
+        QTest::keyClick(m_page->Input(), Qt::Key_Return);
+    }
+
+    int NamesRow(const QString& shown) const
+    {
+        const QAbstractItemModel* model = m_page->Names()->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->index(row, 0).data().toString() == shown) return row;
+        }
+        return -1;
+    }
+
+    // Right-clicks the names pane with nick selected and runs the menu entry of that name.
+    void RunNickAction(const std::u16string& nick, const char* action)
+    {
+        NamesPane* names = m_page->Names();
+        names->SelectNicks({nick});
+        const QModelIndex index = names->selectionModel()->selectedIndexes().value(0);
+        ASSERT_TRUE(index.isValid()) << names->Count() << " visible " << names->isVisible() << " sel " << Model().SelectedTabIndex();
+        const QPoint at = names->visualRect(index).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, names->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(names->viewport(), &event);
+        ASSERT_NE(m_page->NickMenu(), nullptr);
+        auto* entry = m_page->NickMenu()->findChild<QAction*>(QLatin1String(action));
+        ASSERT_NE(entry, nullptr);
+        entry->trigger();
+        m_page->NickMenu()->hide();
+    }
+
+    void Shot(const char* name)
+    {
+        const char* folder = std::getenv("PARLIX_SHOT_DIR");
+        if (folder == nullptr) return;
+        QTest::qWait(50);
+        m_page->grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(QLatin1String(name) + ".png"));
+    }
+
+    test::NgircdServer m_ircd;
+    test::TempDir m_folder;
+    EventLoopDispatcher m_dispatcher;
+    test::UiServicesFake m_services;
+    std::unique_ptr<ChatPage> m_page;
+    int m_closed = 0;
+};
+
+TEST_F(ChatFlowTest, AConversationFromJoiningToClosingTheServerTab)
+{
+    m_page->show();
+    m_page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_page.get()));
+    ASSERT_TRUE(Until([&] { return m_page->Session()->registration == 2; }));
+    EXPECT_EQ(m_page->InfoBar()->Severity(), 1);
+    Shot("flow-server");
+
+    Submit(QStringLiteral("/join #flow"));
+    ASSERT_TRUE(Until([&] { return NamesRow(QStringLiteral("@amy")) >= 0; }));
+    EXPECT_EQ(m_page->Tabs()->count(), 2);
+    EXPECT_TRUE(m_page->ChannelToolbar()->isVisible());
+
+    RawClient bob(m_ircd.Port());
+    bob.Send("NICK bob");
+    bob.Send("USER bob 0 * :Bob");
+    ASSERT_FALSE(bob.WaitFor(" 001 bob ").empty());
+    bob.Send("JOIN #flow");
+    ASSERT_TRUE(Until([&] { return NamesRow(QStringLiteral("bob")) >= 0; }));
+    bob.Send("PRIVMSG #flow :hello amy, \x03" "4red\x03 and \x02" "bold\x02");
+    ASSERT_TRUE(Until([&] { return m_page->ChatArea()->ExportFormattedText().find("hello amy") != std::string::npos; }));
+    Submit(QStringLiteral("hi bob"));
+    EXPECT_NE(bob.WaitFor("PRIVMSG #flow :hi bob").find(":amy!"), std::string::npos);
+
+    RunNickAction(u"bob", "Op");
+    EXPECT_FALSE(bob.WaitFor("MODE #flow +o bob").empty());
+    ASSERT_TRUE(Until([&] { return NamesRow(QStringLiteral("@bob")) >= 0; }));
+
+    QTest::mouseClick(m_page->ChannelToolbar()->Button(QStringLiteral("TopicButton")), Qt::LeftButton);
+    InputDialog* dialog = m_page->Dialog();
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->findChild<QLabel*>()->text(), QString::fromStdU16String(settings::txt(40)));
+    dialog->TextBox()->lineEdit()->insert(QStringLiteral("Flow \x02test\x02 topic"));
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("PrimaryButton")), Qt::LeftButton);
+    EXPECT_FALSE(bob.WaitFor("TOPIC #flow :Flow").empty());
+    // The offscreen platform has no window manager to give the page its activation back.
+    m_page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_page.get()));
+    ASSERT_TRUE(Until([&] { return m_page->TopicArea()->isVisible(); }));
+    EXPECT_NE(m_page->TopicArea()->View().ExportFormattedText().find("topic"), std::string::npos);
+    Shot("flow-channel");
+
+    const int bobRow = NamesRow(QStringLiteral("@bob"));
+    const QRect bobRect = m_page->Names()->visualRect(m_page->Names()->model()->index(bobRow, 0));
+    DoubleClick(m_page->Names()->viewport(), bobRect.center());
+    ASSERT_TRUE(Until([&] { return m_page->QueryToolbar()->isVisible(); }));
+    EXPECT_FALSE(m_page->Names()->isVisible());
+    Submit(QStringLiteral("just between us"));
+    EXPECT_FALSE(bob.WaitFor("PRIVMSG bob :just between us").empty());
+    bob.Send("PRIVMSG amy :sure");
+    ASSERT_TRUE(Until([&] { return m_page->ChatArea()->ExportFormattedText().find("sure") != std::string::npos; }));
+    Shot("flow-query");
+
+    QTest::keyClick(m_page->Input(), Qt::Key_2, Qt::AltModifier);
+    EXPECT_EQ(Model().SelectedTabIndex(), 1);
+    RunNickAction(u"bob", "Kick");
+    EXPECT_FALSE(bob.WaitFor("KICK #flow bob").empty());
+    ASSERT_TRUE(Until([&] { return NamesRow(QStringLiteral("@bob")) < 0; }));
+
+    const std::string log = m_folder.File("flow.txt").string();
+    m_services.saveAnswers.push_back(engine::ToUtf16(log));
+    QTest::mouseClick(m_page->ChannelToolbar()->Button(QStringLiteral("SaveLogButton")), Qt::LeftButton);
+    const std::string saved = m_folder.Read("flow.txt");
+    EXPECT_TRUE(saved.starts_with("\xEF\xBB\xBF"));
+    EXPECT_NE(saved.find("hello amy"), std::string::npos);
+    EXPECT_EQ(m_services.revealed.size(), 1u);
+
+    // Losing the connection offers reconnecting; the windows and their lines stay.
+    Submit(QStringLiteral("/quote QUIT :brb"));
+    ASSERT_TRUE(Until([&] { return Model().State() == 0; }));
+    EXPECT_TRUE(m_page->InfoBar()->ReconnectButton()->isVisible());
+    EXPECT_FALSE(m_page->InfoBar()->DisconnectButton()->isVisible());
+    EXPECT_EQ(m_page->InfoBar()->Severity(), 3);
+    Shot("flow-disconnected");
+    QTest::mouseClick(m_page->InfoBar()->ReconnectButton(), Qt::LeftButton);
+    ASSERT_TRUE(Until([&] { return m_page->Session()->registration == 2; }));
+    EXPECT_TRUE(m_page->InfoBar()->DisconnectButton()->isVisible());
+
+    emit m_page->Tabs()->tabCloseRequested(0);
+    EXPECT_EQ(m_closed, 1);
+    EXPECT_EQ(engine::FindSession(m_page->Session()->Handle()), nullptr);
+    EXPECT_FALSE(Model().HasSessionThread());
+}
+
+}  // namespace
+}  // namespace parlix::pages
