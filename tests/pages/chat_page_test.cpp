@@ -22,6 +22,7 @@
 #include "engine/server.h"
 #include "engine/ui_dispatcher.h"
 #include "engine/utf_text.h"
+#include "controls/resizer.h"
 #include "pages/chat/chat_input_box.h"
 #include "pages/chat/chat_page.h"
 #include "pages/chat/chat_toolbar.h"
@@ -375,6 +376,19 @@ TEST_F(ChatPageTest, DisconnectClosesTheSessionForGood)
     EXPECT_EQ(closed, 1);
     EXPECT_TRUE(m_server.WaitForClientClose());
     EXPECT_FALSE(Model().HasSessionThread());
+}
+
+TEST_F(ChatPageTest, TheSplitterNarrowsAndWidensTheNamesPane)
+{
+    Join("#test", "bob");
+    NamesPane* names = m_page->Names();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return names->isVisible() && names->width() > 0; }));
+    const int natural = names->width();
+    for (const int value : {40, -30, 0}) {
+        SCOPED_TRACE(value);
+        m_page->Splitter()->SetValue(value);
+        EXPECT_EQ(names->width(), natural - value);
+    }
 }
 
 }  // namespace
