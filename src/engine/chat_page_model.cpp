@@ -172,7 +172,7 @@ bool ChatPageModel::StoreLine(const std::shared_ptr<IRCWINDOW>& window, std::str
     target->lines.AppendUtf8(utf8);
     const bool shown = window ? index == m_session->selected : m_session->selected <= 0;
     if (shown) {
-        Draw(*target, utf8, style);
+        Draw(*target, target->lines.TextUtf8(target->lines.Size() - 1), style);
         return true;
     }
     // The server window is only ever marked 1; a child window 2 when the line names the user.
