@@ -241,8 +241,10 @@ TEST_F(ChatFlowTest, AConversationFromJoiningToClosingTheServerTab)
     // The offscreen platform has no window manager to give the page its activation back.
     m_page->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_page.get()));
-    ASSERT_TRUE(Until([&] { return m_page->TopicArea()->isVisible(); }));
-    EXPECT_NE(m_page->TopicArea()->View().ExportFormattedText().find("topic"), std::string::npos);
+    ASSERT_TRUE(Until([&] {
+        return m_page->TopicArea()->isVisible() &&
+               m_page->TopicArea()->View().ExportFormattedText().find("topic") != std::string::npos;
+    }));
     Shot("flow-channel");
 
     const int bobRow = NamesRow(QStringLiteral("@bob"));
