@@ -151,6 +151,9 @@ int main(int argc, char** argv)
     std::printf("flood_lines_per_second: %.0f lines/s\n", lines / Seconds(version->when - start));
     std::printf("flood_read_lines_per_second: %.0f lines/s\n", lines / Seconds(pong->when - start));
     std::printf("flood_seconds: %.3f s\n", Seconds(version->when - start));
+    // How far the UI thread trailed the socket when the flood ended: the time from reading the
+    // PING to having shown every line before it.
+    std::printf("flood_ui_backlog_ms: %.0f ms\n", 1000 * Seconds(version->when - pong->when));
     std::printf("flood_peak_rss_mb: %.1f MB\n", peakMb);
     return 0;
 }
