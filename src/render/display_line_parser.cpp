@@ -108,9 +108,14 @@ private:
     // After 0x03: the colour number is the value of all the digits that follow, but only two of
     // them are consumed, so "\x03123" selects colour 123 (black) and leaves "3" as text. Then an
     // optional comma and a background number (consumed the same way) that is never drawn.
+    // A 0x03 without digits is how senders end a coloured stretch ("\x0304red\x03 plain"), so it
+    // restores the line's default colour; palette entry 0 (white) would hide the rest of the text
+    // on a light background.
     std::size_t ColourCode(std::size_t pos)
     {
-        m_style.colour = PaletteColour(NumberAt(pos), m_dark);  // above 15: the out-of-palette colour
+        const bool hasNumber = pos < m_bytes.size() && IsDigit(m_bytes[pos]);
+        // Above 15 PaletteColour gives the out-of-palette colour.
+        m_style.colour = hasNumber ? PaletteColour(NumberAt(pos), m_dark) : DefaultTextColour(m_dark);
         pos = SkipDigits(pos);
         if (pos < m_bytes.size() && m_bytes[pos] == ',') {
             pos = SkipDigits(pos + 1);

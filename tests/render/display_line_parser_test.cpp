@@ -62,8 +62,11 @@ const ParseCase kCases[] = {
     {"colour_with_background_consumed", "\x03" "4,12abc", 0, false, {Text(u"abc", {.rgb = 0xFF0000})}},
     {"colour_comma_without_background_consumed", "\x03" "4,abc", 0, false, {Text(u"abc", {.rgb = 0xFF0000})}},
     {"background_third_digit_stays_text", "\x03" "1,234x", 0, true, {Text(u"4x", {.rgb = 0x101010})}},
-    {"colour_without_digits_is_entry_0", "\x03x", 0, false, {Text(u"x", {.rgb = 0xFFFFFF})}},
-    {"colour_comma_without_digits", "\x03,5x", 0, false, {Text(u"x", {.rgb = 0xFFFFFF})}},
+    {"colour_without_digits_restores_default", "\x03" "4a\x03x", 0, false,
+     {Text(u"a", {.rgb = 0xFF0000}), Text(u"x", {.rgb = 0x000000})}},
+    {"colour_without_digits_restores_default_dark", "\x03" "4a\x03x", 0, true,
+     {Text(u"a", {.rgb = 0xFF4040}), Text(u"x", {.rgb = 0xFFFFFF})}},
+    {"colour_comma_without_digits", "\x03,5x", 0, false, {Text(u"x", {.rgb = 0x000000})}},
     {"colour_keeps_pending_text_style", "a\x03" "4b", 0, false, {Text(u"a"), Text(u"b", {.rgb = 0xFF0000})}},
     {"colour_at_line_end", "ab\x03", 0, false, {Text(u"ab")}},
     // Channel tokens
