@@ -67,11 +67,13 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent) : QMainWindow(p
 
     m_handle = static_cast<quintptr>(winId());
     EnterWindow(this);
+    // The normal size also serves as the maximized size's fallback: without a window manager
+    // (a bare X server) a maximize request is ignored and the window keeps this size.
+    resize(1100, 720);
     if (!g_firstWindowShown) {
         g_firstWindowShown = true;
         showMaximized();
     } else {
-        resize(1100, 720);
         show();
     }
 }
