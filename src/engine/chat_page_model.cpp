@@ -3,6 +3,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <utility>
 
 #include "engine/chat_view.h"
 #include "engine/protocol_line.h"
@@ -71,6 +72,10 @@ void ChatPageModel::RaisePropertyChanged(std::string_view name)
 {
     if (!m_dispatcher.IsUiThread()) {
         PostToUi([this, name = std::string(name)] { RaisePropertyChanged(name); });
+        return;
+    }
+    if (m_delivering && (name == "Names" || name == "WindowList")) {
+        (name == "Names" ? m_namesChanged : m_windowListChanged) = true;
         return;
     }
     if (m_propertyChanged) m_propertyChanged(name);
@@ -480,7 +485,14 @@ void ChatPageModel::CloseTab(std::uint64_t ptr)
 
 void ChatPageModel::DeliverReceived(const ReceivedBatch& batch)
 {
-    for (const auto& line : batch.lines) HandleInbound(*this, line.message, batch.Text(line), m_freshNames);
+    // In a busy channel many lines of one read change the member list or the window list's
+    // markers; announcing that once per read spares the page a refresh per line. The observers
+    // read the model when told, so they see every change all the same.
+    m_delivering = true;
+    for (const auto& line : batch) HandleInbound(*this, line.message, batch.Text(line), m_freshNames);
+    m_delivering = false;
+    if (std::exchange(m_windowListChanged, false)) RaisePropertyChanged("WindowList");
+    if (std::exchange(m_namesChanged, false)) RaisePropertyChanged("Names");
 }
 
 }  // namespace parlix::engine

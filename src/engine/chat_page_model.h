@@ -125,6 +125,7 @@ public:
     bool HasSessionThread() const { return m_sessionThread.joinable(); }
 
     // The received messages of one read, applied in order (UI thread; the session thread posts).
+    // "Names" and "WindowList" are raised at most once each, after the last message.
     void DeliverReceived(const ReceivedBatch& batch);
     // The connection's names-reply state, used by the names handlers.
     bool& FreshNames() { return m_freshNames; }
@@ -152,6 +153,10 @@ private:
     std::thread m_sessionThread;
     bool m_newContent = false;
     bool m_freshNames = true;
+    // While DeliverReceived applies a read: the list notifications held back until its end.
+    bool m_delivering = false;
+    bool m_namesChanged = false;
+    bool m_windowListChanged = false;
 };
 
 }  // namespace parlix::engine

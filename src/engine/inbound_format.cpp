@@ -8,13 +8,16 @@ void FormatLine(std::u16string& out, std::u16string_view format,
 {
     out.clear();
     auto arg = args.begin();
-    for (std::size_t pos = 0;;) {
-        const std::size_t place = format.find(u"%s", pos);
-        out.append(format.substr(pos, place == std::u16string_view::npos ? place : place - pos));
-        if (place == std::u16string_view::npos) return;
+    // Formats are a few characters long: a plain scan for "%s" costs less than a search call.
+    std::size_t pos = 0;
+    for (std::size_t place = 0; place + 1 < format.size(); ++place) {
+        if (format[place] != u'%' || format[place + 1] != u's') continue;
+        out.append(format.substr(pos, place - pos));
         if (arg != args.end()) out.append(*arg++);
         pos = place + 2;
+        ++place;
     }
+    out.append(format.substr(pos));
 }
 
 std::u16string FormatLine(std::u16string_view format, std::initializer_list<std::u16string_view> args)

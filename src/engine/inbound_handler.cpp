@@ -99,24 +99,26 @@ void HandleMessage(ChatPageModel& page, const Message& message, std::string_view
 
     // Channel traffic is by far the most frequent, so its word is tested first; the words are
     // distinct, so the order of the tests changes nothing else.
-    const std::u16string& command = message.command;
-    if (command == u"PRIVMSG") {
+    // Compared as views of known length: a word of another length is passed over at once.
+    using namespace std::string_view_literals;
+    const std::u16string_view command = message.command;
+    if (command == u"PRIVMSG"sv) {
         inbound::OnPrivmsg(c);
-    } else if (command == u"JOIN") {
+    } else if (command == u"JOIN"sv) {
         inbound::OnJoin(c);
-    } else if (command == u"NOTICE") {
+    } else if (command == u"NOTICE"sv) {
         inbound::OnNotice(c);
-    } else if (command == u"PART" || command == u"QUIT") {
-        inbound::OnPartOrQuit(c, command == u"QUIT");
-    } else if (command == u"KICK") {
+    } else if (command == u"PART"sv || command == u"QUIT"sv) {
+        inbound::OnPartOrQuit(c, command == u"QUIT"sv);
+    } else if (command == u"KICK"sv) {
         inbound::OnKick(c);
-    } else if (command == u"NICK") {
+    } else if (command == u"NICK"sv) {
         inbound::OnNick(c);
-    } else if (command == u"MODE") {
+    } else if (command == u"MODE"sv) {
         inbound::OnMode(c);
-    } else if (command == u"TOPIC") {
+    } else if (command == u"TOPIC"sv) {
         inbound::OnTopic(c);
-    } else if (command == u"INVITE") {
+    } else if (command == u"INVITE"sv) {
         inbound::OnInvite(c);
     }
     // PING is answered on the session thread; everything else is dropped without display.

@@ -1,6 +1,4 @@
 // Window and member lookups shared by the received-command rules.
-#include <algorithm>
-
 #include "engine/chat_page_model.h"
 #include "engine/inbound_rules.h"
 #include "engine/server.h"
@@ -31,19 +29,12 @@ std::shared_ptr<IRCWINDOW> LastWindowNamed(const SERVER& session, std::u16string
 
 bool RemoveMember(CHANNEL& channel, std::u16string_view nick)
 {
-    const auto it = std::find_if(channel.nicks.begin(), channel.nicks.end(),
-                                 [&](const auto& member) { return NamesMatch(member->nick, nick); });
-    if (it == channel.nicks.end()) return false;
-    channel.nicks.erase(it);
-    return true;
+    return channel.nicks.Remove(nick);
 }
 
 NICK* FindMember(CHANNEL& channel, std::u16string_view nick)
 {
-    for (const auto& member : channel.nicks) {
-        if (NamesMatch(member->nick, nick)) return member.get();
-    }
-    return nullptr;
+    return channel.nicks.Find(nick);
 }
 
 void RemoveChildWindow(ChatPageModel& page, SERVER& session, const IRCWINDOW* window)

@@ -106,10 +106,7 @@ void OnNick(const Context& c)
     const std::vector<std::shared_ptr<IRCWINDOW>> windows = c.session.windows;
     for (const auto& window : windows) {
         if (CHANNEL* channel = AsChannel(window.get())) {
-            if (NICK* member = FindMember(*channel, oldNick)) {
-                member->nick = newNick;
-                c.page.AddLine(window, line);
-            }
+            if (channel->nicks.Rename(oldNick, newNick)) c.page.AddLine(window, line);
         } else if (AsQuery(window.get()) != nullptr && NamesMatch(window->name, oldNick)) {
             window->name = newNick;
             c.page.AddLine(window, line);

@@ -7,6 +7,7 @@
 
 #include "engine/line_store.h"
 #include "engine/nick.h"
+#include "engine/nick_list.h"
 
 namespace parlix::engine {
 
@@ -51,7 +52,7 @@ public:
     // Empty when no topic is known.
     std::u16string topic;
     // Members: sorted after each names list, joiners appended.
-    std::vector<std::shared_ptr<NICK>> nicks;
+    NickList nicks;
 };
 
 class QUERY : public IRCWINDOW {

@@ -1,6 +1,8 @@
 // Building NICK records from names entries and prefixes, and the nick-list order.
 #include "engine/nick.h"
 
+#include <utility>
+
 #include "engine/utf_text.h"
 
 namespace parlix::engine {
@@ -53,9 +55,22 @@ NICK NickFromPrefix(std::string_view utf8Prefix)
 
 NICK NickFromPrefix(std::u16string_view prefix)
 {
+    NICK result;
+    AssignFromPrefix(result, prefix);
+    return result;
+}
+
+void AssignFromPrefix(NICK& out, std::u16string_view prefix)
+{
     std::u16string_view nick, user, host;
     SplitPrefix(prefix, nick, user, host);
-    return NICK{std::u16string(nick), std::u16string(user), std::u16string(host)};
+    // Emptied and appended to rather than assigned: a plain copy into the kept buffer, which is
+    // cheaper than assign's handling of overlapping text (ruled out above).
+    for (auto [field, part] : {std::pair{&out.nick, nick}, {&out.user, user}, {&out.host, host}}) {
+        field->clear();
+        field->append(part);
+    }
+    out.op = out.voice = out.owner = out.halfop = false;
 }
 
 bool NickComesBefore(const NICK& a, const NICK& b)

@@ -27,6 +27,9 @@ NICK NickFromNamesEntry(std::string_view utf8Entry);
 // last "!" before the last "@"); anything else, such as a server name, is the nick alone.
 NICK NickFromPrefix(std::string_view utf8Prefix);
 NICK NickFromPrefix(std::u16string_view prefix);
+// The same into an existing record, reusing its buffers (the parser fills one per received line);
+// the flags are cleared. prefix must not point into out.
+void AssignFromPrefix(NICK& out, std::u16string_view prefix);
 
 // The order of a channel's nick list: owners, then operators, then half-operators, then voiced
 // nicks; within a group by UTF-16 code units (upper-case ASCII before lower-case), shorter first.

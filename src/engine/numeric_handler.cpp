@@ -133,8 +133,7 @@ void OnEndOfNames(const Reply& r)
     }
     const auto channel = inbound::FirstChannelNamed(r.session, m.params[1]);
     if (!channel) return;
-    std::stable_sort(channel->nicks.begin(), channel->nicks.end(),
-                     [](const auto& a, const auto& b) { return NickComesBefore(*a, *b); });
+    channel->nicks.StableSort(NickComesBefore);
     r.page.RaisePropertyChanged("Names");
 }
 

@@ -1,8 +1,11 @@
 // Cuts a received protocol line into prefix, source, command, numeric value and parameters.
 #include "engine/parse_line.h"
 
+#include <array>
 #include <climits>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/utf_text.h"
 
@@ -10,53 +13,53 @@ namespace parlix::engine {
 
 namespace {
 
-bool IsSeparator(char c)
+// The token separators (blank, tab, LF, vertical tab, form feed, CR) as a table: the tokenizer
+// looks up each character of a line.
+constexpr std::array<bool, 128> kSeparator = [] {
+    std::array<bool, 128> table{};
+    for (const char c : {' ', '\t', '\n', '\v', '\f', '\r'}) table[static_cast<std::size_t>(c)] = true;
+    return table;
+}();
+
+template <typename Char>
+bool IsSeparator(Char c)
 {
-    switch (c) {
-    case ' ':
-    case '\t':
-    case '\v':
-    case '\f':
-    case '\r':
-    case '\n':
-        return true;
-    default:
-        return false;
-    }
+    const auto code = static_cast<std::make_unsigned_t<Char>>(c);
+    return code < kSeparator.size() && kSeparator[code];
 }
 
-std::size_t SkipSeparators(std::string_view line, std::size_t pos)
+template <typename Char>
+std::size_t SkipSeparators(std::basic_string_view<Char> line, std::size_t pos)
 {
     while (pos < line.size() && IsSeparator(line[pos])) ++pos;
     return pos;
 }
 
-std::size_t TokenEnd(std::string_view line, std::size_t pos)
+// True when one of the four UTF-16 units packed in word is below '!'. Subtracting 0x21 from each
+// unit sets its top bit only when it was below 0x21 (or had the top bit set already, which the
+// "& ~word" rules out); this is the classic test for a lane below a bound, exact for bounds up
+// to 0x8000.
+bool AnyUnitBelowBang(std::uint64_t word)
 {
-    while (pos < line.size() && !IsSeparator(line[pos])) ++pos;
+    constexpr std::uint64_t kBang = 0x0021002100210021ull;
+    constexpr std::uint64_t kTopBits = 0x8000800080008000ull;
+    return ((word - kBang) & ~word & kTopBits) != 0;
+}
+
+// Every separator is below '!': a token's characters are passed four at a time while none of
+// them is, then one by one.
+std::size_t TokenEnd(std::u16string_view line, std::size_t pos)
+{
+    for (std::uint64_t word; pos + 4 <= line.size(); pos += 4) {
+        std::memcpy(&word, line.data() + pos, sizeof word);
+        if (AnyUnitBelowBang(word)) break;
+    }
+    while (pos < line.size() && (line[pos] > u' ' || !IsSeparator(line[pos]))) ++pos;
     return pos;
 }
 
-// UTF-8 to UTF-16 with a fast path for the ASCII run most protocol text starts with (often all
-// of it): that part is widened in one pass instead of being decoded byte by byte.
-std::u16string Utf16(std::string_view bytes)
-{
-    // UTF-8 never needs more UTF-16 units than it has bytes, so the buffer is sized once.
-    std::u16string text(bytes.size(), u'\0');
-    std::size_t i = 0;
-    for (; i < bytes.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(bytes[i]);
-        if (byte >= 0x80) break;
-        text[i] = byte;
-    }
-    text.resize(i);
-    if (i < bytes.size()) AppendUtf16(text, bytes.substr(i));
-    return text;
-}
-
-}  // namespace
-
-int NumericValue(std::string_view word)
+template <typename Char>
+int NumericValueOf(std::basic_string_view<Char> word)
 {
     std::size_t i = SkipSeparators(word, 0);
     bool negative = false;
@@ -75,33 +78,77 @@ int NumericValue(std::string_view word)
     return value > INT_MAX ? INT_MAX : static_cast<int>(value);
 }
 
-Message ParseLine(std::string_view line)
+// Replaces out's contents with text, which must not lie inside out. Emptying and appending keeps
+// out's buffer and is a plain copy, cheaper than assign, which must allow for overlap.
+void CopyInto(std::u16string& out, std::u16string_view text)
 {
-    Message message;
+    out.clear();
+    out.append(text);
+}
+
+// Parameter `index` of message set to text; the strings already there keep their buffers.
+void SetParam(Message& message, std::size_t index, std::u16string_view text)
+{
+    if (index == message.params.size()) message.params.emplace_back();
+    CopyInto(message.params[index], text);
+}
+
+// The cutting itself, on the converted line.
+void ParseText(std::u16string_view line, Message& message)
+{
     std::size_t pos = 0;
-    if (!line.empty() && line.front() == ':') {
-        pos = TokenEnd(line, 0);
-        const std::string_view prefix = line.substr(1, pos - 1);
-        message.prefix = Utf16(prefix);
-        message.source = NickFromPrefix(std::u16string_view(message.prefix));
+    if (!line.empty() && line.front() == u':') {
+        pos = TokenEnd(line, 1);
+        CopyInto(message.prefix, line.substr(1, pos - 1));
+    } else {
+        message.prefix.clear();
     }
+    AssignFromPrefix(message.source, message.prefix);
 
     pos = SkipSeparators(line, pos);
     std::size_t end = TokenEnd(line, pos);
-    const std::string_view command = line.substr(pos, end - pos);
-    message.command = Utf16(command);
-    message.numeric = NumericValue(command);
+    const std::u16string_view command = line.substr(pos, end - pos);
+    CopyInto(message.command, command);
+    message.numeric = NumericValueOf(command);
 
-    // Most lines carry a handful of parameters; one reservation covers them.
-    message.params.reserve(4);
+    std::size_t count = 0;
     for (pos = SkipSeparators(line, end); pos < line.size(); pos = SkipSeparators(line, end)) {
-        if (line[pos] == ':') {
-            message.params.push_back(Utf16(line.substr(pos + 1)));
+        if (line[pos] == u':') {
+            SetParam(message, count++, line.substr(pos + 1));
             break;
         }
         end = TokenEnd(line, pos);
-        message.params.push_back(Utf16(line.substr(pos, end - pos)));
+        SetParam(message, count++, line.substr(pos, end - pos));
     }
+    message.params.resize(count);
+}
+
+}  // namespace
+
+int NumericValue(std::string_view word)
+{
+    return NumericValueOf(word);
+}
+
+void ParseLine(std::string_view line, Message& message)
+{
+    // The line is converted once and then cut. That gives the same pieces as cutting the bytes
+    // and converting each piece: separators and ":" are ASCII, and an ASCII byte is never part of
+    // a multi-byte sequence, so each one stays a single unit at its place (a malformed sequence
+    // before it becomes U+FFFD without taking it along).
+    // One buffer per thread, so a line costs no allocation once the buffer has grown; a long
+    // line does not leave its buffer behind.
+    constexpr std::size_t kKeptUnits = 64 * 1024;
+    thread_local std::u16string text;
+    AssignUtf16(text, line);
+    ParseText(text, message);
+    if (text.capacity() > kKeptUnits) text = std::u16string();
+}
+
+Message ParseLine(std::string_view line)
+{
+    Message message;
+    ParseLine(line, message);
     return message;
 }
 

@@ -15,6 +15,9 @@ namespace parlix::engine {
 //   "" or ":"                          -> empty command (dropped by the handlers)
 // Invalid UTF-8 becomes U+FFFD; nothing is cut, whatever the length.
 Message ParseLine(std::string_view line);
+// The same into an existing message, whose strings keep their buffers: the session thread parses
+// every received line into a message it reuses, so parsing allocates nothing once they have grown.
+void ParseLine(std::string_view line, Message& message);
 
 // The numeric value of a command word: leading white space is skipped, then an optional sign,
 // then decimal digits up to the first non-digit; 0 without digits. "001" -> 1, "PRIVMSG" -> 0,

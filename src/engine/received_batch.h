@@ -12,26 +12,48 @@ namespace parlix::engine {
 
 class ChatPageModel;
 
-// One read's complete lines in arrival order. The stripped lines share one buffer so that a read
-// of many lines costs a few allocations, not a few per line.
-struct ReceivedBatch {
+// One read's complete lines in arrival order. The stripped lines share one buffer, and the parsed
+// messages are kept from one read to the next with their buffers, so that a read of many lines
+// costs no allocation once the batch has grown to the traffic. A batch is filled on the session
+// thread, handed to the UI thread and given back, so its memory is allocated and freed on the
+// session thread only.
+class ReceivedBatch {
+public:
     struct Line {
         Message message;
-        std::uint32_t begin = 0;  // the stripped line within text
+        std::uint32_t begin = 0;  // the stripped line within the batch's text
         std::uint32_t length = 0;
     };
 
-    std::string text;
-    std::vector<Line> lines;
+    // The message to parse the next line (of lineBytes bytes) into; it still holds an earlier
+    // line until parsed into.
+    Message& Next(std::size_t lineBytes);
+    // The line just parsed into Next() belongs to this read; a line not added (a PING answered at
+    // once) leaves its message to be reused by the next line.
+    void Add(std::string_view strippedLine);
 
-    void Add(Message message, std::string_view strippedLine)
-    {
-        lines.emplace_back(std::move(message), static_cast<std::uint32_t>(text.size()),
-                           static_cast<std::uint32_t>(strippedLine.size()));
-        text.append(strippedLine);
-    }
-    std::string_view Text(const Line& line) const { return std::string_view(text).substr(line.begin, line.length); }
-    bool Empty() const { return lines.empty(); }
+    const Line* begin() const { return m_lines.data(); }
+    const Line* end() const { return m_lines.data() + m_count; }
+    std::size_t Size() const { return m_count; }
+    bool Empty() const { return m_count == 0; }
+    std::string_view Text(const Line& line) const { return std::string_view(m_text).substr(line.begin, line.length); }
+
+    // Makes the batch empty for the next read, with room for bytes of lines. Messages that held
+    // an unusually long line, and slots beyond what ordinary reads need, are released, so a burst
+    // of long or tiny lines does not stay allocated.
+    void Reset(std::size_t bytes);
+
+private:
+    // Ordinary lines are at most 512 bytes; their messages stay well below kKeptMessageBytes.
+    static constexpr std::size_t kLongLineBytes = 1024;
+    static constexpr std::size_t kKeptMessageBytes = 16 * 1024;
+    static constexpr std::size_t kKeptLines = 512;
+    static constexpr std::size_t kKeptTextBytes = 64 * 1024;
+
+    std::string m_text;
+    std::vector<Line> m_lines;  // the first m_count are this read's; the rest wait for reuse
+    std::size_t m_count = 0;
+    bool m_hadLongLine = false;  // since the last Reset, a long line was parsed into a message
 };
 
 // Applies one received message to the page's session on the UI thread: numeric replies and

@@ -76,40 +76,49 @@ void Register(ChatPageModel& page, XSOCKET& socket, const NICK& identity, const 
 void TakeLine(ChatPageModel& page, XSOCKET& socket, std::string_view line, ReceivedBatch& batch, std::string& pong)
 {
     if (SessionHooks* hooks = page.Hooks()) hooks->CheckTriggers(page, line);
-    Message message = ParseLine(line);
-    if (message.command == u"PING") {
+    Message& message = batch.Next(line.size());
+    ParseLine(line, message);
+    using namespace std::string_view_literals;
+    if (std::u16string_view(message.command) == u"PING"sv) {
         pong.assign("PONG :");
         AppendUtf8(pong, message.Last());
         SendProtocolLine(socket, pong);
         return;
     }
-    batch.Add(std::move(message), line);
+    batch.Add(line);
 }
 
 // Batches go to the UI thread and come back after they were handled, so that their messages are
-// released and their buffers reused on this thread: memory then stays with the thread that
-// allocates it, which keeps the allocator fast under heavy traffic.
+// reused and their memory freed on this thread: memory then stays with the thread that allocates
+// it, which keeps the allocator fast under heavy traffic, and the UI thread frees nothing.
 class BatchPool {
 public:
-    std::shared_ptr<ReceivedBatch> Take()
+    // A batch ready for a read of `bytes` bytes. After a burst that kept the UI thread busy, more
+    // batches come back than steady traffic needs; one of them is freed per read (here, outside
+    // the lock), so that bursts in quick succession reuse batches instead of making new ones.
+    std::shared_ptr<ReceivedBatch> Take(std::size_t bytes)
     {
         std::shared_ptr<ReceivedBatch> batch;
+        std::shared_ptr<ReceivedBatch> surplus;
         {
             std::lock_guard lock(m_mutex);
+            if (m_spare.size() > kKept) {
+                surplus = std::move(m_spare.back());
+                m_spare.pop_back();
+            }
             if (!m_spare.empty()) {
                 batch = std::move(m_spare.back());
                 m_spare.pop_back();
             }
         }
-        if (!batch) return std::make_shared<ReceivedBatch>();
-        batch->lines.clear();
-        batch->text.clear();
+        if (!batch) batch = std::make_shared<ReceivedBatch>();
+        batch->Reset(bytes);
         return batch;
     }
     void Give(std::shared_ptr<ReceivedBatch> batch)
     {
         std::lock_guard lock(m_mutex);
-        if (m_spare.size() < kKept) m_spare.push_back(std::move(batch));
+        m_spare.push_back(std::move(batch));
     }
 
 private:
@@ -127,10 +136,7 @@ void ReceiveLoop(ChatPageModel& page, XSOCKET& socket)
     for (;;) {
         const int received = socket.Receive(buffer.data(), kReadSize);
         if (received <= 0) return;
-        auto batch = pool->Take();
-        // Sized for a read of short channel lines, so a batch rarely regrows while it fills.
-        batch->lines.reserve(static_cast<std::size_t>(received) / 48 + 1);
-        batch->text.reserve(static_cast<std::size_t>(received));
+        auto batch = pool->Take(static_cast<std::size_t>(received));
         cutter.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(received)),
                     [&](std::string_view line) { TakeLine(page, socket, line, *batch, pong); });
         if (batch->Empty()) {

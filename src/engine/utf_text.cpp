@@ -4,14 +4,19 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace parlix::engine {
 
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-// ASCII runs are handled eight bytes (four UTF-16 units) at a time: the common case of protocol
-// and display text.
+// Protocol and display text is mostly ASCII: its runs are converted sixteen characters at a time
+// (with SSE2, which every x86-64 processor has; elsewhere one by one), and only the other
+// characters are decoded singly.
 constexpr std::uint64_t kHighBits8 = 0x8080808080808080ull;
 constexpr std::uint64_t kHighBits16 = 0xFF80FF80FF80FF80ull;
 
@@ -20,6 +25,62 @@ std::uint64_t Load8(const void* p)
     std::uint64_t value;
     std::memcpy(&value, p, sizeof value);
     return value;
+}
+
+// Copies the ASCII run at the start of bytes[0, size) to out as UTF-16; returns its length.
+std::size_t WidenAscii(char16_t* out, const char* bytes, std::size_t size)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= size; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        if (_mm_movemask_epi8(block) != 0) break;  // a byte with its top bit set: not ASCII
+        // Interleaving with zero bytes widens each byte to a 16-bit unit.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(block, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(block, zero));
+    }
+#endif
+    for (; i < size && static_cast<std::uint8_t>(bytes[i]) < 0x80; ++i) out[i] = static_cast<std::uint8_t>(bytes[i]);
+    return i;
+}
+
+// Copies the run of units below U+0080 at the start of units[0, size) to out as UTF-8; returns
+// its length.
+std::size_t NarrowAscii(char* out, const char16_t* units, std::size_t size)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+    for (; i + 16 <= size; i += 16) {
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i + 8));
+        const __m128i above = _mm_and_si128(_mm_or_si128(first, second), high);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())) != 0xFFFF) break;
+        // Every unit is below 0x80, so packing with unsigned saturation keeps each value.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(first, second));
+    }
+#endif
+    for (; i < size && units[i] < 0x80; ++i) out[i] = static_cast<char>(units[i]);
+    return i;
+}
+
+// The length of the run of units below U+0080 at the start of units[0, size).
+std::size_t AsciiRun(const char16_t* units, std::size_t size)
+{
+    std::size_t i = 0;
+    while (i + 4 <= size && (Load8(units + i) & kHighBits16) == 0) i += 4;
+    while (i < size && units[i] < 0x80) ++i;
+    return i;
+}
+
+// The length of the ASCII run at the start of bytes[0, size).
+std::size_t AsciiRun(const char* bytes, std::size_t size)
+{
+    std::size_t i = 0;
+    while (i + 8 <= size && (Load8(bytes + i) & kHighBits8) == 0) i += 8;
+    while (i < size && static_cast<std::uint8_t>(bytes[i]) < 0x80) ++i;
+    return i;
 }
 
 // Writes c (below U+110000, no surrogate) at p; returns the position after it.
@@ -48,15 +109,12 @@ std::size_t Utf8Length(std::u16string_view text)
 {
     std::size_t length = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        while (i + 4 <= text.size() && (Load8(text.data() + i) & kHighBits16) == 0) {
-            length += 4;
-            i += 4;
-        }
+        const std::size_t run = AsciiRun(text.data() + i, text.size() - i);
+        length += run;
+        i += run;
         if (i == text.size()) break;
         const char16_t unit = text[i];
-        if (unit < 0x80) {
-            length += 1;
-        } else if (unit < 0x800) {
+        if (unit < 0x800) {
             length += 2;
         } else if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
                    text[i + 1] <= 0xDFFF) {
@@ -101,22 +159,21 @@ std::size_t DecodeUtf8(std::string_view bytes, std::size_t i, char32_t& c)
 
 void AppendUtf8(std::string& out, std::u16string_view text)
 {
-    // Sized first, then written through a pointer: display and protocol text is mostly ASCII,
-    // and this keeps that path two tight loops without a reallocation.
+    // Display and protocol text is mostly ASCII: room for one byte per unit is made first and
+    // the ASCII run copied; only when other characters follow is the rest measured and the room
+    // grown, once, before they are written through a pointer.
     const std::size_t start = out.size();
-    out.resize(start + Utf8Length(text));
-    char* p = out.data() + start;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        while (i + 4 <= text.size() && (Load8(text.data() + i) & kHighBits16) == 0) {
-            for (int k = 0; k < 4; ++k) *p++ = static_cast<char>(text[i + static_cast<std::size_t>(k)]);
-            i += 4;
-        }
+    out.resize(start + text.size());
+    const std::size_t ascii = NarrowAscii(out.data() + start, text.data(), text.size());
+    if (ascii == text.size()) return;
+    out.resize(start + ascii + Utf8Length(text.substr(ascii)));
+    char* p = out.data() + start + ascii;
+    for (std::size_t i = ascii; i < text.size(); ++i) {
+        const std::size_t run = NarrowAscii(p, text.data() + i, text.size() - i);
+        p += run;
+        i += run;
         if (i == text.size()) break;
         const char16_t unit = text[i];
-        if (unit < 0x80) {
-            *p++ = static_cast<char>(unit);
-            continue;
-        }
         char32_t c = unit;
         if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
             text[i + 1] <= 0xDFFF) {
@@ -137,17 +194,10 @@ void AppendUtf16(std::u16string& out, std::string_view bytes)
     char16_t* const begin = out.data() + start;
     char16_t* p = begin;
     for (std::size_t i = 0; i < bytes.size();) {
-        while (i + 8 <= bytes.size() && (Load8(bytes.data() + i) & kHighBits8) == 0) {
-            for (int k = 0; k < 8; ++k) *p++ = static_cast<char16_t>(bytes[i + static_cast<std::size_t>(k)]);
-            i += 8;
-        }
+        const std::size_t run = WidenAscii(p, bytes.data() + i, bytes.size() - i);
+        p += run;
+        i += run;
         if (i == bytes.size()) break;
-        const auto lead = static_cast<std::uint8_t>(bytes[i]);
-        if (lead < 0x80) {
-            *p++ = lead;
-            ++i;
-            continue;
-        }
         char32_t c = 0;
         const std::size_t length = DecodeUtf8(bytes, i, c);
         if (length == 0) {
@@ -174,6 +224,12 @@ std::string ToUtf8(std::u16string_view text)
     return out;
 }
 
+void AssignUtf16(std::u16string& out, std::string_view bytes)
+{
+    out.clear();
+    AppendUtf16(out, bytes);
+}
+
 std::u16string ToUtf16(std::string_view bytes)
 {
     std::u16string out;
@@ -184,10 +240,8 @@ std::u16string ToUtf16(std::string_view bytes)
 bool IsValidUtf8(std::string_view bytes)
 {
     for (std::size_t i = 0; i < bytes.size();) {
-        if (static_cast<std::uint8_t>(bytes[i]) < 0x80) {
-            ++i;
-            continue;
-        }
+        i += AsciiRun(bytes.data() + i, bytes.size() - i);
+        if (i == bytes.size()) break;
         char32_t c = 0;
         const std::size_t length = DecodeUtf8(bytes, i, c);
         if (length == 0) return false;

@@ -11,6 +11,9 @@ void AppendUtf8(std::string& out, std::u16string_view text);
 // Appends bytes as UTF-16; each byte that does not start a well-formed sequence (overlong,
 // surrogate, beyond U+10FFFF, cut short) becomes one U+FFFD.
 void AppendUtf16(std::u16string& out, std::string_view bytes);
+// Replaces out's contents with bytes as UTF-16, keeping out's buffer: no allocation once it is
+// large enough.
+void AssignUtf16(std::u16string& out, std::string_view bytes);
 
 std::string ToUtf8(std::u16string_view text);
 std::u16string ToUtf16(std::string_view bytes);

@@ -55,7 +55,12 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"InvalidUtf8BecomesReplacement", "PRIVMSG #a :\xff\xc3", u"", u"", u"PRIVMSG",
                   0, {u"#a", u"\uFFFD\uFFFD"}},
         ParseCase{"Utf8Converted", ":\xc3\xa9!u@h PRIVMSG #\xe2\x82\xac :\xf0\x9f\x98\x80", u"\u00e9!u@h",
-                  u"\u00e9", u"PRIVMSG", 0, {u"#\u20ac", u"\U0001F600"}}),
+                  u"\u00e9", u"PRIVMSG", 0, {u"#\u20ac", u"\U0001F600"}},
+        ParseCase{"CutSequenceBeforeBlankKeepsTheBlank", ":a\xe2\x82 X \xc3 :\xe2 y", u"a\uFFFD\uFFFD",
+                  u"a\uFFFD\uFFFD", u"X", 0, {u"\uFFFD", u"\uFFFD y"}},
+        ParseCase{"LeadByteBeforeColonKeepsTheTrailingMark", "X \xf0:b :c", u"", u"", u"X", 0,
+                  {u"\uFFFD:b", u"c"}},
+        ParseCase{"NonAsciiBlankIsNoSeparator", "X a\xc2\xa0" "b", u"", u"", u"X", 0, {u"a\u00a0b"}}),
     [](const testing::TestParamInfo<ParseCase>& info) { return info.param.name; });
 
 TEST(ParseLineSource, SplitsPrefixIntoNickUserHost)
@@ -64,6 +69,19 @@ TEST(ParseLineSource, SplitsPrefixIntoNickUserHost)
     EXPECT_EQ(m.source.nick, u"amy");
     EXPECT_EQ(m.source.user, u"~a");
     EXPECT_EQ(m.source.host, u"host.example");
+}
+
+// The session thread parses every line into a message it reuses: nothing of an earlier line may
+// show through in a later one.
+TEST(ParseLineReuse, LaterLineReplacesEveryField)
+{
+    const char* const lines[] = {":amy!~a@host.example PRIVMSG #c :first text", "PING :x",
+                                 ":srv 001 me :Welcome", ":nick PRIVMSG #d :", ":bob!b@h MODE #c +o amy"};
+    Message reused;
+    for (const char* line : lines) {
+        ParseLine(line, reused);
+        EXPECT_EQ(reused, ParseLine(line)) << line;
+    }
 }
 
 TEST(ParseLineLimits, MegabyteLineIsParsedWhole)

@@ -54,5 +54,38 @@ TEST(Utf16ToUtf8Test, LoneSurrogatesBecomeReplacementCharacters)
     EXPECT_EQ(appended, "x\xc3\xa9");
 }
 
+// ASCII is converted in blocks of sixteen characters: a character of each length placed at every
+// position of texts around the block sizes must come out in its place, in both directions.
+TEST(UtfBlockTest, OtherCharactersAtEveryPositionAroundTheBlocks)
+{
+    struct Other {
+        const char* name;
+        std::string utf8;
+        std::u16string utf16;
+        bool valid;
+    };
+    const Other others[] = {{"TwoBytes", "\xc3\xa9", u"\u00e9", true},
+                            {"ThreeBytes", "\xe2\x82\xac", u"\u20ac", true},
+                            {"FourBytes", "\xf0\x9f\x98\x80", u"\U0001F600", true},
+                            {"HighestAscii", "\x7f", u"\x7f", true},
+                            {"StrayContinuation", "\x80", u"\uFFFD", false}};
+    for (const Other& other : others) {
+        for (std::size_t length : {15u, 16u, 17u, 32u, 40u}) {
+            for (std::size_t at = 0; at <= length; ++at) {
+                std::string utf8;
+                for (std::size_t i = 0; i < length; ++i) utf8 += static_cast<char>('a' + i % 26);
+                std::u16string utf16(utf8.begin(), utf8.end());
+                utf8.insert(at, other.utf8);
+                utf16.insert(at, other.utf16);
+                EXPECT_EQ(ToUtf16(utf8), utf16) << other.name << " at " << at << " of " << length;
+                EXPECT_EQ(IsValidUtf8(utf8), other.valid) << other.name << " at " << at << " of " << length;
+                if (other.valid) {
+                    EXPECT_EQ(ToUtf8(utf16), utf8) << other.name << " at " << at << " of " << length;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace parlix::engine

@@ -1,6 +1,9 @@
 // bench_inbound: pushes a fixed corpus of channel messages from a loopback server through the
 // session thread (read, cut, parse, one post per read) and the UI-thread handlers into a window
-// whose view only counts, then prints the throughput and the memory cost of a stored line.
+// whose view only counts, then prints the throughput, the CPU time each side spends per line and
+// the memory cost of a stored line.
+//   bench_inbound [repeats]   the corpus of 10,000 lines is sent `repeats` times (default 200);
+//                             fewer repeats keep instruction-counting runs (callgrind) short.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -10,6 +13,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -26,8 +31,15 @@ using namespace parlix::engine;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kDistinctLines = 10000;
-constexpr int kRepeats = 200;  // 2,000,000 lines
-constexpr std::size_t kTotalLines = static_cast<std::size_t>(kDistinctLines) * kRepeats;
+constexpr int kDefaultRepeats = 200;  // 2,000,000 lines
+
+// CPU time of the calling thread or of the whole process, in seconds.
+double CpuSeconds(clockid_t clock)
+{
+    timespec now{};
+    ::clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 // The main thread is the UI thread; it runs posted tasks until told to stop.
 class LoopDispatcher : public UiDispatcher {
@@ -84,8 +96,15 @@ std::string Corpus()
 }
 
 // Accepts one client, reads until its NICK line, welcomes it into #bench and floods the corpus.
-void Serve(int listenFd, const std::string& corpus, std::atomic<Clock::rep>& started)
+// The server thread's own CPU time is reported back, so that the session thread's share can be
+// told apart from it.
+void Serve(int listenFd, const std::string& corpus, int repeats, std::atomic<Clock::rep>& started,
+           double& cpuSeconds)
 {
+    struct Measure {
+        double& out;
+        ~Measure() { out = CpuSeconds(CLOCK_THREAD_CPUTIME_ID); }
+    } measure{cpuSeconds};
     const int fd = ::accept(listenFd, nullptr, nullptr);
     std::string received;
     char buffer[1024];
@@ -97,7 +116,7 @@ void Serve(int listenFd, const std::string& corpus, std::atomic<Clock::rep>& sta
     const std::string hello = ":bench 001 amy :Welcome\r\n:amy!u@h JOIN #bench\r\n";
     ::send(fd, hello.data(), hello.size(), MSG_NOSIGNAL);
     started = Clock::now().time_since_epoch().count();
-    for (int r = 0; r < kRepeats; ++r) {
+    for (int r = 0; r < repeats; ++r) {
         for (std::size_t sent = 0; sent < corpus.size();) {
             const ssize_t n = ::send(fd, corpus.data() + sent, corpus.size() - sent, MSG_NOSIGNAL);
             if (n <= 0) return;
@@ -112,8 +131,14 @@ void Serve(int listenFd, const std::string& corpus, std::atomic<Clock::rep>& sta
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const int repeats = argc > 1 ? std::atoi(argv[1]) : kDefaultRepeats;
+    if (argc > 2 || repeats <= 0) {
+        std::fprintf(stderr, "usage: bench_inbound [repeats]\n");
+        return 2;
+    }
+    const std::size_t totalLines = static_cast<std::size_t>(kDistinctLines) * static_cast<std::size_t>(repeats);
     const int listenFd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -125,7 +150,10 @@ int main()
 
     const std::string corpus = Corpus();
     std::atomic<Clock::rep> started{0};
-    std::thread server(Serve, listenFd, std::cref(corpus), std::ref(started));
+    double serverCpu = 0;
+    const double processCpuBefore = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    const double uiCpuBefore = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    std::thread server(Serve, listenFd, std::cref(corpus), repeats, std::ref(started), std::ref(serverCpu));
 
     LoopDispatcher dispatcher;
     CountingView view;
@@ -139,24 +167,33 @@ int main()
         page.SetView(&view);
         page.SetIdentitySource([] { return parlix::settings::IdentityValues{u"amy", u"u", u"Bench"}; });
         page.Connect();
+        // The channel's first line is the notice of our own JOIN; the flood follows it.
         dispatcher.RunUntil([&] {
             const auto channel = session->FindChannel(u"#bench");
-            return channel && channel->lines.Size() >= kTotalLines;
+            return channel && channel->lines.Size() >= totalLines + 1;
         });
         const auto finished = Clock::now().time_since_epoch().count();
+        const double uiCpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - uiCpuBefore;
+        const double processCpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processCpuBefore;
         const double seconds = std::chrono::duration<double>(Clock::duration(finished - started.load())).count();
         const auto channel = session->FindChannel(u"#bench");
-        stored = channel->lines.Size();
+        stored = channel->lines.Size() - 1;
         std::printf("inbound_lines_per_second: %.0f lines/s\n", static_cast<double>(stored) / seconds);
         std::printf("bytes_per_stored_line: %.1f bytes\n",
                     static_cast<double>(channel->lines.MemoryBytes()) / static_cast<double>(stored));
         std::size_t text = 0;
-        for (std::size_t i = 0; i < stored; ++i) text += channel->lines.Utf8(i).size();
+        for (std::size_t i = 1; i <= stored; ++i) text += channel->lines.Utf8(i).size();
         std::printf("text_bytes_per_stored_line: %.1f bytes\n", static_cast<double>(text) / static_cast<double>(stored));
         std::printf("drawn_lines: %zu lines\n", view.appended);
         page.CloseSession();
+        server.join();
+        // What is left of the process's CPU time after the UI and server threads is the session
+        // thread's (the corpus was built before the first reading).
+        const double sessionCpu = processCpu - uiCpu - serverCpu;
+        const double perLine = 1e9 / static_cast<double>(stored);
+        std::printf("session_thread_cpu_per_line: %.0f ns\n", sessionCpu * perLine);
+        std::printf("ui_thread_cpu_per_line: %.0f ns\n", uiCpu * perLine);
     }
-    server.join();
     ::close(listenFd);
-    return stored == kTotalLines ? 0 : 1;
+    return stored == totalLines ? 0 : 1;
 }

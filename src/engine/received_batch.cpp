@@ -1,0 +1,54 @@
+// ReceivedBatch: one read's parsed lines, with their messages reused from read to read.
+#include "engine/received_batch.h"
+
+namespace parlix::engine {
+
+namespace {
+
+// The heap bytes a message's strings hold (their capacities), whatever they hold now.
+std::size_t HeldBytes(const Message& message)
+{
+    std::size_t units = message.prefix.capacity() + message.command.capacity() + message.source.nick.capacity() +
+                        message.source.user.capacity() + message.source.host.capacity();
+    for (const std::u16string& param : message.params) units += param.capacity();
+    return units * sizeof(char16_t);
+}
+
+}  // namespace
+
+Message& ReceivedBatch::Next(std::size_t lineBytes)
+{
+    if (lineBytes > kLongLineBytes) m_hadLongLine = true;
+    if (m_count == m_lines.size()) m_lines.emplace_back();
+    return m_lines[m_count].message;
+}
+
+void ReceivedBatch::Add(std::string_view strippedLine)
+{
+    Line& line = m_lines[m_count++];
+    line.begin = static_cast<std::uint32_t>(m_text.size());
+    line.length = static_cast<std::uint32_t>(strippedLine.size());
+    m_text.append(strippedLine);
+}
+
+void ReceivedBatch::Reset(std::size_t bytes)
+{
+    if (m_lines.size() > kKeptLines) {
+        m_lines.resize(kKeptLines);
+        m_lines.shrink_to_fit();
+    }
+    // Only after a long line can a message hold much; then every kept one is looked at, since a
+    // message not handed over (a long PING) passes its buffers on to the next line.
+    if (m_hadLongLine) {
+        for (Line& line : m_lines) {
+            if (HeldBytes(line.message) > kKeptMessageBytes) line.message = Message();
+        }
+        m_hadLongLine = false;
+    }
+    m_count = 0;
+    if (m_text.capacity() > kKeptTextBytes) m_text = std::string();
+    m_text.clear();
+    m_text.reserve(bytes);
+}
+
+}  // namespace parlix::engine
