@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/utf_text.h"
 
@@ -86,10 +88,38 @@ void CopyInto(std::u16string& out, std::u16string_view text)
     out.append(text);
 }
 
+// The parameter count changes from line to line. Strings a reused message no longer needs are
+// kept here for the next message that needs more, rather than freed and allocated again; only
+// a few of ordinary size are kept.
+class SpareParams {
+public:
+    std::u16string Take()
+    {
+        if (m_spare.empty()) return {};
+        std::u16string text = std::move(m_spare.back());
+        m_spare.pop_back();
+        return text;
+    }
+    void Keep(std::vector<std::u16string>& params, std::size_t count)
+    {
+        for (std::size_t i = count; i < params.size() && m_spare.size() < kKept; ++i) {
+            if (params[i].capacity() <= kKeptUnits) m_spare.push_back(std::move(params[i]));
+        }
+        params.resize(count);
+    }
+
+private:
+    static constexpr std::size_t kKept = 16;
+    static constexpr std::size_t kKeptUnits = 1024;
+    std::vector<std::u16string> m_spare;
+};
+
+thread_local SpareParams spareParams;
+
 // Parameter `index` of message set to text; the strings already there keep their buffers.
 void SetParam(Message& message, std::size_t index, std::u16string_view text)
 {
-    if (index == message.params.size()) message.params.emplace_back();
+    if (index == message.params.size()) message.params.push_back(spareParams.Take());
     CopyInto(message.params[index], text);
 }
 
@@ -120,7 +150,7 @@ void ParseText(std::u16string_view line, Message& message)
         end = TokenEnd(line, pos);
         SetParam(message, count++, line.substr(pos, end - pos));
     }
-    message.params.resize(count);
+    spareParams.Keep(message.params, count);
 }
 
 }  // namespace

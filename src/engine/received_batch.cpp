@@ -1,6 +1,8 @@
 // ReceivedBatch: one read's parsed lines, with their messages reused from read to read.
 #include "engine/received_batch.h"
 
+#include <algorithm>
+
 namespace parlix::engine {
 
 namespace {
@@ -49,6 +51,8 @@ void ReceivedBatch::Reset(std::size_t bytes)
     if (m_text.capacity() > kKeptTextBytes) m_text = std::string();
     m_text.clear();
     m_text.reserve(bytes);
+    // Room for a read of short channel lines, so a new batch does not regrow while it fills.
+    m_lines.reserve(std::min(bytes / 48 + 1, kKeptLines));
 }
 
 }  // namespace parlix::engine

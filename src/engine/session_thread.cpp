@@ -94,8 +94,9 @@ void TakeLine(ChatPageModel& page, XSOCKET& socket, std::string_view line, Recei
 class BatchPool {
 public:
     // A batch ready for a read of `bytes` bytes. After a burst that kept the UI thread busy, more
-    // batches come back than steady traffic needs; one of them is freed per read (here, outside
-    // the lock), so that bursts in quick succession reuse batches instead of making new ones.
+    // batches come back than steady traffic needs; beyond kKept, one of them is freed per read
+    // (here, outside the lock), so that bursts in quick succession reuse batches instead of
+    // making new ones, and a quiet connection still gives the memory back over time.
     std::shared_ptr<ReceivedBatch> Take(std::size_t bytes)
     {
         std::shared_ptr<ReceivedBatch> batch;
@@ -122,7 +123,9 @@ public:
     }
 
 private:
-    static constexpr std::size_t kKept = 8;
+    // Enough for the swings of a busy channel's backlog; a batch of ordinary lines holds a few
+    // tens of kilobytes.
+    static constexpr std::size_t kKept = 64;
     std::mutex m_mutex;
     std::vector<std::shared_ptr<ReceivedBatch>> m_spare;
 };
