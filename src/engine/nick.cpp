@@ -64,8 +64,8 @@ void AssignFromPrefix(NICK& out, std::u16string_view prefix)
 {
     std::u16string_view nick, user, host;
     SplitPrefix(prefix, nick, user, host);
-    // Emptied and appended to rather than assigned: a plain copy into the kept buffer, which is
-    // cheaper than assign's handling of overlapping text (ruled out above).
+    // Emptied and appended to rather than assigned: a plain copy into the kept buffer, cheaper
+    // than assign's handling of overlapping text (which the caller rules out, see the header).
     for (auto [field, part] : {std::pair{&out.nick, nick}, {&out.user, user}, {&out.host, host}}) {
         field->clear();
         field->append(part);

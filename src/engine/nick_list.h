@@ -39,7 +39,8 @@ public:
 
     // The first member with exactly that nick, or null.
     NICK* Find(std::u16string_view nick) const;
-    // Removes the first member with that nick; false when there is none.
+    // Removes the first member with that nick; false when there is none. The list keeps its
+    // order, so the members after it move up (found by comparing pointers, not nicks).
     bool Remove(std::u16string_view nick);
     // Gives the first member named oldNick the nick newNick; false when there is none.
     bool Rename(std::u16string_view oldNick, std::u16string_view newNick);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/utf_text.h"
@@ -38,9 +39,9 @@ std::size_t SkipSeparators(std::basic_string_view<Char> line, std::size_t pos)
 }
 
 // True when one of the four UTF-16 units packed in word is below '!'. Subtracting 0x21 from each
-// unit sets its top bit only when it was below 0x21 (or had the top bit set already, which the
-// "& ~word" rules out); this is the classic test for a lane below a bound, exact for bounds up
-// to 0x8000.
+// unit sets its top bit when it was below 0x21; "& ~word" drops units whose top bit was set
+// already. A borrow into the next unit comes only from a unit below 0x21, so a unit may be
+// flagged wrongly only when another one truly is: the answer for the word is exact.
 bool AnyUnitBelowBang(std::uint64_t word)
 {
     constexpr std::uint64_t kBang = 0x0021002100210021ull;

@@ -16,7 +16,7 @@ class ChatPageModel;
 // messages are kept from one read to the next with their buffers, so that a read of many lines
 // costs no allocation once the batch has grown to the traffic. A batch is filled on the session
 // thread, handed to the UI thread and given back, so its memory is allocated and freed on the
-// session thread only.
+// session thread (see the session thread's batch pool).
 class ReceivedBatch {
 public:
     struct Line {
