@@ -16,57 +16,13 @@
 #include "engine/protocol_line.h"
 #include "engine/xsocket.h"
 #include "support/ngircd_server.h"
+#include "support/raw_irc_client.h"
 #include "support/queue_dispatcher.h"
 #include "support/recording_chat_view.h"
 
 namespace parlix::engine {
 namespace {
 
-// A plain line client for the other side of the conversation.
-class RawClient {
-public:
-    explicit RawClient(std::uint16_t port)
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(port);
-        ::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    }
-    ~RawClient() { ::close(m_fd); }
-
-    void Send(const std::string& line)
-    {
-        const std::string wire = line + "\r\n";
-        ::send(m_fd, wire.data(), wire.size(), MSG_NOSIGNAL);
-    }
-    // Reads until a line contains text; answers PING meanwhile. Empty after the safety limit.
-    std::string WaitFor(const std::string& text)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        for (;;) {
-            for (std::size_t lf; (lf = m_partial.find('\n')) != std::string::npos;) {
-                std::string line = m_partial.substr(0, lf);
-                m_partial.erase(0, lf + 1);
-                if (!line.empty() && line.back() == '\r') line.pop_back();
-                if (line.starts_with("PING ")) Send("PONG " + line.substr(5));
-                if (line.find(text) != std::string::npos) return line;
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            pollfd watched{m_fd, POLLIN, 0};
-            if (left.count() <= 0 || ::poll(&watched, 1, static_cast<int>(left.count())) <= 0) return {};
-            char buffer[4096];
-            const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
-            if (n <= 0) return {};
-            m_partial.append(buffer, static_cast<std::size_t>(n));
-        }
-    }
-
-private:
-    int m_fd = -1;
-    std::string m_partial;
-};
 
 class NgircdIntegrationTest : public testing::Test {
 protected:
@@ -121,7 +77,7 @@ TEST_F(NgircdIntegrationTest, ModelFollowsAConversation)
     ASSERT_TRUE(DrainUntil([&] { return Member(u"amy") && Member(u"amy")->op; }));
     EXPECT_EQ(page->SelectedTabIndex(), 1);
 
-    RawClient bob(ircd.Port());
+    test::RawIrcClient bob(ircd.Port());
     bob.Send("NICK bob");
     bob.Send("USER bob 0 * :Bob");
     ASSERT_FALSE(bob.WaitFor(" 001 bob ").empty());

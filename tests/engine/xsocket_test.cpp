@@ -14,24 +14,11 @@
 #include <thread>
 
 #include "engine/xsocket.h"
+#include "support/ngircd_server.h"
 #include "support/scripted_irc_server.h"
 
 namespace parlix::engine {
 namespace {
-
-// A loopback port with nobody listening.
-std::uint16_t ClosedPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 struct ConnectCase {
     const char* name;
@@ -49,7 +36,7 @@ TEST_P(ConnectByNameTest, ConnectsWhenSomeAddressAccepts)
     test::ScriptedIrcServer server;
     XSOCKET socket;
     ASSERT_TRUE(socket.Create(c.family));
-    EXPECT_EQ(socket.ConnectByName(c.host, c.listening ? server.Port() : ClosedPort()), c.connects);
+    EXPECT_EQ(socket.ConnectByName(c.host, c.listening ? server.Port() : test::NgircdServer::FreePort()), c.connects);
     if (c.connects) {
         EXPECT_TRUE(server.Accept());
     }

@@ -45,6 +45,7 @@
 #include "settings/settings_store.h"
 #include "settings/ui_strings.h"
 #include "support/ngircd_server.h"
+#include "support/raw_irc_client.h"
 #include "support/temp_dir.h"
 #include "support/ui_services_fake.h"
 
@@ -60,55 +61,12 @@ public:
     }
 };
 
-// The other side of the conversation: a plain line client that answers PING.
-class RawClient {
-public:
-    explicit RawClient(std::uint16_t port)
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(port);
-        ::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    }
-    ~RawClient() { ::close(m_fd); }
 
-    void Send(const std::string& line)
-    {
-        const std::string wire = line + "\r\n";
-        ::send(m_fd, wire.data(), wire.size(), MSG_NOSIGNAL);
-    }
-    // Reads until a line contains text, keeping the page's event loop running; empty after the
-    // safety limit.
-    std::string WaitFor(const std::string& text)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < deadline) {
-            for (std::size_t lf; (lf = m_partial.find('\n')) != std::string::npos;) {
-                std::string line = m_partial.substr(0, lf);
-                m_partial.erase(0, lf + 1);
-                if (!line.empty() && line.back() == '\r') line.pop_back();
-                if (line.starts_with("PING ")) Send("PONG " + line.substr(5));
-                if (line.find(text) != std::string::npos) return line;
-            }
-            pollfd watched{m_fd, POLLIN, 0};
-            if (::poll(&watched, 1, 0) == 1) {
-                char buffer[4096];
-                const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
-                if (n <= 0) return {};
-                m_partial.append(buffer, static_cast<std::size_t>(n));
-                continue;
-            }
-            QTest::qWait(5);
-        }
-        return {};
-    }
-
-private:
-    int m_fd = -1;
-    std::string m_partial;
-};
+// Waits for the other side to see text while the page's event loop keeps running.
+std::string WaitFor(test::RawIrcClient& client, const std::string& text)
+{
+    return client.WaitFor(text, [] { QTest::qWait(5); });
+}
 
 // A press and a double-click event at one point, as a window system delivers a double click.
 void DoubleClick(QWidget* widget, QPoint at)
@@ -216,19 +174,19 @@ TEST_F(ChatFlowTest, AConversationFromJoiningToClosingTheServerTab)
     EXPECT_EQ(m_page->Tabs()->count(), 2);
     EXPECT_TRUE(m_page->ChannelToolbar()->isVisible());
 
-    RawClient bob(m_ircd.Port());
+    test::RawIrcClient bob(m_ircd.Port());
     bob.Send("NICK bob");
     bob.Send("USER bob 0 * :Bob");
-    ASSERT_FALSE(bob.WaitFor(" 001 bob ").empty());
+    ASSERT_FALSE(WaitFor(bob, " 001 bob ").empty());
     bob.Send("JOIN #flow");
     ASSERT_TRUE(Until([&] { return NamesRow(QStringLiteral("bob")) >= 0; }));
     bob.Send("PRIVMSG #flow :hello amy, \x03" "4red\x03 and \x02" "bold\x02");
     ASSERT_TRUE(Until([&] { return m_page->ChatArea()->ExportFormattedText().find("hello amy") != std::string::npos; }));
     Submit(QStringLiteral("hi bob"));
-    EXPECT_NE(bob.WaitFor("PRIVMSG #flow :hi bob").find(":amy!"), std::string::npos);
+    EXPECT_NE(WaitFor(bob, "PRIVMSG #flow :hi bob").find(":amy!"), std::string::npos);
 
     RunNickAction(u"bob", "Op");
-    EXPECT_FALSE(bob.WaitFor("MODE #flow +o bob").empty());
+    EXPECT_FALSE(WaitFor(bob, "MODE #flow +o bob").empty());
     ASSERT_TRUE(Until([&] { return NamesRow(QStringLiteral("@bob")) >= 0; }));
 
     QTest::mouseClick(m_page->ChannelToolbar()->Button(QStringLiteral("TopicButton")), Qt::LeftButton);
@@ -237,7 +195,7 @@ TEST_F(ChatFlowTest, AConversationFromJoiningToClosingTheServerTab)
     EXPECT_EQ(dialog->findChild<QLabel*>()->text(), QString::fromStdU16String(settings::txt(40)));
     dialog->TextBox()->lineEdit()->insert(QStringLiteral("Flow \x02test\x02 topic"));
     QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("PrimaryButton")), Qt::LeftButton);
-    EXPECT_FALSE(bob.WaitFor("TOPIC #flow :Flow").empty());
+    EXPECT_FALSE(WaitFor(bob, "TOPIC #flow :Flow").empty());
     // The offscreen platform has no window manager to give the page its activation back.
     m_page->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_page.get()));
@@ -253,7 +211,7 @@ TEST_F(ChatFlowTest, AConversationFromJoiningToClosingTheServerTab)
     ASSERT_TRUE(Until([&] { return m_page->QueryToolbar()->isVisible(); }));
     EXPECT_FALSE(m_page->Names()->isVisible());
     Submit(QStringLiteral("just between us"));
-    EXPECT_FALSE(bob.WaitFor("PRIVMSG bob :just between us").empty());
+    EXPECT_FALSE(WaitFor(bob, "PRIVMSG bob :just between us").empty());
     bob.Send("PRIVMSG amy :sure");
     ASSERT_TRUE(Until([&] { return m_page->ChatArea()->ExportFormattedText().find("sure") != std::string::npos; }));
     Shot("flow-query");
@@ -261,7 +219,7 @@ TEST_F(ChatFlowTest, AConversationFromJoiningToClosingTheServerTab)
     QTest::keyClick(m_page->Input(), Qt::Key_2, Qt::AltModifier);
     EXPECT_EQ(Model().SelectedTabIndex(), 1);
     RunNickAction(u"bob", "Kick");
-    EXPECT_FALSE(bob.WaitFor("KICK #flow bob").empty());
+    EXPECT_FALSE(WaitFor(bob, "KICK #flow bob").empty());
     ASSERT_TRUE(Until([&] { return NamesRow(QStringLiteral("@bob")) < 0; }));
 
     const std::string log = m_folder.File("flow.txt").string();
