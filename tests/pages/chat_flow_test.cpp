@@ -47,20 +47,11 @@
 #include "support/ngircd_server.h"
 #include "support/raw_irc_client.h"
 #include "support/temp_dir.h"
+#include "support/qt/event_loop_dispatcher.h"
 #include "support/ui_services_fake.h"
 
 namespace parlix::pages {
 namespace {
-
-class EventLoopDispatcher : public engine::UiDispatcher {
-public:
-    bool IsUiThread() const override { return QThread::currentThread() == qApp->thread(); }
-    void Post(std::function<void()> task) override
-    {
-        QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
-    }
-};
-
 
 // Waits for the other side to see text while the page's event loop keeps running.
 std::string WaitFor(test::RawIrcClient& client, const std::string& text)
@@ -154,7 +145,7 @@ protected:
 
     test::NgircdServer m_ircd;
     test::TempDir m_folder;
-    EventLoopDispatcher m_dispatcher;
+    test::EventLoopDispatcher m_dispatcher;
     test::UiServicesFake m_services;
     std::unique_ptr<ChatPage> m_page;
     int m_closed = 0;

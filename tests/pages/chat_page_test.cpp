@@ -37,20 +37,11 @@
 #include "settings/ui_strings.h"
 #include "support/scripted_irc_server.h"
 #include "support/temp_dir.h"
+#include "support/qt/event_loop_dispatcher.h"
 #include "support/ui_services_fake.h"
 
 namespace parlix::pages {
 namespace {
-
-// Posts to the Qt event loop, like the program's dispatcher.
-class EventLoopDispatcher : public engine::UiDispatcher {
-public:
-    bool IsUiThread() const override { return QThread::currentThread() == qApp->thread(); }
-    void Post(std::function<void()> task) override
-    {
-        QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
-    }
-};
 
 constexpr const char* kMe = "me";
 
@@ -122,7 +113,7 @@ protected:
     QToolButton* Button(ChatToolbar* bar, const char* name) { return bar->Button(QLatin1String(name)); }
 
     test::TempDir m_folder;
-    EventLoopDispatcher m_dispatcher;
+    test::EventLoopDispatcher m_dispatcher;
     test::UiServicesFake m_services;
     test::ScriptedIrcServer m_server;
     std::unique_ptr<ChatPage> m_page;
