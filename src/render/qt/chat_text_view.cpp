@@ -20,7 +20,7 @@ namespace {
 // Some screens' worth of paragraphs; a paragraph of a chat line takes a few kilobytes. Long
 // paragraphs count by their characters, so that a run of very long lines cannot fill the memory.
 constexpr std::size_t kCachedLayouts = 1024;
-constexpr std::size_t kCachedCharacters = 4 * 1024 * 1024;
+constexpr std::size_t kCachedCharacters = 2 * 1024 * 1024;
 constexpr int kMinLetterSize = 4;
 constexpr int kMaxLetterSize = 400;
 // Lines that arrive in a burst are drawn together, at most about 60 times a second, so that a
