@@ -190,6 +190,12 @@ TEST_F(ChatTextViewTest, DoubleClickSelectsAWord)
     Show({"say hello there"});
     QTest::mouseDClick(m_view.viewport(), Qt::LeftButton, {}, CharCentre(0, 6));
     EXPECT_EQ(m_view.SelectedText(), "hello");
+
+    // A run long enough to get break fillers is still one word.
+    const std::string run(600, 'r');
+    Show({"say " + run + " there"});
+    QTest::mouseDClick(m_view.viewport(), Qt::LeftButton, {}, CharCentre(0, 6));
+    EXPECT_EQ(m_view.SelectedText(), QString::fromStdString(run));
 }
 
 TEST_F(ChatTextViewTest, RebuildShowsTheLastLineAtTheBottom)

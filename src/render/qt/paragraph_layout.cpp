@@ -15,7 +15,6 @@ namespace parlix::render_qt {
 namespace {
 
 using render::LineElement;
-using render::LineElementKind;
 
 constexpr qreal kRuleMargin = 2.0;
 // A channel name is far shorter; a longer token is passed on cut, as the JOIN it becomes could
@@ -190,16 +189,26 @@ std::optional<QRectF> ParagraphLayout::CharacterRect(int position) const
     return std::nullopt;
 }
 
+// Break fillers end words for the boundary finder, but a run they were put into is one word.
 std::pair<int, int> ParagraphLayout::WordAt(int position) const
 {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Word, m_text);
+    const int size = static_cast<int>(m_text.size());
     finder.setPosition(position);
-    const int start = finder.isAtBoundary() && (finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem)
-                          ? position
-                          : static_cast<int>(finder.toPreviousBoundary());
+    int start = finder.isAtBoundary() && (finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem)
+                    ? position
+                    : static_cast<int>(finder.toPreviousBoundary());
+    while (start > 0 && m_text[start - 1] == kBreakFiller) {
+        finder.setPosition(start - 1);
+        start = static_cast<int>(finder.toPreviousBoundary());
+    }
     finder.setPosition(position);
-    const int end = static_cast<int>(finder.toNextBoundary());
-    return {std::max(start, 0), end < 0 ? static_cast<int>(Text().size()) : end};
+    int end = static_cast<int>(finder.toNextBoundary());
+    while (end >= 0 && end < size && m_text[end] == kBreakFiller) {
+        finder.setPosition(end + 1);
+        end = static_cast<int>(finder.toNextBoundary());
+    }
+    return {std::max(start, 0), end < 0 ? size : end};
 }
 
 }  // namespace parlix::render_qt
