@@ -33,7 +33,9 @@ std::string RandomSuffix()
     return suffix;
 }
 
-// Creates the temporary file exclusively, so it never opens someone else's file.
+// Creates the temporary file exclusively, so it never opens someone else's file. It starts
+// readable by the owner alone: a new file keeps that (settings hold the user's identity and
+// server list), a replaced one takes the old file's bits.
 int CreateTemporary(const std::filesystem::path& target, std::filesystem::path& temporary)
 {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
@@ -41,7 +43,7 @@ int CreateTemporary(const std::filesystem::path& target, std::filesystem::path& 
         name.append(target.filename().string()).append(".tmp-").append(RandomSuffix());
         temporary = target;
         temporary.replace_filename(name);
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
