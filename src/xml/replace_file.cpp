@@ -80,15 +80,27 @@ void SyncFolder(const std::filesystem::path& folder)
 bool ReplaceFileContents(const std::filesystem::path& requested, std::string_view bytes)
 {
     const std::filesystem::path target = ResolveTarget(requested);
-    if (target.filename().empty()) return false;
+    if (target.filename().empty()) {
+        errno = EISDIR;
+        return false;
+    }
     std::filesystem::path temporary;
     const int fd = CreateTemporary(target, temporary);
     if (fd < 0) return false;
     KeepPermissions(fd, target);
-    const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temporary.c_str(), target.c_str()) != 0) {
+    bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    int error = written ? 0 : errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (written && ::rename(temporary.c_str(), target.c_str()) != 0) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
         ::unlink(temporary.c_str());
+        errno = error;  // the caller may tell the user why
         return false;
     }
     SyncFolder(target.parent_path());

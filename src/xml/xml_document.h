@@ -40,7 +40,8 @@ public:
     std::string Serialize() const;
     // Writes the document behind a byte-order mark (UTF-16 LE when the declared encoding is
     // exactly "UTF-16", else UTF-8) to the file it was loaded from, or to path. The old file is
-    // replaced only once the new one is completely on disk. 0 on success, -3 on any failure.
+    // replaced only once the new one is completely on disk. 0 on success, -3 on any failure
+    // (errno then tells why).
     XML_ERROR Save() const;
     XML_ERROR Save(const std::filesystem::path& path) const;
 
