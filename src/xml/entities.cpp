@@ -82,7 +82,13 @@ std::string DecodeEntities(std::string_view text)
 
 std::string EscapeText(std::string_view raw)
 {
-    const std::string text = WellFormedChars(raw);
+    // Settings values are nearly all plain ASCII: those are escaped without a repaired copy.
+    const bool plain = std::none_of(raw.begin(), raw.end(), [](char c) {
+        return c == '\0' || static_cast<unsigned char>(c) >= 0x80;
+    });
+    std::string repaired;
+    if (!plain) repaired = WellFormedChars(raw);
+    const std::string_view text = plain ? raw : std::string_view(repaired);
     std::string out;
     out.reserve(text.size() + text.size() / 8);
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -92,9 +98,9 @@ std::string EscapeText(std::string_view raw)
                 // A character reference passes through; one to a character XML cannot hold
                 // (a zero, a surrogate) is written as U+FFFD, and "&#" that is not a reference
                 // at all is written as text.
-                if (const auto reference = ReadCharacterReference(std::string_view(text).substr(i))) {
+                if (const auto reference = ReadCharacterReference(text.substr(i))) {
                     if (reference->allowed) {
-                        out.append(text, i, reference->length);
+                        out.append(text.substr(i, reference->length));
                     } else {
                         out += kReplacementCharacter;
                     }
