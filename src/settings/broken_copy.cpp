@@ -7,22 +7,13 @@
 #include <cerrno>
 #include <string>
 
+#include "xml/replace_file.h"
+
 namespace parlix::settings {
 
 namespace {
 
 constexpr int kNameAttempts = 100;
-
-bool WriteAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -50,7 +41,7 @@ std::optional<std::filesystem::path> KeepBrokenCopy(const std::filesystem::path&
             if (errno == EEXIST) continue;
             return std::nullopt;
         }
-        bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+        bool ok = XMLK::WriteAll(fd, bytes) && ::fsync(fd) == 0;
         int error = ok ? 0 : errno;
         if (::close(fd) != 0 && ok) {
             ok = false;

@@ -12,4 +12,8 @@ namespace XMLK {
 // no temporary file left behind, when any step fails; errno then tells why.
 bool ReplaceFileContents(const std::filesystem::path& target, std::string_view bytes);
 
+// Writes every byte to the descriptor, retrying short writes and interrupted calls. False on the
+// first failed write; errno then tells why.
+bool WriteAll(int fd, std::string_view bytes);
+
 }  // namespace XMLK
