@@ -11,6 +11,7 @@
 #include <openssl/x509v3.h>
 
 #include "engine/tls_ocsp_check.h"
+#include "engine/tls_revocation_check.h"
 
 namespace parlix::engine {
 namespace {
@@ -113,6 +114,9 @@ bool TlsChannel::Handshake(TlsWire& wire)
             return false;
         }
         if (outcome.step == Step::Done) {
+            if (!PassesRevocationCheck(wire)) {
+                return false;
+            }
             std::lock_guard lock(m_sslLock);
             m_ready = true;
             return true;
@@ -284,6 +288,37 @@ bool TlsChannel::WaitForReadProgress(std::uint64_t seen)
     std::unique_lock lock(m_sslLock);
     const bool moved = m_progress.wait_for(lock, HandshakeTimeout(), [&] { return m_readProgress != seen || m_broken; });
     return moved && !m_broken;
+}
+
+// Runs after the handshake, before anything is sent over the connection: the fetches take
+// seconds and no lock is held meanwhile (nothing else uses the channel before m_ready).
+bool TlsChannel::PassesRevocationCheck(TlsWire& wire)
+{
+    X509StackPtr chain;
+    bool leafStapledGood = false;
+    {
+        std::lock_guard lock(m_sslLock);
+        chain.reset(X509_chain_up_ref(SSL_get0_verified_chain(m_ssl.get())));
+        leafStapledGood = CheckStapledResponse(m_ssl.get()) == StapledStatus::Good;
+        ERR_clear_error();
+    }
+    if (!chain) {
+        return false;
+    }
+    const RevocationReport report = CheckChainRevocation(
+        chain.get(), SSL_CTX_get_cert_store(m_context.get()), leafStapledGood,
+        [&wire](int fd, short events, int timeoutMs) { return wire.WaitOtherReady(fd, events, timeoutMs); });
+    switch (report.verdict) {
+    case RevocationReport::Verdict::Good:
+        return true;
+    case RevocationReport::Verdict::Unchecked:
+        m_revocationNote = report.why;
+        return true;
+    case RevocationReport::Verdict::Revoked:
+    case RevocationReport::Verdict::Stopped:
+        break;
+    }
+    return false;
 }
 
 void TlsChannel::MarkBroken()
