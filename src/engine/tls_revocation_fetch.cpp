@@ -57,7 +57,7 @@ bool ParseHttpUrl(const std::string& url, UrlParts& parts)
         parts.host = host;
         parts.port = port;
         parts.path = path;
-        if (query != nullptr) {
+        if (query != nullptr && *query != '\0') {
             parts.path += std::string("?") + query;
         }
     }
