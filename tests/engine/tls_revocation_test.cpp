@@ -218,7 +218,7 @@ const RevocationCase kRevocationCases[] = {
      },
      nullptr, false, ""},
     {"ServicesDownPassWithANote", Services{.leafOcsp = true, .leafCrl = true, .caOcsp = true, .caCrl = true, .down = true},
-     nullptr, nullptr, true, "connection refused"},
+     nullptr, nullptr, true, "no answer from http://127.0.0.1:"},
     {"GarbageAnswersPassWithANote", kEverything,
      [](TlsTestResponder& r, const Chain&) {
          for (const char* path : {kLeafOcsp, kLeafCrl, kCaOcsp, kCaCrl}) {
