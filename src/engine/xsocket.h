@@ -70,8 +70,9 @@ public:
     long ShareCount() const;
 
     // TLS operations (xsocket_tls.cpp). StartTls runs the client handshake on the connected
-    // socket, checking the server's certificate against host; it sets tlsOn at its start and
-    // tlsReady when it completes, and returns tlsReady.
+    // socket, checking the server's certificate against host and the revocation of its chain
+    // (a Close ends a revocation fetch at once); it sets tlsOn at its start and tlsReady when it
+    // completes, and returns tlsReady.
     bool StartTls(std::string_view host);
     // After StartTls, on its thread: empty, or why the revocation of the server's certificate
     // chain could not be checked fully (the handshake passed all the same).
