@@ -71,6 +71,7 @@ bool TlsChannel::Prepare(std::string_view host, const std::shared_ptr<const TlsC
     SSL_CTX_set_verify(m_context.get(), SSL_VERIFY_PEER, nullptr);
     SSL_CTX_set_mode(m_context.get(), SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
     SSL_CTX_set_tlsext_status_cb(m_context.get(), StapledResponseCallback);
+    SSL_CTX_set_tlsext_status_arg(m_context.get(), &m_revocationNote);
 
     m_ssl.reset(SSL_new(m_context.get()));
     m_incoming = BIO_new(BIO_s_mem());
@@ -312,9 +313,11 @@ bool TlsChannel::PassesRevocationCheck(TlsWire& wire)
     case RevocationReport::Verdict::Good:
         return true;
     case RevocationReport::Verdict::Unchecked:
-        m_revocationNote = report.why;
+        m_revocationNote = "Certificate revocation could not be checked: " + report.why;
         return true;
     case RevocationReport::Verdict::Revoked:
+        m_revocationNote = "Certificate revoked: " + report.why;
+        break;
     case RevocationReport::Verdict::Stopped:
         break;
     }

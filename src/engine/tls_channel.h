@@ -41,11 +41,11 @@ public:
 
     // Runs the client handshake on the receiving thread, then the revocation check of the
     // server's chain (tls_revocation_check.h); true once both passed. A chain with a revoked
-    // certificate fails; when some answer could not be had the handshake passes and
-    // RevocationNote says why.
+    // certificate fails; when some answer could not be had the handshake passes.
     bool Handshake(TlsWire& wire);
-    // Empty, or why the revocation of the chain could not be checked fully. Read on the thread
-    // that ran Handshake, after it.
+    // The line for the user about the revocation check: empty when every certificate was
+    // checked, else "Certificate revocation could not be checked: <why>" or, for a failed
+    // handshake, "Certificate revoked: <name>". Read on the thread that ran Handshake, after it.
     const std::string& RevocationNote() const { return m_revocationNote; }
 
     // Encrypts and writes all of data; length on success, -1 on failure.

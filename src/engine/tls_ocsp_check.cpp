@@ -5,6 +5,8 @@
 
 #include <openssl/err.h>
 
+#include <algorithm>
+
 namespace parlix::engine {
 namespace {
 
@@ -80,13 +82,31 @@ StapledStatus CheckStapledResponse(SSL* ssl)
     return EvaluateOcspResponse(response.get(), leaf, issuer, chain, store).status;
 }
 
-int StapledResponseCallback(SSL* ssl, void* /*unused*/)
+int StapledResponseCallback(SSL* ssl, void* note)
 {
     const StapledStatus status = CheckStapledResponse(ssl);
     // A response that could not be used leaves errors in this thread's queue, which would make
     // the handshake's own result read as a failure.
     ERR_clear_error();
-    return status == StapledStatus::Revoked ? 0 : 1;
+    if (status != StapledStatus::Revoked) {
+        return 1;
+    }
+    if (note != nullptr) {
+        *static_cast<std::string*>(note) = "Certificate revoked: " + CertificateDisplayName(SSL_get0_peer_certificate(ssl));
+    }
+    return 0;
+}
+
+std::string CertificateDisplayName(X509* certificate)
+{
+    char name[256] = {};
+    if (certificate != nullptr
+        && X509_NAME_get_text_by_NID(X509_get_subject_name(certificate), NID_commonName, name, sizeof name) <= 0) {
+        X509_NAME_oneline(X509_get_subject_name(certificate), name, sizeof name);
+    }
+    std::string shown = name;
+    std::replace_if(shown.begin(), shown.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, '?');
+    return shown;
 }
 
 }  // namespace parlix::engine

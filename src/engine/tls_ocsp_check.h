@@ -3,6 +3,7 @@
 #pragma once
 
 #include <ctime>
+#include <string>
 
 #include <openssl/ocsp.h>
 #include <openssl/ssl.h>
@@ -33,9 +34,14 @@ OcspVerdict EvaluateOcspResponse(OCSP_RESPONSE* response, X509* certificate, X50
 StapledStatus CheckStapledResponse(SSL* ssl);
 
 // Status callback for SSL_CTX_set_tlsext_status_cb: fails the handshake only when a verified
-// response says revoked. A missing or unusable response lets the handshake go on; the chain's
-// own revocation services are asked after the handshake.
-int StapledResponseCallback(SSL* ssl, void* unused);
+// response says revoked, and then writes "Certificate revoked: <name>" to the std::string that
+// the status argument points to. A missing or unusable response lets the handshake go on; the
+// chain's own revocation services are asked after the handshake.
+int StapledResponseCallback(SSL* ssl, void* note);
+
+// The common name, else the whole subject, for a line the user reads; free of control bytes
+// (formatting codes, line breaks), since it comes from the server.
+std::string CertificateDisplayName(X509* certificate);
 
 // Seconds since the epoch of an ASN.1 time; 0 when there is none or it cannot be read.
 std::time_t EpochSeconds(const ASN1_TIME* time);

@@ -78,17 +78,6 @@ std::vector<std::string> CrlUrls(X509* certificate)
     return urls;
 }
 
-// The common name, else the whole subject, for the line the user reads.
-std::string DisplayName(X509* certificate)
-{
-    char name[256] = {};
-    if (X509_NAME_get_text_by_NID(X509_get_subject_name(certificate), NID_commonName, name, sizeof name) > 0) {
-        return name;
-    }
-    X509_NAME_oneline(X509_get_subject_name(certificate), name, sizeof name);
-    return name;
-}
-
 std::string IdKey(OCSP_CERTID* id)
 {
     unsigned char* der = nullptr;
@@ -186,16 +175,21 @@ CertificateResult FetchCrl(const std::string& url, const Subject& subject, Clock
     return result;
 }
 
-// Names and addresses come from the server's certificates: control bytes (formatting codes,
-// line breaks) must not reach the window line that shows them.
 std::string Join(const std::vector<std::string>& parts)
 {
     std::string joined;
     for (const std::string& part : parts) {
         joined += (joined.empty() ? "" : "; ") + part;
     }
-    std::replace_if(joined.begin(), joined.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, '?');
     return joined;
+}
+
+// Names and addresses come from the server's certificates: control bytes (formatting codes,
+// line breaks) must not reach the window line that shows them.
+std::string WithoutControlBytes(std::string text)
+{
+    std::replace_if(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, '?');
+    return text;
 }
 
 CertificateResult CheckCertificate(const Subject& subject, Clock::time_point deadline, const FetchWait& wait)
@@ -274,7 +268,7 @@ RevocationReport CheckChainRevocation(STACK_OF(X509) * chain, X509_STORE* store,
         const Subject subject{certificate, issuer, chain, store, id.get(), IdKey(id.get())};
         const CertificateResult result = CheckCertificate(subject, deadline, wait);
         if (result.answer == Answer::Revoked) {
-            report = {RevocationReport::Verdict::Revoked, DisplayName(certificate) + " is revoked"};
+            report = {RevocationReport::Verdict::Revoked, CertificateDisplayName(certificate)};
             break;
         }
         if (result.answer == Answer::Stopped) {
@@ -282,13 +276,14 @@ RevocationReport CheckChainRevocation(STACK_OF(X509) * chain, X509_STORE* store,
             break;
         }
         if (result.answer == Answer::None) {
-            unchecked.push_back(DisplayName(certificate) + ": " + result.why);
+            unchecked.push_back(CertificateDisplayName(certificate) + ": " + result.why);
         }
     }
     ERR_clear_error();
     if (report.verdict == RevocationReport::Verdict::Good && !unchecked.empty()) {
         report = {RevocationReport::Verdict::Unchecked, Join(unchecked)};
     }
+    report.why = WithoutControlBytes(std::move(report.why));
     return report;
 }
 

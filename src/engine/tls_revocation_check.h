@@ -28,7 +28,9 @@ struct RevocationReport {
         Stopped,    // the connection was closed while waiting
     };
     Verdict verdict = Verdict::Good;
-    std::string why;  // for Unchecked: which certificates and what went wrong
+    // Unchecked: which certificates and what went wrong; Revoked: the revoked certificate's name.
+    // Free of control bytes.
+    std::string why;
 };
 
 // chain: the verified chain, leaf first and trust anchor last (the anchor is not checked).

@@ -177,15 +177,17 @@ FetchResult Connect(const UrlParts& parts, Clock::time_point deadline, const Fet
     if (addresses.empty()) {
         return Failed("host not found");
     }
-    std::string why = "connection refused";
+    int lastError = ECONNREFUSED;
     for (const sockaddr_storage& address : addresses) {
         auto socket = std::make_unique<Socket>(::socket(address.ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
         if (socket->Fd() < 0) {
+            lastError = errno;
             continue;
         }
         const socklen_t length = address.ss_family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
         if (::connect(socket->Fd(), reinterpret_cast<const sockaddr*>(&address), length) != 0) {
             if (errno != EINPROGRESS) {
+                lastError = errno;
                 continue;
             }
             const int ready = WaitUntil(wait, socket->Fd(), POLLOUT, deadline);
@@ -198,13 +200,14 @@ FetchResult Connect(const UrlParts& parts, Clock::time_point deadline, const Fet
             int error = 0;
             socklen_t size = sizeof error;
             if (::getsockopt(socket->Fd(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) {
+                lastError = error != 0 ? error : errno;
                 continue;
             }
         }
         connected = std::move(socket);
         return FetchResult{FetchResult::Status::Done, nullptr, {}};
     }
-    return Failed(why);
+    return Failed(std::strerror(lastError));
 }
 
 struct HttpContextDeleter {

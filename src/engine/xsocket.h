@@ -74,8 +74,9 @@ public:
     // (a Close ends a revocation fetch at once); it sets tlsOn at its start and tlsReady when it
     // completes, and returns tlsReady.
     bool StartTls(std::string_view host);
-    // After StartTls, on its thread: empty, or why the revocation of the server's certificate
-    // chain could not be checked fully (the handshake passed all the same).
+    // After StartTls, on its thread: empty, or the line for the user about the revocation of the
+    // server's chain: why it could not be checked fully (the handshake passed all the same), or
+    // which certificate is revoked (the handshake failed).
     std::string TlsRevocationNote() const;
     // Used by Send and Receive when tlsOn and tlsReady; results as theirs.
     int TlsSend(const char* data, int length);

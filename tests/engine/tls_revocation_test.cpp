@@ -203,22 +203,22 @@ const RevocationCase kRevocationCases[] = {
          r.Answer(kLeafOcsp, LeafOcsp(c, true));
          r.Answer(kCaOcsp, CaOcsp(c, false));
      },
-     nullptr, false, ""},
+     nullptr, false, "Certificate revoked: localhost"},
     {"RevokedIntermediateByCrl", kLeafOcspCaCrl,
      [](TlsTestResponder& r, const Chain& c) {
          r.Answer(kLeafOcsp, LeafOcsp(c, false));
          r.Answer(kCaCrl, CaCrl(c, true));
      },
-     nullptr, false, ""},
+     nullptr, false, "Certificate revoked: Parlix Test Intermediate"},
     {"RevokedLeafByCrlWhenTheResponderFails", kEverything,
      [](TlsTestResponder& r, const Chain& c) {
          r.Answer(kLeafOcsp, "garbage");
          r.Answer(kLeafCrl, LeafCrl(c, true));
          r.Answer(kCaOcsp, CaOcsp(c, false));
      },
-     nullptr, false, ""},
+     nullptr, false, "Certificate revoked: localhost"},
     {"ServicesDownPassWithANote", Services{.leafOcsp = true, .leafCrl = true, .caOcsp = true, .caCrl = true, .down = true},
-     nullptr, nullptr, true, "no answer from http://127.0.0.1:"},
+     nullptr, nullptr, true, "Certificate revocation could not be checked: localhost: no answer from http://127.0.0.1:"},
     {"GarbageAnswersPassWithANote", kEverything,
      [](TlsTestResponder& r, const Chain&) {
          for (const char* path : {kLeafOcsp, kLeafCrl, kCaOcsp, kCaCrl}) {
@@ -241,13 +241,13 @@ const RevocationCase kRevocationCases[] = {
     {"CertificatesNamingNoServicePassWithANote", Services{}, nullptr, nullptr, true, "names no revocation service"},
     {"StapledGoodLeafStillChecksTheIntermediate", kLeafOcspCaCrl,
      [](TlsTestResponder& r, const Chain& c) { r.Answer(kCaCrl, CaCrl(c, true)); },
-     [](const Chain& c) { return LeafOcsp(c, false); }, false, ""},
+     [](const Chain& c) { return LeafOcsp(c, false); }, false, "Certificate revoked: Parlix Test Intermediate"},
     {"StapledRevokedLeafFailsWhateverTheResponderSays", kOcspBoth,
      [](TlsTestResponder& r, const Chain& c) {
          r.Answer(kLeafOcsp, LeafOcsp(c, false));
          r.Answer(kCaOcsp, CaOcsp(c, false));
      },
-     [](const Chain& c) { return LeafOcsp(c, true); }, false, ""},
+     [](const Chain& c) { return LeafOcsp(c, true); }, false, "Certificate revoked: localhost"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Chains, TlsRevocationTest, testing::ValuesIn(kRevocationCases),

@@ -33,10 +33,8 @@ struct SessionCase {
     LeafOptions leaf;
     bool registers;
     Revocation revocation = Revocation::NothingNamed;
-    bool revocationLineShown = false;
+    const char* revocationLine = "";  // a part of the line shown about revocation; "" = none
 };
-
-constexpr std::string_view kUncheckedLine = "Certificate revocation could not be checked: ";
 
 void PrintTo(const SessionCase& c, std::ostream* out)
 {
@@ -126,18 +124,26 @@ TEST_P(TlsSessionTest, RegistersOnlyOverAVerifiedConnection)
     for (const char* secret : {"PASS", "hunter2", "USER", "NICK"}) {
         EXPECT_EQ(raw.find(secret), std::string::npos) << secret << " in clear";
     }
-    bool revocationLineShown = false;
+    std::string revocationLines;
     for (std::string_view line : session->lines.AllTextUtf8()) {
-        revocationLineShown = revocationLineShown || line.find(kUncheckedLine) != std::string_view::npos;
+        if (line.find("Certificate revo") != std::string_view::npos) {
+            revocationLines += std::string(line) + "\n";
+        }
     }
-    EXPECT_EQ(revocationLineShown, c.revocationLineShown);
+    if (std::string_view(c.revocationLine).empty()) {
+        EXPECT_EQ(revocationLines, "");
+    } else {
+        EXPECT_NE(revocationLines.find(c.revocationLine), std::string::npos) << revocationLines;
+    }
 }
 
 const SessionCase kSessionCases[] = {
-    {"TrustedCertificateForTheHost", {}, true, Revocation::NothingNamed, true},
+    {"TrustedCertificateForTheHost", {}, true, Revocation::NothingNamed,
+     "Certificate revocation could not be checked: localhost: it names no revocation service"},
     {"CertificateForAnotherHost", ForOtherHost(), false},
-    {"RevocationResponderDown", {}, true, Revocation::ResponderDown, true},
-    {"RevokedIntermediate", {}, false, Revocation::IntermediateRevoked},
+    {"RevocationResponderDown", {}, true, Revocation::ResponderDown,
+     "Certificate revocation could not be checked: localhost: no answer from http://127.0.0.1:"},
+    {"RevokedIntermediate", {}, false, Revocation::IntermediateRevoked, "Certificate revoked: Parlix Test Intermediate"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sessions, TlsSessionTest, testing::ValuesIn(kSessionCases),
