@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 
 #include <array>
+#include <cstdio>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -100,12 +101,13 @@ void TakeLine(ChatPageModel& page, OutgoingQueue& queue, std::string_view line, 
     batch.Add(line);
 }
 
-// The line that says why a session ended when its server stopped taking data.
+// The line that says why a session ended when its server stopped taking data:
+// "Connection closed: the server took no data for 60 s."
 std::u16string StallNotice(std::chrono::milliseconds timeout)
 {
-    const auto seconds = std::chrono::ceil<std::chrono::seconds>(timeout).count();
-    return u"\x03" u"04Connection closed: the server took no data for " + ToUtf16(std::to_string(seconds)) +
-           u" seconds.";
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", static_cast<double>(timeout.count()) / 1000.0);
+    return u"\x03" u"04Connection closed: the server took no data for " + ToUtf16(seconds) + u" s.";
 }
 
 // Batches go to the UI thread and come back after they were handled, so that their messages are
