@@ -34,7 +34,9 @@ OwnMask MaskOf(const SERVER& session)
     for (const auto& window : session.windows) {
         const engine::CHANNEL* channel = engine::AsChannel(window.get());
         const engine::NICK* me = channel ? channel->nicks.Find(identity.nick) : nullptr;
-        if (me && !me->host.empty()) return {engine::ToUtf8(me->nick), engine::ToUtf8(me->user), engine::ToUtf8(me->host)};
+        if (me && !me->host.empty()) {
+            return {engine::ToUtf8(me->nick), engine::ToUtf8(me->user), engine::ToUtf8(me->host)};
+        }
     }
     return {engine::ToUtf8(identity.nick), engine::ToUtf8(identity.user), {}};
 }
@@ -67,8 +69,8 @@ std::u16string_view TakeWord(std::u16string_view& text)
     return word;
 }
 
-// The messages text goes out as: one piece when it fits, else pieces cut for the budget; empty
-// when not even one character fits. A CTCP request stays one piece.
+// The pieces of text one message each: the whole text when it fits, else pieces cut for the
+// budget; none when not even one character fits. A CTCP request stays one piece.
 std::vector<std::string_view> MessagePieces(const SERVER& session, std::u16string_view command,
                                             std::u16string_view target, std::string_view body)
 {

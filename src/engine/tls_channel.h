@@ -19,7 +19,8 @@ namespace parlix::engine {
 // One TLS connection. One thread receives (and runs the handshake); any number of threads send
 // at the same time. While a renegotiation runs, senders wait until the receiving thread has moved
 // it on; the receiving thread itself never waits for that (its Send fails at once instead), since
-// only it could make the progress it would wait for. Locks, always taken in this order and never while waiting for another:
+// only it could make the progress it would wait for.
+// Locks, always taken in this order and never while waiting for another:
 //   m_writer     held by a sender for one whole Send, so the records of one call stay together;
 //   m_wireOrder  held while bytes are taken out of OpenSSL and written to the wire, so records
 //                reach the wire in the order OpenSSL made them (sequence numbers, key changes);
