@@ -8,6 +8,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -174,22 +175,6 @@ void ReceiveLoop(ChatPageModel& page, XSOCKET& socket, OutgoingQueue& queue)
     }
 }
 
-// Registers and reads while the writer sends. At the end the connection is closed, which also
-// ends a write that is still blocked, and the writer is joined.
-void RunConnection(ChatPageModel& page, const SessionStart& start, const NICK& identity)
-{
-    XSOCKET& socket = *start.connection;
-    OutgoingQueue& queue = *start.outgoing;
-    Register(page, queue, identity, start.password);
-    {
-        OutgoingWriter writer(start.outgoing, start.connection,
-                              [&page, timeout = start.sendTimeout] { page.AddLine(nullptr, StallNotice(timeout)); });
-        ReceiveLoop(page, socket, queue);
-        queue.Close();
-        socket.Close();
-    }
-}
-
 }  // namespace
 
 void SessionThread(ChatPageModel& page, SessionStart start)
@@ -203,6 +188,7 @@ void SessionThread(ChatPageModel& page, SessionStart start)
     // before or after a failed handshake.
     if (start.useTls) socket.tlsOn = true;
 
+    std::optional<OutgoingWriter> writer;
     if (Connect(page, socket, host, start.port)) {
         PostRegistrationState(page, 1);
         NICK identity = DefaultIdentity(page.ReadStoredIdentity());
@@ -211,9 +197,18 @@ void SessionThread(ChatPageModel& page, SessionStart start)
         });
         // Nothing goes out in clear on a connection that was meant to use TLS.
         const bool secured = !start.useTls || (socket.StartTls(host) && socket.tlsReady);
-        if (secured) RunConnection(page, start, identity);
+        if (secured) {
+            Register(page, *start.outgoing, identity, start.password);
+            writer.emplace(start.outgoing, start.connection, [&page, timeout = start.sendTimeout] {
+                page.AddLine(nullptr, StallNotice(timeout));
+            });
+            ReceiveLoop(page, socket, *start.outgoing);
+        }
     }
+    // Nothing more goes out; lines still waiting are dropped.
     start.outgoing->Close();
+    // The page closes the connection when it handles the end, which also ends a write that is
+    // still blocked; the writer is joined after that, when it goes out of scope.
     page.ConnectionEnded();
 }
 
