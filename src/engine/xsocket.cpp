@@ -293,7 +293,8 @@ int XSOCKET::SendPlain(const char* data, int length)
     int sent = 0;
     while (sent < length && !d->Stopped()) {
         // Never blocking in send itself: the wait below is what the time-out and Close bound.
-        const ssize_t n = ::send(d->Fd(), data + sent, static_cast<size_t>(length - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t n =
+            ::send(d->Fd(), data + sent, static_cast<size_t>(length - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             const Readiness readiness = PollFor(d->Fd(), POLLOUT, d->WakeFd(), timeoutMs > 0 ? timeoutMs : -1);
