@@ -327,7 +327,8 @@ std::string FormatChannelList(const std::vector<ChannelListEntry>& entries, std:
         text += "\r\n";
     }
     if (leftOut > 0) {
-        text += ToUtf8(settings::FormatUiMessage(settings::UiMessage::ChannelsLeftOut, {ToUtf16(std::to_string(leftOut))}));
+        const std::u16string count = ToUtf16(std::to_string(leftOut));
+        text += ToUtf8(settings::FormatUiMessage(settings::UiMessage::ChannelsLeftOut, {count}));
         text += "\r\n";
     }
     text += kBlockMark;
