@@ -91,15 +91,17 @@ private:
     }
 
     // "#chan rest": the token runs to the next blank, control bytes included, with no length limit.
+    // A line break (CR or LF) also ends it: multi-line display lines such as the message of the
+    // day are drawn as several lines, and a link must not reach into the next one.
     std::size_t ChannelToken(std::size_t pos)
     {
         EmitPending(pos);
-        std::size_t end = m_bytes.find(' ', pos);
+        std::size_t end = m_bytes.find_first_of(std::string_view(" \r\n"), pos);
         if (end == std::string_view::npos) {
             end = m_bytes.size();
         }
         LineElement link{LineElementKind::ChannelLink, {{}, m_style}};
-        link.run.style.colour = kLinkColour;
+        link.run.style.colour = LinkColour(m_dark);
         AppendUtf8AsUtf16(m_bytes.substr(pos, end - pos), link.run.text);
         m_out.push_back(std::move(link));
         return Resume(end);

@@ -21,6 +21,7 @@ inline constexpr char kCodeUnderline = '\x1F';
 //   "\x034,12abc"      ->  "abc" in palette entry 4 (the background is never drawn)
 //   "\x03123"          ->  "3" in the colour of 123, black (all digits count, two are consumed)
 //   "join #a,#b now"   ->  "join ", link "#a,#b", " now" (a link runs to the next blank)
+//   "#a\r\nb"          ->  link "#a", "\r\nb" (or to the next line break)
 //   "x\x15\x02y"       ->  "x", rule, "y" weight 700
 // Pure: the same input always gives the same output. Never fails; invalid UTF-8 becomes U+FFFD.
 std::vector<LineElement> ParseDisplayLine(std::string_view bytes, int startItalic, bool dark);

@@ -2,7 +2,6 @@
 #include "render/line_store.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "render/stored_text_lines.h"
 
@@ -19,13 +18,32 @@ std::uint8_t LineStore::Flags(int startItalic, bool dark)
     return static_cast<std::uint8_t>((startItalic == 1 ? kItalicFlag : 0) | (dark ? kDarkFlag : 0));
 }
 
-// A line goes at the end of the current block when it fits; otherwise into the next block, which
-// is reused from an earlier Replace when there is one. A line longer than a block gets a block
-// of its own size.
+LineStore::LineStore(std::size_t maxLineLength) : m_maxLineLength(std::min(maxLineLength, kMaxLineLength)) {}
+
+std::size_t LineStore::KeptLength(std::string_view utf8, std::size_t maxLineLength)
+{
+    if (utf8.size() <= maxLineLength) {
+        return utf8.size();
+    }
+    // Step back over continuation bytes (10xxxxxx) to the start of the sequence that is cut.
+    std::size_t length = maxLineLength;
+    for (int back = 0; back < 3 && length > 0 && (static_cast<unsigned char>(utf8[length]) & 0xC0) == 0x80; ++back) {
+        --length;
+    }
+    return (static_cast<unsigned char>(utf8[length]) & 0xC0) == 0x80 ? maxLineLength : length;
+}
+
+// A line goes at the end of the current block when it fits there and its offset stays within 32
+// bits; otherwise into the next block, which is reused from an earlier Replace when there is one.
+// A line longer than a block gets a block of its own size.
 void LineStore::Add(std::string_view utf8, std::uint8_t flags)
 {
-    const std::size_t length = std::min<std::size_t>(utf8.size(), std::numeric_limits<std::uint32_t>::max());
-    if (m_blocks.empty() || m_blocks[m_block].capacity() - m_blocks[m_block].size() < length) {
+    utf8 = utf8.substr(0, KeptLength(utf8, m_maxLineLength));
+    const std::size_t length = utf8.size();
+    const auto fits = [length](const std::string& block) {
+        return block.capacity() - block.size() >= length && block.size() + length <= kMaxLineLength;
+    };
+    if (m_blocks.empty() || !fits(m_blocks[m_block])) {
         if (!m_blocks.empty() && !m_blocks[m_block].empty()) {
             ++m_block;
         }
@@ -39,7 +57,7 @@ void LineStore::Add(std::string_view utf8, std::uint8_t flags)
     std::string& block = m_blocks[m_block];
     m_entries.push_back(Entry{static_cast<std::uint32_t>(m_block), static_cast<std::uint32_t>(block.size()),
                               static_cast<std::uint32_t>(length), flags});
-    block.append(utf8.substr(0, length));
+    block.append(utf8);
 }
 
 void LineStore::Append(std::string_view utf8, int startItalic, bool dark)
@@ -54,7 +72,9 @@ void LineStore::Replace(const std::vector<std::string_view>& lines, bool dark)
         total += TrimLineEnd(line).size();
     }
     // Blocks are kept for the new lines (switching between windows of similar size touches no
-    // fresh memory); those beyond what the new lines need are given back.
+    // fresh memory); those beyond what the new lines need are given back, and so is every block
+    // that was made for one long line.
+    std::erase_if(m_blocks, [](const std::string& block) { return block.capacity() > kBlockSize; });
     const std::size_t keep = std::min(m_blocks.size(), total / kBlockSize + 2);
     m_blocks.resize(keep);
     for (std::string& block : m_blocks) {

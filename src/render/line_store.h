@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,15 @@ struct StoredLine {
 class LineStore {
 public:
     static constexpr std::size_t kBlockSize = 256 * 1024;
+    // A line record holds lengths and offsets in 32 bits; a longer line is cut to this length.
+    static constexpr std::size_t kMaxLineLength = std::numeric_limits<std::uint32_t>::max();
+
+    // maxLineLength is lowered by tests only.
+    explicit LineStore(std::size_t maxLineLength = kMaxLineLength);
+
+    // How much of a line the store keeps: all of it up to maxLineLength bytes, else the longest
+    // start that fits and does not end inside a UTF-8 sequence.
+    static std::size_t KeptLength(std::string_view utf8, std::size_t maxLineLength);
 
     // startItalic is kept as 1 when it is 1 and as 0 for any other value, as the parser reads it.
     void Append(std::string_view utf8, int startItalic, bool dark);
@@ -39,12 +49,13 @@ private:
     struct Entry {
         std::uint32_t block;
         std::uint32_t offset;
-        std::uint32_t length;  // a single display line never comes near 4 GiB
+        std::uint32_t length;  // at most kMaxLineLength
         std::uint8_t flags;
     };
     static std::uint8_t Flags(int startItalic, bool dark);
     void Add(std::string_view utf8, std::uint8_t flags);
 
+    std::size_t m_maxLineLength;
     std::vector<std::string> m_blocks;  // each keeps its capacity, so its data never moves
     std::size_t m_block = 0;            // the block being filled
     std::deque<Entry> m_entries;

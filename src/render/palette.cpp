@@ -47,4 +47,9 @@ Colour DefaultTextColour(bool dark)
     return Colour::FromRgb(dark ? 0xFFFFFF : 0x000000);
 }
 
+Colour LinkColour(bool dark)
+{
+    return dark ? kLinkColourDark : kLinkColourLight;
+}
+
 }  // namespace parlix::render

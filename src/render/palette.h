@@ -9,8 +9,12 @@ namespace parlix::render {
 
 inline constexpr int kPaletteSize = 16;
 
-// Channel links and rules look the same in both themes.
-inline constexpr Colour kLinkColour = Colour::FromRgb(0x0000FF);
+// Channel links are pure blue on the light background; on the dark theme's chat background
+// (#2A2B2E) pure blue reaches only about 2:1 contrast, so links there are a light blue that
+// reaches about 6.8:1, above the 4.5:1 that body text needs to be read comfortably.
+inline constexpr Colour kLinkColourLight = Colour::FromRgb(0x0000FF);
+inline constexpr Colour kLinkColourDark = Colour::FromRgb(0x7CB7FF);
+// Rules look the same in both themes.
 inline constexpr Colour kRuleColour = Colour::FromRgb(0x000000);
 // What a colour number above 15 selects, in both themes.
 inline constexpr Colour kOutOfPaletteColour = Colour::FromRgb(0x000000);
@@ -24,5 +28,8 @@ std::optional<int> PaletteIndexOf(Colour colour, bool dark);
 
 // Colour of text that no colour code has touched.
 Colour DefaultTextColour(bool dark);
+
+// Colour of channel-link text in the theme.
+Colour LinkColour(bool dark);
 
 }  // namespace parlix::render

@@ -12,6 +12,7 @@
 namespace parlix::render {
 namespace {
 
+using test::DarkLink;
 using test::Link;
 using test::Look;
 using test::Rule;
@@ -77,8 +78,13 @@ const ParseCase kCases[] = {
     {"lone_hash_before_blank", "# x", 0, false, {Link(u"#"), Text(u" x")}},
     {"link_keeps_codes_and_style", "\x02#a\x02" "b c", 0, false,
      {Link(u"#a\x02" "b", {.weight = 700}), Text(u" c", {.weight = 700})}},
-    {"link_colour_in_dark_theme", "#x", 0, true, {Link(u"#x")}},
-    {"link_stops_at_blank_only", "#a\tb\r", 0, false, {Link(u"#a\tb\r")}},
+    {"link_colour_in_light_theme_is_pure_blue", "#x", 0, false, {Link(u"#x")}},
+    {"link_colour_in_dark_theme_is_light_blue", "#x", 0, true, {DarkLink(u"#x")}},
+    {"link_keeps_tab", "#a\tb c", 0, false, {Link(u"#a\tb"), Text(u" c")}},
+    {"link_stops_at_cr", "#a\rb", 0, false, {Link(u"#a"), Text(u"\rb")}},
+    {"link_stops_at_line_break", "see #motd\r\nnext line", 0, false,
+     {Text(u"see "), Link(u"#motd"), Text(u"\r\nnext line")}},
+    {"link_stops_at_lf", "#a\nb", 0, true, {DarkLink(u"#a"), Text(u"\nb", {.rgb = 0xFFFFFF})}},
     // Rules and 0x15
     {"rule_then_bold", "x\x15\x02y", 0, false, {Text(u"x"), Rule(), Text(u"y", {.weight = 700})}},
     {"rule_at_line_start", "\x15\x02y", 0, false, {Rule(), Text(u"y", {.weight = 700})}},

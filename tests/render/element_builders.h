@@ -27,10 +27,16 @@ inline LineElement Text(std::u16string text, Look look = {})
     return LineElement{LineElementKind::Text, {std::move(text), StyleOf(look)}};
 }
 
-// Links always carry the link colour; look gives the rest of the style.
+// Links always carry the link colour of their theme; look gives the rest of the style.
 inline LineElement Link(std::u16string text, Look look = {})
 {
     look.rgb = 0x0000FF;
+    return LineElement{LineElementKind::ChannelLink, {std::move(text), StyleOf(look)}};
+}
+
+inline LineElement DarkLink(std::u16string text, Look look = {})
+{
+    look.rgb = 0x7CB7FF;
     return LineElement{LineElementKind::ChannelLink, {std::move(text), StyleOf(look)}};
 }
 

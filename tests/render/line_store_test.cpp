@@ -67,6 +67,34 @@ TEST(LineStore, LinesAcrossBlocksReadBackIntact)
     }
 }
 
+// A line longer than a record can describe is cut instead of overrunning its 32-bit length: the
+// limit is lowered here so that the test does not need 4 GiB.
+TEST(LineStore, LineOverTheLimitIsCutOnACharacterBoundary)
+{
+    struct CutCase {
+        const char* name;
+        std::string line;
+        std::string kept;
+    };
+    const std::string e = "\xC3\xA9";  // U+00E9, two bytes
+    const CutCase cases[] = {
+        {"at_the_limit_whole", "0123456789", "0123456789"},
+        {"ascii_cut_at_limit", "0123456789abc", "0123456789"},
+        {"two_byte_character_not_split", "a" + e + e + e + e + e, "a" + e + e + e + e},
+        {"four_byte_character_not_split", "012345678\xF0\x9F\x98\x80", "012345678"},
+        {"stray_continuation_bytes_cut_raw", "012345\x80\x80\x80\x80\x80\x80", "012345\x80\x80\x80\x80"},
+    };
+    LineStore store(10);
+    for (const CutCase& c : cases) {
+        store.Append(c.line, 0, false);
+        EXPECT_EQ(store.At(store.Size() - 1).text, c.kept) << c.name;
+    }
+    store.Replace({cases[1].line, "short"}, false);
+    ASSERT_EQ(store.Size(), 2u);
+    EXPECT_EQ(store.At(0).text, "0123456789") << "replaced lines are cut the same way";
+    EXPECT_EQ(store.At(1).text, "short");
+}
+
 struct SplitCase {
     const char* name;
     std::string text;

@@ -44,6 +44,7 @@ TEST(PaletteIndexOf, FindsOnlyExactEntries)
         {"dark_default_white_is_none", 0xFFFFFF, true, std::nullopt},
         {"link_blue_is_none_in_light", 0x0000FF, false, std::nullopt},
         {"link_blue_is_none_in_dark", 0x0000FF, true, std::nullopt},
+        {"dark_link_blue_is_none_in_dark", 0x7CB7FF, true, std::nullopt},
         {"near_miss_is_none", 0x0000FD, false, std::nullopt},
         {"dark_black_is_none", 0x000000, true, std::nullopt},
         {"dark_entry_15", 0xE0E0E0, true, 15},

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "render/stored_text_lines.h"
+
 namespace parlix::render_qt {
 namespace {
 
@@ -188,6 +190,12 @@ TEST_F(ChatTextViewTest, DoubleClickSelectsAWord)
     Show({"say hello there"});
     QTest::mouseDClick(m_view.viewport(), Qt::LeftButton, {}, CharCentre(0, 6));
     EXPECT_EQ(m_view.SelectedText(), "hello");
+
+    // A run long enough to get break fillers is still one word.
+    const std::string run(600, 'r');
+    Show({"say " + run + " there"});
+    QTest::mouseDClick(m_view.viewport(), Qt::LeftButton, {}, CharCentre(0, 6));
+    EXPECT_EQ(m_view.SelectedText(), QString::fromStdString(run));
 }
 
 TEST_F(ChatTextViewTest, RebuildShowsTheLastLineAtTheBottom)
@@ -335,6 +343,87 @@ TEST_F(ChatTextViewTest, LetterSizeSetsTheTextHeight)
     EXPECT_GT(m_view.LineRect(0)->height(), normal * 3 / 2);
     m_view.SetLetterSize(0);
     EXPECT_EQ(m_view.LetterSize(), 4);
+}
+
+// The message of the day and the channel list arrive as one display line with CR LF between
+// their entries; each entry is drawn on a line of its own.
+TEST_F(ChatTextViewTest, LineBreaksInsideADisplayLineStartNewLines)
+{
+    const std::string motd = "\x15\x02\r\n\x15\x01" "first line\r\nsecond #motd\r\n\x15\x01\r\n\x15\x02\r\n";
+    Show({"before", motd});
+    // Drawn text: rule mark, "first line", break, "second #motd", break, break, rule mark.
+    const auto first = m_view.CharacterRect(1, 1);
+    const auto second = m_view.CharacterRect(1, 12);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(second->left(), first->left()) << "each entry starts at the left edge";
+    EXPECT_GE(second->top(), first->bottom());
+
+    QTest::mouseClick(m_view.viewport(), Qt::LeftButton, {}, CharCentre(1, 20));
+    EXPECT_EQ(m_links, std::vector<QString>{"#motd"});
+
+    Drag(CharStart(1, 2), CharStart(1, 14));
+    EXPECT_EQ(m_view.SelectedText(), "irst line\nse");
+    m_view.SelectAll();
+    EXPECT_EQ(m_view.SelectedText(), "before\n\nfirst line\nsecond #motd\n\n\n");
+    EXPECT_NE(m_view.ExportFormattedText().find("first line\r\nsecond "), std::string::npos)
+        << "the export keeps the line breaks as received";
+}
+
+// Control characters that are no formatting codes are not drawn; the export keeps them.
+TEST_F(ChatTextViewTest, ControlCharactersAreNotDrawn)
+{
+    Show({"a\x04" "ff0000b\x0F" "c\x1D" "d\x01" "e"});
+    m_view.SelectAll();
+    EXPECT_EQ(m_view.SelectedText(), "aff0000bcde");
+    const auto b = m_view.CharacterRect(0, 7);
+    const auto c = m_view.CharacterRect(0, 8);
+    ASSERT_TRUE(b && c);
+    EXPECT_LE(c->left(), b->right() + 1) << "nothing is drawn between b and c";
+    EXPECT_EQ(m_view.ExportFormattedText(), "\x03" "1a\x04" "ff0000b\x0F" "c\x1D" "d\x01" "e\n");
+}
+
+std::string Repeat(const std::string& piece, std::size_t times)
+{
+    std::string text;
+    text.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i) {
+        text += piece;
+    }
+    return text;
+}
+
+// Lines of a megabyte are drawn cut (each of their lines shows its first 8,000 characters and a
+// mark), so they are as tall as lines of that length and lay out at once; copying and the export
+// still give every character.
+TEST_F(ChatTextViewTest, VeryLongLinesAreDrawnCutAndCopiedWhole)
+{
+    struct LongCase {
+        const char* name;
+        std::string line;
+        std::string sameHeightAs;  // the line as far as it is drawn
+        int drawnLines;
+    };
+    const std::string mebibyte(1 << 20, 'x');
+    const std::string drawn(8000, 'x');
+    const LongCase cases[] = {
+        {"line_without_blanks", mebibyte, drawn, 1},
+        {"accented_letters", Repeat("e\xCC\x81", 1 << 19), Repeat("e\xCC\x81", 4000), 1},
+        {"motd_of_four_long_lines", Repeat(mebibyte + "\r\n", 4), Repeat(drawn + "\r\n", 4), 4},
+    };
+    Show({"x"});
+    const int row = m_view.ContentHeight(400);
+    for (const LongCase& c : cases) {
+        Show({c.sameHeightAs});
+        const int reference = m_view.ContentHeight(400);
+        Show({c.line});
+        EXPECT_LE(m_view.ContentHeight(400), reference + c.drawnLines * row) << c.name;
+
+        m_view.SelectAll();
+        QString expected = QString::fromStdString(std::string(render::TrimLineEnd(c.line)));
+        expected.remove(u'\r');
+        EXPECT_EQ(m_view.SelectedText(), expected) << c.name;
+        EXPECT_EQ(m_view.ExportFormattedText().size(), 2 + render::TrimLineEnd(c.line).size() + 1) << c.name;
+    }
 }
 
 }  // namespace

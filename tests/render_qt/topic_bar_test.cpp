@@ -53,5 +53,23 @@ TEST(TopicBar, LinkInTheTopicCallsTheHandler)
     EXPECT_EQ(joined, std::vector<QString>{"#rules"});
 }
 
+// Layouts ask for the height many times; the answer is kept, but never past a change.
+TEST(TopicBar, HeightIsMeasuredAgainAfterEveryChange)
+{
+    TopicBar bar;
+    bar.SetTopic("short topic");
+    const int small = bar.heightForWidth(300);
+    EXPECT_EQ(bar.heightForWidth(300), small);
+    bar.SetLetterSize(40);
+    const int large = bar.heightForWidth(300);
+    EXPECT_GT(large, small);
+    bar.SetTopic("short\r\ntopic");
+    EXPECT_GT(bar.heightForWidth(300), large) << "two lines";
+    bar.SetTopic(std::string(1 << 20, 't'));
+    const int huge = bar.heightForWidth(300);
+    EXPECT_GT(huge, 2 * large);
+    EXPECT_EQ(bar.sizeHint().height(), bar.heightForWidth(bar.width() > 0 ? bar.width() : 200));
+}
+
 }  // namespace
 }  // namespace parlix::render_qt

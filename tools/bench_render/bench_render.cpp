@@ -1,6 +1,7 @@
 // Benchmark of the display-line parser and the chat view: prints "name: value unit" lines.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include <malloc.h>
@@ -58,6 +59,13 @@ std::vector<std::string_view> Views(const std::vector<std::string>& lines)
 double HeapMb()
 {
     return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
+}
+
+// Long lines live in blocks large enough for malloc to map them on their own.
+double HeapAndMappedMb()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
 double ThreadCpuSeconds()
@@ -180,6 +188,68 @@ void Memory()
     std::printf("render_memory_100k_mb: %.1f MB\n", std::max(replaced, appended));
 }
 
+std::string Repeat(const std::string& piece, std::size_t bytes)
+{
+    std::string text;
+    text.reserve(bytes + piece.size());
+    while (text.size() < bytes) {
+        text += piece;
+    }
+    return text;
+}
+
+// Showing one very long line: laid out once for the window switch, then again for a new width.
+void LongLine(const char* name, const std::string& line)
+{
+    ChatTextView view;
+    view.resize(900, 700);
+    view.show();
+    QApplication::processEvents();
+    const double start = ThreadCpuSeconds();
+    view.ReplaceLines({line});
+    view.viewport()->repaint();
+    const double shown = ThreadCpuSeconds();
+    view.resize(700, 700);
+    view.viewport()->repaint();
+    const double resized = ThreadCpuSeconds();
+    std::printf("render_long_%s_show_cpu_ms: %.2f ms\n", name, (shown - start) * 1000.0);
+    std::printf("render_long_%s_resize_cpu_ms: %.2f ms\n", name, (resized - shown) * 1000.0);
+}
+
+// Lines of a megabyte and more are drawn cut, so showing them costs about as much as a screenful
+// of ordinary lines, and a window full of them stays within a bounded memory.
+void LongLines()
+{
+    const std::string mebibyte(1 << 20, 'x');
+    const std::string motd = "\x15\x02\r\n\x15\x01" + Repeat(mebibyte + "\r\n", 4 << 20) + "\x15\x01\r\n\x15\x02";
+    LongLine("line_1mib", mebibyte);
+    LongLine("accented_1mib", Repeat("e\xCC\x81", 1 << 20));
+    LongLine("motd_4x1mib", motd);
+
+    // 64 such messages of the day in one window, scrolled through from the top to the end.
+    QApplication::processEvents();
+    const double before = HeapAndMappedMb();
+    ChatTextView view;
+    view.resize(900, 700);
+    view.show();
+    const std::vector<std::string_view> lines(64, motd);
+    const double start = ThreadCpuSeconds();
+    view.ReplaceLines(lines);
+    view.ScrollToTop();
+    view.viewport()->repaint();
+    int pages = 0;
+    for (; pages < 2000 && !view.IsFollowingEnd(); ++pages) {
+        QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+        QApplication::sendEvent(&view, &pageDown);
+        view.viewport()->repaint();
+    }
+    const double seconds = ThreadCpuSeconds() - start;
+    const double storedMb = 64.0 * static_cast<double>(motd.size()) / (1024.0 * 1024.0);
+    std::printf("render_long_motd_64_pages: %d pages\n", pages);
+    std::printf("render_long_motd_64_page_down_cpu_ms: %.2f ms\n", seconds * 1000.0 / std::max(pages, 1));
+    std::printf("render_long_motd_64_memory_beyond_text_mb: %.1f MB\n", HeapAndMappedMb() - before - storedMb);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -190,5 +260,6 @@ int main(int argc, char** argv)
     SwitchSpeed();
     AppendSpeed();
     Memory();
+    LongLines();
     return 0;
 }

@@ -11,13 +11,16 @@
 
 #include "render/display_line_parser.h"
 #include "render/formatted_text_export.h"
+#include "render/qt/drawn_text.h"
 #include "render/stored_text_lines.h"
 
 namespace parlix::render_qt {
 namespace {
 
-// Some screens' worth of paragraphs; a paragraph of a chat line takes a few kilobytes.
+// Some screens' worth of paragraphs; a paragraph of a chat line takes a few kilobytes. Long
+// paragraphs count by their characters, so that a run of very long lines cannot fill the memory.
 constexpr std::size_t kCachedLayouts = 1024;
+constexpr std::size_t kCachedCharacters = 2 * 1024 * 1024;
 constexpr int kMinLetterSize = 4;
 constexpr int kMaxLetterSize = 400;
 // Lines that arrive in a burst are drawn together, at most about 60 times a second, so that a
@@ -26,7 +29,7 @@ constexpr int kAppendRepaintMs = 16;
 
 }  // namespace
 
-ChatTextView::ChatTextView(QWidget* parent) : QAbstractScrollArea(parent), m_cache(kCachedLayouts)
+ChatTextView::ChatTextView(QWidget* parent) : QAbstractScrollArea(parent), m_cache(kCachedLayouts, kCachedCharacters)
 {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -43,6 +46,7 @@ ChatTextView::~ChatTextView() = default;
 void ChatTextView::AppendLine(std::string_view utf8Line, int style)
 {
     m_lines.Append(utf8Line, style, IsDark());
+    m_contentHeight.reset();
     ScheduleAppendRepaint();
 }
 
@@ -50,6 +54,7 @@ void ChatTextView::ReplaceLines(const std::vector<std::string_view>& utf8Lines)
 {
     m_lines.Replace(utf8Lines, IsDark());
     m_cache.Clear();
+    m_contentHeight.reset();
     ClearSelection();
     m_pressLink.reset();
     m_selecting = false;
@@ -107,6 +112,7 @@ void ChatTextView::SetLetterSize(int pixels)
     }
     m_letterSize = pixels;
     m_cache.Clear();
+    m_contentHeight.reset();
     FollowIfAtEnd();
     LayoutChanged();
 }
@@ -148,9 +154,7 @@ const ParagraphLayout& ChatTextView::LayoutOf(std::size_t line) const
     if (const ParagraphLayout* found = m_cache.Find(line)) {
         return *found;
     }
-    const render::StoredLine stored = m_lines.At(line);
-    auto layout = std::make_unique<ParagraphLayout>(
-        render::ParseDisplayLine(stored.text, stored.startItalic, stored.dark), ChatFont(), width);
+    auto layout = std::make_unique<ParagraphLayout>(ElementsOf(line), ChatFont(), width);
     return m_cache.Insert(line, std::move(layout));
 }
 
@@ -159,26 +163,35 @@ qreal ChatTextView::HeightOf(std::size_t line) const
     return LayoutOf(line).Height();
 }
 
+std::vector<render::LineElement> ChatTextView::ElementsOf(std::size_t line) const
+{
+    const render::StoredLine stored = m_lines.At(line);
+    return render::ParseDisplayLine(stored.text, stored.startItalic, stored.dark);
+}
+
 QString ChatTextView::TextOf(std::size_t line) const
 {
     if (const ParagraphLayout* found = m_cache.Find(line)) {
         return found->Text();
     }
-    const render::StoredLine stored = m_lines.At(line);
-    return ParagraphText(render::ParseDisplayLine(stored.text, stored.startItalic, stored.dark));
+    return BuildDrawnText(ElementsOf(line)).text;
 }
 
+// Layouts ask for the height of the topic bar several times per pass (size hints, height for
+// width), always for one of a few widths, so the last answer is kept until the content changes.
 int ChatTextView::ContentHeight(int viewportWidth) const
 {
+    if (m_contentHeight && m_contentHeight->first == viewportWidth) {
+        return m_contentHeight->second;
+    }
     const qreal width = std::max(1, viewportWidth - 2 * kPadding);
     qreal height = 2 * kVerticalPadding;
     for (std::size_t i = 0; i < m_lines.Size(); ++i) {
-        const render::StoredLine stored = m_lines.At(i);
-        height += ParagraphLayout(render::ParseDisplayLine(stored.text, stored.startItalic, stored.dark), ChatFont(),
-                                  width)
-                      .Height();
+        height += ParagraphLayout(ElementsOf(i), ChatFont(), width).Height();
     }
-    return static_cast<int>(std::ceil(height));
+    const int rounded = static_cast<int>(std::ceil(height));
+    m_contentHeight = std::pair(viewportWidth, rounded);
+    return rounded;
 }
 
 // ---- placement and scrolling --------------------------------------------------------------
@@ -363,6 +376,7 @@ void ChatTextView::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange) {
         m_cache.Clear();
+        m_contentHeight.reset();
         FollowIfAtEnd();
         LayoutChanged();
     }

@@ -13,8 +13,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "render/line_element.h"
 #include "render/line_store.h"
 #include "render/qt/layout_cache.h"
 
@@ -77,8 +79,8 @@ public:
     std::optional<QRect> LineRect(std::size_t line) const;
     // The box of one character of a visible line, in viewport coordinates.
     std::optional<QRect> CharacterRect(std::size_t line, int position) const;
-    // Height that all lines need at this viewport width. Lays out every line afresh, so it is
-    // meant for short contents such as the topic bar.
+    // Height that all lines need at this viewport width. Lays out every line afresh (the answer
+    // for the last width asked is kept), so it is meant for short contents such as the topic bar.
     int ContentHeight(int viewportWidth) const;
 
 protected:
@@ -122,6 +124,8 @@ private:
     qreal LineStep() const;
     const ParagraphLayout& LayoutOf(std::size_t line) const;
     qreal HeightOf(std::size_t line) const;
+    std::vector<render::LineElement> ElementsOf(std::size_t line) const;
+    // The drawn text of a line (see BuildDrawnText), the positions of selections.
     QString TextOf(std::size_t line) const;
 
     std::vector<PlacedLine> PlaceFromTop() const;
@@ -147,6 +151,7 @@ private:
     render::LineStore m_lines;
     mutable LayoutCache m_cache;
     mutable qreal m_cacheWidth = -1;  // the width the cached layouts were made for
+    mutable std::optional<std::pair<int, int>> m_contentHeight;  // viewport width and ContentHeight
     std::function<void(const QString&)> m_linkHandler;
     std::function<bool()> m_isDark;
     int m_letterSize = 14;

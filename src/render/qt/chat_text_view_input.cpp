@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "render/qt/drawn_text.h"
+
 namespace parlix::render_qt {
 namespace {
 
@@ -107,15 +109,17 @@ QString ChatTextView::SelectedText() const
     const auto [from, to] = OrderedSelection();
     QString text;
     for (std::size_t line = from.line; line <= to.line && line < m_lines.Size(); ++line) {
-        const QString lineText = TextOf(line);
-        const int start = line == from.line ? from.offset : 0;
-        const int end = line == to.line ? to.offset : static_cast<int>(lineText.size());
-        text.append(lineText.mid(start, end - start));
+        // Drawn the same way as the layout, so the positions match; the copy also holds what a cut
+        // mark hides.
+        const std::vector<render::LineElement> elements = ElementsOf(line);
+        const DrawnText drawn = BuildDrawnText(elements);
+        const qsizetype start = line == from.line ? from.offset : 0;
+        const qsizetype end = line == to.line ? to.offset : drawn.text.size();
+        text.append(CopiedText(elements, drawn, start, end));
         if (line != to.line) {
             text.append(u'\n');
         }
     }
-    text.replace(QChar::LineSeparator, u'\n');  // the marks that stand for rules
     return text;
 }
 

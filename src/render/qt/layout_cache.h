@@ -10,11 +10,15 @@
 
 namespace parlix::render_qt {
 
-// Least recently used first out. Keys are line indices of one chat area; the owner clears the
-// cache whenever an index may come to mean another line or the width or font changes.
+// Least recently used first out, holding at most capacity layouts and (beyond the newest one)
+// characterBudget characters of text. Keys are line indices of one chat area; the owner clears
+// the cache whenever an index may come to mean another line or the width or font changes.
 class LayoutCache {
 public:
-    explicit LayoutCache(std::size_t capacity) : m_capacity(capacity) {}
+    LayoutCache(std::size_t capacity, std::size_t characterBudget)
+        : m_capacity(capacity), m_characterBudget(characterBudget)
+    {
+    }
 
     // The cached layout of a line, or null; a hit becomes the most recently used.
     const ParagraphLayout* Find(std::size_t line);
@@ -27,7 +31,11 @@ private:
         std::size_t line;
         std::unique_ptr<ParagraphLayout> layout;
     };
+    void Remove(std::list<Entry>::iterator entry);
+
     std::size_t m_capacity;
+    std::size_t m_characterBudget;
+    std::size_t m_characters = 0;  // text characters of all cached layouts
     std::list<Entry> m_entries;  // most recently used first
     std::unordered_map<std::size_t, std::list<Entry>::iterator> m_index;
 };

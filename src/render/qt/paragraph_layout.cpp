@@ -6,21 +6,20 @@
 #include <QTextBoundaryFinder>
 #include <QTextCharFormat>
 
+#include <algorithm>
+
 #include "render/palette.h"
+#include "render/qt/drawn_text.h"
 
 namespace parlix::render_qt {
 namespace {
 
 using render::LineElement;
-using render::LineElementKind;
 
-constexpr QChar kRuleMark = QChar::LineSeparator;
 constexpr qreal kRuleMargin = 2.0;
-
-QStringView RunText(const LineElement& element)
-{
-    return QStringView(element.run.text.data(), static_cast<qsizetype>(element.run.text.size()));
-}
+// A channel name is far shorter; a longer token is passed on cut, as the JOIN it becomes could
+// not carry it anyway.
+constexpr qsizetype kMaxLinkText = 999;
 
 QColor ToQColor(render::Colour colour)
 {
@@ -39,19 +38,6 @@ QTextCharFormat FormatOf(const render::TextStyle& style)
 
 }  // namespace
 
-QString ParagraphText(const std::vector<LineElement>& elements)
-{
-    QString text;
-    for (const LineElement& element : elements) {
-        if (element.kind == LineElementKind::Rule) {
-            text.append(kRuleMark);
-        } else {
-            text.append(RunText(element));
-        }
-    }
-    return text;
-}
-
 ParagraphLayout::ParagraphLayout(const std::vector<LineElement>& elements, const QFont& font, qreal width)
 {
     Build(elements, font);
@@ -60,23 +46,22 @@ ParagraphLayout::ParagraphLayout(const std::vector<LineElement>& elements, const
 
 void ParagraphLayout::Build(const std::vector<LineElement>& elements, const QFont& font)
 {
-    QString text;
+    DrawnText drawn = BuildDrawnText(elements);
     QList<QTextLayout::FormatRange> formats;
-    for (const LineElement& element : elements) {
-        if (element.kind == LineElementKind::Rule) {
-            text.append(kRuleMark);
-            continue;
-        }
-        const int start = static_cast<int>(text.size());
-        text.append(RunText(element));
-        const int length = static_cast<int>(text.size()) - start;
-        formats.append(QTextLayout::FormatRange{start, length, FormatOf(element.run.style)});
-        if (element.kind == LineElementKind::ChannelLink) {
-            m_links.push_back(Span{start, length});
+    formats.reserve(static_cast<qsizetype>(drawn.pieces.size()));
+    for (const DrawnText::Piece& piece : drawn.pieces) {
+        const render::StyledRun& run = elements[piece.element].run;
+        const int start = static_cast<int>(piece.start);
+        const int length = static_cast<int>(piece.length);
+        formats.append(QTextLayout::FormatRange{start, length, FormatOf(run.style)});
+        if (piece.link) {
+            const auto token = QStringView(run.text.data(), static_cast<qsizetype>(run.text.size()));
+            m_links.push_back(Link{start, length, token.left(kMaxLinkText).toString()});
         }
     }
-    m_text = text;
-    m_layout.setText(text);
+    m_rules = std::move(drawn.rules);
+    m_text = std::move(drawn.text);
+    m_layout.setText(m_text);
     m_layout.setFont(font);
     m_layout.setFormats(formats);
     QTextOption option;
@@ -85,9 +70,15 @@ void ParagraphLayout::Build(const std::vector<LineElement>& elements, const QFon
     m_layout.setCacheEnabled(true);
 }
 
+bool ParagraphLayout::IsRuleMark(int position) const
+{
+    return std::binary_search(m_rules.begin(), m_rules.end(), position);
+}
+
 // Lines are stacked top down. A line ending in a rule mark gets the rule's band below it; a line
 // that holds nothing but a rule mark (a rule at the start or after another rule) is only the band.
-// The empty line QTextLayout adds after a final rule mark takes no space.
+// A line that holds nothing but the mark of a line feed is an empty line of text. The empty line
+// QTextLayout adds after a final line mark takes no space.
 void ParagraphLayout::Lay(qreal width)
 {
     m_width = width;
@@ -99,7 +90,7 @@ void ParagraphLayout::Lay(qreal width)
         line.setPosition(QPointF(0, y));
         const int start = line.textStart();
         const int length = line.textLength();
-        const bool endsWithRule = length > 0 && text[start + length - 1] == kRuleMark;
+        const bool endsWithRule = length > 0 && IsRuleMark(start + length - 1);
         if (length == 0 && !text.isEmpty()) {
             continue;
         }
@@ -158,9 +149,9 @@ int ParagraphLayout::CursorAt(QPointF point) const
     }
     const QTextLine line = m_layout.lineAt(*index);
     int position = line.xToCursor(point.x());
-    // Past the end of a line that ends in a rule mark the cursor belongs before the mark.
+    // Past the end of a line that ends in a line mark the cursor belongs before the mark.
     const int end = line.textStart() + line.textLength();
-    if (position >= end && end > line.textStart() && Text()[end - 1] == kRuleMark) {
+    if (position >= end && end > line.textStart() && Text()[end - 1] == kLineMark) {
         position = end - 1;
     }
     return position;
@@ -177,9 +168,9 @@ std::optional<std::pair<int, QString>> ParagraphLayout::LinkAt(QPointF point) co
         return std::nullopt;
     }
     const int position = line.xToCursor(point.x(), QTextLine::CursorOnCharacter);
-    for (const Span& link : m_links) {
+    for (const Link& link : m_links) {
         if (position >= link.start && position < link.start + link.length) {
-            return std::pair(link.start, Text().mid(link.start, link.length));
+            return std::pair(link.start, link.text);
         }
     }
     return std::nullopt;
@@ -198,16 +189,26 @@ std::optional<QRectF> ParagraphLayout::CharacterRect(int position) const
     return std::nullopt;
 }
 
+// Break fillers end words for the boundary finder, but a run they were put into is one word.
 std::pair<int, int> ParagraphLayout::WordAt(int position) const
 {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Word, m_text);
+    const int size = static_cast<int>(m_text.size());
     finder.setPosition(position);
-    const int start = finder.isAtBoundary() && (finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem)
-                          ? position
-                          : static_cast<int>(finder.toPreviousBoundary());
+    int start = finder.isAtBoundary() && (finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem)
+                    ? position
+                    : static_cast<int>(finder.toPreviousBoundary());
+    while (start > 0 && m_text[start - 1] == kBreakFiller) {
+        finder.setPosition(start - 1);
+        start = static_cast<int>(finder.toPreviousBoundary());
+    }
     finder.setPosition(position);
-    const int end = static_cast<int>(finder.toNextBoundary());
-    return {std::max(start, 0), end < 0 ? static_cast<int>(Text().size()) : end};
+    int end = static_cast<int>(finder.toNextBoundary());
+    while (end >= 0 && end < size && m_text[end] == kBreakFiller) {
+        finder.setPosition(end + 1);
+        end = static_cast<int>(finder.toNextBoundary());
+    }
+    return {std::max(start, 0), end < 0 ? size : end};
 }
 
 }  // namespace parlix::render_qt

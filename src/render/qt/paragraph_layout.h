@@ -18,17 +18,14 @@ class QPainter;
 
 namespace parlix::render_qt {
 
-// The paragraph's text: the runs and links in order, with one U+2028 (line separator) standing
-// for each rule so that positions in the text are the same for drawing, hit tests and copying.
-QString ParagraphText(const std::vector<render::LineElement>& elements);
-
 class ParagraphLayout {
 public:
     // A rule takes a band of this height: 1 pixel of line and a margin of 2 above and below.
     static constexpr qreal kRuleBand = 5.0;
 
-    // Lays out the elements wrapped at width. font gives family and size; runs only change
-    // weight, slant, underline and colour.
+    // Lays out the drawn form of the elements (BuildDrawnText) wrapped at width. font gives family
+    // and size; runs only change weight, slant, underline and colour. Positions in Text() are
+    // those of the drawn text, for drawing, hit tests and copying alike.
     ParagraphLayout(const std::vector<render::LineElement>& elements, const QFont& font, qreal width);
     ParagraphLayout(const ParagraphLayout&) = delete;
     ParagraphLayout& operator=(const ParagraphLayout&) = delete;
@@ -49,18 +46,21 @@ public:
     std::pair<int, int> WordAt(int position) const;
 
 private:
-    struct Span {
+    struct Link {
         int start;
         int length;
+        QString text;  // the whole token as received, control bytes included
     };
     void Build(const std::vector<render::LineElement>& elements, const QFont& font);
     void Lay(qreal width);
+    bool IsRuleMark(int position) const;
     // The laid-out line (index into QTextLayout) that owns the vertical position y.
     std::optional<int> LineAtY(qreal y, bool nearest) const;
 
     QString m_text;  // shares its data with the layout's copy
     QTextLayout m_layout;
-    std::vector<Span> m_links;
+    std::vector<Link> m_links;
+    std::vector<qsizetype> m_rules;  // positions of the line marks that stand for rules
     std::vector<qreal> m_ruleTops;
     std::vector<int> m_shownLines;  // lines that take space; rule-only and trailing empty lines do not
     qreal m_width = 0;
