@@ -173,6 +173,9 @@ void SessionThread(ChatPageModel& page, SessionStart start)
         });
         // Nothing goes out in clear on a connection that was meant to use TLS.
         const bool secured = !start.useTls || (socket.StartTls(host) && socket.tlsReady);
+        if (start.useTls && !socket.TlsRevocationNote().empty()) {
+            page.AddLine(nullptr, u"\x03" u"04" + ToUtf16(socket.TlsRevocationNote()));  // colour 4: red
+        }
         if (secured) {
             Register(page, socket, identity, start.password);
             ReceiveLoop(page, socket);

@@ -11,6 +11,7 @@
 #include <openssl/x509v3.h>
 
 #include "engine/tls_ocsp_check.h"
+#include "engine/tls_revocation_check.h"
 
 namespace parlix::engine {
 namespace {
@@ -70,6 +71,7 @@ bool TlsChannel::Prepare(std::string_view host, const std::shared_ptr<const TlsC
     SSL_CTX_set_verify(m_context.get(), SSL_VERIFY_PEER, nullptr);
     SSL_CTX_set_mode(m_context.get(), SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
     SSL_CTX_set_tlsext_status_cb(m_context.get(), StapledResponseCallback);
+    SSL_CTX_set_tlsext_status_arg(m_context.get(), &m_revocationNote);
 
     m_ssl.reset(SSL_new(m_context.get()));
     m_incoming = BIO_new(BIO_s_mem());
@@ -113,6 +115,9 @@ bool TlsChannel::Handshake(TlsWire& wire)
             return false;
         }
         if (outcome.step == Step::Done) {
+            if (!PassesRevocationCheck(wire)) {
+                return false;
+            }
             std::lock_guard lock(m_sslLock);
             m_ready = true;
             return true;
@@ -284,6 +289,39 @@ bool TlsChannel::WaitForReadProgress(std::uint64_t seen)
     std::unique_lock lock(m_sslLock);
     const bool moved = m_progress.wait_for(lock, HandshakeTimeout(), [&] { return m_readProgress != seen || m_broken; });
     return moved && !m_broken;
+}
+
+// Runs after the handshake, before anything is sent over the connection: the fetches take
+// seconds and no lock is held meanwhile (nothing else uses the channel before m_ready).
+bool TlsChannel::PassesRevocationCheck(TlsWire& wire)
+{
+    X509StackPtr chain;
+    bool leafStapledGood = false;
+    {
+        std::lock_guard lock(m_sslLock);
+        chain.reset(X509_chain_up_ref(SSL_get0_verified_chain(m_ssl.get())));
+        leafStapledGood = CheckStapledResponse(m_ssl.get()) == StapledStatus::Good;
+        ERR_clear_error();
+    }
+    if (!chain) {
+        return false;
+    }
+    const RevocationReport report = CheckChainRevocation(
+        chain.get(), SSL_CTX_get_cert_store(m_context.get()), leafStapledGood,
+        [&wire](int fd, short events, int timeoutMs) { return wire.WaitOtherReady(fd, events, timeoutMs); });
+    switch (report.verdict) {
+    case RevocationReport::Verdict::Good:
+        return true;
+    case RevocationReport::Verdict::Unchecked:
+        m_revocationNote = "Certificate revocation could not be checked: " + report.why;
+        return true;
+    case RevocationReport::Verdict::Revoked:
+        m_revocationNote = "Certificate revoked: " + report.why;
+        break;
+    case RevocationReport::Verdict::Stopped:
+        break;
+    }
+    return false;
 }
 
 void TlsChannel::MarkBroken()

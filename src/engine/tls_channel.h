@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -38,8 +39,14 @@ public:
     // certificate when there is one. false when OpenSSL cannot be set up.
     bool Prepare(std::string_view host, const std::shared_ptr<const TlsClientCertificate>& certificate);
 
-    // Runs the client handshake on the receiving thread; true once it completed.
+    // Runs the client handshake on the receiving thread, then the revocation check of the
+    // server's chain (tls_revocation_check.h); true once both passed. A chain with a revoked
+    // certificate fails; when some answer could not be had the handshake passes.
     bool Handshake(TlsWire& wire);
+    // The line for the user about the revocation check: empty when every certificate was
+    // checked, else "Certificate revocation could not be checked: <why>" or, for a failed
+    // handshake, "Certificate revoked: <name>". Read on the thread that ran Handshake, after it.
+    const std::string& RevocationNote() const { return m_revocationNote; }
 
     // Encrypts and writes all of data; length on success, -1 on failure.
     int Send(TlsWire& wire, const char* data, int length);
@@ -67,6 +74,7 @@ private:
     int Feed(TlsWire& wire, TlsWire::Deadline deadline);
     bool WaitForReadProgress(std::uint64_t seen);
     void MarkBroken();
+    bool PassesRevocationCheck(TlsWire& wire);
 
     SslCtxPtr m_context;
     SslPtr m_ssl;
@@ -84,6 +92,7 @@ private:
 
     // Only the receiving thread reads into this buffer.
     std::vector<char> m_readBuffer;
+    std::string m_revocationNote;
 };
 
 }  // namespace parlix::engine

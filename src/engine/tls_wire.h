@@ -17,6 +17,10 @@ public:
     virtual int ReadSome(char* buffer, int capacity, Deadline deadline) = 0;
     // Writes every byte; false when the stream stopped taking them.
     virtual bool WriteAll(const char* data, int length) = 0;
+    // Waits until a helper connection's descriptor (a revocation fetch) is ready for the poll
+    // events: 1 ready, 0 after timeoutMs, -1 on an error or when this stream is closed locally,
+    // which ends the wait at once.
+    virtual int WaitOtherReady(int fd, short events, int timeoutMs) = 0;
 };
 
 }  // namespace parlix::engine

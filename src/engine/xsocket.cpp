@@ -322,6 +322,20 @@ int XSOCKET::WaitReadable(int timeoutMs) const
     }
 }
 
+int XSOCKET::WaitOtherReady(int fd, short events, int timeoutMs) const
+{
+    const auto d = Acquire();
+    if (!d || d->Stopped()) return -1;
+    pollfd watched[2] = {{fd, events, 0}, {d->WakeFd(), POLLIN, 0}};
+    for (;;) {
+        const int ready = ::poll(watched, 2, timeoutMs);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0 || watched[1].revents != 0) return -1;
+        if (ready == 0) return 0;
+        return (watched[0].revents & POLLNVAL) ? -1 : 1;
+    }
+}
+
 void XSOCKET::Close()
 {
     std::shared_ptr<Descriptor> d;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace parlix::engine {
@@ -54,6 +55,10 @@ public:
     // Waits until bytes can be read: 1 readable (or closed by the peer), 0 after timeoutMs
     // (negative waits without limit), -1 on error or after Close.
     int WaitReadable(int timeoutMs) const;
+    // Waits until another descriptor (a helper connection of this one) is ready for the poll
+    // events: 1 ready, 0 after timeoutMs, -1 on error or when this socket is closed, which ends
+    // the wait at once.
+    int WaitOtherReady(int fd, short events, int timeoutMs) const;
 
     // Shuts the connection down and releases it; safe to call repeatedly and from any thread.
     void Close();
@@ -65,9 +70,14 @@ public:
     long ShareCount() const;
 
     // TLS operations (xsocket_tls.cpp). StartTls runs the client handshake on the connected
-    // socket, checking the server's certificate against host; it sets tlsOn at its start and
-    // tlsReady when it completes, and returns tlsReady.
+    // socket, checking the server's certificate against host and the revocation of its chain
+    // (a Close ends a revocation fetch at once); it sets tlsOn at its start and tlsReady when it
+    // completes, and returns tlsReady.
     bool StartTls(std::string_view host);
+    // After StartTls, on its thread: empty, or the line for the user about the revocation of the
+    // server's chain: why it could not be checked fully (the handshake passed all the same), or
+    // which certificate is revoked (the handshake failed).
+    std::string TlsRevocationNote() const;
     // Used by Send and Receive when tlsOn and tlsReady; results as theirs.
     int TlsSend(const char* data, int length);
     int TlsReceive(char* buffer, int capacity);

@@ -35,6 +35,11 @@ public:
 
     bool WriteAll(const char* data, int length) override { return m_socket.SendPlain(data, length) == length; }
 
+    int WaitOtherReady(int fd, short events, int timeoutMs) override
+    {
+        return m_socket.WaitOtherReady(fd, events, timeoutMs);
+    }
+
 private:
     XSOCKET& m_socket;
 };
@@ -60,6 +65,11 @@ bool XSOCKET::StartTls(std::string_view host)
     }
     tlsReady = true;
     return true;
+}
+
+std::string XSOCKET::TlsRevocationNote() const
+{
+    return tls ? tls->RevocationNote() : std::string();
 }
 
 int XSOCKET::TlsSend(const char* data, int length)

@@ -4,6 +4,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -12,38 +13,57 @@ namespace parlix::settings {
 
 namespace {
 
-std::filesystem::path HomeFolder()
-{
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
-    // No HOME: ask the password database, as login shells do.
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* result = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &result) == 0 && result && result->pw_dir) {
-        return result->pw_dir;
-    }
-    return std::filesystem::temp_directory_path();
-}
-
-std::filesystem::path XdgBase(const char* variable, const std::filesystem::path& fallbackBelowHome)
+std::optional<std::filesystem::path> XdgBase(const char* variable, const std::filesystem::path& belowHome)
 {
     if (const char* value = std::getenv(variable); value && *value) {
         std::filesystem::path base(value);
         if (base.is_absolute()) return base;
     }
-    return HomeFolder() / fallbackBelowHome;
+    const std::optional<std::filesystem::path> home = HomeFolder();
+    if (!home) return std::nullopt;
+    return *home / belowHome;
 }
 
 }  // namespace
 
-std::filesystem::path DefaultDataFolder()
+std::optional<std::filesystem::path> PasswordHomeFolder(uid_t uid)
 {
-    return XdgBase("XDG_CONFIG_HOME", ".config") / kDataFolderName;
+    const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 16384);
+    for (;;) {
+        passwd entry{};
+        passwd* result = nullptr;
+        const int error = ::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &result);
+        if (error == ERANGE && buffer.size() < (1u << 20)) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (error != 0 || result == nullptr || result->pw_dir == nullptr) return std::nullopt;
+        std::filesystem::path home(result->pw_dir);
+        if (!home.is_absolute()) return std::nullopt;
+        return home;
+    }
 }
 
-std::filesystem::path DefaultKeyFolder()
+std::optional<std::filesystem::path> HomeFolder()
 {
-    return XdgBase("XDG_DATA_HOME", std::filesystem::path(".local") / "share") / kDataFolderName;
+    if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home);
+    // No HOME: ask the password database, as login shells do.
+    return PasswordHomeFolder(::getuid());
+}
+
+std::optional<std::filesystem::path> DefaultDataFolder()
+{
+    const auto base = XdgBase("XDG_CONFIG_HOME", ".config");
+    if (!base) return std::nullopt;
+    return *base / kDataFolderName;
+}
+
+std::optional<std::filesystem::path> DefaultKeyFolder()
+{
+    const auto base = XdgBase("XDG_DATA_HOME", std::filesystem::path(".local") / "share");
+    if (!base) return std::nullopt;
+    return *base / kDataFolderName;
 }
 
 bool CreateFolder(const std::filesystem::path& folder)

@@ -18,7 +18,8 @@ struct Keeper {
 
     const std::filesystem::path& Folder()
     {
-        if (!folder) folder = DefaultKeyFolder();
+        // Empty when there is no home folder: then no key can be had.
+        if (!folder) folder = DefaultKeyFolder().value_or(std::filesystem::path());
         return *folder;
     }
 };

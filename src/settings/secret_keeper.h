@@ -8,7 +8,8 @@
 
 namespace parlix::settings {
 
-// DefaultKeyFolder() until set. Changing the folder forgets the cached key.
+// DefaultKeyFolder() until set (empty when there is none). Changing the folder forgets the
+// cached key.
 void SetSecretKeyFolder(const std::filesystem::path& folder);
 std::filesystem::path SecretKeyFolder();
 

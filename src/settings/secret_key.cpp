@@ -37,12 +37,30 @@ bool WriteExactly(int fd, const unsigned char* data, std::size_t size)
     return true;
 }
 
+// Only the user may have put things there: owned by the user and writable by nobody else.
+bool BelongsToUser(const struct stat& info)
+{
+    return info.st_uid == ::geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool IsPrivateFolder(const std::filesystem::path& folder)
+{
+    struct stat info {};
+    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && BelongsToUser(info);
+}
+
+// A key file is the user's own, written by nobody else, and read by no one outside its group.
+bool IsPrivateKeyFile(const struct stat& info)
+{
+    return S_ISREG(info.st_mode) && BelongsToUser(info) && (info.st_mode & S_IROTH) == 0;
+}
+
 bool MakeKeyFolder(const std::filesystem::path& folder)
 {
     std::error_code ec;
     std::filesystem::create_directories(folder.parent_path(), ec);
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    return std::filesystem::is_directory(folder, ec);
+    return IsPrivateFolder(folder);
 }
 
 // Writes a fresh key to an exclusively created file; empty path on failure.
@@ -71,12 +89,13 @@ std::filesystem::path WriteCandidate(const std::filesystem::path& folder, const 
 
 std::optional<SecretKey> ReadSecretKey(const std::filesystem::path& folder)
 {
+    if (folder.empty() || !IsPrivateFolder(folder)) return std::nullopt;
     const std::filesystem::path file = folder / kSecretKeyFileName;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
     struct stat info {};
     SecretKey key{};
-    const bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+    const bool ok = ::fstat(fd, &info) == 0 && IsPrivateKeyFile(info) &&
                     info.st_size == static_cast<off_t>(key.size()) && ReadExactly(fd, key.data(), key.size());
     ::close(fd);
     if (!ok) return std::nullopt;
@@ -85,6 +104,7 @@ std::optional<SecretKey> ReadSecretKey(const std::filesystem::path& folder)
 
 std::optional<SecretKey> LoadOrCreateSecretKey(const std::filesystem::path& folder)
 {
+    if (folder.empty()) return std::nullopt;
     if (auto existing = ReadSecretKey(folder)) return existing;
     const std::filesystem::path file = folder / kSecretKeyFileName;
     std::error_code ec;

@@ -21,13 +21,18 @@ XMLK::XMLElement& ServersElement(XMLK::XML& doc) { return *doc.root.FindOrAddChi
 
 }  // namespace
 
+int PortOrDefault(std::optional<int> port)
+{
+    return port && *port >= keys::kLowestPort && *port <= keys::kHighestPort ? *port : keys::kDefaultPort;
+}
+
 ServerRecord ReadServerRecord(XMLK::XMLElement& entry)
 {
     ServerRecord record;
     record.group = Text(entry, keys::kGroup);
     record.name = Text(entry, keys::kServerName);
     record.address = Text(entry, keys::kAddress);
-    record.port = ParseScanfInt(entry.FindOrAddVariable(keys::kPort)->Value()).value_or(keys::kDefaultPort);
+    record.port = PortOrDefault(ParseScanfInt(entry.FindOrAddVariable(keys::kPort)->Value()));
     record.ssl = ParseScanfInt(entry.FindOrAddVariable(keys::kSsl)->Value()).value_or(0) != 0;
     record.password = RevealSecret(*entry.FindOrAddVariable(keys::kPassword));
     record.autoCommands = Text(entry, keys::kAuto);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@ struct ServerRecord {
     std::u16string group;             // "Group": kept and written back, never shown
     std::u16string name;              // "Name"
     std::u16string address;           // "Address": host names separated by ","
-    int port = keys::kDefaultPort;    // "Port": 6667 when empty or not a number
+    int port = keys::kDefaultPort;    // "Port": 6667 when empty, not a number or not 1 to 65535
     bool ssl = false;                 // "SSL": any number but 0 means TLS; written "0" or "1"
     std::u16string password;          // "Password": revealed here, sealed in the document
     std::u16string autoCommands;      // "Auto": startup commands, one per CR-separated line
@@ -22,6 +23,9 @@ struct ServerRecord {
 
     bool operator==(const ServerRecord&) const = default;
 };
+
+// port when it is one a connection can use (1 to 65535), else the default 6667.
+int PortOrDefault(std::optional<int> port);
 
 // Reading and writing one entry element; the caller holds the settings lock (WithSettings).
 // Both touch the attributes in the order Group, Name, Address, Port, SSL, Password, Auto,

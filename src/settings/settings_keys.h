@@ -42,4 +42,11 @@ inline constexpr int kDefaultLetterSize = 14;
 inline constexpr int kDefaultTheme = 0;
 inline constexpr int kDefaultPort = 6667;
 
+// The ranges a value must lie in to be used; outside them the default above is used instead.
+inline constexpr int kLowestPort = 1;
+inline constexpr int kHighestPort = 65535;
+// The letter sizes the chat view can show, in pixels.
+inline constexpr int kSmallestLetterSize = 4;
+inline constexpr int kLargestLetterSize = 400;
+
 }  // namespace parlix::settings::keys

@@ -1,9 +1,17 @@
 // The process-wide settings document behind one recursive mutex.
 #include "settings/settings_store.h"
 
+#include <cerrno>
+#include <ctime>
+#include <system_error>
+#include <vector>
+
+#include "settings/broken_copy.h"
 #include "settings/int_format.h"
 #include "settings/secret_keeper.h"
+#include "settings/settings_notice.h"
 #include "settings/stored_secret.h"
+#include "xml/read_file.h"
 #include "xml/text_conversion.h"
 
 namespace parlix::settings {
@@ -14,6 +22,14 @@ struct Store {
     std::recursive_mutex mutex;
     XMLK::XML doc;
     std::optional<std::filesystem::path> dataFolder;  // DefaultDataFolder() until set
+    // The file as it was read, when it did not read whole and its copy could not be made yet:
+    // nothing may save over it before the copy exists.
+    std::optional<std::string> brokenOriginal;
+    // Set when something is in the file's place that could not be read (a folder, no read
+    // permission): saving over what could not be read is refused.
+    int unreadableError = 0;
+    // A failed save is told once, until a save succeeds again.
+    bool saveFailureTold = false;
 };
 
 Store& TheStore()
@@ -32,6 +48,34 @@ std::shared_ptr<XMLK::XMLVariable> RootVariable(XMLK::XML& doc, std::string_view
 std::shared_ptr<XMLK::XMLVariable> NickVariable(XMLK::XML& doc, std::string_view key)
 {
     return doc.root.FindOrAddChild(keys::kNickElement)->FindOrAddVariable(key);
+}
+
+std::string SystemReason(int error) { return std::generic_category().message(error); }
+
+// Records a failed save; the first of a run of failures becomes a notice.
+int SaveFailed(Store& store, const std::filesystem::path& file, int error, std::vector<SettingsNotice>& notices)
+{
+    if (!store.saveFailureTold) {
+        store.saveFailureTold = true;
+        notices.push_back({SettingsNotice::Kind::CannotSave, file, {}, SystemReason(error)});
+    }
+    return XMLK::kXmlAssignOrWrite;
+}
+
+// Keeps the broken original beside the file; true when there is nothing (more) to keep.
+bool KeepBrokenOriginal(Store& store, const std::filesystem::path& file, std::vector<SettingsNotice>& notices)
+{
+    if (!store.brokenOriginal) return true;
+    const auto copy = KeepBrokenCopy(file, *store.brokenOriginal, std::time(nullptr));
+    if (!copy) return false;
+    store.brokenOriginal.reset();
+    notices.push_back({SettingsNotice::Kind::BrokenFileKept, file, *copy, {}});
+    return true;
+}
+
+void Announce(std::vector<SettingsNotice>& notices)
+{
+    for (SettingsNotice& notice : notices) AddSettingsNotice(std::move(notice));
 }
 
 }  // namespace
@@ -54,10 +98,14 @@ std::filesystem::path DataFolder()
 {
     std::lock_guard lock(TheStore().mutex);
     Store& store = TheStore();
-    return store.dataFolder ? *store.dataFolder : DefaultDataFolder();
+    return store.dataFolder ? *store.dataFolder : DefaultDataFolder().value_or(std::filesystem::path());
 }
 
-std::filesystem::path SettingsFilePath() { return DataFolder() / kSettingsFileName; }
+std::filesystem::path SettingsFilePath()
+{
+    const std::filesystem::path folder = DataFolder();
+    return folder.empty() ? folder : folder / kSettingsFileName;
+}
 
 void SetKeyFolder(const std::filesystem::path& folder) { SetSecretKeyFolder(folder); }
 
@@ -65,21 +113,63 @@ std::filesystem::path KeyFolder() { return SecretKeyFolder(); }
 
 void LoadSettings(const std::filesystem::path& file)
 {
-    std::lock_guard lock(TheStore().mutex);
-    if (file.has_parent_path()) CreateFolder(file.parent_path());
-    // The parse result does not matter: whatever parsed before an error is kept.
-    TheStore().doc.Load(file);
+    std::vector<SettingsNotice> notices;
+    {
+        std::lock_guard lock(TheStore().mutex);
+        Store& store = TheStore();
+        if (file.has_parent_path()) CreateFolder(file.parent_path());
+        store.brokenOriginal.reset();
+        store.unreadableError = 0;
+        store.saveFailureTold = false;
+        XMLK::XML& doc = store.doc;
+        doc.Clear();
+        doc.docType.text.clear();
+        doc.fileName = file.string();
+        XMLK::FileContents contents = XMLK::ReadWholeFile(file);
+        if (contents.status == XMLK::FileContents::Status::Unreadable) {
+            store.unreadableError = contents.error;
+        } else if (contents.status == XMLK::FileContents::Status::Read) {
+            // Whatever parsed before an error is kept; a file that did not parse whole (cut
+            // short, empty, zero bytes) is copied aside at once, before any save replaces it.
+            if (doc.ParseFileBytes(contents.bytes) != XMLK::kXmlSuccess) {
+                store.brokenOriginal = std::move(contents.bytes);
+                KeepBrokenOriginal(store, file, notices);
+            }
+        }
+    }
+    Announce(notices);
 }
 
 void LoadSettings() { LoadSettings(SettingsFilePath()); }
 
 int SaveSettings()
 {
-    std::lock_guard lock(TheStore().mutex);
-    XMLK::XML& doc = TheStore().doc;
-    const BlankedSecrets blanked = SealPlainSecrets(doc);
-    const int result = doc.Save();
-    RestoreBlankedSecrets(blanked);
+    std::vector<SettingsNotice> notices;
+    int result = XMLK::kXmlSuccess;
+    {
+        std::lock_guard lock(TheStore().mutex);
+        Store& store = TheStore();
+        XMLK::XML& doc = store.doc;
+        const std::filesystem::path file(doc.fileName);
+        if (file.empty()) {
+            result = XMLK::kXmlAssignOrWrite;
+        } else if (store.unreadableError != 0) {
+            result = SaveFailed(store, file, store.unreadableError, notices);
+        } else if (!KeepBrokenOriginal(store, file, notices)) {
+            result = SaveFailed(store, file, errno, notices);
+        } else {
+            const BlankedSecrets blanked = SealPlainSecrets(doc);
+            result = doc.Save();
+            const int error = errno;
+            RestoreBlankedSecrets(blanked);
+            if (result == XMLK::kXmlSuccess) {
+                store.saveFailureTold = false;
+            } else {
+                SaveFailed(store, file, error, notices);
+            }
+        }
+    }
+    Announce(notices);
     return result;
 }
 
@@ -123,6 +213,13 @@ std::u16string ReadNickText(std::string_view key)
 void WriteNickText(std::string_view key, std::u16string_view value)
 {
     WithSettings([&](XMLK::XML& doc) { NickVariable(doc, key)->SetValueWide(value); });
+}
+
+int ReadLetterSize()
+{
+    const std::optional<int> size = ParseRootInt(keys::kLetterSize);
+    const bool usable = size && *size >= keys::kSmallestLetterSize && *size <= keys::kLargestLetterSize;
+    return usable ? *size : keys::kDefaultLetterSize;
 }
 
 std::u16string ReadKickReason()

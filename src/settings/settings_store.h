@@ -26,7 +26,8 @@ namespace parlix::settings {
 // secret attribute directly through WithSettings sees the protected form, never the secret.
 
 // Where settings.xml lives: DefaultDataFolder() unless the program was started with
-// --data-dir. The folder is created (with parents) when settings are loaded from it.
+// --data-dir. The folder is created (with parents) when settings are loaded from it. Both are
+// empty when no folder is known (no home folder): then nothing is read or written.
 void SetDataFolder(const std::filesystem::path& folder);
 std::filesystem::path DataFolder();
 std::filesystem::path SettingsFilePath();
@@ -35,13 +36,17 @@ void SetKeyFolder(const std::filesystem::path& folder);
 std::filesystem::path KeyFolder();
 
 // Replaces the document with the file's contents. Creates the file's folder when missing. A
-// missing or malformed file is not an error: whatever parsed stays, missing parts read empty.
+// missing, unreadable or malformed file is not an error: whatever parsed stays, missing parts
+// read empty. A file that did not parse whole is copied aside first (see broken_copy.h) and
+// the user is told through a settings notice (settings_notice.h); a file that could not be read
+// at all (a folder in its place) is never saved over.
 void LoadSettings(const std::filesystem::path& file);
 // LoadSettings(SettingsFilePath()).
 void LoadSettings();
 // Writes the whole document back to the file it was loaded from, protecting plain secrets
 // first. 0 on success, -3 on failure (callers may ignore it: the document in memory stays
-// authoritative and is written again at the next save).
+// authoritative and is written again at the next save). The first failure after a success
+// becomes a settings notice, so the user hears of it once rather than never or at every save.
 int SaveSettings();
 
 namespace detail {
@@ -69,6 +74,10 @@ void WriteRootText(std::string_view key, std::u16string_view value);  // AI_APIK
 // Attributes of the "Nick" element (Nick, User, Name), added when missing.
 std::u16string ReadNickText(std::string_view key);
 void WriteNickText(std::string_view key, std::u16string_view value);
+
+// The chat letter size (`ls`): the default 14 when it is empty, not a number, or outside
+// kSmallestLetterSize to kLargestLetterSize, the sizes the chat view can show.
+int ReadLetterSize();
 
 // The kick reason, "Get lost!" when the stored value is empty (the empty value stays stored).
 std::u16string ReadKickReason();

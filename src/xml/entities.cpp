@@ -1,8 +1,12 @@
 // Entity decoding and escaping for the XML library.
 #include "xml/entities.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
+
+#include "xml/well_formed.h"
 
 namespace XMLK {
 
@@ -14,6 +18,40 @@ constexpr std::array<std::pair<std::string_view, char>, 4> kEntities{{
     {"&gt;", '>'},
     {"&lt;", '<'},
 }};
+
+bool IsDigitIn(char c, int base)
+{
+    if (c >= '0' && c <= '9') return true;
+    const char lower = static_cast<char>(c | 0x20);
+    return base == 16 && lower >= 'a' && lower <= 'f';
+}
+
+// The length of the character reference at the start of text ("&#65;", "&#x41;"), and whether
+// the character it names may stand in XML; nullopt when text does not start with one.
+struct CharacterReference {
+    std::size_t length;
+    bool allowed;
+};
+
+std::optional<CharacterReference> ReadCharacterReference(std::string_view text)
+{
+    std::size_t i = 2;  // after "&#"
+    const int base = (i < text.size() && text[i] == 'x') ? 16 : 10;
+    if (base == 16) ++i;
+    const std::size_t firstDigit = i;
+    unsigned long code = 0;
+    for (; i < text.size() && IsDigitIn(text[i], base); ++i) {
+        const char c = text[i];
+        const unsigned digit = c <= '9' ? static_cast<unsigned>(c - '0') : static_cast<unsigned>((c | 0x20) - 'a' + 10);
+        code = std::min(code * static_cast<unsigned long>(base) + digit, 0x110000UL);
+    }
+    if (i == firstDigit || i >= text.size() || text[i] != ';') return std::nullopt;
+    // XML's characters: tab, line feed, carriage return, and everything from space up except
+    // the surrogates and U+FFFE/U+FFFF.
+    const bool allowed = code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
+                         (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+    return CharacterReference{i + 1, allowed};
+}
 
 }  // namespace
 
@@ -42,14 +80,35 @@ std::string DecodeEntities(std::string_view text)
     return out;
 }
 
-std::string EscapeText(std::string_view text)
+std::string EscapeText(std::string_view raw)
 {
+    // Settings values are nearly all plain ASCII: those are escaped without a repaired copy.
+    const bool plain = std::none_of(raw.begin(), raw.end(), [](char c) {
+        return c == '\0' || static_cast<unsigned char>(c) >= 0x80;
+    });
+    std::string repaired;
+    if (!plain) repaired = WellFormedChars(raw);
+    const std::string_view text = plain ? raw : std::string_view(repaired);
     std::string out;
     out.reserve(text.size() + text.size() / 8);
     for (std::size_t i = 0; i < text.size(); ++i) {
         switch (const char c = text[i]) {
         case '&':
-            out += (i + 1 < text.size() && text[i + 1] == '#') ? "&" : "&amp;";
+            if (i + 1 < text.size() && text[i + 1] == '#') {
+                // A character reference passes through; one to a character XML cannot hold
+                // (a zero, a surrogate) is written as U+FFFD, and "&#" that is not a reference
+                // at all is written as text.
+                if (const auto reference = ReadCharacterReference(text.substr(i))) {
+                    if (reference->allowed) {
+                        out.append(text.substr(i, reference->length));
+                    } else {
+                        out += kReplacementCharacter;
+                    }
+                    i += reference->length - 1;
+                    break;
+                }
+            }
+            out += "&amp;";
             break;
         case '>': out += "&gt;"; break;
         case '<': out += "&lt;"; break;

@@ -10,8 +10,10 @@ namespace XMLK {
 // "&lt;" and not "<". Every other "&" sequence (numeric references, "&apos;") stays as it is.
 std::string DecodeEntities(std::string_view text);
 
-// Writes "&" as "&amp;" unless "#" follows (numeric references pass through), and ">", "<" and
-// the double quote as entities. The apostrophe is left alone: values are always double-quoted.
+// Writes ">", "<" and the double quote as entities, and "&" as "&amp;" unless it starts a
+// numeric character reference, which passes through ("&#38;" stays); a reference to a character
+// XML cannot hold ("&#0;", "&#xD800;") is written as U+FFFD. Ill-formed UTF-8 and zero bytes
+// are written as U+FFFD. The apostrophe is left alone: values are always double-quoted.
 std::string EscapeText(std::string_view text);
 
 }  // namespace XMLK

@@ -33,7 +33,9 @@ std::string RandomSuffix()
     return suffix;
 }
 
-// Creates the temporary file exclusively, so it never opens someone else's file.
+// Creates the temporary file exclusively, so it never opens someone else's file. It starts
+// readable by the owner alone: a new file keeps that (settings hold the user's identity and
+// server list), a replaced one takes the old file's bits.
 int CreateTemporary(const std::filesystem::path& target, std::filesystem::path& temporary)
 {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
@@ -41,21 +43,10 @@ int CreateTemporary(const std::filesystem::path& target, std::filesystem::path& 
         name.append(target.filename().string()).append(".tmp-").append(RandomSuffix());
         temporary = target;
         temporary.replace_filename(name);
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
-}
-
-bool WriteAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
 }
 
 void KeepPermissions(int fd, const std::filesystem::path& target)
@@ -75,18 +66,41 @@ void SyncFolder(const std::filesystem::path& folder)
 
 }  // namespace
 
+bool WriteAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
 bool ReplaceFileContents(const std::filesystem::path& requested, std::string_view bytes)
 {
     const std::filesystem::path target = ResolveTarget(requested);
-    if (target.filename().empty()) return false;
+    if (target.filename().empty()) {
+        errno = EISDIR;
+        return false;
+    }
     std::filesystem::path temporary;
     const int fd = CreateTemporary(target, temporary);
     if (fd < 0) return false;
     KeepPermissions(fd, target);
-    const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temporary.c_str(), target.c_str()) != 0) {
+    bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    int error = written ? 0 : errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (written && ::rename(temporary.c_str(), target.c_str()) != 0) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
         ::unlink(temporary.c_str());
+        errno = error;  // the caller may tell the user why
         return false;
     }
     SyncFolder(target.parent_path());

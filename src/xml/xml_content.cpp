@@ -3,6 +3,7 @@
 
 #include "xml/entities.h"
 #include "xml/text_conversion.h"
+#include "xml/well_formed.h"
 
 namespace XMLK {
 
@@ -10,11 +11,11 @@ std::string XMLContent::Serialize() const { return EscapeText(text); }
 
 std::shared_ptr<XMLContent> XMLContent::Clone() const { return std::make_shared<XMLContent>(text, position); }
 
-std::string XMLComment::Serialize() const { return "<!--" + text + "-->"; }
+std::string XMLComment::Serialize() const { return "<!--" + CommentBody(text) + "-->"; }
 
 std::shared_ptr<XMLContent> XMLComment::Clone() const { return std::make_shared<XMLComment>(text, position); }
 
-std::string XMLCData::Serialize() const { return "<![CDATA[" + text + "]]>"; }
+std::string XMLCData::Serialize() const { return "<![CDATA[" + CDataBody(text) + "]]>"; }
 
 std::shared_ptr<XMLContent> XMLCData::Clone() const { return std::make_shared<XMLCData>(text, position); }
 
@@ -22,7 +23,7 @@ std::string XMLDocType::Serialize() const { return "<!DOCTYPE " + text + ">"; }
 
 std::shared_ptr<XMLContent> XMLDocType::Clone() const { return std::make_shared<XMLDocType>(text, position); }
 
-std::string XMLVariable::Serialize() const { return EscapeText(name) + "=\"" + EscapeText(text) + "\""; }
+std::string XMLVariable::Serialize() const { return WellFormedChars(name) + "=\"" + EscapeText(text) + "\""; }
 
 std::shared_ptr<XMLContent> XMLVariable::Clone() const { return std::make_shared<XMLVariable>(name, text); }
 

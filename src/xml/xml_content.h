@@ -30,7 +30,7 @@ protected:
     XMLContent& operator=(const XMLContent&) = default;
 };
 
-// "<!--text-->", written verbatim.
+// "<!--text-->", written as it is except that "--" is broken up (XML forbids it in comments).
 class XMLComment : public XMLContent {
 public:
     using XMLContent::XMLContent;
@@ -38,7 +38,7 @@ public:
     std::shared_ptr<XMLContent> Clone() const override;
 };
 
-// "<![CDATA[text]]>", written verbatim.
+// "<![CDATA[text]]>", written as it is except that "]]>" is split over two sections.
 class XMLCData : public XMLContent {
 public:
     using XMLContent::XMLContent;

@@ -21,20 +21,27 @@ public:
     XML(const XML&) = delete;
     XML& operator=(const XML&) = delete;
 
-    // Resets to the defaults, remembers path, and parses the file when it can be opened (a
-    // missing file leaves the empty default document). A leading EF BB BF is skipped; FF FE or
-    // FE FF mark UTF-16 text, which is converted to UTF-8 first.
+    // Resets to the defaults, remembers path, and parses the file when it can be read (a
+    // missing or unreadable file leaves the empty default document and gives 0; callers that
+    // must tell these apart read the file with ReadWholeFile and use ParseFileBytes).
     XML_ERROR Load(const std::filesystem::path& path);
+    // Parses the bytes of a whole file: a leading EF BB BF is skipped; FF FE or FE FF mark UTF-16
+    // text, which is converted to UTF-8 first.
+    XML_ERROR ParseFileBytes(std::string_view bytes);
     // Resets to the defaults (the file name stays) and parses UTF-8 text. Parsing stops at the
-    // first error and keeps whatever was built up to there.
+    // first error and keeps whatever was built up to there. Text that ends before its elements
+    // do gives kXmlUnfinished, text without any element kXmlNoElement; what was built stays.
     XML_ERROR Parse(std::string_view text);
     XML_ERROR Parse(const char* bytes, std::size_t length) { return Parse(std::string_view(bytes, length)); }
 
-    // The whole document in its fixed layout.
+    // The whole document in its fixed layout, always well-formed: see xml_element.h for how
+    // text and names that XML cannot hold are written. The declaration names the encoding the
+    // save uses, and a document type that would not read back as written is left out.
     std::string Serialize() const;
     // Writes the document behind a byte-order mark (UTF-16 LE when the declared encoding is
     // exactly "UTF-16", else UTF-8) to the file it was loaded from, or to path. The old file is
-    // replaced only once the new one is completely on disk. 0 on success, -3 on any failure.
+    // replaced only once the new one is completely on disk. 0 on success, -3 on any failure
+    // (errno then tells why).
     XML_ERROR Save() const;
     XML_ERROR Save(const std::filesystem::path& path) const;
 

@@ -2,8 +2,10 @@
 #include "xml/xml_element.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "xml/entities.h"
+#include "xml/well_formed.h"
 #include "xml/xml_document.h"
 #include "xml/xml_error.h"
 
@@ -36,6 +38,37 @@ void CloneInto(const std::vector<std::shared_ptr<Node>>& from, std::vector<std::
     for (const auto& node : from) {
         if (node) to.push_back(std::static_pointer_cast<Node>(node->Clone()));
     }
+}
+
+// The name an element is written with: its own, or "el" (what the parser calls an element
+// without a name) when XML cannot hold it.
+std::string WrittenName(const std::string& name)
+{
+    return IsXmlName(name) ? WellFormedChars(name) : std::string("el");
+}
+
+// XML allows each attribute name once per element and only proper names: the first variable of
+// a name is written (the one lookups find), later ones and unusable names are left out. Elements
+// have a handful of variables, so earlier names are searched in place; a set takes over for
+// long lists to keep writing linear.
+std::vector<const XMLVariable*> WrittenVariables(const std::vector<std::shared_ptr<XMLVariable>>& variables)
+{
+    constexpr std::size_t kSearchInPlace = 16;
+    std::vector<const XMLVariable*> written;
+    written.reserve(variables.size());
+    std::unordered_set<std::string_view> seen;
+    for (const auto& variable : variables) {
+        if (!variable || !IsXmlName(variable->name)) continue;
+        bool repeated = false;
+        if (variables.size() <= kSearchInPlace) {
+            repeated = std::any_of(written.begin(), written.end(),
+                                   [&](const XMLVariable* earlier) { return earlier->name == variable->name; });
+        } else {
+            repeated = !seen.insert(variable->name).second;
+        }
+        if (!repeated) written.push_back(variable.get());
+    }
+    return written;
 }
 
 }  // namespace
@@ -155,16 +188,16 @@ bool XMLElement::HasNodes() const
 void XMLElement::Serialize(std::string& out, std::size_t depth) const
 {
     const std::string indent(depth, '\t');
-    const std::string escapedName = EscapeText(name);
-    if (!HasNodes() && m_variables.empty()) {
+    const std::string escapedName = WrittenName(name);
+    const std::vector<const XMLVariable*> variables = WrittenVariables(m_variables);
+    if (!HasNodes() && variables.empty()) {
         out += indent + "<" + escapedName + " />\r\n";
         return;
     }
     out += indent;
     out += '<';
     out += escapedName;
-    for (const auto& variable : m_variables) {
-        if (!variable) continue;
+    for (const XMLVariable* variable : variables) {
         out += ' ';
         out += variable->Serialize();
     }

@@ -19,6 +19,11 @@ inline constexpr XML_ERROR kXmlNotFound = -4;
 // Elements nested deeper than the parser accepts; keeps hostile input from exhausting the stack
 // of the recursive serialiser.
 inline constexpr XML_ERROR kXmlTooDeep = -5;
+// The text ended inside an element, a tag, a quoted value, the declaration or the document
+// type: a truncated file.
+inline constexpr XML_ERROR kXmlUnfinished = -6;
+// The text holds no element at all (empty, white space, zero bytes or other junk).
+inline constexpr XML_ERROR kXmlNoElement = -7;
 
 // Thrown by the lookups that cannot answer with a node (index beyond the list, first child of an
 // element without children). Callers catch it and skip the operation that needed the node.

@@ -49,7 +49,10 @@ public:
         while (m_pos < m_text.size()) {
             if (const XML_ERROR result = Step(); result != kXmlSuccess) return result;
         }
-        return kXmlSuccess;
+        // A file cut short (a crash while it was written, a full disk) ends inside something.
+        const bool unfinished = m_current || m_endTag || m_attribute != Attribute::None || m_declaration == Phase::Open;
+        if (unfinished) return kXmlUnfinished;
+        return m_sawElement ? kXmlSuccess : kXmlNoElement;
     }
 
 private:
@@ -67,7 +70,7 @@ private:
         if (Rule r = NameAtSpace()) return *r;
         if (Rule r = SectionStart()) return *r;
         if (Rule r = VariableMarks()) return *r;
-        if (m_attribute == Attribute::AfterEquals || m_docType == Phase::Open) return AddByte();
+        if (m_attribute == Attribute::AfterEquals) return AddByte();
         if (Rule r = EndTagStart()) return *r;
         if (Rule r = TagStart()) return *r;
         if (Rule r = EmptyTagEnd()) return *r;
@@ -160,17 +163,43 @@ private:
         }
         if (At("<!DOCTYPE ")) {
             if (m_docType != Phase::None) return kXmlOutOfOrder;
-            m_docType = Phase::Open;
-            m_buffer.clear();
-            return Advance(10);
-        }
-        if (m_docType == Phase::Open && Current() == '>') {
-            m_doc.docType.text = DecodeEntities(m_buffer);
-            m_buffer.clear();
             m_docType = Phase::Closed;
-            return Advance(1);
+            m_buffer.clear();
+            return TakeDocType(m_pos + 10);
         }
         return std::nullopt;
+    }
+
+    // The document type is kept as it stands, not decoded, so it is written back exactly as it
+    // was read. It ends at the first ">" outside quotes and outside its internal subset:
+    //   <!DOCTYPE e [ <!ENTITY a "x>y"> ]>   gives   e [ <!ENTITY a "x>y"> ]
+    // One that never ends is dropped, and the text counts as cut short.
+    XML_ERROR TakeDocType(std::size_t start)
+    {
+        char quote = 0;
+        int depth = 0;
+        for (std::size_t i = start; i < m_text.size(); ++i) {
+            const char c = m_text[i];
+            if (quote != 0) {
+                if (c == quote) quote = 0;
+            } else if (depth > 0 && m_text.substr(i).starts_with("<!--")) {
+                // A comment in the internal subset may hold quotes and ">" of its own.
+                const std::size_t end = m_text.find("-->", i + 4);
+                if (end == std::string_view::npos) break;
+                i = end + 2;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '[') {
+                ++depth;
+            } else if (c == ']' && depth > 0) {
+                --depth;
+            } else if (c == '>' && depth == 0) {
+                m_doc.docType.text = std::string(Trim(m_text.substr(start, i - start)));
+                return Advance(i + 1 - m_pos);
+            }
+        }
+        m_pos = m_text.size();
+        return kXmlUnfinished;
     }
 
     void TakePendingName()
@@ -255,6 +284,7 @@ private:
             // A second top-level element becomes the root again.
             m_buffer.clear();
             m_current = &m_doc.root;
+            m_sawElement = true;
         }
         m_namePending = true;
         m_inContent = false;
@@ -314,6 +344,7 @@ private:
     bool m_endTag = false;
     bool m_inComment = false;
     bool m_inCData = false;
+    bool m_sawElement = false;
     Phase m_declaration = Phase::None;
     Phase m_docType = Phase::None;
     Attribute m_attribute = Attribute::None;

@@ -60,6 +60,8 @@ void AnswerNextBox(QMessageBox::StandardButton answer, QMessageBox::Icon expecte
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->icon(), expectedIcon);
+        // Texts carry channel names, nicks and script output: never read as markup.
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
         if (expectedDefault != QMessageBox::NoButton) {
             EXPECT_EQ(box->defaultButton(), box->button(expectedDefault));
         }
@@ -90,7 +92,7 @@ TEST(QtUiServices, YesNoQuestionIsAWarningWithNoAsDefault)
         EXPECT_EQ(services.AskYesNo(u"Confirm", u"Are you sure?"), c.expected) << c.name;
     }
     AnswerNextBox(QMessageBox::Ok, QMessageBox::NoIcon, QMessageBox::NoButton);
-    services.ShowMessage(u"Script", u"hello");
+    services.ShowMessage(u"Script", u"<img src=x width=20000> hello");
 }
 
 class UrlRecorder : public QObject {

@@ -7,7 +7,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -89,6 +92,95 @@ TEST(Program, EachTerminationSignalEndsWithTheFinalSave)
         EXPECT_NE(saved.find("Theme=\"\""), std::string::npos) << "the final save writes the keys read while running";
         EXPECT_NE(saved.find("Name=\"Efnet\""), std::string::npos) << signalNumber;
     }
+}
+
+// A settings file cut short: the program starts, keeps the original beside it before its
+// first save, tells the user (a message box, and standard error for a terminal), and ends
+// with the orderly final save.
+TEST(Program, BrokenSettingsFileIsKeptAndTold)
+{
+    test::TempDir folder;
+    const std::string broken = "<e ls=\"20\"><Servers><s Name=\"Mine\" Address=\"mine.example\"/><s Name=\"Cut";
+    folder.Write("settings.xml", broken);
+    RunningProgram program(folder);
+    QProcess& process = program.Process();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return process.state() == QProcess::Running; }, 20000));
+    std::filesystem::path copy;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+                if (entry.path().filename().string().starts_with("settings.xml.broken-")) copy = entry.path();
+            }
+            return !copy.empty();
+        },
+        20000));
+    EXPECT_EQ(folder.Read(copy.filename().string()), broken);
+    QByteArray told;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            told += process.readAllStandardError();
+            return told.contains(copy.string().c_str());
+        },
+        20000))
+        << told.toStdString();
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(folder.Read(copy.filename().string()), broken) << "the copy is never saved over";
+    const std::string saved = folder.Read("settings.xml");
+    EXPECT_NE(saved.find("Name=\"Mine\""), std::string::npos) << "what was read is kept";
+    EXPECT_NE(saved.find("</e>"), std::string::npos);
+}
+
+// A folder in the settings file's place: the program starts instead of aborting, leaves the
+// folder alone and tells once that saving fails.
+TEST(Program, FolderInPlaceOfTheSettingsFileIsNoCrash)
+{
+    test::TempDir folder;
+    std::filesystem::create_directory(folder.File("settings.xml"));
+    RunningProgram program(folder);
+    QProcess& process = program.Process();
+    QByteArray told;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            told += process.readAllStandardError();
+            return told.contains("settings.xml") || process.state() == QProcess::NotRunning;
+        },
+        20000))
+        << told.toStdString();
+    ASSERT_EQ(process.state(), QProcess::Running) << told.toStdString();
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    told += process.readAllStandardError();
+    EXPECT_EQ(told.count("could not be saved"), 1) << told.toStdString();
+    EXPECT_TRUE(std::filesystem::is_directory(folder.File("settings.xml")));
+}
+
+// Without HOME, an account that has no home folder gets no settings folder at all (never one in
+// a shared temporary folder): the program says why and ends. Needs root to run as such an account.
+TEST(Program, NoHomeFolderRefusesToStart)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to run as an account without a home folder";
+    }
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) environment.remove(QLatin1String(name));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=3999999"), QStringLiteral("--regid=3999999"),
+                                              QStringLiteral("--clear-groups"), kProgram});
+    if (!program.waitForStarted(5000)) {
+        GTEST_SKIP() << "setpriv is not installed";
+    }
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_TRUE(program.readAllStandardError().contains("no home folder"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::temp_directory_path() / ".config" /
+                                         "3fa58971-b89d-4ba3-be2f-0a2790dfc6b3" / "settings.xml"));
 }
 
 TEST(DesktopEntry, IsValidAndHandlesIrcLinks)

@@ -1,15 +1,19 @@
 // A session with TLS on: it registers only over a verified connection, and a server whose
-// certificate fails validation never sees a byte of PASS, USER or NICK.
+// certificate fails validation or whose chain is revoked never sees a byte of PASS, USER or NICK.
+// When revocation could not be checked it registers and the server window says so.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "engine/chat_page_model.h"
 #include "engine/server.h"
 #include "support/queue_dispatcher.h"
+#include "engine/tls_revocation_cache.h"
 #include "support/tls_test_pki.h"
+#include "support/tls_test_responder.h"
 #include "support/tls_test_server.h"
 
 namespace parlix::engine {
@@ -18,10 +22,18 @@ namespace {
 using test::LeafOptions;
 using test::TlsTestServer;
 
+enum class Revocation {
+    NothingNamed,         // the test CA's leaf names no revocation service
+    ResponderDown,        // an intermediate and a leaf whose responder does not answer
+    IntermediateRevoked,  // the test CA's CRL lists the intermediate
+};
+
 struct SessionCase {
     const char* name;
     LeafOptions leaf;
     bool registers;
+    Revocation revocation = Revocation::NothingNamed;
+    const char* revocationLine = "";  // a part of the line shown about revocation; "" = none
 };
 
 void PrintTo(const SessionCase& c, std::ostream* out)
@@ -42,9 +54,26 @@ class TlsSessionTest : public testing::TestWithParam<SessionCase> {};
 TEST_P(TlsSessionTest, RegistersOnlyOverAVerifiedConnection)
 {
     const SessionCase& c = GetParam();
-    const test::TlsKeyPair identity = test::TlsTestPki::Instance().Issue(c.leaf);
+    const test::TlsTestPki& pki = test::TlsTestPki::Instance();
+    RevocationCache::Instance().Clear();
+    test::TlsTestResponder responder;
+    LeafOptions leaf = c.leaf;
+    test::TlsKeyPair intermediate;
+    if (c.revocation == Revocation::ResponderDown) {
+        intermediate = pki.IssueIntermediate("Parlix Test Intermediate");
+        leaf.issuer = &intermediate;
+        leaf.revocation.ocsp = test::TlsTestResponder::UnusedUrl("/leaf.ocsp");
+    } else if (c.revocation == Revocation::IntermediateRevoked) {
+        intermediate = pki.IssueIntermediate("Parlix Test Intermediate", {"", responder.Url("/ca.crl")});
+        responder.Answer("/ca.crl", test::TlsTestPki::Crl(pki.Authority(), {intermediate.certificate.get()}));
+        leaf.issuer = &intermediate;
+    }
+    const test::TlsKeyPair identity = pki.Issue(leaf);
     TlsTestServer::Options options;
     options.identity = &identity;
+    if (intermediate.certificate) {
+        options.chain = {intermediate.certificate.get()};
+    }
     TlsTestServer server(options);
 
     // The server reads the registration when its handshake succeeds, then ends the connection;
@@ -95,11 +124,26 @@ TEST_P(TlsSessionTest, RegistersOnlyOverAVerifiedConnection)
     for (const char* secret : {"PASS", "hunter2", "USER", "NICK"}) {
         EXPECT_EQ(raw.find(secret), std::string::npos) << secret << " in clear";
     }
+    std::string revocationLines;
+    for (std::string_view line : session->lines.AllTextUtf8()) {
+        if (line.find("Certificate revo") != std::string_view::npos) {
+            revocationLines += std::string(line) + "\n";
+        }
+    }
+    if (std::string_view(c.revocationLine).empty()) {
+        EXPECT_EQ(revocationLines, "");
+    } else {
+        EXPECT_NE(revocationLines.find(c.revocationLine), std::string::npos) << revocationLines;
+    }
 }
 
 const SessionCase kSessionCases[] = {
-    {"TrustedCertificateForTheHost", {}, true},
+    {"TrustedCertificateForTheHost", {}, true, Revocation::NothingNamed,
+     "Certificate revocation could not be checked: localhost: it names no revocation service"},
     {"CertificateForAnotherHost", ForOtherHost(), false},
+    {"RevocationResponderDown", {}, true, Revocation::ResponderDown,
+     "Certificate revocation could not be checked: localhost: no answer from http://127.0.0.1:"},
+    {"RevokedIntermediate", {}, false, Revocation::IntermediateRevoked, "Certificate revoked: Parlix Test Intermediate"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sessions, TlsSessionTest, testing::ValuesIn(kSessionCases),

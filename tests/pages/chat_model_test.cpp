@@ -19,6 +19,7 @@
 #include "pages/chat/model/nick_list_item.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
+#include "settings/ui_strings.h"
 #include "support/queue_dispatcher.h"
 #include "support/temp_dir.h"
 #include "support/ui_services_fake.h"
@@ -321,6 +322,30 @@ TEST_F(ChatPageViewModelTest, SaveLogAsksWritesAndRevealsOrSaysWhyNot)
             EXPECT_NE(m_services.messages[0].text.find(bad), std::u16string::npos);
         }
     }
+}
+
+TEST_F(ChatPageViewModelTest, TheLogErrorSpeaksTheUserLanguage)
+{
+    settings::WriteRootText(settings::keys::kLanguage, u"12");
+    settings::ResetLanguageCache();
+    const std::u16string bad = U16(m_folder.File("no/such/folder/log.txt").string());
+    m_services.saveAnswers.push_back(bad);
+    m_model.SaveLog("a\n", u"#chan");
+    settings::WriteRootText(settings::keys::kLanguage, u"");
+    settings::ResetLanguageCache();
+    ASSERT_EQ(m_services.messages.size(), 1u);
+    EXPECT_EQ(m_services.messages[0].text.rfind(u"Le journal n'a pas pu être enregistré dans :\n" + bad + u"\n", 0), 0u)
+        << engine::ToUtf8(m_services.messages[0].text);
+}
+
+TEST_F(ChatPageViewModelTest, LetterSizeStaysWithinWhatTheViewShows)
+{
+    settings::WriteRootText(settings::keys::kLetterSize, u"2");
+    EXPECT_EQ(m_model.LetterSize(), 14) << "a size the view cannot show reads as the default";
+    m_model.SetLetterSize(1000);
+    EXPECT_EQ(m_model.LetterSize(), settings::keys::kLargestLetterSize);
+    m_model.SetLetterSize(1);
+    EXPECT_EQ(m_model.LetterSize(), settings::keys::kSmallestLetterSize);
 }
 
 TEST_F(ChatPageViewModelTest, InputKeysAreLeftToTheBoxWithoutAConnection)

@@ -5,11 +5,13 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTextDocument>
 #include <QThread>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -292,19 +294,74 @@ TEST_F(ChatPageTest, TheJoinDialogOffersFavouritesAndJoinsWhatWasTyped)
         const char* typed;
         const char* sent;
     };
-    for (const Case c : {Case{"test", "JOIN #test"}, Case{"#news", "JOIN #news"}}) {
-        SCOPED_TRACE(c.typed);
-        QTest::mouseClick(Button(m_page->ServerToolbar(), "JoinButton"), Qt::LeftButton);
-        InputDialog* dialog = m_page->Dialog();
-        ASSERT_TRUE(dialog->isVisible());
-        EXPECT_EQ(dialog->TextBox()->count(), 2);
-        EXPECT_EQ(dialog->TextBox()->itemText(0), QStringLiteral("#parlix"));
-        EXPECT_EQ(dialog->TextBox()->itemText(1), QStringLiteral("#rust"));
-        QTest::keyClicks(dialog->TextBox()->lineEdit(), QLatin1String(c.typed));
-        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("PrimaryButton")), Qt::LeftButton);
-        EXPECT_FALSE(dialog->isVisible());
-        EXPECT_EQ(m_server.WaitForLine("JOIN"), c.sent);
+    // Typing the start of a favourite joins what was typed, never the favourite: favourites are
+    // offered in a list, not completed into the box.
+    for (const Case c : {Case{"test", "JOIN #test"}, Case{"#news", "JOIN #news"}, Case{"#ru", "JOIN #ru"},
+                         Case{"#pa", "JOIN #pa"}}) {
+        for (const bool byEnter : {false, true}) {
+            SCOPED_TRACE(std::string(c.typed) + (byEnter ? " with Enter" : " with the button"));
+            QTest::mouseClick(Button(m_page->ServerToolbar(), "JoinButton"), Qt::LeftButton);
+            InputDialog* dialog = m_page->Dialog();
+            ASSERT_TRUE(dialog->isVisible());
+            EXPECT_EQ(dialog->TextBox()->count(), 2);
+            EXPECT_EQ(dialog->TextBox()->itemText(0), QStringLiteral("#parlix"));
+            EXPECT_EQ(dialog->TextBox()->itemText(1), QStringLiteral("#rust"));
+            QTest::keyClicks(dialog->TextBox()->lineEdit(), QLatin1String(c.typed));
+            EXPECT_EQ(dialog->TextBox()->currentText(), QLatin1String(c.typed));
+            if (byEnter) {
+                QTest::keyClick(dialog->TextBox()->lineEdit(), Qt::Key_Return);
+            } else {
+                QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("PrimaryButton")), Qt::LeftButton);
+            }
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }));
+            EXPECT_EQ(m_server.WaitForLine("JOIN"), c.sent);
+        }
     }
+}
+
+// Names from the server reach the tabs, tooltips and labels as the text they are: no markup is
+// read in them and "&" is no shortcut mark.
+TEST_F(ChatPageTest, ServerTextIsShownAsPlainText)
+{
+    const QString markup = QStringLiteral("#<img/src=x/width=20000><b>bold</b>");
+    Join("#r&d", "bob");
+    Join(markup.toStdString(), "bob");
+    Receive(":eve!<b>e@h</b> JOIN #r&d\r\n", [&] { return Session().FindChannel(u"#r&d")->nicks.size() == 3; });
+    QTabBar* tabs = m_page->Tabs();
+    ASSERT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("#r&&d")) << "shown as #r&d, not #rd";
+    const auto shownAs = [](const QString& tip) {
+        QTextDocument document;
+        document.setHtml(tip);
+        return Qt::mightBeRichText(tip) ? document.toPlainText() : tip;
+    };
+    EXPECT_EQ(shownAs(tabs->tabToolTip(1)), QStringLiteral("#r&d"));
+    EXPECT_EQ(shownAs(tabs->tabToolTip(2)), markup);
+    EXPECT_EQ(tabs->tabText(2), markup);
+
+    tabs->setCurrentIndex(1);
+    m_page->FlushPendingUpdates();
+    QAbstractItemModel* names = m_page->Names()->model();
+    int eve = -1;
+    for (int row = 0; row < names->rowCount(); ++row) {
+        if (names->index(row, 0).data(NamesListModel::kNickRole).toString() == QStringLiteral("eve")) eve = row;
+    }
+    ASSERT_GE(eve, 0);
+    EXPECT_EQ(shownAs(names->index(eve, 0).data(Qt::ToolTipRole).toString()), QStringLiteral("eve!<b>e@h</b>"));
+
+    for (QLabel* label : m_page->InfoBar()->findChildren<QLabel*>()) {
+        if (!label->text().isEmpty()) {
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+        }
+    }
+    EXPECT_EQ(m_page->Dialog()->findChild<QLabel*>()->textFormat(), Qt::PlainText);
+}
+
+TEST_F(ChatPageTest, TheInputBoxTakesLongPastesWhole)
+{
+    const QString pasted(100000, QLatin1Char('x'));
+    m_page->Input()->insert(pasted);
+    EXPECT_EQ(m_page->Input()->text().size(), pasted.size());
 }
 
 TEST_F(ChatPageTest, SaveLogWritesTheByteOrderMarkAndTheExportedText)

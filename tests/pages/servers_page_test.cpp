@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -226,6 +227,41 @@ TEST_F(ServersPageTest, PortAndSslAreAnnouncedOnlyWhenTheyChange)
     m_page->Model().SetPROP_Port(6698);
     m_page->Model().SetPROP_SSL(false);
     EXPECT_EQ(raised, (std::vector<std::string>{"PROP_Port", "PROP_SSL"}));
+}
+
+// The port box shows what the editor holds: a stored port no connection can use reads as the
+// default, and the box's range is the range the editor keeps.
+TEST_F(ServersPageTest, ThePortBoxShowsThePortTheEditorKeeps)
+{
+    m_folder.Write(settings::kSettingsFileName,
+                   "<e><Servers><s Name=\"Zero\" Address=\"z.example\" Port=\"0\"/>"
+                   "<s Name=\"Big\" Address=\"b.example\" Port=\"70000\"/></Servers></e>");
+    settings::LoadSettings();
+    m_page->Refresh();
+    for (int row : {0, 1}) {
+        Select(row);
+        EXPECT_EQ(m_page->Model().PROP_Port(), 6667) << row;
+        EXPECT_EQ(m_page->PortBox()->value(), m_page->Model().PROP_Port()) << row;
+    }
+    EXPECT_EQ(m_page->PortBox()->minimum(), 1);
+    EXPECT_EQ(m_page->PortBox()->maximum(), 65535);
+    m_page->Model().SetPROP_Port(0);
+    EXPECT_EQ(m_page->Model().PROP_Port(), 6667);
+    m_page->Model().SetPROP_Port(65535);
+    EXPECT_EQ(m_page->PortBox()->value(), 65535);
+}
+
+TEST_F(ServersPageTest, AddressesShowInTooltipsAsText)
+{
+    m_folder.Write(settings::kSettingsFileName,
+                   "<e><Servers><s Name=\"X\" Address=\"&lt;img width=20000&gt;,a&amp;b\"/></Servers></e>");
+    settings::LoadSettings();
+    m_page->Refresh();
+    const QString tip = m_page->List()->item(0)->toolTip();
+    QTextDocument shown;
+    shown.setHtml(tip);
+    EXPECT_TRUE(Qt::mightBeRichText(tip));
+    EXPECT_EQ(shown.toPlainText(), QStringLiteral("<img width=20000>,a&b"));
 }
 
 TEST_F(ServersPageTest, DraggingTheSplitterWidensTheListColumn)

@@ -129,6 +129,23 @@ TEST_F(SettingsPageTest, LetterSizeIsSavedAndAppliedOnlyOnChange)
     EXPECT_EQ(settings::ReadRootInt(keys::kLetterSize, 0), 18);
 }
 
+// The box offers exactly the sizes the setting keeps (those the chat view can show), and shows
+// the size the model holds even when the file has one outside them.
+TEST_F(SettingsPageTest, TheLetterSizeBoxShowsWhatTheModelKeeps)
+{
+    for (const char* stored : {"ls=\"2\"", "ls=\"500\"", "ls=\"5\"", "ls=\"300\""}) {
+        SCOPED_TRACE(stored);
+        LoadFile(stored);
+        SettingsPage page;
+        EXPECT_EQ(page.LetterSizeBox()->value(), page.Model().LetterSize());
+        EXPECT_EQ(page.LetterSizeBox()->minimum(), keys::kSmallestLetterSize);
+        EXPECT_EQ(page.LetterSizeBox()->maximum(), keys::kLargestLetterSize);
+    }
+    SettingsPage page;
+    page.LetterSizeBox()->setValue(300);
+    EXPECT_EQ(page.Model().LetterSize(), 300);
+}
+
 struct LanguageCase {
     const char* name;
     std::string rootAttributes;

@@ -1,6 +1,8 @@
 // Default folders after the XDG base-directory rules, and the explicit data folder override.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -70,6 +72,25 @@ INSTANTIATE_TEST_SUITE_P(
                       FolderCase{"EmptyCountsAsUnset", "", "", "/home/u/.config", "/home/u/.local/share"},
                       FolderCase{"RelativeCountsAsUnset", "cfg", "dat", "/home/u/.config", "/home/u/.local/share"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Without HOME the password database names the home folder; an account without one has no
+// default folders at all (never a shared temporary folder where others could plant files).
+TEST(HomeFolderTest, WithoutHomeVariableThePasswordDatabaseDecides)
+{
+    ScopedEnv home("HOME", nullptr);
+    ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+    ScopedEnv data("XDG_DATA_HOME", nullptr);
+    const std::optional<std::filesystem::path> own = PasswordHomeFolder(::getuid());
+    EXPECT_EQ(HomeFolder(), own);
+    if (own) {
+        EXPECT_EQ(DefaultDataFolder(), *own / ".config" / kDataFolderName);
+        EXPECT_EQ(DefaultKeyFolder(), *own / ".local" / "share" / kDataFolderName);
+    } else {
+        EXPECT_FALSE(DefaultDataFolder());
+        EXPECT_FALSE(DefaultKeyFolder());
+    }
+    EXPECT_FALSE(PasswordHomeFolder(3999999999u)) << "no account has this id";
+}
 
 TEST(DataFolderOverride, SettingsFileLivesInChosenFolder)
 {

@@ -1,6 +1,7 @@
 // The secret key file and AES-256-GCM sealing: creation rules, and that any change breaks a seal.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <future>
 #include <optional>
@@ -60,6 +61,46 @@ TEST(SecretKey, DamagedKeyFileIsLeftAlone)
     dir.Write("k/secret.key", "short");
     EXPECT_FALSE(LoadOrCreateSecretKey(dir.Path() / "k"));
     EXPECT_EQ(dir.Read("k/secret.key"), "short");
+}
+
+// A key file or folder that someone else could have planted or changed is never used, and
+// nothing is created in a folder that is not the user's own.
+TEST(SecretKey, KeyOthersCouldPlantIsNotUsed)
+{
+    struct Case {
+        const char* name;
+        mode_t folderMode;
+        mode_t fileMode;
+        bool otherOwner;
+    };
+    const Case cases[] = {
+        {"KeyReadableByOthers", 0700, 0604, false},
+        {"KeyWritableByGroup", 0700, 0620, false},
+        {"FolderWritableByAll", 0777, 0600, false},
+        {"FolderWritableByGroup", 0770, 0600, false},
+        {"KeyOfAnotherUser", 0700, 0600, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.otherOwner && ::geteuid() != 0) continue;  // only root can give a file away
+        TempDir dir;
+        const auto folder = dir.Path() / "k";
+        const auto key = LoadOrCreateSecretKey(folder);
+        ASSERT_TRUE(key);
+        ASSERT_EQ(::chmod((folder / kSecretKeyFileName).c_str(), c.fileMode), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+        if (c.otherOwner) {
+            ASSERT_EQ(::chown((folder / kSecretKeyFileName).c_str(), 54321, 54321), 0);
+        }
+        EXPECT_FALSE(ReadSecretKey(folder));
+        EXPECT_FALSE(LoadOrCreateSecretKey(folder));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << "nothing replaced or added";
+    }
+    TempDir shared;
+    ASSERT_EQ(::chmod(shared.Path().c_str(), 01777), 0);
+    EXPECT_FALSE(LoadOrCreateSecretKey(shared.Path())) << "a shared folder like /tmp gets no key";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared.Path()), {}), 0);
+    EXPECT_FALSE(LoadOrCreateSecretKey({}));
 }
 
 SecretKey KeyOf(unsigned char fill)

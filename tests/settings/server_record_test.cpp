@@ -49,7 +49,12 @@ INSTANTIATE_TEST_SUITE_P(Settings, ServerReadTest,
                                            ReadCase{"PortLetters", "<s Port=\"abc\" SSL=\"x\"/>", 6667, false},
                                            ReadCase{"PortAndSsl", "<s Port=\"6697\" SSL=\"1\"/>", 6697, true},
                                            ReadCase{"SslTwoIsOn", "<s SSL=\"2\"/>", 6667, true},
-                                           ReadCase{"HexPort", "<s Port=\"0x1A0B\"/>", 6667, false}),
+                                           ReadCase{"HexPort", "<s Port=\"0x1A0B\"/>", 6667, false},
+                                           ReadCase{"PortZeroIsDefault", "<s Port=\"0\"/>", 6667, false},
+                                           ReadCase{"NegativePortIsDefault", "<s Port=\"-21\"/>", 6667, false},
+                                           ReadCase{"PortAboveRangeIsDefault", "<s Port=\"65536\"/>", 6667, false},
+                                           ReadCase{"LowestPort", "<s Port=\"1\"/>", 1, false},
+                                           ReadCase{"HighestPort", "<s Port=\"65535\"/>", 65535, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ServerRecordTest, ReadAddsMissingAttributesInWriterOrder)

@@ -4,7 +4,15 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "settings/default_servers.h"
 #include "settings/identity.h"
+#include "settings/server_record.h"
+#include "settings/settings_notice.h"
 #include "settings/settings_store.h"
 #include "settings_fixture.h"
 #include "xml/text_conversion.h"
@@ -37,6 +45,85 @@ TEST_F(SettingsStoreTest, MalformedFileKeepsWhatParsed)
     EXPECT_EQ(ReadIdentity().nick, u"me");
 }
 
+// A file that did not read whole is kept beside itself before anything saves over it, and the
+// user is told once, with both paths; the document goes on with what could be read.
+TEST_F(SettingsStoreTest, BrokenFileIsKeptBeforeAnySave)
+{
+    const std::string servers = "\xEF\xBB\xBF<e ls=\"20\">\r\n\t<Servers>\r\n\t\t<s Name=\"Mine\" Address=\"a.example\"/>";
+    const std::pair<const char*, std::string> cases[] = {
+        {"CutShort", servers},
+        {"Empty", ""},
+        {"ZeroBytes", std::string(4096, '\0')},
+        {"CutInsideValue", "<e><Servers><s Name=\"Mi"},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        TakeSettingsNotices();
+        Load(&bytes);
+        const auto notices = TakeSettingsNotices();
+        ASSERT_EQ(notices.size(), 1u);
+        const SettingsNotice& notice = notices[0];
+        EXPECT_EQ(notice.kind, SettingsNotice::Kind::BrokenFileKept);
+        EXPECT_EQ(notice.file, SettingsFilePath());
+        EXPECT_EQ(notice.copy.parent_path(), DataFolder());
+        EXPECT_TRUE(notice.copy.filename().string().starts_with("settings.xml.broken-")) << notice.copy;
+        EXPECT_EQ(ReadAll(notice.copy), bytes);
+        struct stat info {};
+        ASSERT_EQ(::stat(notice.copy.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        const std::u16string told = NoticeText(notice);
+        EXPECT_NE(told.find(XMLK::ToUtf16(notice.file.string())), std::u16string::npos);
+        EXPECT_NE(told.find(XMLK::ToUtf16(notice.copy.string())), std::u16string::npos);
+
+        SeedDefaultServers();
+        ASSERT_EQ(SaveSettings(), 0);
+        EXPECT_EQ(ReadAll(notice.copy), bytes) << "the copy is not touched by saves";
+        EXPECT_TRUE(TakeSettingsNotices().empty()) << "told once";
+        std::filesystem::remove(notice.copy);
+    }
+    // What was read of the cut-short file stays in use.
+    Load(&servers);
+    TakeSettingsNotices();
+    EXPECT_EQ(ReadRootInt(keys::kLetterSize, keys::kDefaultLetterSize), 20);
+    ASSERT_EQ(ReadServers().size(), 1u);
+    EXPECT_EQ(ReadServers()[0].name, u"Mine");
+}
+
+TEST_F(SettingsStoreTest, WholeFileMakesNoCopyAndNoNotice)
+{
+    TakeSettingsNotices();
+    const std::string bytes = "<e ls=\"20\"/>\r\n";
+    Load(&bytes);
+    ASSERT_EQ(SaveSettings(), 0);
+    EXPECT_TRUE(TakeSettingsNotices().empty());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(DataFolder()), {}), 1);
+}
+
+// A folder where the file should be: no exception at start, nothing replaced, and the failing
+// saves are told once, not at every change and not never.
+TEST_F(SettingsStoreTest, FolderInPlaceOfTheFileIsToldOnce)
+{
+    TakeSettingsNotices();
+    std::filesystem::create_directories(SettingsFilePath() / "inside");
+    int announced = 0;
+    SetSettingsNoticeHandler([&announced] { ++announced; });
+    LoadSettings();
+    SeedDefaultServers();
+    WriteRootInt(keys::kLetterSize, 18);
+    EXPECT_EQ(SaveSettings(), -3);
+    EXPECT_EQ(SaveSettings(), -3);
+    SetSettingsNoticeHandler(nullptr);
+    EXPECT_EQ(announced, 1);
+    const auto notices = TakeSettingsNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].kind, SettingsNotice::Kind::CannotSave);
+    EXPECT_EQ(notices[0].file, SettingsFilePath());
+    EXPECT_EQ(notices[0].reason, std::generic_category().message(EISDIR));
+    EXPECT_NE(NoticeText(notices[0]).find(XMLK::ToUtf16(SettingsFilePath().string())), std::u16string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory(SettingsFilePath() / "inside"));
+    EXPECT_EQ(ReadServers().size(), 5u) << "the defaults stay in use for this run";
+}
+
 TEST_F(SettingsStoreTest, SaveWithoutLoadFailsQuietly)
 {
     WithSettings([](XMLK::XML& doc) { doc.fileName.clear(); });
@@ -59,6 +146,17 @@ TEST_P(RootIntTest, ReadsValueOrDefault)
     Load(&bytes);
     EXPECT_EQ(ReadRootInt(keys::kLetterSize, keys::kDefaultLetterSize), GetParam().expected);
     EXPECT_EQ(ParseRootInt(keys::kLetterSize).has_value(), GetParam().expected != keys::kDefaultLetterSize);
+}
+
+TEST_F(SettingsStoreTest, LetterSizeOutsideWhatTheViewShowsIsTheDefault)
+{
+    const std::pair<const char*, int> cases[] = {{"2", 14}, {"3", 14}, {"4", 4}, {"400", 400}, {"401", 14}, {"-20", 14},
+                                                 {"x", 14}, {"16", 16}};
+    for (const auto& [stored, expected] : cases) {
+        const std::string bytes = std::string("<e ls=\"") + stored + "\"/>";
+        Load(&bytes);
+        EXPECT_EQ(ReadLetterSize(), expected) << stored;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, RootIntTest,

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "settings/settings_store.h"
+#include "settings/ui_messages.h"
 #include "support/temp_dir.h"
 
 namespace parlix::settings {
@@ -79,6 +80,37 @@ TEST(UiStringTables, EveryLanguageHasAFullTableOfItsOwn) {
             EXPECT_GT(translated, kUiStringCount / 2) << "looks like an untranslated copy";
         }
     }
+}
+
+// The messages beyond the captions exist in every language, translated, with the placeholders
+// of the English text, so no language drops a path the user needs to see.
+TEST(UiMessageTables, EveryLanguageHasEveryMessageWithItsPlaceholders) {
+    const auto english = UiMessageTable(kEnglishLanguage);
+    for (const UiLanguage& language : UiLanguages()) {
+        SCOPED_TRACE(language.number);
+        const auto table = UiMessageTable(language.number);
+        for (int index = 0; index < kUiMessageCount; ++index) {
+            const auto message = table[static_cast<std::size_t>(index)];
+            const auto original = english[static_cast<std::size_t>(index)];
+            EXPECT_FALSE(message.empty()) << index;
+            for (const std::u16string_view placeholder : {u"%1", u"%2"}) {
+                EXPECT_EQ(message.find(placeholder) == std::u16string_view::npos,
+                          original.find(placeholder) == std::u16string_view::npos)
+                    << index;
+            }
+            if (language.number != kEnglishLanguage) {
+                EXPECT_NE(message, original) << index;
+            }
+        }
+    }
+}
+
+TEST_F(UiStringsTest, MessagesSpeakTheChosenLanguageAndFillInOnce) {
+    ChooseLanguage(u"7");
+    EXPECT_EQ(FormatUiMessage(UiMessage::LogNotSaved, {u"/tmp/%2.txt", u"Permission denied"}),
+              u"Das Protokoll konnte nicht gespeichert werden in:\n/tmp/%2.txt\nPermission denied");
+    ChooseLanguage(u"9");
+    EXPECT_EQ(FormatUiMessage(UiMessage::LogNotSaved, {u"a"}), u"The log could not be saved to:\na\n%2");
 }
 
 TEST(UiStringTables, ListsTheNineLanguagesByNumberWithTheirOwnNames) {

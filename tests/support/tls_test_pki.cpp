@@ -64,6 +64,24 @@ X509Ptr NewCertificate(EVP_PKEY* key, const std::string& commonName, long fromSe
     return certificate;
 }
 
+void AddRevocationUrls(X509* certificate, X509* issuer, const RevocationUrls& urls)
+{
+    if (!urls.ocsp.empty()) {
+        AddExtension(certificate, issuer, NID_info_access, "OCSP;URI:" + urls.ocsp);
+    }
+    if (!urls.crl.empty()) {
+        AddExtension(certificate, issuer, NID_crl_distribution_points, "URI:" + urls.crl);
+    }
+}
+
+std::string Der(int length, unsigned char* der)
+{
+    Require(length > 0, "DER encoding");
+    std::string bytes(reinterpret_cast<char*>(der), static_cast<size_t>(length));
+    OPENSSL_free(der);
+    return bytes;
+}
+
 EvpPkeyPtr NewKey()
 {
     EvpPkeyPtr key(EVP_EC_gen("P-256"));
@@ -102,8 +120,9 @@ TlsKeyPair TlsTestPki::Issue(const LeafOptions& options) const
     const std::string name = options.dnsNames.empty() ? "server" : options.dnsNames.front();
     leaf.certificate = NewCertificate(leaf.key.get(), name, options.validFromSeconds, options.validToSeconds);
     X509* certificate = leaf.certificate.get();
-    X509* issuer = options.selfSigned ? certificate : m_authority.certificate.get();
-    EVP_PKEY* signingKey = options.selfSigned ? leaf.key.get() : m_authority.key.get();
+    const TlsKeyPair& authority = options.issuer != nullptr ? *options.issuer : m_authority;
+    X509* issuer = options.selfSigned ? certificate : authority.certificate.get();
+    EVP_PKEY* signingKey = options.selfSigned ? leaf.key.get() : authority.key.get();
     X509_set_issuer_name(certificate, X509_get_subject_name(issuer));
     AddExtension(certificate, issuer, NID_basic_constraints, "critical,CA:FALSE");
     AddExtension(certificate, issuer, NID_key_usage, "critical,digitalSignature");
@@ -116,31 +135,80 @@ TlsKeyPair TlsTestPki::Issue(const LeafOptions& options) const
     if (!altNames.empty()) {
         AddExtension(certificate, issuer, NID_subject_alt_name, altNames);
     }
+    AddRevocationUrls(certificate, issuer, options.revocation);
     Require(X509_sign(certificate, signingKey, EVP_sha256()) > 0, "sign leaf");
     return leaf;
 }
 
+TlsKeyPair TlsTestPki::IssueIntermediate(const std::string& commonName, const RevocationUrls& urls) const
+{
+    TlsKeyPair intermediate;
+    intermediate.key = NewKey();
+    intermediate.certificate = NewCertificate(intermediate.key.get(), commonName, -3600, 86400);
+    X509* certificate = intermediate.certificate.get();
+    X509* issuer = m_authority.certificate.get();
+    X509_set_issuer_name(certificate, X509_get_subject_name(issuer));
+    AddExtension(certificate, issuer, NID_basic_constraints, "critical,CA:TRUE,pathlen:0");
+    AddExtension(certificate, issuer, NID_key_usage, "critical,keyCertSign,cRLSign");
+    AddExtension(certificate, issuer, NID_subject_key_identifier, "hash");
+    AddExtension(certificate, issuer, NID_authority_key_identifier, "keyid");
+    AddRevocationUrls(certificate, issuer, urls);
+    Require(X509_sign(certificate, m_authority.key.get(), EVP_sha256()) > 0, "sign intermediate");
+    return intermediate;
+}
+
 std::string TlsTestPki::OcspResponse(X509* certificate, bool revoked) const
 {
+    return OcspResponse(certificate, m_authority, revoked);
+}
+
+std::string TlsTestPki::OcspResponse(X509* certificate, const TlsKeyPair& issuer, bool revoked, const TlsKeyPair* signer,
+                                     long nextUpdateSeconds) const
+{
+    const TlsKeyPair& signing = signer != nullptr ? *signer : issuer;
     engine::OcspBasicPtr basic(OCSP_BASICRESP_new());
-    engine::OcspCertIdPtr id(OCSP_cert_to_id(nullptr, certificate, m_authority.certificate.get()));
+    engine::OcspCertIdPtr id(OCSP_cert_to_id(nullptr, certificate, issuer.certificate.get()));
     ASN1_TIME* now = X509_gmtime_adj(nullptr, -60);
-    ASN1_TIME* next = X509_gmtime_adj(nullptr, 3600);
+    ASN1_TIME* next = X509_gmtime_adj(nullptr, nextUpdateSeconds);
     const int status = revoked ? V_OCSP_CERTSTATUS_REVOKED : V_OCSP_CERTSTATUS_GOOD;
     const int reason = revoked ? OCSP_REVOKED_STATUS_KEYCOMPROMISE : 0;
     bool ok = basic && id
         && OCSP_basic_add1_status(basic.get(), id.get(), status, reason, revoked ? now : nullptr, now, next) != nullptr
-        && OCSP_basic_sign(basic.get(), m_authority.certificate.get(), m_authority.key.get(), EVP_sha256(), nullptr, 0) == 1;
+        && OCSP_basic_sign(basic.get(), signing.certificate.get(), signing.key.get(), EVP_sha256(), nullptr, 0) == 1;
     ASN1_TIME_free(now);
     ASN1_TIME_free(next);
     Require(ok, "OCSP response");
     engine::OcspResponsePtr response(OCSP_response_create(OCSP_RESPONSE_STATUS_SUCCESSFUL, basic.get()));
     unsigned char* der = nullptr;
     const int length = i2d_OCSP_RESPONSE(response.get(), &der);
-    Require(length > 0, "OCSP encoding");
-    std::string bytes(reinterpret_cast<char*>(der), static_cast<size_t>(length));
-    OPENSSL_free(der);
-    return bytes;
+    return Der(length, der);
+}
+
+std::string TlsTestPki::Crl(const TlsKeyPair& issuer, const std::vector<X509*>& revoked, const TlsKeyPair* signer,
+                            long nextUpdateSeconds)
+{
+    const TlsKeyPair& signing = signer != nullptr ? *signer : issuer;
+    engine::X509CrlPtr crl(X509_CRL_new());
+    Require(crl != nullptr, "new CRL");
+    X509_CRL_set_version(crl.get(), X509_CRL_VERSION_2);
+    X509_CRL_set_issuer_name(crl.get(), X509_get_subject_name(issuer.certificate.get()));
+    ASN1_TIME* now = X509_gmtime_adj(nullptr, -60);
+    ASN1_TIME* next = X509_gmtime_adj(nullptr, nextUpdateSeconds);
+    X509_CRL_set1_lastUpdate(crl.get(), now);
+    X509_CRL_set1_nextUpdate(crl.get(), next);
+    for (X509* certificate : revoked) {
+        X509_REVOKED* entry = X509_REVOKED_new();
+        X509_REVOKED_set_serialNumber(entry, X509_get_serialNumber(certificate));
+        X509_REVOKED_set_revocationDate(entry, now);
+        X509_CRL_add0_revoked(crl.get(), entry);
+    }
+    ASN1_TIME_free(now);
+    ASN1_TIME_free(next);
+    X509_CRL_sort(crl.get());
+    Require(X509_CRL_sign(crl.get(), signing.key.get(), EVP_sha256()) > 0, "sign CRL");
+    unsigned char* der = nullptr;
+    const int length = i2d_X509_CRL(crl.get(), &der);
+    return Der(length, der);
 }
 
 std::string TlsTestPki::CertificatePem(X509* certificate)

@@ -1,5 +1,6 @@
-// Test certificates made at run time: a test CA trusted through SSL_CERT_FILE, server
-// certificates it issues (good, wrong name, expired) or self-signed ones, and OCSP responses.
+// Test certificates made at run time: a test CA trusted through SSL_CERT_FILE, intermediates and
+// server certificates it issues (good, wrong name, expired, naming revocation services) or
+// self-signed ones, and the OCSP responses and CRLs about them.
 #pragma once
 
 #include <filesystem>
@@ -16,12 +17,20 @@ struct TlsKeyPair {
     engine::EvpPkeyPtr key;
 };
 
+// The revocation services a certificate names; an empty address is left out.
+struct RevocationUrls {
+    std::string ocsp;  // Authority Information Access: OCSP responder
+    std::string crl;   // CRL distribution point
+};
+
 struct LeafOptions {
     std::vector<std::string> dnsNames{"localhost"};
     std::vector<std::string> ipAddresses{"127.0.0.1", "::1"};
     long validFromSeconds = -3600;  // relative to now
     long validToSeconds = 86400;
     bool selfSigned = false;        // signed by its own key instead of the test CA
+    const TlsKeyPair* issuer = nullptr;  // an intermediate from IssueIntermediate; null = the test CA
+    RevocationUrls revocation;
 };
 
 class TlsTestPki {
@@ -36,8 +45,17 @@ public:
 
     // A server certificate for the names and addresses of options.
     TlsKeyPair Issue(const LeafOptions& options = {}) const;
+    // An intermediate CA issued by the test CA, naming the revocation services of urls.
+    TlsKeyPair IssueIntermediate(const std::string& commonName, const RevocationUrls& urls = {}) const;
     // A DER OCSP response signed by the test CA saying certificate is good or revoked.
     std::string OcspResponse(X509* certificate, bool revoked) const;
+    // The same for a certificate of issuer, signed by signer (null = issuer itself), valid
+    // until nextUpdateSeconds from now.
+    std::string OcspResponse(X509* certificate, const TlsKeyPair& issuer, bool revoked, const TlsKeyPair* signer = nullptr,
+                             long nextUpdateSeconds = 3600) const;
+    // A DER CRL in the name of issuer listing revoked, signed by signer (null = issuer itself).
+    static std::string Crl(const TlsKeyPair& issuer, const std::vector<X509*>& revoked, const TlsKeyPair* signer = nullptr,
+                           long nextUpdateSeconds = 3600);
 
     static std::string CertificatePem(X509* certificate);
     static std::string KeyPem(EVP_PKEY* key);

@@ -59,6 +59,9 @@ TlsTestServer::TlsTestServer(Options options) : m_options(std::move(options))
         SSL_CTX_use_certificate(context, m_options.identity->certificate.get());
         SSL_CTX_use_PrivateKey(context, m_options.identity->key.get());
     }
+    for (X509* intermediate : m_options.chain) {
+        SSL_CTX_add1_chain_cert(context, intermediate);
+    }
     if (m_options.maxVersion != 0) {
         SSL_CTX_set_max_proto_version(context, m_options.maxVersion);
     }

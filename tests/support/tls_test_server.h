@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/tls_openssl_ptr.h"
 #include "support/tls_test_pki.h"
@@ -16,6 +17,7 @@ class TlsTestServer {
 public:
     struct Options {
         const TlsKeyPair* identity = nullptr;  // the server's certificate and key
+        std::vector<X509*> chain;              // intermediates sent after the certificate
         int maxVersion = 0;                     // e.g. TLS1_2_VERSION; 0 = the library's newest
         bool requestClientCertificate = false;  // any certificate is accepted
         bool sessionTickets = false;

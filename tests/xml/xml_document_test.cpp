@@ -3,11 +3,13 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <string>
 
 #include "support/temp_dir.h"
+#include "xml/read_file.h"
 #include "xml/text_conversion.h"
 #include "xml/xml_document.h"
 #include "xml_tree_dump.h"
@@ -68,6 +70,37 @@ TEST(XmlDocument, MissingFileLeavesEmptyDefaultDocument)
     EXPECT_EQ(doc.fileName, dir.File("missing.xml").string());
 }
 
+TEST(XmlDocument, FolderOrUnreadableFileLoadsAsEmptyDocument)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("settings.xml"));
+    XMLK::XML doc;
+    EXPECT_EQ(doc.Load(dir.File("settings.xml")), 0) << "reading a folder is no exception";
+    EXPECT_EQ(DumpTree(doc.root), "e");
+
+    EXPECT_EQ(XMLK::ReadWholeFile(dir.File("missing.xml")).status, XMLK::FileContents::Status::Missing);
+    const XMLK::FileContents folder = XMLK::ReadWholeFile(dir.File("settings.xml"));
+    EXPECT_EQ(folder.status, XMLK::FileContents::Status::Unreadable);
+    EXPECT_EQ(folder.error, EISDIR);
+    dir.Write("a.xml", std::string("<e/>\0", 5));
+    const XMLK::FileContents file = XMLK::ReadWholeFile(dir.File("a.xml"));
+    EXPECT_EQ(file.status, XMLK::FileContents::Status::Read);
+    EXPECT_EQ(file.bytes, std::string("<e/>\0", 5));
+}
+
+TEST(XmlDocument, NewFileIsReadableByItsOwnerOnly)
+{
+    TempDir dir;
+    const mode_t previous = ::umask(022);
+    XMLK::XML doc;
+    const XMLK::XML_ERROR result = doc.Save(dir.File("new.xml"));
+    ::umask(previous);
+    ASSERT_EQ(result, 0);
+    struct stat info {};
+    ASSERT_EQ(::stat(dir.File("new.xml").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
 TEST(XmlDocument, SaveWritesByteOrderMarkAndLayout)
 {
     TempDir dir;
@@ -97,7 +130,7 @@ TEST(XmlDocument, RoundTripKeepsValuesAndPlaces)
     TempDir dir;
     XMLK::XML doc;
     auto s = doc.root.AddChild("s");
-    for (const char* value : values) s->AddVariable("v", value);
+    for (std::size_t i = 0; i < std::size(values); ++i) s->AddVariable("v" + std::to_string(i), values[i]);
     s->AddContent("before <&>", 0);
     s->AddChild("c");
     s->AddContent("after", -1);

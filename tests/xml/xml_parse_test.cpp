@@ -54,7 +54,15 @@ const ParseCase kParseCases[] = {
     {"TextOutsideRootDropped", "junk<e/>junk", 0, "e"},
     {"SecondTopLevelIsRootAgain", R"(<a/><b x="1"/>)", 0, "b(x=1)"},
     {"InstructionInsideElement", "<e><?pi x?></e>", 0, "e{pi}"},
-    {"EmptyInput", "", 0, "e"},
+    {"EmptyInput", "", XMLK::kXmlNoElement, "e"},
+    {"OnlyZeroBytes", std::string(64, '\0'), XMLK::kXmlNoElement, "e"},
+    {"OnlyDeclaration", R"(<?xml version="1.0"?>)", XMLK::kXmlNoElement, "e"},
+    {"CutInsideElement", R"(<e><Servers><s Name="x"/>)", XMLK::kXmlUnfinished, "e{Servers{s(Name=x)}}"},
+    {"CutInsideValue", R"(<e><s Name="x)", XMLK::kXmlUnfinished, "e{s}"},
+    {"CutInsideEndTag", "<e></e", XMLK::kXmlUnfinished, "e"},
+    {"CutInsideDeclaration", R"(<?xml version="1.0")", XMLK::kXmlUnfinished, "e"},
+    {"CutInsideDocType", "<!DOCTYPE e [<!ENTITY a 'x'>", XMLK::kXmlUnfinished, "e"},
+    {"ZeroBytesAfterCut", std::string("<e><s/>") + std::string(8, '\0'), XMLK::kXmlUnfinished, "e{s}"},
     {"CommentNotClosed", "<e><s/><!-- open", XMLK::kXmlNotFound, "e{s}"},
     {"CDataNotClosed", "<e><![CDATA[x", XMLK::kXmlNotFound, "e"},
     {"CDataOutsideElement", "<![CDATA[x]]><r/>", XMLK::kXmlNotFound, "e"},
@@ -76,9 +84,17 @@ TEST(ParseDeclaration, ReadsDeclarationDocTypeAndTopComments)
     EXPECT_EQ(doc.version.Value(), "1.1");
     EXPECT_EQ(doc.encoding.Value(), "UTF-16");
     EXPECT_EQ(doc.standalone.Value(), "no");
-    EXPECT_EQ(doc.docType.text, "note & x");
+    EXPECT_EQ(doc.docType.text, "note &amp; x") << "kept as written, so it is written back the same";
     ASSERT_EQ(doc.comments.size(), 1u);
     EXPECT_EQ(doc.comments[0]->text, " top ");
+}
+
+TEST(ParseDeclaration, DocTypeEndsAfterItsInternalSubset)
+{
+    XMLK::XML doc;
+    ASSERT_EQ(doc.Parse("<!DOCTYPE e [\r\n<!ENTITY a \"x>y\">\r\n<!-- it's ] > -->\r\n]>\r\n<e a=\"1\"/>"), 0);
+    EXPECT_EQ(doc.docType.text, "e [\r\n<!ENTITY a \"x>y\">\r\n<!-- it's ] > -->\r\n]");
+    EXPECT_EQ(parlix::test::DumpTree(doc.root), "e(a=1)");
 }
 
 TEST(ParseDeclaration, ReparseResetsEverythingButFileName)

@@ -35,7 +35,7 @@ const LayoutCase kLayoutCases[] = {
          d.root.AddVariable("b", "<&\">'&#9;");
      },
      "<e a=\"1\" b=\"&lt;&amp;&quot;&gt;'&#9;\"/>\r\n"},
-    {"NamesAreEscaped", [](XMLK::XML& d) { d.root.name = "a&b"; }, "<a&amp;b />\r\n"},
+    {"NameXmlCannotHoldWrittenAsEl", [](XMLK::XML& d) { d.root.name = "a&b"; }, "<el />\r\n"},
     {"ChildrenIndentedByTabs",
      [](XMLK::XML& d) {
          auto s = d.root.AddChild("s");

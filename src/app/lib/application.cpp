@@ -9,11 +9,15 @@
 #include "commands/command_environment.h"
 #include "engine/server.h"
 #include "engine/utf_text.h"
+#include "settings/settings_notice.h"
 #include "settings/theme.h"
 #include "settings/ui_strings.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
+
+#include <cstdio>
 
 namespace parlix::app {
 
@@ -41,10 +45,24 @@ Application::Application()
     m_window = std::make_unique<MainWindow>(WindowServices{m_dispatcher, m_services, &m_hooks});
     // Dialogs belong to the main window.
     m_services.SetOwner(m_window.get());
+    // Notices of the start (a broken file kept aside, a failed first save) are shown once the
+    // window is up; later ones as they come, from whichever thread saved.
+    settings::SetSettingsNoticeHandler([this] { m_dispatcher.Post([this] { ShowSettingsNotices(); }); });
+    QTimer::singleShot(0, m_window.get(), [this] { ShowSettingsNotices(); });
+}
+
+void Application::ShowSettingsNotices()
+{
+    for (const settings::SettingsNotice& notice : settings::TakeSettingsNotices()) {
+        const std::u16string text = settings::NoticeText(notice);
+        std::fputs((QString::fromStdU16String(text) + QStringLiteral("\n")).toLocal8Bit().constData(), stderr);
+        m_services.ShowMessage(settings::txt(1), text);
+    }
 }
 
 Application::~Application()
 {
+    settings::SetSettingsNoticeHandler(nullptr);
     // The window's chat pages join their session threads as they go.
     m_window.reset();
     commands::SetDesktopServices(nullptr);

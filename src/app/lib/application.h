@@ -36,6 +36,10 @@ public:
     // this run, named after the host, that joins the link's channels once registered.
     void OpenLink(const IrcUrl& url);
 
+    // Tells the user, once each, what went wrong with the settings file (a broken file kept
+    // aside, a failing save), in a message box and on standard error.
+    void ShowSettingsNotices();
+
 private:
     QtUiDispatcher m_dispatcher;
     QtUiServices m_services;

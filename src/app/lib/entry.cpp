@@ -4,9 +4,13 @@
 #include "app/lib/application.h"
 #include "app/lib/command_line.h"
 #include "app/lib/main_window.h"
+#include "app/lib/system_language.h"
 #include "app/lib/termination_signals.h"
+#include "settings/data_folder.h"
 #include "settings/default_servers.h"
+#include "settings/settings_notice.h"
 #include "settings/settings_store.h"
+#include "settings/ui_messages.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,6 +18,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <optional>
 
 namespace parlix::app {
 
@@ -34,14 +40,26 @@ void Print(std::FILE* stream, const QString& text)
 }
 
 // The settings folder: --data-dir (made absolute) or the default; created with its parents.
-void PrepareDataFolder(const CommandLine& commandLine)
+// False when there is no folder that surely belongs to the user: no --data-dir and no home
+// folder, or no home folder for the secret key.
+bool PrepareDataFolder(const CommandLine& commandLine)
 {
-    const std::filesystem::path folder =
+    const std::optional<std::filesystem::path> folder =
         commandLine.dataDir ? std::filesystem::path(QDir(*commandLine.dataDir).absolutePath().toStdString())
                             : settings::DefaultDataFolder();
-    settings::SetDataFolder(folder);
-    // A folder that cannot be made is not reported: loading finds no file, saves fail quietly.
-    settings::CreateFolder(folder);
+    if (!folder || !settings::DefaultKeyFolder()) return false;
+    settings::SetDataFolder(*folder);
+    // A folder that cannot be made shows as a failed save, which the user is told of.
+    settings::CreateFolder(*folder);
+    return true;
+}
+
+// Settings notices nobody could show (the last save runs after the windows are gone).
+void PrintLeftNotices()
+{
+    for (const settings::SettingsNotice& notice : settings::TakeSettingsNotices()) {
+        Print(stderr, QString::fromStdU16String(settings::NoticeText(notice)) + QStringLiteral("\n"));
+    }
 }
 
 }  // namespace
@@ -68,7 +86,13 @@ int RunParlix(int argc, char** argv)
     // From here on a termination signal waits for the event loop, which ends the orderly way.
     TerminationSignals::Install();
 
-    PrepareDataFolder(commandLine);
+    if (!PrepareDataFolder(commandLine)) {
+        // Said in the desktop's language; there are no settings to choose another.
+        settings::SetSystemLanguageSource(std::make_shared<QtSystemLanguage>());
+        Print(stderr, QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::NoHomeFolder)) +
+                          QStringLiteral("\n"));
+        return 1;
+    }
     settings::LoadSettings();
     settings::SeedDefaultServers();
     // The scripts list is read and its demo scripts added here once the scripting module exists.
@@ -92,6 +116,7 @@ int RunParlix(int argc, char** argv)
         QApplication::exec();
     }
     settings::SaveSettings();
+    PrintLeftNotices();
     return 0;
 }
 

@@ -3,6 +3,7 @@
 
 #include "app/lib/navigation_icons.h"
 #include "app/lib/window_table.h"
+#include "controls/plain_text.h"
 #include "engine/server.h"
 #include "engine/session_list.h"
 #include "pages/chat/chat_page.h"
@@ -286,7 +287,7 @@ void MainWindow::ShowNavigation()
     for (const engine::ListItem& entry : m_model.NavigationItems()) {
         auto* item = new QListWidgetItem(ToQt(entry.Name1), m_navigation);
         item->setData(kTagRole, ToQt(entry.Name2));
-        item->setToolTip(ToQt(entry.Name1));
+        item->setToolTip(controls::PlainToolTip(ToQt(entry.Name1)));
     }
     ShowNavigationIcons();
     SyncNavigationSelection();

@@ -46,6 +46,8 @@ QWidget* QtUiServices::Owner() const
 bool QtUiServices::AskYesNo(const std::u16string& title, const std::u16string& text)
 {
     QMessageBox box(QMessageBox::Warning, ToQt(title), ToQt(text), QMessageBox::Yes | QMessageBox::No, Owner());
+    // Texts carry names from the network and from scripts: never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
@@ -54,6 +56,7 @@ bool QtUiServices::AskYesNo(const std::u16string& title, const std::u16string& t
 void QtUiServices::ShowMessage(const std::u16string& title, const std::u16string& text)
 {
     QMessageBox box(QMessageBox::NoIcon, ToQt(title), ToQt(text), QMessageBox::Ok, Owner());
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

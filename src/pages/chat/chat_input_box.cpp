@@ -3,13 +3,16 @@
 
 #include <QKeyEvent>
 
+#include <limits>
+
 namespace parlix::pages {
 
 ChatInputBox::ChatInputBox(QWidget* parent) : QLineEdit(parent)
 {
     setObjectName(QStringLiteral("InputTextBox"));
-    // IRC lines are long; the server cuts them, not the box.
-    setMaxLength(32767);
+    // No limit of the box's own (Qt's default cuts a paste at 32767 characters): a long text is
+    // split into protocol lines when it is sent.
+    setMaxLength(std::numeric_limits<int>::max());
 }
 
 void ChatInputBox::keyPressEvent(QKeyEvent* event)

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "commands/command_environment.h"
+#include "controls/plain_text.h"
 #include "controls/resizer.h"
 #include "engine/server.h"
 #include "pages/chat/chat_input_box.h"
@@ -413,8 +414,9 @@ void ChatPage::ShowTabs()
     for (std::size_t i = 0; i < windows.size(); ++i) {
         const int index = static_cast<int>(i);
         if (index >= m_tabs->count()) m_tabs->addTab(QString());
-        m_tabs->setTabText(index, ToQt(windows[i].Name1));
-        m_tabs->setTabToolTip(index, ToQt(windows[i].Name1));
+        // Window names come from the network: shown as they are, never as markup or shortcuts.
+        m_tabs->setTabText(index, controls::PlainCaption(ToQt(windows[i].Name1)));
+        m_tabs->setTabToolTip(index, controls::PlainToolTip(ToQt(windows[i].Name1)));
         m_tabs->setTabData(index, QVariant::fromValue<qulonglong>(windows[i].Ptr));
         // A quiet tab (half transparent black) takes the theme's text colour; unread ones their
         // marker colour, which reads on light and dark backgrounds alike.

@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QToolButton>
 
+#include "controls/plain_text.h"
+
 namespace parlix::pages {
 
 ChatToolbar::ChatToolbar(const QString& name, QWidget* parent) : QWidget(parent), m_layout(new QHBoxLayout(this))
@@ -18,7 +20,7 @@ QToolButton* ChatToolbar::AddButton(const QString& caption, const QString& name,
 {
     auto* button = new QToolButton(this);
     button->setObjectName(name);
-    button->setText(caption);
+    button->setText(controls::PlainCaption(caption));
     button->setToolTip(caption);
     button->setAutoRaise(true);
     // The input keeps the focus: formatting buttons insert at its caret.

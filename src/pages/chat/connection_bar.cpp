@@ -62,6 +62,9 @@ ConnectionBar::ConnectionBar(QWidget* parent)
     titleFont.setBold(true);
     m_title->setFont(titleFont);
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The server's name and address are the user's or a link's text, never markup.
+    m_title->setTextFormat(Qt::PlainText);
+    m_message->setTextFormat(Qt::PlainText);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 5, 6, 5);

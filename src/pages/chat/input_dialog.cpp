@@ -2,6 +2,7 @@
 #include "pages/chat/input_dialog.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,8 +27,17 @@ InputDialog::InputDialog(QWidget* parent) : QDialog(parent), m_prompt(new QLabel
     setWindowModality(Qt::WindowModal);
     m_text->setEditable(true);
     m_text->setInsertPolicy(QComboBox::NoInsert);
+    // Favourites are offered in a list, never completed into the box: with "#rust" stored,
+    // typing "#ru" and accepting joins "#ru". (An editable combo box completes inline by default.)
+    auto* completer = new QCompleter(m_text->model(), m_text);
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    m_text->setCompleter(completer);
     m_text->setMinimumWidth(320);
     m_text->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // The prompt may name a channel or hold a topic from the server.
+    m_prompt->setTextFormat(Qt::PlainText);
+    m_prompt->setWordWrap(true);
     QFont promptFont = m_prompt->font();
     promptFont.setBold(true);
     m_prompt->setFont(promptFont);

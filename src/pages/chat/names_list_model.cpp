@@ -3,6 +3,8 @@
 
 #include <QColor>
 
+#include "controls/plain_text.h"
+
 namespace parlix::pages {
 
 void NamesListModel::SetItems(std::vector<engine::ListItem> items)
@@ -25,7 +27,8 @@ QVariant NamesListModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return QString::fromStdU16String(item.Name1);
     case Qt::ToolTipRole:
-        return QString::fromStdU16String(item.Name3);
+        // nick!user@host as the server sent it, never read as markup.
+        return controls::PlainToolTip(QString::fromStdU16String(item.Name3));
     case kNickRole:
         return QString::fromStdU16String(item.Name2);
     case Qt::ForegroundRole: {

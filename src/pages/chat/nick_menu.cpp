@@ -4,6 +4,7 @@
 #include <QMenu>
 
 #include "commands/nick_list_actions.h"
+#include "controls/plain_text.h"
 #include "settings/ui_strings.h"
 
 namespace parlix::pages {
@@ -73,7 +74,7 @@ QMenu* BuildNickMenu(commands::NickListActions& actions, QWidget* parent)
     QMenu* scripts = menu->addMenu(Caption(kScriptsText));
     scripts->setObjectName(QStringLiteral("Scripts"));
     for (const auto& title : actions.ScriptMenu()) {
-        QAction* entry = scripts->addAction(QString::fromStdU16String(title));
+        QAction* entry = scripts->addAction(controls::PlainCaption(QString::fromStdU16String(title)));
         QObject::connect(entry, &QAction::triggered, menu, [&actions, title] { actions.RunScriptOnNicks(title); });
     }
     scripts->setEnabled(!scripts->isEmpty());

@@ -1,8 +1,10 @@
 // Lays out the servers page and binds its controls to the view-model.
 #include "pages/servers/servers_page.h"
 
+#include "controls/plain_text.h"
 #include "controls/resizer.h"
 #include "pages/servers/server_item_delegate.h"
+#include "settings/settings_keys.h"
 #include "settings/ui_strings.h"
 
 #include <QCheckBox>
@@ -121,7 +123,8 @@ QWidget* ServersPage::BuildEditor()
     m_name = new QLineEdit(m_editor);
     m_address = new QLineEdit(m_editor);
     m_port = new QSpinBox(m_editor);
-    m_port->setRange(1, 65535);
+    // The model's range: a stored port outside it reads as the default, so box and model agree.
+    m_port->setRange(settings::keys::kLowestPort, settings::keys::kHighestPort);
     m_port->setKeyboardTracking(false);
     m_ssl = new QCheckBox(Caption(41), m_editor);
     m_password = new QLineEdit(m_editor);
@@ -132,6 +135,7 @@ QWidget* ServersPage::BuildEditor()
     m_favorites = new QLineEdit(m_editor);
     m_message = new QLabel(m_editor);
     m_message->setWordWrap(true);
+    m_message->setTextFormat(Qt::PlainText);
     m_message->setObjectName(QStringLiteral("ConnectMessage"));
     m_connect = new QPushButton(Caption(23), m_editor);
     m_connect->setDefault(true);
@@ -230,7 +234,7 @@ void ServersPage::ShowServers()
         auto* item = new QListWidgetItem(ToQt(server.Name1), m_list);
         item->setData(ServerItemDelegate::AddressRole, ToQt(server.Name2));
         item->setData(Qt::UserRole, QVariant::fromValue<qulonglong>(server.Ptr));
-        item->setToolTip(ToQt(server.Name2));
+        item->setToolTip(controls::PlainToolTip(ToQt(server.Name2)));
     }
     if (const std::optional<size_t> selected = m_model.SelectedIndex()) {
         m_list->setCurrentRow(static_cast<int>(*selected));

@@ -2,6 +2,7 @@
 #include "pages/settings/settings_page.h"
 
 #include "pages/settings/model/settings_caption.h"
+#include "settings/settings_keys.h"
 #include "settings/ui_strings.h"
 
 #include <QComboBox>
@@ -21,9 +22,6 @@ QString Caption(int index)
     return QString::fromStdU16String(settings::txt(index));
 }
 
-// The range of the letter size box: smaller is unreadable, larger fills the view with a word.
-constexpr int kSmallestLetterSize = 6;
-constexpr int kLargestLetterSize = 72;
 
 void ShowText(QLineEdit* box, const std::u16string& text)
 {
@@ -59,7 +57,8 @@ void SettingsPage::BuildLayout()
     m_realName = new QLineEdit(this);
     m_kickReason = new QLineEdit(this);
     m_letterSize = new QSpinBox(this);
-    m_letterSize->setRange(kSmallestLetterSize, kLargestLetterSize);
+    // The sizes the chat view can show, which are the sizes the setting accepts.
+    m_letterSize->setRange(settings::keys::kSmallestLetterSize, settings::keys::kLargestLetterSize);
     // Only finished values count, so typing "16" does not pass through 1.
     m_letterSize->setKeyboardTracking(false);
     m_language = new QComboBox(this);

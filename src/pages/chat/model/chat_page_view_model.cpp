@@ -13,6 +13,7 @@
 #include "pages/chat/model/log_file_writer.h"
 #include "pages/chat/model/nick_list_item.h"
 #include "settings/theme.h"
+#include "settings/ui_messages.h"
 #include "settings/ui_strings.h"
 
 namespace parlix::pages {
@@ -156,8 +157,8 @@ void ChatPageViewModel::SaveLog(const std::string& exported, std::u16string_view
     if (!chosen || chosen->empty()) return;
     const std::u16string path = LogPathWithExtension(*chosen);
     if (const std::error_code error = WriteLogFile(engine::ToUtf8(path), exported)) {
-        m_services->ShowMessage(title, u"The log could not be saved to \"" + path + u"\":\n" +
-                                           engine::ToUtf16(error.message()));
+        m_services->ShowMessage(
+            title, settings::FormatUiMessage(settings::UiMessage::LogNotSaved, {path, engine::ToUtf16(error.message())}));
         return;
     }
     m_services->RevealFile(path);

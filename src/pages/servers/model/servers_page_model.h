@@ -67,7 +67,8 @@ public:
     const std::u16string& PROP_Favorites() const { return m_favorites; }
     void SetPROP_Favorites(std::u16string value) { Set(m_favorites, std::move(value), "PROP_Favorites"); }
     int PROP_Port() const { return m_port; }
-    void SetPROP_Port(int value) { Set(m_port, value, "PROP_Port"); }
+    // A port outside 1 to 65535 is taken as the default 6667, the value the box then shows.
+    void SetPROP_Port(int value) { Set(m_port, settings::PortOrDefault(value), "PROP_Port"); }
     bool PROP_SSL() const { return m_ssl; }
     void SetPROP_SSL(bool value) { Set(m_ssl, value, "PROP_SSL"); }
     // What the editor tells the user about the last action (empty when nothing to say).

@@ -5,6 +5,7 @@
 #include "settings/settings_store.h"
 #include "settings/ui_strings.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace parlix::pages {
@@ -83,11 +84,12 @@ void SettingsPageModel::SetIRC_KickReason(std::u16string_view value)
 
 int SettingsPageModel::LetterSize() const
 {
-    return settings::ReadRootInt(keys::kLetterSize, keys::kDefaultLetterSize);
+    return settings::ReadLetterSize();
 }
 
 void SettingsPageModel::SetLetterSize(int value)
 {
+    value = std::clamp(value, keys::kSmallestLetterSize, keys::kLargestLetterSize);
     if (value == LetterSize()) {
         return;
     }

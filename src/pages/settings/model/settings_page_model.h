@@ -39,7 +39,9 @@ public:
     std::u16string IRC_KickReason() const;
     void SetIRC_KickReason(std::u16string_view value);
 
-    // The chat letter size, 14 by default. Setting the stored value again does nothing.
+    // The chat letter size, 14 by default and when the stored one is outside the sizes the chat
+    // view shows (4 to 400). A new value is kept within those sizes; setting the stored value
+    // again does nothing.
     int LetterSize() const;
     void SetLetterSize(int value);
 

@@ -1,0 +1,159 @@
+// The message tables and the filling in of their placeholders.
+#include "settings/ui_messages.h"
+
+#include <algorithm>
+#include <array>
+
+#include "settings/ui_strings.h"
+
+namespace parlix::settings {
+
+namespace {
+
+using Table = std::array<std::u16string_view, kUiMessageCount>;
+
+// Each table holds the four messages in the order of UiMessage. The paths stand on lines of
+// their own, so a long path does not break a sentence.
+constexpr Table kEnglish = {
+    u"The settings file could not be read completely:\n%1\n\n"
+    u"Parlix goes on with what it could read and will save over that file. The original file is kept as:\n%2",
+    u"The settings could not be saved to:\n%1\n%2\n\n"
+    u"Changes are kept while Parlix runs, and saving is tried again with the next change.",
+    u"The log could not be saved to:\n%1\n%2",
+    u"Parlix cannot start: there is no home folder to keep its settings in. HOME is not set and the user "
+    u"account has no home folder. Set HOME, or XDG_CONFIG_HOME and XDG_DATA_HOME, to a folder of your own.",
+};
+
+constexpr Table kArabic = {
+    u"تعذرت قراءة ملف الإعدادات بالكامل:\n%1\n\n"
+    u"يتابع Parlix بما أمكن قراءته وسيحفظ فوق هذا الملف. تم الاحتفاظ بالملف الأصلي باسم:\n%2",
+    u"تعذر حفظ الإعدادات في:\n%1\n%2\n\n"
+    u"تبقى التغييرات محفوظة أثناء تشغيل Parlix، وستتم محاولة الحفظ مجددًا عند التغيير التالي.",
+    u"تعذر حفظ السجل في:\n%1\n%2",
+    u"لا يمكن تشغيل Parlix: لا يوجد مجلد منزلي لحفظ إعداداته. المتغير HOME غير معيّن وحساب المستخدم "
+    u"ليس له مجلد منزلي. عيّن HOME، أو XDG_CONFIG_HOME و XDG_DATA_HOME، إلى مجلد خاص بك.",
+};
+
+constexpr Table kChinese = {
+    u"无法完整读取设置文件：\n%1\n\nParlix 将使用已读取的内容继续运行，并会覆盖该文件。原始文件已保留为：\n%2",
+    u"无法将设置保存到：\n%1\n%2\n\n在 Parlix 运行期间更改会保留，下次更改时将再次尝试保存。",
+    u"无法将日志保存到：\n%1\n%2",
+    u"Parlix 无法启动：没有可用于保存设置的主文件夹。HOME 未设置，且用户帐户没有主文件夹。"
+    u"请将 HOME，或 XDG_CONFIG_HOME 和 XDG_DATA_HOME，设置为您自己的文件夹。",
+};
+
+constexpr Table kGerman = {
+    u"Die Einstellungsdatei konnte nicht vollständig gelesen werden:\n%1\n\n"
+    u"Parlix arbeitet mit dem Gelesenen weiter und wird diese Datei überschreiben. Die Originaldatei wurde "
+    u"aufbewahrt als:\n%2",
+    u"Die Einstellungen konnten nicht gespeichert werden in:\n%1\n%2\n\n"
+    u"Änderungen bleiben erhalten, solange Parlix läuft; bei der nächsten Änderung wird erneut gespeichert.",
+    u"Das Protokoll konnte nicht gespeichert werden in:\n%1\n%2",
+    u"Parlix kann nicht starten: Es gibt keinen Home-Ordner für die Einstellungen. HOME ist nicht gesetzt, und "
+    u"das Benutzerkonto hat keinen Home-Ordner. Setzen Sie HOME oder XDG_CONFIG_HOME und XDG_DATA_HOME auf "
+    u"einen eigenen Ordner.",
+};
+
+constexpr Table kGreek = {
+    u"Δεν ήταν δυνατή η πλήρης ανάγνωση του αρχείου ρυθμίσεων:\n%1\n\n"
+    u"Το Parlix συνεχίζει με ό,τι μπόρεσε να διαβάσει και θα αντικαταστήσει αυτό το αρχείο. Το αρχικό αρχείο "
+    u"φυλάχτηκε ως:\n%2",
+    u"Δεν ήταν δυνατή η αποθήκευση των ρυθμίσεων στο:\n%1\n%2\n\n"
+    u"Οι αλλαγές διατηρούνται όσο εκτελείται το Parlix και η αποθήκευση θα επιχειρηθεί ξανά με την επόμενη αλλαγή.",
+    u"Δεν ήταν δυνατή η αποθήκευση του αρχείου καταγραφής στο:\n%1\n%2",
+    u"Το Parlix δεν μπορεί να ξεκινήσει: δεν υπάρχει προσωπικός φάκελος για τις ρυθμίσεις του. Η HOME δεν έχει "
+    u"οριστεί και ο λογαριασμός χρήστη δεν έχει προσωπικό φάκελο. Ορίστε τη HOME, ή τις XDG_CONFIG_HOME και "
+    u"XDG_DATA_HOME, σε έναν δικό σας φάκελο.",
+};
+
+constexpr Table kSpanish = {
+    u"No se pudo leer por completo el archivo de configuración:\n%1\n\n"
+    u"Parlix continúa con lo que pudo leer y sobrescribirá ese archivo. El archivo original se ha conservado "
+    u"como:\n%2",
+    u"No se pudo guardar la configuración en:\n%1\n%2\n\n"
+    u"Los cambios se mantienen mientras Parlix está abierto y se volverá a intentar guardar con el próximo cambio.",
+    u"No se pudo guardar el registro en:\n%1\n%2",
+    u"Parlix no puede iniciarse: no hay una carpeta personal donde guardar su configuración. HOME no está "
+    u"definida y la cuenta de usuario no tiene carpeta personal. Defina HOME, o XDG_CONFIG_HOME y XDG_DATA_HOME, "
+    u"con una carpeta propia.",
+};
+
+constexpr Table kFrench = {
+    u"Le fichier de paramètres n'a pas pu être lu entièrement :\n%1\n\n"
+    u"Parlix continue avec ce qu'il a pu lire et écrasera ce fichier. Le fichier d'origine a été conservé "
+    u"sous :\n%2",
+    u"Les paramètres n'ont pas pu être enregistrés dans :\n%1\n%2\n\n"
+    u"Les modifications sont conservées tant que Parlix est ouvert, et l'enregistrement sera retenté à la "
+    u"prochaine modification.",
+    u"Le journal n'a pas pu être enregistré dans :\n%1\n%2",
+    u"Parlix ne peut pas démarrer : aucun dossier personnel où conserver ses paramètres. HOME n'est pas défini et "
+    u"le compte utilisateur n'a pas de dossier personnel. Définissez HOME, ou XDG_CONFIG_HOME et XDG_DATA_HOME, "
+    u"sur un dossier à vous.",
+};
+
+constexpr Table kRussian = {
+    u"Не удалось полностью прочитать файл настроек:\n%1\n\n"
+    u"Parlix продолжит работу с тем, что удалось прочитать, и перезапишет этот файл. Исходный файл сохранён "
+    u"как:\n%2",
+    u"Не удалось сохранить настройки в:\n%1\n%2\n\n"
+    u"Изменения сохраняются, пока Parlix работает; сохранение будет повторено при следующем изменении.",
+    u"Не удалось сохранить журнал в:\n%1\n%2",
+    u"Parlix не может запуститься: нет домашней папки для хранения настроек. Переменная HOME не задана, и у "
+    u"учётной записи нет домашней папки. Задайте HOME или XDG_CONFIG_HOME и XDG_DATA_HOME, указав свою папку.",
+};
+
+constexpr Table kHindi = {
+    u"सेटिंग फ़ाइल पूरी तरह पढ़ी नहीं जा सकी:\n%1\n\n"
+    u"Parlix जो पढ़ा जा सका उसके साथ चलता रहेगा और उस फ़ाइल पर सहेजेगा। मूल फ़ाइल इस नाम से रखी गई है:\n%2",
+    u"सेटिंग यहाँ सहेजी नहीं जा सकीं:\n%1\n%2\n\n"
+    u"Parlix चलने तक बदलाव बने रहते हैं, और अगले बदलाव पर फिर से सहेजने की कोशिश होगी।",
+    u"लॉग यहाँ सहेजा नहीं जा सका:\n%1\n%2",
+    u"Parlix शुरू नहीं हो सकता: सेटिंग रखने के लिए कोई होम फ़ोल्डर नहीं है। HOME सेट नहीं है और उपयोगकर्ता "
+    u"खाते का कोई होम फ़ोल्डर नहीं है। HOME, या XDG_CONFIG_HOME और XDG_DATA_HOME, को अपने किसी फ़ोल्डर पर सेट करें।",
+};
+
+struct NumberedTable {
+    int number;
+    const Table* table;
+};
+
+constexpr std::array<NumberedTable, 9> kTables = {{
+    {1, &kArabic},
+    {4, &kChinese},
+    {7, &kGerman},
+    {8, &kGreek},
+    {kEnglishLanguage, &kEnglish},
+    {10, &kSpanish},
+    {12, &kFrench},
+    {25, &kRussian},
+    {57, &kHindi},
+}};
+
+}  // namespace
+
+std::span<const std::u16string_view, kUiMessageCount> UiMessageTable(int number)
+{
+    const auto found = std::ranges::find(kTables, number, &NumberedTable::number);
+    return found == kTables.end() ? kEnglish : *found->table;
+}
+
+std::u16string FormatUiMessage(UiMessage message, std::initializer_list<std::u16string_view> arguments)
+{
+    const std::u16string_view pattern = UiMessageTable(CurrentLanguage())[static_cast<std::size_t>(message)];
+    std::u16string text;
+    text.reserve(pattern.size());
+    // One pass, so an argument that holds "%2" itself (a path can) is not filled in again.
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char16_t next = i + 1 < pattern.size() ? pattern[i + 1] : u'\0';
+        const std::size_t index = static_cast<std::size_t>(next - u'1');
+        if (pattern[i] == u'%' && next >= u'1' && next <= u'9' && index < arguments.size()) {
+            text += *(arguments.begin() + index);
+            ++i;
+        } else {
+            text += pattern[i];
+        }
+    }
+    return text;
+}
+
+}  // namespace parlix::settings

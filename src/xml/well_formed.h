@@ -1,0 +1,29 @@
+// What the writer does to text and names that XML cannot hold, so every saved file reads back
+// with any XML parser. The tree itself is never changed; only its written form is.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace XMLK {
+
+inline constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";  // U+FFFD
+
+// Text with every ill-formed UTF-8 sequence, zero byte and non-character U+FFFE/U+FFFF replaced
+// by U+FFFD. Well-formed text comes back unchanged.
+std::string WellFormedChars(std::string_view text);
+
+// True for an XML name: a letter, "_", ":" or any non-ASCII character first, then also digits,
+// "-" and ".". Non-ASCII characters are all taken as name characters.
+bool IsXmlName(std::string_view name);
+
+// The body of a comment as it can be written: "--" becomes "- -" and a final "-" gets a space.
+std::string CommentBody(std::string_view text);
+// The body of a CDATA section as it can be written: "]]>" is split over two sections.
+std::string CDataBody(std::string_view text);
+
+// True when "<!DOCTYPE text>" is well-formed: a name, then optional quoted identifiers and
+// one internal subset in brackets whose declarations open and close in turn.
+bool IsWritableDocType(std::string_view text);
+
+}  // namespace XMLK
