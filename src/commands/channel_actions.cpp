@@ -69,7 +69,7 @@ void ChannelActions::TopicAction()
     if (!channel) return;
     const auto& ownNick = session->Identity().nick;
     const auto member = std::find_if(channel->nicks.begin(), channel->nicks.end(),
-                                     [&](const auto& nick) { return engine::NamesMatch(nick->nick, ownNick); });
+                                     [&](const auto& nick) { return session->SameName(nick->nick, ownNick); });
     if (member == channel->nicks.end()) return;
     if ((*member)->op) {
         Seti1(settings::txt(kTopicPrompt));

@@ -16,9 +16,9 @@
 
 namespace parlix::engine {
 
-// Shared with posted tasks and waiting threads, so both can outlive the page safely. page is
-// written under mutex on the UI thread and read there by posted tasks; closing and page are read
-// under mutex by waiting threads.
+// Shared with posted tasks and waiting threads, so both can outlive the page safely. page and
+// closing are written under mutex, on the UI thread only, so the UI thread (posted tasks) reads
+// them without it; waiting threads read them under mutex.
 struct ChatPageModel::Control {
     std::mutex mutex;
     std::condition_variable changed;
@@ -87,8 +87,11 @@ void ChatPageModel::PostToUi(std::function<void()> task)
         task();
         return;
     }
+    // A task that finds the page destroyed has nowhere to go, and one that finds the session
+    // closed for good must not act for it any more (run startup commands, record file offers,
+    // wake the chatbot), so both are dropped.
     m_dispatcher.Post([control = m_control, task = std::move(task)] {
-        if (control->page) task();  // the page was destroyed: the work has nowhere to go
+        if (control->page && !control->closing) task();
     });
 }
 
@@ -279,7 +282,7 @@ std::shared_ptr<QUERY> ChatPageModel::OpenQuery(std::u16string_view name)
     auto& windows = m_session->windows;
     for (std::size_t i = 0; i < windows.size(); ++i) {
         auto query = AsQuery(windows[i]);
-        if (!query || !NamesMatch(query->name, name)) continue;
+        if (!query || !m_session->SameName(query->name, name)) continue;
         SelectWindow(static_cast<int>(i + 1));
         RaisePropertyChanged("SelectedTabIndex");
         RaisePropertyChanged("IsOpenRight");
@@ -489,7 +492,12 @@ void ChatPageModel::DeliverReceived(const ReceivedBatch& batch)
     // markers; announcing that once per read spares the page a refresh per line. The observers
     // read the model when told, so they see every change all the same.
     m_delivering = true;
-    for (const auto& line : batch) HandleInbound(*this, line.message, batch.Text(line), m_freshNames);
+    for (const auto& line : batch) {
+        // A handler may close the session (a startup command can): the rest of the read goes
+        // with it. closing is written on this thread only, so it is read without the lock.
+        if (m_control->closing) break;
+        HandleInbound(*this, line.message, batch.Text(line), m_freshNames);
+    }
     m_delivering = false;
     if (std::exchange(m_windowListChanged, false)) RaisePropertyChanged("WindowList");
     if (std::exchange(m_namesChanged, false)) RaisePropertyChanged("Names");

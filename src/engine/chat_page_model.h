@@ -26,8 +26,9 @@ class UiDispatcher;
 // Threads: the model and its session live on the UI thread. Operations documented as callable
 // from any thread (PostToUi, AddLine, AddLineUtf8, SelectWindow, OpenQuery, RunOnUiAndWait,
 // IsClosing) post themselves to the UI thread; everything else must be called there. Posted work
-// that arrives after the page was destroyed is dropped. The page must be destroyed on the UI
-// thread; destruction closes the connection and joins the session thread.
+// that arrives after the page was destroyed or its session was closed for good is dropped, and
+// so are received lines still queued then. The page must be destroyed on the UI thread;
+// destruction closes the connection and joins the session thread.
 class ChatPageModel {
 public:
     using PropertyChanged = std::function<void(std::string_view name)>;
@@ -84,7 +85,8 @@ public:
     // Raises "Sev", "ShowReconnectButton" and "ShowDisconnectButton".
     void NotifyConnectionState();
     void FocusInput();
-    // Finds or creates the query window of that name and selects it. Any thread: elsewhere it
+    // Finds or creates the query window of that name (compared as the server compares names) and
+    // selects it. Any thread: elsewhere it
     // waits for the UI thread, and returns null when it gives up because the page is closing.
     std::shared_ptr<QUERY> OpenQuery(std::u16string_view name);
 
@@ -125,7 +127,8 @@ public:
     bool HasSessionThread() const { return m_sessionThread.joinable(); }
 
     // The received messages of one read, applied in order (UI thread; the session thread posts).
-    // "Names" and "WindowList" are raised at most once each, after the last message.
+    // "Names" and "WindowList" are raised at most once each, after the last message. Once the
+    // session is closed for good (also by one of these messages) the rest are dropped.
     void DeliverReceived(const ReceivedBatch& batch);
     // The connection's names-reply state, used by the names handlers.
     bool& FreshNames() { return m_freshNames; }

@@ -23,23 +23,29 @@ void OnNotice(const Context& c)
 
 namespace {
 
-// The member flag a channel MODE sets, for the exact mode texts that name one flag.
-bool* ModeFlag(NICK& member, std::u16string_view mode, bool& on)
+// Walks a channel MODE line's letters with their arguments and applies the status changes to
+// the members they name; true when a member's status changed. Which letters take an argument
+// comes from the server's CHANMODES and PREFIX:
+//   "+ov amy bob"  amy op, bob voice      "-o+v amy amy"  amy loses op and gains voice
+//   "+lk 10 key"   no member changes      "+b-k mask *"    the ban mask and "*" are skipped
+bool ApplyModeChanges(CHANNEL& channel, const ServerSupport& support, const std::vector<std::u16string>& params)
 {
-    if (mode.size() != 2 || (mode[0] != u'+' && mode[0] != u'-')) return nullptr;
-    on = mode[0] == u'+';
-    switch (mode[1]) {
-    case u'v':
-        return &member.voice;
-    case u'o':
-        return &member.op;
-    case u'h':
-        return &member.halfop;
-    case u'q':
-        return &member.owner;
-    default:
-        return nullptr;
+    bool changed = false;
+    bool adding = true;
+    std::size_t next = 2;  // params[0] is the channel, params[1] the mode letters
+    for (const char16_t letter : params[1]) {
+        if (letter == u'+' || letter == u'-') {
+            adding = letter == u'+';
+            continue;
+        }
+        if (!support.TakesArgument(letter, adding)) continue;
+        if (next >= params.size()) break;
+        const std::u16string& argument = params[next++];
+        const std::size_t rank = support.RankOfMode(letter);
+        if (rank == ServerSupport::kNoRank) continue;
+        if (NICK* member = FindMember(channel, argument)) changed |= SetStatus(*member, support, rank, adding);
     }
+    return changed;
 }
 
 }  // namespace
@@ -56,13 +62,12 @@ void OnMode(const Context& c)
     if (m.params.size() < 3) return;
     const auto channel = FirstChannelNamed(c.session, m.params[0]);
     if (!channel) return;
+    // Every argument is shown: "+ov amy bob" changes two members.
+    std::u16string arguments = m.params[2];
+    for (std::size_t i = 3; i < m.params.size(); ++i) arguments.append(u" ").append(m.params[i]);
     c.page.AddLine(channel, FormatLine(u"\x02\x03" u"12 ⌘ %s\x02 MODE %s %s %s",
-                                       {sender, m.params[0], m.params[1], m.params[2]}));
-    if (NICK* member = FindMember(*channel, m.params[2])) {
-        bool on = false;
-        if (bool* flag = ModeFlag(*member, m.params[1], on)) *flag = on;
-    }
-    c.page.RaisePropertyChanged("Names");
+                                       {sender, m.params[0], m.params[1], arguments}));
+    if (ApplyModeChanges(*channel, c.session.support, m.params)) c.page.RaisePropertyChanged("Names");
 }
 
 void OnTopic(const Context& c)

@@ -7,13 +7,13 @@ namespace parlix::engine::inbound {
 
 bool IsMe(const SERVER& session, std::u16string_view nick)
 {
-    return NamesMatch(session.Identity().nick, nick);
+    return session.SameName(session.Identity().nick, nick);
 }
 
 std::shared_ptr<CHANNEL> FirstChannelNamed(const SERVER& session, std::u16string_view name)
 {
     for (const auto& window : session.windows) {
-        if (!NamesMatch(window->name, name)) continue;
+        if (!session.SameName(window->name, name)) continue;
         if (auto channel = AsChannel(window)) return channel;
     }
     return nullptr;
@@ -22,7 +22,7 @@ std::shared_ptr<CHANNEL> FirstChannelNamed(const SERVER& session, std::u16string
 std::shared_ptr<IRCWINDOW> LastWindowNamed(const SERVER& session, std::u16string_view name)
 {
     for (auto it = session.windows.rbegin(); it != session.windows.rend(); ++it) {
-        if (NamesMatch((*it)->name, name)) return *it;
+        if (session.SameName((*it)->name, name)) return *it;
     }
     return nullptr;
 }

@@ -15,6 +15,18 @@ namespace {
 constexpr int kHasJoinedText = 34;
 constexpr int kNowKnownAsText = 56;
 
+// The member named oldNick takes newNick. The server lets only one user hold a nick, so a member
+// already listed under newNick (someone whose leaving we missed) is dropped first; a change of
+// letter case alone renames the member in place.
+bool RenameMember(CHANNEL& channel, std::u16string_view oldNick, std::u16string_view newNick)
+{
+    NICK* member = channel.nicks.Find(oldNick);
+    if (member == nullptr) return false;
+    const NICK* holder = channel.nicks.Find(newNick);
+    if (holder != nullptr && holder != member) channel.nicks.Remove(newNick);
+    return channel.nicks.Rename(oldNick, newNick);
+}
+
 }  // namespace
 
 void OnJoin(const Context& c)
@@ -27,6 +39,7 @@ void OnJoin(const Context& c)
         std::shared_ptr<CHANNEL> channel = FirstChannelNamed(c.session, channelName);
         if (!channel) {
             channel = std::make_shared<CHANNEL>(channelName);
+            channel->nicks.SetCaseMapping(c.session.support.Mapping());
             c.session.windows.push_back(channel);
             c.page.RaisePropertyChanged("WindowList");
         }
@@ -37,6 +50,10 @@ void OnJoin(const Context& c)
     if (const auto channel = AsChannel(window)) {
         NICK member = c.message.source;
         member.op = member.voice = member.owner = member.halfop = false;
+        member.status.clear();
+        // Someone who joins holds no status yet; a record left over under that nick (a part we
+        // never saw) is replaced, so the nick is listed once.
+        channel->nicks.Remove(member.nick);
         channel->nicks.push_back(std::make_shared<NICK>(std::move(member)));
         c.page.RaisePropertyChanged("Names");
     }
@@ -106,8 +123,8 @@ void OnNick(const Context& c)
     const std::vector<std::shared_ptr<IRCWINDOW>> windows = c.session.windows;
     for (const auto& window : windows) {
         if (CHANNEL* channel = AsChannel(window.get())) {
-            if (channel->nicks.Rename(oldNick, newNick)) c.page.AddLine(window, line);
-        } else if (AsQuery(window.get()) != nullptr && NamesMatch(window->name, oldNick)) {
+            if (RenameMember(*channel, oldNick, newNick)) c.page.AddLine(window, line);
+        } else if (AsQuery(window.get()) != nullptr && c.session.SameName(window->name, oldNick)) {
             window->name = newNick;
             c.page.AddLine(window, line);
         }

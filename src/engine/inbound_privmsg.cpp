@@ -37,8 +37,11 @@ void OnCtcp(const Context& c, std::u16string_view request)
     const bool version = request.starts_with(u"VERSION");
     if (!version && !request.starts_with(u"TIME")) return;
 
-    // A sender that is not one plain word would turn our reply into some other command.
-    if (IsSafeReplyTarget(sender)) {
+    // A sender that is not one plain word would turn our reply into some other command. Replies
+    // are paced per session (SERVER::ctcpReplies): a request beyond the pace is shown, not answered.
+    const bool safeTarget = IsSafeReplyTarget(sender);
+    const bool answered = safeTarget && c.session.ctcpReplies.Take();
+    if (answered) {
         if (version) {
             SendReply(c.session, CtcpVersionReply(sender, ProductAddress()));
         } else {
@@ -48,8 +51,10 @@ void OnCtcp(const Context& c, std::u16string_view request)
             SendReply(c.session, CtcpTimeReply(sender, local));
         }
     }
-    c.page.AddLine(nullptr, FormatLine(version ? u"\x03" u"12*CTCP Version: %s" : u"\x03" u"12*CTCP Time: %s",
-                                       {sender}));
+    std::u16string line =
+        FormatLine(version ? u"\x03" u"12*CTCP Version: %s" : u"\x03" u"12*CTCP Time: %s", {sender});
+    if (safeTarget && !answered) line += u" (not answered: too many requests)";
+    c.page.AddLine(nullptr, line);
 }
 
 }  // namespace

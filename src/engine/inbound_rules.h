@@ -35,7 +35,8 @@ void OnPrivmsg(const Context& c);
 void OnTopic(const Context& c);
 void OnInvite(const Context& c);
 
-// The nick equals the session's own nick (exact code units).
+// Names are compared as the server does (SERVER::SameName).
+// The nick is the session's own nick.
 bool IsMe(const SERVER& session, std::u16string_view nick);
 // The first window of that name that is a channel (windows of other kinds are passed over).
 std::shared_ptr<CHANNEL> FirstChannelNamed(const SERVER& session, std::u16string_view name);

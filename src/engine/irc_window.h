@@ -1,6 +1,7 @@
 // The window classes of a session: IRCWINDOWBASE with IRCWINDOW, CHANNEL and QUERY.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,9 @@ public:
     std::u16string topic;
     // Members: sorted after each names list, joiners appended.
     NickList nicks;
+    // The session's names round (SERVER::namesRound) that last filled nicks: a names reply of a
+    // later round starts the list afresh, one of the same round adds to it.
+    std::uint64_t namesRound = 0;
 };
 
 class QUERY : public IRCWINDOW {

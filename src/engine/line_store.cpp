@@ -38,8 +38,30 @@ char* LineStore::Reserve(std::size_t length, LineRef& ref)
     return m_blocks.back().bytes.get();
 }
 
+namespace {
+
+// The longest start of well-formed UTF-8 text that has at most limit bytes and ends between two
+// characters (never inside one).
+std::string_view CutAtCharacter(std::string_view utf8, std::size_t limit)
+{
+    if (utf8.size() <= limit) return utf8;
+    std::size_t end = limit;
+    // Continuation bytes are 10xxxxxx: step back to the lead byte of the character that the
+    // limit would split.
+    while (end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) --end;
+    return utf8.substr(0, end);
+}
+
+}  // namespace
+
 void LineStore::AppendUtf8(std::string_view utf8)
 {
+    if (utf8.size() > kMaxLineBytes) {
+        std::string cut(CutAtCharacter(utf8, kCutLineBytes));
+        cut += kCutNote;
+        AppendUtf8(cut);
+        return;
+    }
     LineRef ref{};
     char* out = Reserve(utf8.size() + 2, ref);
     std::memcpy(out, utf8.data(), utf8.size());

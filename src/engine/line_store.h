@@ -13,8 +13,16 @@ namespace parlix::engine {
 // live in blocks of 64 KiB (a long line gets a block of its own), and each line costs 12 bytes of
 // index on top of its UTF-8 text, so storing a line never copies the lines before it and memory
 // stays close to the text's size. Views returned stay valid until the next Clear.
+//
+// The index keeps a line's length in 32 bits. A line whose stored form would not fit (4 GiB or
+// more) is cut: its first kCutLineBytes bytes, ended at a character boundary, are kept with a
+// note that the rest was left out.
 class LineStore {
 public:
+    static constexpr std::size_t kMaxLineBytes = UINT32_MAX - 2;  // text bytes, CR LF not counted
+    static constexpr std::size_t kCutLineBytes = 64 * 1024;
+    static constexpr std::string_view kCutNote = " \xe2\x80\xa6 (the rest of this line was left out)";
+
     // Stores text followed by CR LF.
     void Append(std::u16string_view text);
     // Stores UTF-8 text followed by CR LF; the bytes must be well-formed UTF-8.

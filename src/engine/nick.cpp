@@ -9,19 +9,57 @@ namespace parlix::engine {
 
 NICK NickFromNamesEntry(std::string_view utf8Entry)
 {
+    static const ServerSupport defaults;
+    return NickFromNamesEntry(utf8Entry, defaults);
+}
+
+NICK NickFromNamesEntry(std::string_view utf8Entry, const ServerSupport& support)
+{
     NICK result;
-    const auto take = [&](char status, bool& flag) {
-        if (!utf8Entry.empty() && utf8Entry.front() == status) {
-            flag = true;
-            utf8Entry.remove_prefix(1);
-        }
-    };
-    take('@', result.op);
-    take('+', result.voice);
-    take('.', result.owner);
-    take('%', result.halfop);
     result.nick = ToUtf16(utf8Entry);
+    std::size_t statusEnd = 0;
+    while (statusEnd < result.nick.size()) {
+        const std::size_t rank = support.RankOfChar(result.nick[statusEnd]);
+        if (rank == ServerSupport::kNoRank) break;
+        SetStatus(result, support, rank, true);
+        ++statusEnd;
+    }
+    result.nick.erase(0, statusEnd);
     return result;
+}
+
+bool SetStatus(NICK& member, const ServerSupport& support, std::size_t rank, bool on)
+{
+    if (rank >= support.RankCount()) return false;
+    const char16_t statusChar = support.RankChar(rank);
+    switch (support.RankMode(rank)) {
+    case u'o':
+        member.op = on;
+        break;
+    case u'v':
+        member.voice = on;
+        break;
+    case u'q':
+        member.owner = on;
+        break;
+    case u'h':
+        member.halfop = on;
+        break;
+    default:
+        break;
+    }
+    std::u16string& status = member.status;
+    const std::size_t held = status.find(statusChar);
+    if (on == (held != std::u16string::npos)) return false;
+    if (!on) {
+        status.erase(held, 1);
+        return true;
+    }
+    // Before the first status of a lower rank (or one the server no longer names).
+    std::size_t at = 0;
+    while (at < status.size() && support.RankOfChar(status[at]) < rank) ++at;
+    status.insert(at, 1, statusChar);
+    return true;
 }
 
 namespace {
@@ -71,6 +109,7 @@ void AssignFromPrefix(NICK& out, std::u16string_view prefix)
         field->append(part);
     }
     out.op = out.voice = out.owner = out.halfop = false;
+    out.status.clear();
 }
 
 bool NickComesBefore(const NICK& a, const NICK& b)
@@ -80,6 +119,17 @@ bool NickComesBefore(const NICK& a, const NICK& b)
     if (a.halfop != b.halfop) return a.halfop;
     if (a.voice != b.voice) return a.voice;
     return a.nick < b.nick;
+}
+
+bool NickComesBeforeByRank(const NICK& a, const NICK& b, const ServerSupport& support)
+{
+    const auto highest = [&](const NICK& n) {
+        return n.status.empty() ? ServerSupport::kNoRank : support.RankOfChar(n.status.front());
+    };
+    const std::size_t rankA = highest(a);
+    const std::size_t rankB = highest(b);
+    if (rankA != rankB) return rankA < rankB;
+    return NickComesBefore(a, b);
 }
 
 }  // namespace parlix::engine

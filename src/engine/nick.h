@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/server_support.h"
+
 namespace parlix::engine {
 
 struct NICK {
@@ -15,13 +17,24 @@ struct NICK {
     bool voice = false;
     bool owner = false;
     bool halfop = false;
+    // The member's statuses in a channel as the server's status characters, highest rank first
+    // ("~@+"); the four flags above mirror the statuses of the modes o, v, q and h. Empty for a
+    // member without status and outside a channel.
+    std::u16string status{};
 
     bool operator==(const NICK&) const = default;
 };
 
-// One blank-separated entry of a names reply. The status characters are taken only in the order
-// "@", "+", ".", "%": "@+amy" is op and voice; "+@amy" is voice with the nick "@amy".
+// One blank-separated entry of a names reply: every status character in front of the nick is
+// taken, in any order and repeated or not ("+@amy" and "@@+amy" are op and voice with the nick
+// "amy"). An entry made only of status characters gives an empty nick. The first form uses the
+// default statuses ("." "@" "%" "+").
 NICK NickFromNamesEntry(std::string_view utf8Entry);
+NICK NickFromNamesEntry(std::string_view utf8Entry, const ServerSupport& support);
+
+// Gives the member the status of that rank (on) or takes it away, keeping status in rank order
+// and the matching flag in step. False when nothing changed.
+bool SetStatus(NICK& member, const ServerSupport& support, std::size_t rank, bool on);
 
 // A message prefix without its ":". "nick!user@host" gives the three parts (the nick runs to the
 // last "!" before the last "@"); anything else, such as a server name, is the nick alone.
@@ -34,8 +47,12 @@ void AssignFromPrefix(NICK& out, std::u16string_view prefix);
 // The order of a channel's nick list: owners, then operators, then half-operators, then voiced
 // nicks; within a group by UTF-16 code units (upper-case ASCII before lower-case), shorter first.
 bool NickComesBefore(const NICK& a, const NICK& b);
+// The order with a server's statuses: by the highest status held (members without one last),
+// then as above.
+bool NickComesBeforeByRank(const NICK& a, const NICK& b, const ServerSupport& support);
 
-// Exact name match used for every window and nick lookup: same length, same code units.
+// Exact name match: same length, same code units. The received-message handlers compare with the
+// server's casemapping instead (case_mapping.h).
 inline bool NamesMatch(std::u16string_view a, std::u16string_view b)
 {
     return a == b;

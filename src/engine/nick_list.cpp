@@ -21,6 +21,13 @@ void NickList::clear()
     m_index.clear();
 }
 
+void NickList::SetCaseMapping(CaseMapping mapping)
+{
+    if (mapping == m_mapping) return;
+    m_mapping = mapping;
+    Rebuild();
+}
+
 NICK* NickList::Find(std::u16string_view nick) const
 {
     const auto entry = m_index.find(nick);
@@ -78,13 +85,13 @@ void NickList::Unindex(std::u16string_view nick, const NICK* member)
     if (entry->second.first != member) return;
     // The nick is listed again further on: the next one in list order becomes the first.
     const auto next = std::find_if(m_members.begin() + static_cast<std::ptrdiff_t>(PositionOf(member)) + 1,
-                                   m_members.end(), [&](const value_type& m) { return m->nick == nick; });
+                                   m_members.end(), [&](const value_type& m) { return NamesMatch(m->nick, nick, m_mapping); });
     entry->second.first = next == m_members.end() ? nullptr : next->get();
 }
 
 void NickList::Rebuild()
 {
-    m_index.clear();
+    m_index = Index(m_members.size(), Hash{m_mapping}, Equal{m_mapping});
     for (const value_type& member : m_members) {
         const auto [entry, added] = m_index.try_emplace(member->nick);
         if (added) entry->second.first = member.get();

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/case_mapping.h"
 #include "engine/nick.h"
 
 namespace parlix::engine {
@@ -20,8 +21,9 @@ namespace parlix::engine {
 //
 // A member's nick must be changed only through Rename, never through the record itself, or the
 // index would no longer find it. The other fields (user, host, flags) may be changed in place.
-// When the same nick is listed twice, lookups and removals find the first in list order, as a
-// scan would.
+// Nicks are compared with the list's casemapping (rfc1459 until the server names another), so
+// "Bob[1]" finds "bob{1}". When the same nick is listed twice, lookups and removals find the
+// first in list order, as a scan would.
 class NickList {
 public:
     using value_type = std::shared_ptr<NICK>;
@@ -37,7 +39,11 @@ public:
     void push_back(value_type member);
     void clear();
 
-    // The first member with exactly that nick, or null.
+    // Compares nicks from now on as the server does; the index is rebuilt when the mapping changes.
+    void SetCaseMapping(CaseMapping mapping);
+    CaseMapping Mapping() const { return m_mapping; }
+
+    // The first member with that nick, or null.
     NICK* Find(std::u16string_view nick) const;
     // Removes the first member with that nick; false when there is none. The list keeps its
     // order, so the members after it move up (found by comparing pointers, not nicks).
@@ -48,16 +54,23 @@ public:
     void StableSort(const std::function<bool(const NICK&, const NICK&)>& comesBefore);
 
 private:
-    // Heterogeneous lookup: a nick is looked up as a view, without building a string.
+    // Heterogeneous lookup: a nick is looked up as a view, without building a string. Both carry
+    // the casemapping, so nicks that the server treats as one share an entry.
     struct Hash {
         using is_transparent = void;
-        std::size_t operator()(std::u16string_view text) const { return std::hash<std::u16string_view>{}(text); }
+        CaseMapping mapping;
+        std::size_t operator()(std::u16string_view text) const { return FoldedNameHash(text, mapping); }
+    };
+    struct Equal {
+        using is_transparent = void;
+        CaseMapping mapping;
+        bool operator()(std::u16string_view a, std::u16string_view b) const { return NamesMatch(a, b, mapping); }
     };
     struct Entry {
         NICK* first = nullptr;     // the first member with this nick in list order
         std::size_t count = 0;     // how many members have this nick
     };
-    using Index = std::unordered_map<std::u16string, Entry, Hash, std::equal_to<>>;
+    using Index = std::unordered_map<std::u16string, Entry, Hash, Equal>;
 
     // The position of member in the list (a scan of pointers, used only on removal).
     std::size_t PositionOf(const NICK* member) const;
@@ -66,7 +79,8 @@ private:
     void Rebuild();
 
     std::vector<value_type> m_members;
-    Index m_index;
+    CaseMapping m_mapping = CaseMapping::Rfc1459;
+    Index m_index{0, Hash{CaseMapping::Rfc1459}, Equal{CaseMapping::Rfc1459}};
 };
 
 }  // namespace parlix::engine

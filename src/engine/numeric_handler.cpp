@@ -19,6 +19,7 @@ namespace parlix::engine {
 namespace {
 
 constexpr int kWelcome = 1;
+constexpr int kSupport = 5;
 constexpr int kListStart = 321;
 constexpr int kListEntry = 322;
 constexpr int kListEnd = 323;
@@ -36,6 +37,7 @@ constexpr std::size_t kChannelColumn = 30;
 // "\x15\x02" is drawn as a horizontal rule, "\x15\x01" marks the block and draws nothing.
 constexpr std::string_view kRule = "\x15\x02";
 constexpr std::string_view kBlockMark = "\x15\x01";
+constexpr std::string_view kMotdCutNote = "\xe2\x80\xa6 (the rest of the message of the day was left out)\r\n";
 
 struct Reply {
     ChatPageModel& page;
@@ -47,6 +49,14 @@ struct Reply {
 void ShowRaw(const Reply& r)
 {
     r.page.AddLineUtf8(nullptr, r.line);
+}
+
+// Every channel's member list compares nicks as the server now does.
+void FollowCaseMapping(SERVER& session)
+{
+    for (const auto& window : session.windows) {
+        if (CHANNEL* channel = AsChannel(window.get())) channel->nicks.SetCaseMapping(session.support.Mapping());
+    }
 }
 
 void MarkRegistered(const Reply& r)
@@ -69,13 +79,20 @@ void RunStartupCommands(const Reply& r)
 void OnMotdLine(const Reply& r)
 {
     std::string& motd = r.session.motd;
+    if (r.session.motdCut) return;
     if (motd.empty()) {
         motd += kRule;
         motd += "\r\n";
         motd += kBlockMark;
     }
+    const std::size_t before = motd.size();
     AppendUtf8(motd, r.message.Last());
     motd += "\r\n";
+    if (motd.size() <= SERVER::kMaxMotdBytes) return;
+    // Past the limit: this line and every later one are left out, which the block says once.
+    motd.resize(before);
+    motd += kMotdCutNote;
+    r.session.motdCut = true;
 }
 
 void OnMotdEnd(const Reply& r)
@@ -102,7 +119,24 @@ void OnTopicReply(const Reply& r)
     if (index == r.session.selected) r.page.SelectWindow(index, true);
 }
 
-// 353 "me = #chan :@amy +bob": members added in order; sorted and announced at 366.
+// One names entry into the channel's list: "@+amy" adds amy as op and voice. A nick listed
+// already keeps its place and gains the statuses named here; an entry of status characters
+// alone names nobody.
+void AddNamesEntry(CHANNEL& channel, const ServerSupport& support, std::string_view entry)
+{
+    NICK named = NickFromNamesEntry(entry, support);
+    if (named.nick.empty()) return;
+    NICK* listed = channel.nicks.Find(named.nick);
+    if (listed == nullptr) {
+        channel.nicks.push_back(std::make_shared<NICK>(std::move(named)));
+        return;
+    }
+    for (const char16_t status : named.status) SetStatus(*listed, support, support.RankOfChar(status), true);
+}
+
+// 353 "me = #chan :@amy +bob": members added in order; sorted and announced at 366. The first
+// 353 after any other numeric starts a names round; each channel's list starts afresh at its
+// first reply of a round, so one bare NAMES answered for several channels fills each once.
 void OnNames(const Reply& r, bool& freshNames)
 {
     const Message& m = r.message;
@@ -110,20 +144,35 @@ void OnNames(const Reply& r, bool& freshNames)
         ShowRaw(r);
         return;
     }
+    if (freshNames) {
+        ++r.session.namesRound;
+        freshNames = false;
+    }
     const auto channel = inbound::FirstChannelNamed(r.session, m.params[2]);
     if (!channel) return;
-    if (freshNames) channel->nicks.clear();
+    if (channel->namesRound != r.session.namesRound) {
+        channel->nicks.clear();
+        channel->namesRound = r.session.namesRound;
+    }
     const std::string names = ToUtf8(m.Last());
     std::string_view rest = names;
     while (!rest.empty()) {
         const std::size_t blank = std::min(rest.find(' '), rest.size());
         // Blank runs and a trailing blank (some servers end the list with one) name nobody.
-        if (blank > 0) channel->nicks.push_back(std::make_shared<NICK>(NickFromNamesEntry(rest.substr(0, blank))));
+        if (blank > 0) AddNamesEntry(*channel, r.session.support, rest.substr(0, blank));
         rest.remove_prefix(std::min(blank + 1, rest.size()));
     }
-    freshNames = false;
 }
 
+void SortNames(const Reply& r, CHANNEL& channel)
+{
+    const ServerSupport& support = r.session.support;
+    channel.nicks.StableSort([&](const NICK& a, const NICK& b) { return NickComesBeforeByRank(a, b, support); });
+    r.page.RaisePropertyChanged("Names");
+}
+
+// 366 "me #chan :End": the channel's list is complete. "366 me * :End" ends a bare NAMES and with
+// it every list of the latest names round.
 void OnEndOfNames(const Reply& r)
 {
     const Message& m = r.message;
@@ -131,10 +180,26 @@ void OnEndOfNames(const Reply& r)
         ShowRaw(r);
         return;
     }
+    if (m.params[1] == u"*") {
+        for (const auto& window : r.session.windows) {
+            CHANNEL* channel = AsChannel(window.get());
+            if (channel != nullptr && channel->namesRound == r.session.namesRound) SortNames(r, *channel);
+        }
+        return;
+    }
     const auto channel = inbound::FirstChannelNamed(r.session, m.params[1]);
-    if (!channel) return;
-    channel->nicks.StableSort(NickComesBefore);
-    r.page.RaisePropertyChanged("Names");
+    if (channel) SortNames(r, *channel);
+}
+
+// 005 "me PREFIX=(ov)@+ CASEMAPPING=ascii :are supported": the tokens the handlers use.
+void OnSupport(const Reply& r)
+{
+    const Message& m = r.message;
+    for (std::size_t i = 1; i < m.params.size(); ++i) {
+        // The closing text ("are supported by this server") is words, not tokens.
+        if (m.params[i].find(u' ') == std::u16string::npos) r.session.support.ApplyToken(m.params[i]);
+    }
+    FollowCaseMapping(r.session);
 }
 
 void OnNickInUse(const Reply& r)
@@ -153,6 +218,10 @@ void OnListEntry(const Reply& r)
 {
     const Message& m = r.message;
     if (m.params.size() < 3) return;
+    if (r.session.channelList.size() >= SERVER::kMaxChannelListEntries) {
+        ++r.session.channelListLeftOut;
+        return;
+    }
     r.session.channelList.push_back({ToUtf8(m.params[1]), ToUtf8(m.Last()), NumericValue(ToUtf8(m.params[2]))});
 }
 
@@ -160,7 +229,7 @@ void OnListEnd(const Reply& r)
 {
     if (!r.session.channelList.empty()) {
         if (const auto window = r.page.OpenQuery(u"ChannelList")) {
-            r.page.AddLineUtf8(window, FormatChannelList(r.session.channelList));
+            r.page.AddLineUtf8(window, FormatChannelList(r.session.channelList, r.session.channelListLeftOut));
         }
     }
     ShowRaw(r);
@@ -177,12 +246,20 @@ void HandleNumeric(ChatPageModel& page, const Message& message, std::string_view
 
     switch (message.numeric) {
     case kWelcome:
+        // A new connection: what an earlier server announced no longer holds.
+        session->support = ServerSupport();
+        FollowCaseMapping(*session);
         if (!message.params.empty() && !message.params[0].empty()) session->SetNick(message.params[0]);
         MarkRegistered(r);
         ShowRaw(r);
         break;
+    case kSupport:
+        OnSupport(r);
+        ShowRaw(r);
+        break;
     case kMotdStart:
         session->motd.clear();
+        session->motdCut = false;
         break;
     case kMotdLine:
         OnMotdLine(r);
@@ -204,6 +281,7 @@ void HandleNumeric(ChatPageModel& page, const Message& message, std::string_view
         break;
     case kListStart:
         session->channelList.clear();
+        session->channelListLeftOut = 0;
         break;
     case kListEntry:
         OnListEntry(r);
@@ -233,7 +311,7 @@ std::vector<std::u16string> SplitStartupCommands(std::u16string_view text)
     return commands;
 }
 
-std::string FormatChannelList(const std::vector<ChannelListEntry>& entries)
+std::string FormatChannelList(const std::vector<ChannelListEntry>& entries, std::size_t leftOut)
 {
     std::string text(kBlockMark);
     for (const ChannelListEntry& entry : entries) {
@@ -247,6 +325,7 @@ std::string FormatChannelList(const std::vector<ChannelListEntry>& entries)
         text += entry.topic;
         text += "\r\n";
     }
+    if (leftOut > 0) text += "\xe2\x80\xa6 " + std::to_string(leftOut) + " more channels were left out\r\n";
     text += kBlockMark;
     return text;
 }

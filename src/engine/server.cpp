@@ -82,7 +82,7 @@ std::u16string SERVER::NickSnapshot() const
 std::shared_ptr<IRCWINDOW> SERVER::FindWindow(std::u16string_view name) const
 {
     for (const auto& window : windows) {
-        if (NamesMatch(window->name, name)) return window;
+        if (SameName(window->name, name)) return window;
     }
     return nullptr;
 }

@@ -11,6 +11,8 @@
 
 #include "engine/irc_window.h"
 #include "engine/nick.h"
+#include "engine/server_support.h"
+#include "engine/token_bucket.h"
 
 namespace parlix::engine {
 
@@ -54,8 +56,11 @@ public:
     // The stored record is selected in the servers page's list; unused by sessions.
     bool Selected = false;
 
-    // Replies to a LIST request being collected.
+    // Replies to a LIST request being collected, at most kMaxChannelListEntries; the entries
+    // beyond are only counted.
+    static constexpr std::size_t kMaxChannelListEntries = 100000;
     std::vector<ChannelListEntry> channelList;
+    std::size_t channelListLeftOut = 0;
     // The startup commands have run for this session object (never reset).
     bool startupDone = false;
     // 0 not connected, 1 TCP connection made, 2 registered. Written on the UI thread.
@@ -66,8 +71,22 @@ public:
     std::vector<std::shared_ptr<IRCWINDOW>> windows;
     // The shown window: 0 the server window, i >= 1 windows[i - 1].
     int selected = 0;
-    // The message of the day being collected (UTF-8).
+    // The message of the day being collected (UTF-8), kept to about kMaxMotdBytes: lines beyond
+    // are left out, which the text then says once (motdCut).
+    static constexpr std::size_t kMaxMotdBytes = 1024 * 1024;
     std::string motd;
+    bool motdCut = false;
+
+    // What the server announced in its 005 replies (statuses, channel modes, casemapping); the
+    // defaults until it does. Set back to them at each welcome (001).
+    ServerSupport support;
+    // Counts the names rounds of this session: a round starts with the first names reply (353)
+    // after any other numeric, so consecutive replies for several channels (a bare NAMES) each
+    // fill their own channel's list once.
+    std::uint64_t namesRound = 0;
+    // Paces the automatic CTCP replies: at most three at once, then one every two seconds, so
+    // that requests from other users cannot make the server drop us for flooding.
+    TokenBucket ctcpReplies{3, std::chrono::seconds(2)};
 
     // The transport of the current connection, or null. Safe from any thread.
     std::shared_ptr<XSOCKET> Connection() const;
@@ -85,7 +104,9 @@ public:
     // The current nick, safe from any thread (scripts).
     std::u16string NickSnapshot() const;
 
-    // Window lookups by exact name (first match in window order).
+    // Names compared as the server does (its casemapping).
+    bool SameName(std::u16string_view a, std::u16string_view b) const { return support.SameName(a, b); }
+    // Window lookups by name, compared as the server does (first match in window order).
     std::shared_ptr<IRCWINDOW> FindWindow(std::u16string_view name) const;
     // The first window with that name, if it is a channel (as the protocol handlers look up).
     std::shared_ptr<CHANNEL> FindChannel(std::u16string_view name) const;

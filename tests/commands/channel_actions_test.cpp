@@ -53,8 +53,8 @@ TEST_F(ChannelActionsTest, OperatorGetsTheTopicDialogAndSetsTheTopic)
 
 TEST_F(ChannelActionsTest, NonOperatorAsksForTheTopic)
 {
-    Join(u"Me", true);  // another nick: only an exact match is us
-    Join(u"me", false);
+    Join(u"other", true);
+    Join(u"ME", false);  // us, in the server's letter case
     Select(1);
     actions.TopicAction();
     EXPECT_EQ(dialogsShown, 0);

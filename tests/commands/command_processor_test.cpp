@@ -128,13 +128,13 @@ TEST_F(CommandProcessorTest, ClearEmptiesTheSelectedWindowAndRedrawsIt)
     EXPECT_EQ(Sent(), Lines{});
 }
 
-TEST_F(CommandProcessorTest, QueryOpensOrSelectsByExactName)
+TEST_F(CommandProcessorTest, QueryOpensOrSelectsByNameAsTheServerComparesIt)
 {
-    ExecuteLine(session, u"/query bob");
+    ExecuteLine(session, u"/query BOB");  // the same nick for the server
     EXPECT_EQ(session->selected, 2);
-    ExecuteLine(session, u"/query Bob");
+    ExecuteLine(session, u"/query Bobby");
     ASSERT_EQ(session->windows.size(), 3u);
-    EXPECT_EQ(session->windows.back()->name, u"Bob");
+    EXPECT_EQ(session->windows.back()->name, u"Bobby");
     EXPECT_EQ(session->selected, 3);
     EXPECT_EQ(Sent(), Lines{});
 }

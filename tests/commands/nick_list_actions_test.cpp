@@ -145,10 +145,10 @@ TEST_F(NickListActionsTest, ScriptEntryRunsOncePerNick)
 
 TEST_F(NickListActionsTest, PrivateMessageAndDoubleClickOpenQueries)
 {
-    Capture({Item(u"bob", u"bob", u"bob!@"), Item(u"Bob", u"Bob", u"Bob!@")});
+    Capture({Item(u"Bob", u"Bob", u"Bob!@"), Item(u"Bobby", u"Bobby", u"Bobby!@")});
     actions.PrivateMessage();
-    ASSERT_EQ(session->windows.size(), 3u);  // "bob" existed, "Bob" is new
-    EXPECT_EQ(session->windows.back()->name, u"Bob");
+    ASSERT_EQ(session->windows.size(), 3u);  // "bob" existed (the same nick as "Bob"), "Bobby" is new
+    EXPECT_EQ(session->windows.back()->name, u"Bobby");
     actions.OpenPrivate(Item(u"bob", u"bob", u"bob!@"));
     EXPECT_EQ(session->selected, 2);
     actions.OpenPrivate(Item(u"", u"", u"!@"));

@@ -220,9 +220,13 @@ TEST_F(ChatPageModelTest, OpenQueryFromAnotherThreadWaitsForTheUiThread)
 
     EXPECT_EQ(page.OpenQuery(u"bob"), query);  // an existing query is found and selected
     EXPECT_EQ(page.SelectedTabIndex(), 2);
-    const auto upper = page.OpenQuery(u"Bob");  // names match exactly: a new query
-    EXPECT_EQ(upper, session->windows.back());
-    EXPECT_EQ(session->windows.size(), 4u);
+    EXPECT_EQ(page.OpenQuery(u"BOB"), query);  // names compare as the server does (rfc1459)
+    session->support.ApplyToken(u"CASEMAPPING=ascii");
+    EXPECT_EQ(page.OpenQuery(u"Bob"), query);
+    const auto braced = page.OpenQuery(u"carl{}");  // "carl[]" would be the same under rfc1459
+    const auto bracketed = page.OpenQuery(u"carl[]");
+    EXPECT_NE(bracketed, braced);
+    EXPECT_EQ(session->windows.size(), 5u);
     EXPECT_EQ(page.OpenQuery(u""), nullptr);
 }
 

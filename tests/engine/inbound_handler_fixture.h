@@ -73,16 +73,21 @@ public:
         MarkSent("MARK-START");
     }
 
-    // The lines the handlers sent since StartRecording, in order.
+    // The lines the handlers sent since the latest StartRecording, in order.
     std::vector<std::string> SentSince()
     {
         MarkSent("MARK-END");
         std::vector<std::string> sent;
         bool recording = false;
         for (const std::string& line : server.Lines()) {
-            if (line == "MARK-END") break;
-            if (recording) sent.push_back(line);
-            if (line == "MARK-START") recording = true;
+            if (line == "MARK-START") {
+                sent.clear();
+                recording = true;
+            } else if (line == "MARK-END") {
+                recording = false;
+            } else if (recording) {
+                sent.push_back(line);
+            }
         }
         return sent;
     }
@@ -103,7 +108,8 @@ public:
     }
 
     // The model in one line: own nick, selected index, then each window with its kind, members
-    // (status marks "@" op, "+" voice, "." owner, "%" halfop) and topic.
+    // (their status characters, as the server names them, then the nick) and topic. A member
+    // whose op, voice, owner or halfop flag disagrees with its statuses is marked "!".
     //   "me sel=1 | #c C {@amy,+bob,me} | bob Q"
     std::string Model() const
     {
@@ -119,8 +125,7 @@ public:
             for (std::size_t i = 0; i < channel->nicks.size(); ++i) {
                 const NICK& n = *channel->nicks[i];
                 if (i > 0) text += ",";
-                text += std::string(n.op ? "@" : "") + (n.voice ? "+" : "") + (n.owner ? "." : "") +
-                        (n.halfop ? "%" : "") + ToUtf8(n.nick);
+                text += ToUtf8(n.status) + ToUtf8(n.nick) + (FlagsMatchStatus(n) ? "" : "!");
             }
             text += "}";
             if (!channel->topic.empty()) text += " (" + ToUtf8(channel->topic) + ")";
@@ -137,6 +142,16 @@ public:
     ChatPageModel page;
 
 private:
+    // The four flags are exactly the statuses of the modes o, v, q and h that the member holds.
+    bool FlagsMatchStatus(const NICK& n) const
+    {
+        const auto holds = [&](char16_t mode) {
+            const std::size_t rank = session->support.RankOfMode(mode);
+            return rank != ServerSupport::kNoRank && n.status.find(session->support.RankChar(rank)) != std::u16string::npos;
+        };
+        return n.op == holds(u'o') && n.voice == holds(u'v') && n.owner == holds(u'q') && n.halfop == holds(u'h');
+    }
+
     void MarkSent(std::string_view mark)
     {
         SendProtocolLine(*connection, mark);

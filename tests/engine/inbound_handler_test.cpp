@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <regex>
 #include <string>
 #include <vector>
@@ -88,8 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"#c> {B}{K} ⌘ amy{B} MODE #c -v bob", "#c> {B}{K} ⌘ amy{B} MODE #c +q me",
                      "#c> {B}{K} ⌘ amy{B} MODE #c +h bob", "#c> {B}{K} ⌘ amy{B} MODE #c -o amy"},
                     {}},
-        HandlerCase{"ModeWithTwoLettersChangesNothing", kJoined, {":amy!a@h MODE #c +ov bob amy"}, kJoinedModel,
-                    {"#c> {B}{K} ⌘ amy{B} MODE #c +ov bob"}, {}},
+        HandlerCase{"ModeWithTwoLettersChangesBothMembers", kJoined, {":amy!a@h MODE #c +ov bob amy"},
+                    "me sel=1 | #c C {@+amy,@+bob,me}", {"#c> {B}{K} ⌘ amy{B} MODE #c +ov bob amy"}, {}},
         HandlerCase{"ModeWithTwoParametersFallsBackToServer", kJoined, {":me!u@h MODE me :+i"}, kJoinedModel,
                     {"*> {B}{K} ⌘ me{B} MODE me +i"}, {}},
         HandlerCase{"ModeForChannelWithoutWindowIgnored", kJoined, {":amy!a@h MODE #x +o bob"}, kJoinedModel, {}, {}}),
@@ -103,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
         HandlerCase{"PrivateMessageOpensQueryWithoutSelecting", kJoined, {":zed!z@h PRIVMSG me :psst"},
                     kJoinedModel + " | zed Q", {"zed> <{B}zed{B}> psst"}, {}},
         HandlerCase{"ChannelMessageWithoutWindowDropped", kJoined, {":amy!a@h PRIVMSG #x :hi"}, kJoinedModel, {}, {}},
-        HandlerCase{"ChannelNameDifferingInCaseDropped", kJoined, {":amy!a@h PRIVMSG #C :hi"}, kJoinedModel, {}, {}},
+        HandlerCase{"ChannelNameDifferingInCaseFindsItsWindow", kJoined, {":amy!a@h PRIVMSG #C :hi"}, kJoinedModel,
+                    {"#c> <{B}amy{B}> hi"}, {}},
         HandlerCase{"EmptyTextDropped", kJoined, {":amy!a@h PRIVMSG #c :", ":zed!z@h PRIVMSG me :"}, kJoinedModel,
                     {}, {}},
         HandlerCase{"InvalidUtf8ShownAsReplacement", kJoined, {":amy!a@h PRIVMSG #c :\xff ok"}, kJoinedModel,
@@ -150,6 +152,91 @@ INSTANTIATE_TEST_SUITE_P(
                      "PRIVMSG #c", ":amy!a@h PRIVMSG #c", "TOPIC #c", "INVITE me", ":!@ PRIVMSG #c :x"},
                     kJoinedModel, {"#c> <{B}{B}> x"}, {}}),
     CaseName);
+
+// A server that announces more statuses than the defaults, and the rfc1459 casemapping.
+const std::string kSupported =
+    ":srv 005 me PREFIX=(qaohv)~&@%+ CHANMODES=beI,k,l,imnpst CASEMAPPING=rfc1459 :are supported by this server";
+const std::vector<std::string> kRanked = {kSupported, ":me!u@h JOIN #c", ":srv 353 me = #c :+bob me @amy &ann ~zed",
+                                          ":srv 366 me #c :End of /NAMES list."};
+const std::string kRankedModel = "me sel=1 | #c C {~zed,&ann,@amy,+bob,me}";
+
+INSTANTIATE_TEST_SUITE_P(
+    ServerStatusesAndCaseMapping, InboundHandlerTest,
+    testing::Values(
+        HandlerCase{"NamesTakeEveryStatusAndSkipBareStatuses", {kSupported, ":me!u@h JOIN #c"},
+                    {":srv 353 me = #c :@@+ + @ ~ dup dup +@bob ~&amy", ":srv 366 me #c :End"},
+                    "me sel=1 | #c C {~&amy,@+bob,dup}", {}, {}},
+        HandlerCase{"NickListedTwiceInNamesIsKeptOnceWithBothStatuses", {kSupported, ":me!u@h JOIN #c"},
+                    {":srv 353 me = #c :dup +DUP", ":srv 353 me = #c :@dup", ":srv 366 me #c :End"},
+                    "me sel=1 | #c C {@+dup}", {}, {}},
+        HandlerCase{"WithinARankTheOrderOfFlagsThenCodeUnits", {kSupported, ":me!u@h JOIN #c"},
+                    {":srv 353 me = #c :@amy @+carl @Bob me", ":srv 366 me #c :End"},
+                    "me sel=1 | #c C {@+carl,@Bob,@amy,me}", {}, {}},
+        HandlerCase{"ModeLettersTakeTheirArguments", kRanked,
+                    {":zed!z@h MODE #c +ov bob me", ":zed!z@h MODE #c -o+v bob bob",
+                     ":zed!z@h MODE #c +lk-b+h 10 key mask me", ":zed!z@h MODE #c -k+a * me",
+                     ":zed!z@h MODE #c -q+I zed mask"},
+                    "me sel=1 | #c C {zed,&ann,@amy,+bob,&%+me}",
+                    {"#c> {B}{K} ⌘ zed{B} MODE #c +ov bob me", "#c> {B}{K} ⌘ zed{B} MODE #c -o+v bob bob",
+                     "#c> {B}{K} ⌘ zed{B} MODE #c +lk-b+h 10 key mask me", "#c> {B}{K} ⌘ zed{B} MODE #c -k+a * me",
+                     "#c> {B}{K} ⌘ zed{B} MODE #c -q+I zed mask"},
+                    {}},
+        HandlerCase{"ModeWithoutItsArgumentChangesNobody", kRanked, {":zed!z@h MODE #c +kv key"}, kRankedModel,
+                    {"#c> {B}{K} ⌘ zed{B} MODE #c +kv key"}, {}},
+        HandlerCase{"NickOntoListedNickKeepsOne", kRanked, {":amy!a@h NICK bob"},
+                    "me sel=1 | #c C {~zed,&ann,@bob,me}", {"#c> {B}{K} ⎈ amy{B} now known as {B}bob{B}"}, {}},
+        HandlerCase{"NickChangeOfLetterCaseOnly", kRanked, {":bob!b@h NICK BOB"},
+                    "me sel=1 | #c C {~zed,&ann,@amy,+BOB,me}", {"#c> {B}{K} ⎈ bob{B} now known as {B}BOB{B}"}, {}},
+        HandlerCase{"PartKickAndQuitFindMembersWhateverTheCase",
+                    {kSupported, ":me!u@h JOIN #c", ":srv 353 me = #c :x[1] Y^ zed me", ":srv 366 me #c :End"},
+                    {":X{1}!x@h PART #C", ":me!u@h KICK #c y~ :out", ":ZED!z@h QUIT :bye"}, "me sel=1 | #c C {me}",
+                    {"#c> {B}{K}me{B} KICK #c y~ out"}, {}},
+        HandlerCase{"AsciiCaseMappingKeepsBracketsApart",
+                    {":srv 005 me CASEMAPPING=ascii :are supported", ":me!u@h JOIN #c",
+                     ":srv 353 me = #c :x[1] x{1} me", ":srv 366 me #c :End"},
+                    {":X{1}!x@h PART #c"}, "me sel=1 | #c C {me,x[1]}", {}, {}},
+        HandlerCase{"JoinOfListedNickKeepsOneWithoutStatus", kJoined, {":AMY!a@h JOIN #c"},
+                    "me sel=1 | #c C {+bob,me,AMY}", {"#c> {B}{K} → AMY{B} has joined #c"}, {}},
+        HandlerCase{"QueryFoundWhateverTheCase", Plus(kJoined, {":bob!b@h PRIVMSG me :hi"}),
+                    {":BOB!b@h PRIVMSG ME :again"}, kJoinedModel + " | bob Q", {"bob> <{B}BOB{B}> again"}, {}},
+        HandlerCase{"OwnNickInAnotherCaseIsMe", kJoined, {":ME!u@h PART #C :bye"}, "me sel=0", {}, {}},
+        HandlerCase{"WelcomeForgetsWhatAnEarlierServerSupported",
+                    {":srv 005 me PREFIX=(ov)@+ :are supported", ":srv 001 me :Welcome", ":me!u@h JOIN #c"},
+                    {":srv 353 me = #c :me amy", ":srv 366 me #c :End", ":zed!z@h MODE #c +q amy"},
+                    "me sel=1 | #c C {.amy,me}", {"#c> {B}{K} ⌘ zed{B} MODE #c +q amy"}, {}}),
+    CaseName);
+
+TEST(InboundCtcp, RepliesArePacedPerSessionAndTheRestOnlyShown)
+{
+    InboundFixture f;
+    auto now = std::chrono::steady_clock::time_point();
+    f.session->ctcpReplies.SetClock([&] { return now; });
+    const std::string version = ":amy!a@h PRIVMSG me :\x01VERSION\x01";
+    const std::string reply = "NOTICE amy :\x01VERSION Parlix 8 WinUI3 - https://parlix.org\x01";
+    const std::string answered = Codes("*> {K}*CTCP Version: amy");
+    const std::string refused = answered + " (not answered: too many requests)";
+    struct Step {
+        std::chrono::milliseconds wait;
+        int requests;
+        int replies;
+    };
+    // Three at once, then one per two seconds; a long pause fills the bucket to three again.
+    for (const Step& step : {Step{std::chrono::milliseconds(0), 5, 3}, Step{std::chrono::milliseconds(1999), 1, 0},
+                             Step{std::chrono::milliseconds(1), 2, 1}, Step{std::chrono::milliseconds(60000), 4, 3}}) {
+        now += step.wait;
+        f.StartRecording();
+        f.Feed(std::vector<std::string>(static_cast<std::size_t>(step.requests), version));
+        std::vector<std::string> shown(static_cast<std::size_t>(step.replies), answered);
+        shown.resize(static_cast<std::size_t>(step.requests), refused);
+        EXPECT_EQ(f.SentSince(), std::vector<std::string>(static_cast<std::size_t>(step.replies), reply));
+        EXPECT_EQ(f.Shown(), shown);
+    }
+    // TIME requests draw on the same allowance.
+    f.StartRecording();
+    f.Feed({":amy!a@h PRIVMSG me :\x01TIME\x01"});
+    EXPECT_TRUE(f.SentSince().empty());
+    EXPECT_EQ(f.Shown(), std::vector<std::string>{Codes("*> {K}*CTCP Time: amy (not answered: too many requests)")});
+}
 
 TEST(InboundHandOff, PlainPrivateMessagesOnlyReachTheChatbot)
 {

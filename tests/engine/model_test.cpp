@@ -2,7 +2,11 @@
 // and the compact line store.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +17,7 @@
 #include "engine/nick.h"
 #include "engine/server.h"
 #include "engine/session_list.h"
+#include "engine/token_bucket.h"
 
 namespace parlix::engine {
 namespace {
@@ -37,29 +42,66 @@ NICK Who(std::u16string nick, std::u16string user = {}, std::u16string host = {}
     return n;
 }
 
+// A member with the statuses given as the server's characters; the flags follow the modes o,
+// v, q and h: "@" op, "+" voice, "." owner, "%" halfop by default, "~" owner with kRanked.
+NICK Holding(std::u16string nick, std::u16string status, bool op, bool voice, bool owner, bool halfop)
+{
+    NICK n = Flags(std::move(nick), op, voice, owner, halfop);
+    n.status = std::move(status);
+    return n;
+}
+
 struct NamesCase {
     const char* name;
     const char* entry;
+    const char16_t* prefixToken;  // a 005 PREFIX token, or null for the default statuses
     NICK expected;
 };
 
 class NickFromNamesEntryTest : public testing::TestWithParam<NamesCase> {};
 
-TEST_P(NickFromNamesEntryTest, TakesStatusCharactersInOrder)
+TEST_P(NickFromNamesEntryTest, TakesEveryLeadingStatusCharacter)
 {
-    EXPECT_EQ(NickFromNamesEntry(GetParam().entry), GetParam().expected);
+    ServerSupport support;
+    if (GetParam().prefixToken != nullptr) support.ApplyToken(GetParam().prefixToken);
+    EXPECT_EQ(NickFromNamesEntry(GetParam().entry, support), GetParam().expected);
 }
+
+constexpr const char16_t* kRanked = u"PREFIX=(qaohv)~&@%+";
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, NickFromNamesEntryTest,
-    testing::Values(NamesCase{"OpThenVoice", "@+amy", Flags(u"amy", true, true, false, false)},
-                    NamesCase{"HalfOp", "%bob", Flags(u"bob", false, false, false, true)},
-                    NamesCase{"VoiceThenOpKeepsAtSign", "+@carl", Flags(u"@carl", false, true, false, false)},
-                    NamesCase{"OwnerAfterOp", "@.zed", Flags(u"zed", true, false, true, false)},
-                    NamesCase{"Plain", "Dave", Flags(u"Dave", false, false, false, false)},
-                    NamesCase{"Empty", "", NICK{}},
-                    NamesCase{"Utf8Nick", "+J\xc3\xb6rg", Flags(u"J\u00f6rg", false, true, false, false)}),
+    testing::Values(NamesCase{"OpThenVoice", "@+amy", nullptr, Holding(u"amy", u"@+", true, true, false, false)},
+                    NamesCase{"HalfOp", "%bob", nullptr, Holding(u"bob", u"%", false, false, false, true)},
+                    NamesCase{"VoiceThenOpTakesBoth", "+@carl", nullptr, Holding(u"carl", u"@+", true, true, false, false)},
+                    NamesCase{"OwnerAfterOpKeptInRankOrder", "@.zed", nullptr, Holding(u"zed", u".@", true, false, true, false)},
+                    NamesCase{"RepeatedStatusesOnce", "@@+@dan", nullptr, Holding(u"dan", u"@+", true, true, false, false)},
+                    NamesCase{"OnlyStatusCharacters", "@+", nullptr, Holding(u"", u"@+", true, true, false, false)},
+                    NamesCase{"StatusCharacterInsideNickKept", "a@b", nullptr, Flags(u"a@b", false, false, false, false)},
+                    NamesCase{"Plain", "Dave", nullptr, Flags(u"Dave", false, false, false, false)},
+                    NamesCase{"Empty", "", nullptr, NICK{}},
+                    NamesCase{"Utf8Nick", "+J\xc3\xb6rg", nullptr, Holding(u"J\u00f6rg", u"+", false, true, false, false)},
+                    NamesCase{"ServerOwnerAndAdmin", "&~amy", kRanked, Holding(u"amy", u"~&", false, false, true, false)},
+                    NamesCase{"DefaultCharacterUnknownToServer", ".amy", kRanked, Flags(u".amy", false, false, false, false)},
+                    NamesCase{"NoStatusesAtAll", "@amy", u"PREFIX=", Flags(u"@amy", false, false, false, false)}),
     [](const auto& info) { return info.param.name; });
+
+TEST(NickStatusTest, SetAndClearKeepRankOrderAndFlags)
+{
+    ServerSupport support;
+    support.ApplyToken(kRanked);
+    NICK member = Flags(u"amy", false, false, false, false);
+    const auto set = [&](char16_t mode, bool on) { return SetStatus(member, support, support.RankOfMode(mode), on); };
+    EXPECT_TRUE(set(u'v', true));
+    EXPECT_TRUE(set(u'q', true));
+    EXPECT_TRUE(set(u'a', true));
+    EXPECT_FALSE(set(u'v', true));  // held already
+    EXPECT_EQ(member, Holding(u"amy", u"~&+", false, true, true, false));
+    EXPECT_TRUE(set(u'q', false));
+    EXPECT_FALSE(set(u'o', false));  // not held
+    EXPECT_EQ(member, Holding(u"amy", u"&+", false, true, false, false));
+    EXPECT_FALSE(SetStatus(member, support, ServerSupport::kNoRank, true));
+}
 
 struct PrefixCase {
     const char* name;
@@ -97,6 +139,124 @@ TEST(NickOrderTest, StatusGroupsThenCodeUnits)
     EXPECT_EQ(order, (std::vector<std::u16string>{u"zed", u"amy", u"bob", u"carl", u"Dave", u"ann", u"anna", u"annabel"}));
 }
 
+TEST(NickOrderTest, ServerRanksFirstThenTheStatusGroups)
+{
+    ServerSupport support;
+    support.ApplyToken(u"PREFIX=(Yqaohv)!~&@%+");
+    std::vector<NICK> nicks = {Holding(u"vic", u"+", false, true, false, false),
+                               Holding(u"ann", u"&", false, false, false, false),
+                               Flags(u"al", false, false, false, false),
+                               Holding(u"yan", u"!", false, false, false, false),
+                               Holding(u"opv", u"@+", true, true, false, false),
+                               Holding(u"Op", u"@", true, false, false, false),
+                               Holding(u"own", u"~@", true, false, true, false)};
+    std::stable_sort(nicks.begin(), nicks.end(),
+                     [&](const NICK& a, const NICK& b) { return NickComesBeforeByRank(a, b, support); });
+    std::vector<std::u16string> order;
+    for (const NICK& n : nicks) order.push_back(n.nick);
+    EXPECT_EQ(order, (std::vector<std::u16string>{u"yan", u"own", u"ann", u"opv", u"Op", u"vic", u"al"}));
+}
+
+struct CaseMappingCase {
+    const char* name;
+    std::u16string a, b;
+    bool ascii, rfc1459, strict;
+};
+
+TEST(CaseMappingTest, EachMappingFoldsItsOwnLetters)
+{
+    const CaseMappingCase cases[] = {
+        {"AsciiLetters", u"Amy", u"aMY", true, true, true},
+        {"Brackets", u"x[1]", u"X{1}", false, true, true},
+        {"Backslash", u"a\\b", u"a|b", false, true, true},
+        {"CaretAndTilde", u"x^", u"x~", false, true, false},
+        {"LengthDiffers", u"amy", u"amy_", false, false, false},
+        {"NonAsciiKept", u"J\u00d6RG", u"j\u00f6rg", false, false, false},
+        {"AtAndBacktickStayApart", u"@", u"`", false, false, false},
+    };
+    for (const CaseMappingCase& c : cases) {
+        EXPECT_EQ(NamesMatch(c.a, c.b, CaseMapping::Ascii), c.ascii) << c.name;
+        EXPECT_EQ(NamesMatch(c.a, c.b, CaseMapping::Rfc1459), c.rfc1459) << c.name;
+        EXPECT_EQ(NamesMatch(c.a, c.b, CaseMapping::StrictRfc1459), c.strict) << c.name;
+        for (const CaseMapping mapping : {CaseMapping::Ascii, CaseMapping::Rfc1459, CaseMapping::StrictRfc1459}) {
+            if (NamesMatch(c.a, c.b, mapping)) {
+                EXPECT_EQ(FoldedNameHash(c.a, mapping), FoldedNameHash(c.b, mapping)) << c.name;
+            }
+        }
+    }
+}
+
+struct SupportCase {
+    const char* name;
+    std::vector<std::u16string> tokens;
+    std::u16string statusChars;  // highest rank first
+    std::u16string statusModes;
+    CaseMapping mapping;
+    std::u16string argumentsWhenSet;    // of the letters "bklmnoqvIaZ", those that take an argument when set
+    std::u16string argumentsWhenUnset;  // and when unset
+};
+
+TEST(ServerSupportTest, ReadsPrefixChannelModesAndCaseMapping)
+{
+    const SupportCase cases[] = {
+        {"Defaults", {}, u".@%+", u"qohv", CaseMapping::Rfc1459, u"bkloqvI", u"bkoqvI"},
+        {"ServerStatuses", {u"PREFIX=(qaohv)~&@%+"}, u"~&@%+", u"qaohv", CaseMapping::Rfc1459, u"bkloqvIa", u"bkoqvIa"},
+        {"NoStatuses", {u"PREFIX="}, u"", u"", CaseMapping::Rfc1459, u"bklI", u"bkI"},
+        {"NegatedRestoresDefault", {u"PREFIX=(ov)@+", u"-PREFIX"}, u".@%+", u"qohv", CaseMapping::Rfc1459, u"bkloqvI",
+         u"bkoqvI"},
+        {"MalformedPrefixIgnored", {u"PREFIX=(ov)@", u"PREFIX=ov@+", u"PREFIX"}, u".@%+", u"qohv",
+         CaseMapping::Rfc1459, u"bkloqvI", u"bkoqvI"},
+        {"ChannelModes", {u"PREFIX=(ov)@+", u"CHANMODES=bZ,k,lm,nst"}, u"@+", u"ov", CaseMapping::Rfc1459,
+         u"bklmovZ", u"bkovZ"},
+        {"ChannelModesWithTooFewGroupsIgnored", {u"PREFIX=(ov)@+", u"CHANMODES=b,k"}, u"@+", u"ov",
+         CaseMapping::Rfc1459, u"bklovI", u"bkovI"},
+        {"Ascii", {u"CASEMAPPING=ascii"}, u".@%+", u"qohv", CaseMapping::Ascii, u"bkloqvI", u"bkoqvI"},
+        {"Strict", {u"CASEMAPPING=strict-rfc1459"}, u".@%+", u"qohv", CaseMapping::StrictRfc1459, u"bkloqvI",
+         u"bkoqvI"},
+        {"UnknownMappingComparesAsAscii", {u"CASEMAPPING=rfc7613"}, u".@%+", u"qohv", CaseMapping::Ascii, u"bkloqvI",
+         u"bkoqvI"},
+        {"OtherTokensIgnored", {u"NETWORK=Test", u"are supported by this server"}, u".@%+", u"qohv",
+         CaseMapping::Rfc1459, u"bkloqvI", u"bkoqvI"},
+    };
+    for (const SupportCase& c : cases) {
+        ServerSupport support;
+        for (const std::u16string& token : c.tokens) support.ApplyToken(token);
+        std::u16string chars, modes, whenSet, whenUnset;
+        for (std::size_t rank = 0; rank < support.RankCount(); ++rank) {
+            chars += support.RankChar(rank);
+            modes += support.RankMode(rank);
+            EXPECT_EQ(support.RankOfChar(support.RankChar(rank)), rank) << c.name;
+        }
+        for (const char16_t letter : std::u16string_view(u"bklmnoqvIaZ")) {
+            if (support.TakesArgument(letter, true)) whenSet += letter;
+            if (support.TakesArgument(letter, false)) whenUnset += letter;
+        }
+        EXPECT_EQ(chars, c.statusChars) << c.name;
+        EXPECT_EQ(modes, c.statusModes) << c.name;
+        EXPECT_EQ(support.Mapping(), c.mapping) << c.name;
+        EXPECT_EQ(whenSet, c.argumentsWhenSet) << c.name;
+        EXPECT_EQ(whenUnset, c.argumentsWhenUnset) << c.name;
+    }
+}
+
+TEST(TokenBucketTest, BurstThenOnePerIntervalWithoutSavingUpWhileFull)
+{
+    auto now = std::chrono::steady_clock::time_point() + std::chrono::hours(1);
+    TokenBucket bucket(2, std::chrono::seconds(2), [&] { return now; });
+    struct Step {
+        int advanceMs;
+        bool taken;
+    };
+    const Step steps[] = {{0, true},    {0, true},      {0, false},   {1999, false}, {1, true},
+                          {0, false},   {100000, true}, {0, true},    {0, false},    {-5000, false},
+                          {1999, false}, {1, true}};
+    int i = 0;
+    for (const Step& step : steps) {
+        now += std::chrono::milliseconds(step.advanceMs);
+        EXPECT_EQ(bucket.Take(), step.taken) << "step " << i++;
+    }
+}
+
 struct IdentityCase {
     const char* name;
     settings::IdentityValues stored;
@@ -131,14 +291,16 @@ TEST(DefaultIdentityTest, GeneratorSequencePerThread)
     EXPECT_FALSE(AccountName().empty());
 }
 
-TEST(ServerLookupTest, NamesMatchExactlyAndActiveWindowStaysInBounds)
+TEST(ServerLookupTest, NamesMatchAsTheServerComparesAndActiveWindowStaysInBounds)
 {
     SERVER session;
-    auto lower = std::make_shared<CHANNEL>(u"#chan");
+    auto lower = std::make_shared<CHANNEL>(u"#chan[1]");
     auto query = std::make_shared<QUERY>(u"amy");
     session.windows = {lower, query};
-    EXPECT_EQ(session.FindWindow(u"#Chan"), nullptr);  // letter case matters
-    EXPECT_EQ(session.FindChannel(u"#chan"), lower);
+    EXPECT_EQ(session.FindWindow(u"#Chan{1}"), lower);  // rfc1459 until the server names another
+    session.support.ApplyToken(u"CASEMAPPING=ascii");
+    EXPECT_EQ(session.FindWindow(u"#Chan{1}"), nullptr);
+    EXPECT_EQ(session.FindChannel(u"#CHAN[1]"), lower);
     EXPECT_EQ(session.FindChannel(u"amy"), nullptr);   // a query is not a channel
     EXPECT_EQ(session.IndexOf(query.get()), 2);
     EXPECT_EQ(session.IndexOf(&session), 0);
@@ -216,6 +378,30 @@ TEST(LineStoreTest, StoresLinesWithCrLfAcrossBlocks)
     store.Clear();
     EXPECT_TRUE(store.Empty());
     EXPECT_EQ(store.JoinedUtf8(), "");
+}
+
+TEST(LineStoreTest, LineTooLongForItsLengthFieldIsCut)
+{
+    // 4 GiB and a little more of text, mapped without memory behind it: only the bytes the store
+    // reads are ever touched.
+    const std::size_t size = (std::size_t{1} << 32) + 16;
+    void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (mapped == MAP_FAILED) GTEST_SKIP() << "no address space for a 4 GiB line";
+    char* text = static_cast<char*>(mapped);
+    std::memset(text, 'a', LineStore::kCutLineBytes + 8);
+    // A two-byte character across the cut: the cut falls before it, not inside it.
+    text[LineStore::kCutLineBytes - 1] = '\xc3';
+    text[LineStore::kCutLineBytes] = '\xa9';
+
+    LineStore store;
+    store.AppendUtf8("before");
+    store.AppendUtf8(std::string_view(text, size));
+    store.AppendUtf8("after");
+    ::munmap(mapped, size);
+
+    ASSERT_EQ(store.Size(), 3u);
+    EXPECT_EQ(store.TextUtf8(1), std::string(LineStore::kCutLineBytes - 1, 'a') + std::string(LineStore::kCutNote));
+    EXPECT_EQ(store.Utf8(2), "after\r\n");
 }
 
 TEST(LineStoreTest, CostsLessThanTwiceTheText)

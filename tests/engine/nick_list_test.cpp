@@ -102,5 +102,30 @@ INSTANTIATE_TEST_SUITE_P(
         NickListCase{"ClearForgetsEveryone", {"+amy", "+bob", "clear", "+bob"}, "bob"}),
     [](const testing::TestParamInfo<NickListCase>& info) { return info.param.name; });
 
+TEST(NickListCaseMapping, LookupsFollowTheServersMappingAndItsChanges)
+{
+    NickList list;
+    for (const char16_t* nick : {u"x[1]", u"Amy", u"dan^"}) {
+        auto member = std::make_shared<NICK>();
+        member->nick = nick;
+        list.push_back(member);
+    }
+    // rfc1459 until told otherwise: letters, brackets and the caret fold.
+    EXPECT_EQ(list.Find(u"X{1}"), list[0].get());
+    EXPECT_EQ(list.Find(u"DAN~"), list[2].get());
+    EXPECT_TRUE(list.Rename(u"AMY", u"amy"));  // a change of letter case renames in place
+    EXPECT_EQ(list.Find(u"aMy"), list[1].get());
+    EXPECT_EQ(list[1]->nick, u"amy");
+
+    list.SetCaseMapping(CaseMapping::StrictRfc1459);
+    EXPECT_EQ(list.Find(u"X{1}"), list[0].get());
+    EXPECT_EQ(list.Find(u"DAN~"), nullptr);
+    list.SetCaseMapping(CaseMapping::Ascii);
+    EXPECT_EQ(list.Find(u"X{1}"), nullptr);
+    EXPECT_EQ(list.Find(u"X[1]"), list[0].get());
+    EXPECT_TRUE(list.Remove(u"AMY"));
+    EXPECT_EQ(Members(list), "x[1] dan^");
+}
+
 }  // namespace
 }  // namespace parlix::engine

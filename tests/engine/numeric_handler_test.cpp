@@ -15,6 +15,12 @@ namespace {
 const std::vector<std::string> kJoined = {":me!u@h JOIN #c", ":srv 353 me = #c :@amy +bob me",
                                           ":srv 366 me #c :End of /NAMES list."};
 const std::string kJoinedModel = "me sel=1 | #c C {@amy,+bob,me}";
+std::vector<std::string> Plus(std::vector<std::string> lines, const std::vector<std::string>& more)
+{
+    lines.insert(lines.end(), more.begin(), more.end());
+    return lines;
+}
+
 const std::vector<std::string> kFirstList = {":srv 321 me Channel :Users  Name", ":srv 322 me #old 3 :old",
                                              ":srv 323 me :End of /LIST"};
 
@@ -74,6 +80,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {":srv 353 me = #c :b  a ", ":srv 366 me #c :End"}, "me sel=1 | #c C {a,b}", {}, {}},
         HandlerCase{"NamesRepliesTooShortShownRaw", kJoined, {":srv 353 me #c", ":srv 366 me"}, kJoinedModel,
                     {"*> :srv 353 me #c", "*> :srv 366 me"}, {}},
+        HandlerCase{"BareNamesForTwoChannelsFillsEachOnce",
+                    Plus(kJoined, {":me!u@h JOIN #d", ":srv 353 me = #d :me bob", ":srv 366 me #d :End"}),
+                    {":srv 353 me = #other :x y", ":srv 353 me = #c :me amy", ":srv 353 me = #d :me +bob carl",
+                     ":srv 353 me * * :lonely", ":srv 366 me * :End of NAMES list"},
+                    "me sel=2 | #c C {amy,me} | #d C {+bob,carl,me}", {}, {}},
         HandlerCase{"NamesForChannelWithoutWindowIgnored", kJoined,
                     {":srv 353 me = #x :a b", ":srv 366 me #x :End"}, kJoinedModel, {}, {}}),
     CaseName);
@@ -101,6 +112,56 @@ INSTANTIATE_TEST_SUITE_P(
                     {":srv 321 me Channel :Users  Name", ":srv 322 me #a", ":srv 323 me :End of /LIST"}, "me sel=0",
                     {"*> :srv 323 me :End of /LIST"}, {}}),
     CaseName);
+
+TEST(NumericBounds, MessageOfTheDayKeepsItsFirstMebibyteAndSaysTheRestWasLeftOut)
+{
+    InboundFixture f;
+    const std::string text(1000, 'm');
+    std::vector<std::string> lines = {":srv 375 me :- srv MOTD"};
+    for (int i = 0; i < 1100; ++i) lines.push_back(":srv 372 me :" + std::to_string(i % 10) + text);
+    lines.push_back(":srv 376 me :End");
+    f.StartRecording();
+    f.Feed(lines);
+    ASSERT_EQ(f.session->lines.Size(), 1u);
+    const std::string_view shown = f.session->lines.TextUtf8(0);
+    const std::string note = "\xe2\x80\xa6 (the rest of the message of the day was left out)\r\n";
+    const std::string closing = "\x15\x01\r\n\x15\x02\r\n";
+    // Whole lines are kept, in order, as many as fit in the limit after the 6 bytes of codes.
+    const std::string header = "\x15\x02\r\n\x15\x01";
+    const std::size_t fit = (SERVER::kMaxMotdBytes - header.size()) / (text.size() + 3);
+    std::string kept = header;
+    for (std::size_t i = 0; i < fit; ++i) kept += std::to_string(i % 10) + text + "\r\n";
+    EXPECT_EQ(shown, kept + note + closing);
+
+    // Further lines without a new start stay left out; a new start collects afresh.
+    f.StartRecording();
+    f.Feed({":srv 372 me :late", ":srv 376 me :End", ":srv 375 me :s", ":srv 372 me :fresh", ":srv 376 me :End"});
+    ASSERT_EQ(f.session->lines.Size(), 2u);
+    EXPECT_EQ(f.session->lines.TextUtf8(0).find("late"), std::string_view::npos);
+    EXPECT_EQ(f.session->lines.TextUtf8(1), "\x15\x02\r\n\x15\x01" "fresh\r\n" + closing);
+}
+
+TEST(NumericBounds, ChannelListKeepsTheFirstHundredThousandEntriesAndCountsTheRest)
+{
+    InboundFixture f;
+    const std::size_t total = SERVER::kMaxChannelListEntries + 5;
+    std::vector<std::string> lines = {":srv 321 me Channel :Users  Name"};
+    lines.reserve(total + 2);
+    for (std::size_t i = 0; i < total; ++i) lines.push_back(":srv 322 me #c" + std::to_string(i) + " 1 :t");
+    lines.push_back(":srv 323 me :End of /LIST");
+    f.Feed(lines);
+    ASSERT_EQ(f.session->windows.size(), 1u);
+    const auto& list = f.session->windows[0]->lines;
+    ASSERT_EQ(list.Size(), 1u);
+    const std::string_view text = list.TextUtf8(0);
+    EXPECT_NE(text.find("#c99999 "), std::string_view::npos);
+    EXPECT_EQ(text.find("#c100000 "), std::string_view::npos);
+    EXPECT_TRUE(text.ends_with("t\r\n\xe2\x80\xa6 5 more channels were left out\r\n\x15\x01")) << text.substr(text.size() - 80);
+
+    // The next list starts its count afresh.
+    f.Feed({":srv 321 me Channel :Users  Name", ":srv 322 me #one 2 :x", ":srv 323 me :End of /LIST"});
+    EXPECT_EQ(list.TextUtf8(1), "\x15\x01" "002 \x02 #one \x02 " + Blanks(26) + "x\r\n\x15\x01");
+}
 
 TEST(NumericNickInUse, EachCollisionDuringRegistrationTriesNewRandomNick)
 {

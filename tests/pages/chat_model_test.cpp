@@ -50,6 +50,12 @@ NICK Member(std::u16string nick, bool op, bool voice, bool owner, bool halfop, s
     return NICK{std::move(nick), std::move(user), std::move(host), op, voice, owner, halfop};
 }
 
+NICK Statuses(NICK nick, std::u16string status)
+{
+    nick.status = std::move(status);
+    return nick;
+}
+
 TEST(ChatNickListItem, PrefixesAddressAndColoursInBothThemes)
 {
     const std::vector<NickCase> cases = {
@@ -67,6 +73,11 @@ TEST(ChatNickListItem, PrefixesAddressAndColoursInBothThemes)
          {255, 0, 0, 255}, {255, 255, 255, 0}},
         {"every flag in op, voice, owner, halfop order; op wins the colour",
          Member(u"amy", true, true, true, true), u"@+.%amy", u"amy!u@h", {255, 255, 0, 0}, {255, 0, 255, 255}},
+        {"the server's status characters as the engine keeps them; op wins the colour",
+         Statuses(Member(u"amy", true, true, true, false), u"~&@+"), u"~&@+amy", u"amy!u@h", {255, 255, 0, 0},
+         {255, 0, 255, 255}},
+        {"a status without a flag shows but keeps black", Statuses(Member(u"amy", false, false, false, false), u"&"),
+         u"&amy", u"amy!u@h", {255, 0, 0, 0}, {255, 255, 255, 255}},
         {"unknown address leaves its parts empty", Member(u"amy", false, false, false, false, u"", u""), u"amy",
          u"amy!@", {255, 0, 0, 0}, {255, 255, 255, 255}},
     };

@@ -7,6 +7,7 @@ namespace parlix::pages {
 
 std::u16string NickPrefix(const engine::NICK& nick)
 {
+    if (!nick.status.empty()) return nick.status;
     std::u16string prefix;
     if (nick.op) prefix += u'@';
     if (nick.voice) prefix += u'+';

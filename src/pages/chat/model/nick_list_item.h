@@ -13,8 +13,9 @@ class CHANNEL;
 
 namespace parlix::pages {
 
-// The status characters of a member, always in the order op "@", voice "+", owner ".",
-// halfop "%": a voiced owner is "+.".
+// The status characters of a member: those the server uses, highest rank first, as the engine
+// keeps them ("~@+" on a server that names "~" for owners); for a member known only by its
+// flags, in the order op "@", voice "+", owner ".", halfop "%" (a voiced owner is "+.").
 std::u16string NickPrefix(const engine::NICK& nick);
 
 // Black, with red for an operator, else dark red for a half-operator, else blue for voice; an
