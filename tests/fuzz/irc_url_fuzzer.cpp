@@ -32,7 +32,9 @@ std::string LinkFor(const IrcUrl& url)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string link = url.tls ? "ircs://" : "irc://";
-    link += url.host.find(':') == std::string::npos ? url.host : "[" + url.host + "]";
+    // A host with a colon, or one that starts with a bracket, only reads back inside brackets.
+    const bool bracketed = url.host.find(':') != std::string::npos || url.host.front() == '[';
+    link += bracketed ? "[" + url.host + "]" : url.host;
     link += ":" + std::to_string(url.port) + "/";
     for (std::size_t i = 0; i < url.channels.size(); ++i) {
         if (i > 0) link += ',';
