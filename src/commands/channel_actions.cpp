@@ -5,10 +5,9 @@
 
 #include "commands/command_processor.h"
 #include "commands/line_text.h"
+#include "commands/outgoing_text.h"
 #include "engine/chat_page_model.h"
-#include "engine/protocol_line.h"
 #include "engine/server.h"
-#include "engine/xsocket.h"
 #include "settings/ui_strings.h"
 
 namespace parlix::commands {
@@ -32,10 +31,10 @@ std::u16string WithChannelPrefix(std::u16string_view name)
 }
 
 // Sends "<command> <name>" when the name can be sent whole.
-void SendNamed(engine::XSOCKET& connection, std::u16string_view command, std::u16string_view name)
+void SendNamed(const engine::SERVER& session, std::u16string_view command, std::u16string_view name)
 {
     if (name.empty() || HasLineBreak(name)) return;
-    engine::SendProtocolLine(connection, std::u16string(command) + u" " + std::u16string(name));
+    SendOrRefuse(session, std::u16string(command) + u" " + std::u16string(name));
 }
 
 }  // namespace
@@ -109,8 +108,7 @@ void ChannelActions::DialogAccept()
     const auto& session = m_page.Session();
     if (!session) return;
     if (mode == kJoinDialog) {
-        const auto connection = session->Connection();
-        if (!m_i2.empty() && connection) SendNamed(*connection, u"JOIN", WithChannelPrefix(m_i2));
+        if (!m_i2.empty()) SendNamed(*session, u"JOIN", WithChannelPrefix(m_i2));
         return;
     }
     if (mode == kTopicDialog) {
@@ -132,8 +130,7 @@ void ChannelActions::Leave()
         m_page.SelectWindow(0, false);
         return;
     }
-    const auto connection = session->Connection();
-    if (engine::AsChannel(window) && connection) SendNamed(*connection, u"PART", window->name);
+    if (engine::AsChannel(window)) SendNamed(*session, u"PART", window->name);
 }
 
 void ChannelActions::ChannelList()
@@ -145,7 +142,7 @@ void ChannelActions::JoinChannel(std::u16string_view name)
 {
     const auto& session = m_page.Session();
     if (!session) return;
-    if (const auto connection = session->Connection()) SendNamed(*connection, u"JOIN", name);
+    SendNamed(*session, u"JOIN", name);
 }
 
 void ChannelActions::Notify(std::string_view name) const

@@ -6,12 +6,11 @@
 #include "commands/client_command.h"
 #include "commands/command_environment.h"
 #include "commands/line_text.h"
+#include "commands/outgoing_text.h"
 #include "engine/chat_page_model.h"
-#include "engine/protocol_line.h"
 #include "engine/server.h"
 #include "engine/ui_dispatcher.h"
 #include "engine/ui_services.h"
-#include "engine/xsocket.h"
 
 namespace parlix::commands {
 
@@ -19,7 +18,6 @@ using engine::ChatPageModel;
 using engine::IRCWINDOW;
 using engine::IRCWINDOWBASE;
 using engine::SERVER;
-using engine::XSOCKET;
 
 namespace {
 
@@ -31,7 +29,6 @@ thread_local int t_scriptNesting = 0;
 // What one line is processed with.
 struct LineContext {
     const std::shared_ptr<SERVER>& session;
-    XSOCKET& connection;
     ChatPageModel* page;  // null: nothing is shown
     const std::shared_ptr<IRCWINDOWBASE>& target;
 };
@@ -40,16 +37,6 @@ template <class... Ts>
 struct Overloaded : Ts... {
     using Ts::operator()...;
 };
-
-void SendLine(XSOCKET& connection, std::u16string_view text)
-{
-    // The engine's writer skips empty lines, but a lone "/" is meant to send CR LF alone.
-    if (text.empty()) {
-        connection.Send(engine::ToProtocolLine({}));
-        return;
-    }
-    engine::SendProtocolLine(connection, text);
-}
 
 void Echo(const LineContext& context, const std::shared_ptr<IRCWINDOW>& window, std::u16string_view text)
 {
@@ -71,13 +58,14 @@ void RecordHistory(const LineContext& context, const std::u16string& line)
 }
 
 // Message text for a channel or query: the target, else the selected child window.
-void SendMessageText(const LineContext& context, std::u16string_view line)
+void SendWindowText(const LineContext& context, std::u16string_view line)
 {
     const auto window = context.target ? std::dynamic_pointer_cast<IRCWINDOW>(context.target)
                                        : engine::ActiveWindow(*context.session);
     if (!window) return;
-    SendLine(context.connection, u"PRIVMSG " + window->name + u" :" + std::u16string(line));
-    Echo(context, window, u"\x02<" + context.session->Identity().nick + u">\x02 " + std::u16string(line));
+    SendMessageText(*context.session, u"PRIVMSG", window->name, line, [&](std::u16string_view piece) {
+        Echo(context, window, u"\x02<" + context.session->Identity().nick + u">\x02 " + std::u16string(piece));
+    });
 }
 
 void RunCommandList(const LineContext& context, std::u16string_view content)
@@ -126,21 +114,29 @@ void RunClientCommand(const LineContext& context, const ClientCommand& command)
 {
     std::visit(Overloaded{
                    [&](const ClearCommand&) { ClearSelectedWindow(context); },
-                   [&](const QuoteCommand& quote) { SendLine(context.connection, quote.text); },
+                   [&](const QuoteCommand& quote) { SendRawLine(*context.session, quote.text); },
                    [&](const QueryCommand& query) {
                        if (context.page) context.page->OpenQuery(query.name);
                    },
                    [&](const MessageCommand& message) {
-                       const std::u16string text = message.ctcp ? u"\x01" + message.text + u"\x01" : message.text;
-                       SendLine(context.connection, u"PRIVMSG " + message.target + u" :" + text);
-                       EchoDirectMessage(context, message.target, message.text);
+                       if (message.ctcp) {
+                           const std::u16string request = u"\x01" + message.text + u"\x01";
+                           if (SendOrRefuse(*context.session, u"PRIVMSG " + message.target + u" :" + request)) {
+                               EchoDirectMessage(context, message.target, message.text);
+                           }
+                           return;
+                       }
+                       SendMessageText(*context.session, u"PRIVMSG", message.target, message.text,
+                                       [&](std::u16string_view piece) {
+                                           EchoDirectMessage(context, message.target, std::u16string(piece));
+                                       });
                    },
                    [&](const ShellCommand& shell) {
                        // The desktop opens the whole text as one item; it never reaches a shell.
                        auto* desktop = CurrentDesktopServices();
                        if (!shell.item.empty() && desktop) desktop->OpenWithDesktop(shell.item);
                    },
-                   [&](const RawCommand& raw) { SendLine(context.connection, raw.text); },
+                   [&](const RawCommand& raw) { SendRawLine(*context.session, raw.text); },
                },
                command);
 }
@@ -151,9 +147,8 @@ void ExecuteOne(const std::shared_ptr<SERVER>& session, std::u16string line,
     // What follows a CR or NUL could never be sent as part of this line.
     line.resize(CutAtLineBreak(line).size());
     if (line.empty()) return;
-    const auto connection = session->Connection();
-    if (!connection || !connection->IsValid()) return;
-    const LineContext context{session, *connection, session->chatPage, target};
+    if (!session->IsConnected()) return;
+    const LineContext context{session, session->chatPage, target};
     RecordHistory(context, line);
 
     const bool command = line.front() == u'/';
@@ -162,7 +157,7 @@ void ExecuteOne(const std::shared_ptr<SERVER>& session, std::u16string line,
         // startup commands act as if typed there whatever window the user is looking at.
         const bool serverWindow = target ? target == session : session->selected == 0;
         if (!serverWindow) {
-            SendMessageText(context, line);
+            SendWindowText(context, line);
             return;
         }
         // Text typed in the server window goes to the server as it stands; the chatbot's

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/chat_view.h"
+#include "engine/outgoing_queue.h"
 #include "engine/protocol_line.h"
 #include "engine/session_hooks.h"
 #include "engine/session_list.h"
@@ -59,6 +60,7 @@ ChatPageModel::~ChatPageModel()
     }
     m_control->changed.notify_all();
     StopSessionThread();
+    DropOutgoing();
     if (m_session && m_session->chatPage == this) m_session->chatPage = nullptr;
 }
 
@@ -401,10 +403,13 @@ void ChatPageModel::Connect()
     // still holds it and does not start another.
     if (m_sessionThread.joinable()) return;
     auto connection = std::make_shared<XSOCKET>();
+    auto outgoing = std::make_shared<OutgoingQueue>();
     m_session->SetConnection(connection);
+    m_session->SetOutgoing(outgoing);
     NotifyConnectionState();
     m_freshNames = true;
-    SessionStart start{connection, m_session->host, m_session->port, m_session->useTls, m_session->password};
+    SessionStart start{connection,      outgoing,          m_sendTimeout,      m_session->host,
+                       m_session->port, m_session->useTls, m_session->password};
     m_sessionThread = std::thread(SessionThread, std::ref(*this), std::move(start));
     FocusInput();
 }
@@ -421,7 +426,24 @@ void ChatPageModel::ConnectionEnded()
         m_session->registration = 0;
     }
     JoinSessionThread();
+    DropOutgoing();
     NotifyConnectionState();
+}
+
+void ChatPageModel::DropOutgoing()
+{
+    if (!m_session) return;
+    if (const auto outgoing = m_session->Outgoing()) outgoing->Close();
+    m_session->SetOutgoing(nullptr);
+}
+
+void ChatPageModel::SendQuit()
+{
+    const auto outgoing = m_session->Outgoing();
+    if (!outgoing || !m_session->IsConnected()) return;
+    // Behind what the user sent last, so a parting message still goes out, and bounded, so a
+    // server that stopped reading cannot hold the window.
+    if (outgoing->Finish("QUIT") == AppendResult::Queued) outgoing->WaitUntilWritten(kQuitWait);
 }
 
 void ChatPageModel::JoinSessionThread()
@@ -458,8 +480,10 @@ void ChatPageModel::CloseSession()
         m_control->closing = true;
     }
     m_control->changed.notify_all();
+    SendQuit();
     StopSessionThread();
     m_session->SetConnection(nullptr);
+    DropOutgoing();
     m_session->registration = 0;
     RemoveSession(m_session.get());
     NotifyConnectionState();
@@ -469,16 +493,14 @@ void ChatPageModel::CloseSession()
 void ChatPageModel::CloseTab(std::uint64_t ptr)
 {
     if (!m_session) return;
-    const auto connection = m_session->Connection();
     if (ptr == PageIdentity()) {
-        if (connection) SendProtocolLine(*connection, std::string_view("QUIT"));
         CloseSession();
         return;
     }
     for (const auto& window : m_session->windows) {
         if (reinterpret_cast<std::uintptr_t>(window.get()) != ptr) continue;
         const auto keep = window;  // the window outlives its removal until this action ends
-        if (AsChannel(keep) && connection) SendProtocolLine(*connection, u"PART " + keep->name);
+        if (AsChannel(keep)) SendProtocolLine(*m_session, u"PART " + keep->name);
         m_session->RemoveWindow(keep.get());
         RaisePropertyChanged("WindowList");
         SelectWindow(0);

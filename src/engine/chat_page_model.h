@@ -1,6 +1,7 @@
 // ChatPageModel: the UI-free model of one chat page: window output, selection, session state.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -54,6 +55,11 @@ public:
     void SetIdentitySource(IdentitySource source) { m_identitySource = std::move(source); }
     UiDispatcher& Dispatcher() const { return m_dispatcher; }
     SessionHooks* Hooks() const { return m_hooks; }
+    // How long a connection may go without its server taking a byte before it ends (60 s unless
+    // changed); applies from the next Connect.
+    void SetSendTimeout(std::chrono::milliseconds timeout) { m_sendTimeout = timeout; }
+    // How long closing the session waits for its QUIT to be written.
+    static constexpr std::chrono::milliseconds kQuitWait{1000};
 
     // Raises property-changed for name (UI thread; posts itself from other threads).
     void RaisePropertyChanged(std::string_view name);
@@ -112,16 +118,19 @@ public:
     std::uint64_t PageIdentity() const { return reinterpret_cast<std::uintptr_t>(this); }
 
     // Starts the session thread unless a connection is valid or a session thread is still held.
+    // The connection gets a new outgoing queue.
     void Connect();
-    // The end of a connection: closes and drops it, resets registration, joins the thread.
-    // Any thread (posts itself).
+    // The end of a connection: closes and drops it and its outgoing queue (lines still waiting
+    // are dropped), resets registration, joins the thread. Any thread (posts itself).
     void ConnectionEnded();
-    // Closes the session for good: closes the connection, joins the thread, drops the connection,
-    // removes the session from the session list and calls the session-closed handler.
+    // Closes the session for good: sends QUIT behind the lines still waiting and waits at most
+    // kQuitWait for them to be written, then closes the connection, joins the thread, drops the
+    // connection and its queue, removes the session from the session list and calls the
+    // session-closed handler.
     void CloseSession();
     // The window list's close action for the entry with this Ptr: a channel is parted and
-    // removed, a query removed, the server entry quits and closes the session; other values do
-    // nothing.
+    // removed, a query removed, the server entry closes the session (which quits); other values
+    // do nothing.
     void CloseTab(std::uint64_t ptr);
     // A session thread is running or finished but not yet joined.
     bool HasSessionThread() const { return m_sessionThread.joinable(); }
@@ -143,6 +152,8 @@ private:
     void Draw(const IRCWINDOWBASE& window, std::string_view utf8Line, int style);
     void StopSessionThread();
     void JoinSessionThread();
+    void SendQuit();
+    void DropOutgoing();
     void SetStopping(bool stopping);
 
     UiDispatcher& m_dispatcher;
@@ -153,6 +164,7 @@ private:
     PropertyChanged m_propertyChanged;
     std::function<void()> m_sessionClosed;
     IdentitySource m_identitySource;
+    std::chrono::milliseconds m_sendTimeout{60'000};
     std::thread m_sessionThread;
     bool m_newContent = false;
     bool m_freshNames = true;

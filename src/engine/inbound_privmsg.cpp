@@ -21,7 +21,7 @@ constexpr char16_t kCtcpMarker = 0x01;
 
 void SendReply(SERVER& session, std::string_view line)
 {
-    if (const auto connection = session.Connection()) SendProtocolLine(*connection, line);
+    SendProtocolLine(session, line);
 }
 
 // A CTCP request: text starts with U+0001. Offers go to the files list, VERSION and TIME are

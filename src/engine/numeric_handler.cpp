@@ -209,7 +209,7 @@ void OnNickInUse(const Reply& r)
         return;
     }
     std::u16string nick = RandomRetryNick();
-    if (const auto connection = r.session.Connection()) SendProtocolLine(*connection, u"NICK " + nick);
+    SendProtocolLine(r.session, u"NICK " + nick, OutgoingLane::Priority);
     r.page.AddLine(nullptr, u"\x03" u"12NICK: " + nick);
     r.session.SetNick(std::move(nick));
 }

@@ -1,8 +1,10 @@
-// The safe protocol line writer shared by every path that writes to a session's socket.
+// The safe protocol line writer shared by every path that sends on a session's connection.
 #include "engine/protocol_line.h"
 
+#include <memory>
+
+#include "engine/server.h"
 #include "engine/utf_text.h"
-#include "engine/xsocket.h"
 
 namespace parlix::engine {
 
@@ -30,17 +32,32 @@ std::string ToProtocolLine(std::string_view utf8)
     return line;
 }
 
-bool SendProtocolLine(XSOCKET& socket, std::string_view utf8)
+SendResult SendProtocolLine(const SERVER& session, std::string_view utf8, OutgoingLane lane)
 {
     const auto cut = CutAtLineBreak(utf8);
-    if (cut.empty()) return false;
-    const std::string line = ToProtocolLine(cut);
-    return socket.Send(line) == static_cast<int>(line.size());
+    if (cut.empty()) return SendResult::Empty;
+    const auto queue = session.Outgoing();
+    if (!queue) return SendResult::NotConnected;
+    switch (queue->Append(cut, lane)) {
+    case AppendResult::Queued:
+        return SendResult::Queued;
+    case AppendResult::TooLong:
+        return SendResult::TooLong;
+    case AppendResult::Closed:
+        break;
+    }
+    return SendResult::NotConnected;
 }
 
-bool SendProtocolLine(XSOCKET& socket, std::u16string_view text)
+SendResult SendProtocolLine(const SERVER& session, std::u16string_view text, OutgoingLane lane)
 {
-    return SendProtocolLine(socket, std::string_view(ToUtf8(text)));
+    return SendProtocolLine(session, std::string_view(ToUtf8(text)), lane);
+}
+
+std::u16string TooLongNotice(std::size_t wireBytes)
+{
+    return u"\x03" u"04Not sent: the line is " + ToUtf16(std::to_string(wireBytes)) +
+           u" bytes long, the server takes at most " + ToUtf16(std::to_string(kMaxProtocolLineBytes)) + u".";
 }
 
 }  // namespace parlix::engine

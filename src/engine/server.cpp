@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/outgoing_queue.h"
 #include "engine/utf_text.h"
 #include "engine/xsocket.h"
 
@@ -50,6 +51,18 @@ void SERVER::SetConnection(std::shared_ptr<XSOCKET> connection)
         previous = std::exchange(m_connection, std::move(connection));
     }
     // previous is released outside the lock: destroying a socket may send a TLS close notice.
+}
+
+std::shared_ptr<OutgoingQueue> SERVER::Outgoing() const
+{
+    std::lock_guard lock(m_sharedMutex);
+    return m_outgoing;
+}
+
+void SERVER::SetOutgoing(std::shared_ptr<OutgoingQueue> outgoing)
+{
+    std::lock_guard lock(m_sharedMutex);
+    m_outgoing = std::move(outgoing);
 }
 
 bool SERVER::IsConnected() const

@@ -17,6 +17,7 @@
 namespace parlix::engine {
 
 class ChatPageModel;
+class OutgoingQueue;
 class XSOCKET;
 
 // One line of a LIST reply being collected.
@@ -28,7 +29,7 @@ struct ChannelListEntry {
 
 // The window model lives on the UI thread and is changed only there (the session thread hands
 // every received message over), so plain fields need no lock. The few values other threads read
-// are thread-safe: registration, the connection and a snapshot of the nick.
+// are thread-safe: registration, the connection, its outgoing queue and a snapshot of the nick.
 class SERVER : public IRCWINDOWBASE {
 public:
     SERVER();
@@ -93,6 +94,10 @@ public:
     void SetConnection(std::shared_ptr<XSOCKET> connection);
     // A connection exists and its socket passes the validity test. Safe from any thread.
     bool IsConnected() const;
+    // The lines waiting to be written on the current connection, or null without one. Every line
+    // the client sends goes through it (SendProtocolLine). Safe from any thread.
+    std::shared_ptr<OutgoingQueue> Outgoing() const;
+    void SetOutgoing(std::shared_ptr<OutgoingQueue> outgoing);
 
     // The user's own nick, user name and full name (in host). Change it only through these
     // setters (UI thread), which also keep the thread-safe snapshot and the UTF-8 form current.
@@ -119,8 +124,9 @@ private:
     const std::uint64_t m_handle;
     NICK m_identity;
     std::string m_nickUtf8;
-    mutable std::mutex m_sharedMutex;  // guards m_connection and m_nickSnapshot only
+    mutable std::mutex m_sharedMutex;  // guards m_connection, m_outgoing and m_nickSnapshot only
     std::shared_ptr<XSOCKET> m_connection;
+    std::shared_ptr<OutgoingQueue> m_outgoing;
     std::u16string m_nickSnapshot;
 };
 

@@ -4,8 +4,11 @@
 #include <netinet/in.h>
 
 #include <array>
+#include <cstdio>
+#include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,7 +16,10 @@
 #include "engine/chat_page_model.h"
 #include "engine/default_identity.h"
 #include "engine/line_cutter.h"
+#include "engine/outgoing_queue.h"
+#include "engine/outgoing_writer.h"
 #include "engine/parse_line.h"
+#include "engine/pong_reply.h"
 #include "engine/protocol_line.h"
 #include "engine/received_batch.h"
 #include "engine/session_hooks.h"
@@ -56,36 +62,53 @@ void PostRegistrationState(ChatPageModel& page, int state)
     });
 }
 
-// Shows a registration line (the shown form never carries the password) and sends its wire form.
-void Register(ChatPageModel& page, XSOCKET& socket, const NICK& identity, const std::u16string& password)
+// Queues a registration line ahead of everything typed meanwhile; a line the server would not
+// take whole is not sent and says so.
+void QueueRegistrationLine(ChatPageModel& page, OutgoingQueue& queue, const std::u16string& line)
+{
+    const std::string utf8 = ToUtf8(line);
+    if (queue.Append(utf8, OutgoingLane::Priority) == AppendResult::TooLong) {
+        page.AddLine(nullptr, TooLongNotice(ToProtocolLine(utf8).size()));
+    }
+}
+
+// Shows a registration line (the shown form never carries the password) and queues its wire form.
+void Register(ChatPageModel& page, OutgoingQueue& queue, const NICK& identity, const std::u16string& password)
 {
     if (!password.empty()) {
         page.AddLine(nullptr, std::u16string(kBlue) + u" \u2192 PASS: *");
-        SendProtocolLine(socket, u"PASS " + password);
+        QueueRegistrationLine(page, queue, u"PASS " + password);
     }
     const std::u16string user = identity.user + u" 0 * :" + identity.host;
     page.AddLine(nullptr, std::u16string(kBlue) + u" \u2192 USER: " + user);
-    SendProtocolLine(socket, u"USER " + user);
+    QueueRegistrationLine(page, queue, u"USER " + user);
     page.AddLine(nullptr, std::u16string(kBlue) + u" \u2192 NICK: " + identity.nick);
-    SendProtocolLine(socket, u"NICK " + identity.nick);
+    QueueRegistrationLine(page, queue, u"NICK " + identity.nick);
 }
 
 // One received line on this thread: the trigger check, the parse, and PING answered at once
 // (so a busy UI thread never lets the server time the connection out). Everything else is
 // collected for the UI thread.
-void TakeLine(ChatPageModel& page, XSOCKET& socket, std::string_view line, ReceivedBatch& batch, std::string& pong)
+void TakeLine(ChatPageModel& page, OutgoingQueue& queue, std::string_view line, ReceivedBatch& batch)
 {
     if (SessionHooks* hooks = page.Hooks()) hooks->CheckTriggers(page, line);
     Message& message = batch.Next(line.size());
     ParseLine(line, message);
     using namespace std::string_view_literals;
     if (std::u16string_view(message.command) == u"PING"sv) {
-        pong.assign("PONG :");
-        AppendUtf8(pong, message.Last());
-        SendProtocolLine(socket, pong);
+        queue.Append(PongReply(line), OutgoingLane::Priority);
         return;
     }
     batch.Add(line);
+}
+
+// The line that says why a session ended when its server stopped taking data:
+// "Connection closed: the server took no data for 60 s."
+std::u16string StallNotice(std::chrono::milliseconds timeout)
+{
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", static_cast<double>(timeout.count()) / 1000.0);
+    return u"\x03" u"04Connection closed: the server took no data for " + ToUtf16(seconds) + u" s.";
 }
 
 // Batches go to the UI thread and come back after they were handled, so that their messages are
@@ -130,18 +153,17 @@ private:
     std::vector<std::shared_ptr<ReceivedBatch>> m_spare;
 };
 
-void ReceiveLoop(ChatPageModel& page, XSOCKET& socket)
+void ReceiveLoop(ChatPageModel& page, XSOCKET& socket, OutgoingQueue& queue)
 {
     std::array<char, kReadSize> buffer;
     LineCutter cutter;
-    std::string pong;
     const auto pool = std::make_shared<BatchPool>();
     for (;;) {
         const int received = socket.Receive(buffer.data(), kReadSize);
         if (received <= 0) return;
         auto batch = pool->Take(static_cast<std::size_t>(received));
         cutter.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(received)),
-                    [&](std::string_view line) { TakeLine(page, socket, line, *batch, pong); });
+                    [&](std::string_view line) { TakeLine(page, queue, line, *batch); });
         if (batch->Empty()) {
             pool->Give(std::move(batch));
             continue;
@@ -158,13 +180,15 @@ void ReceiveLoop(ChatPageModel& page, XSOCKET& socket)
 void SessionThread(ChatPageModel& page, SessionStart start)
 {
     XSOCKET& socket = *start.connection;
+    socket.SetSendTimeout(start.sendTimeout);
     const std::string host = ToUtf8(start.host);
     page.AddLine(nullptr, std::u16string(kBlue) + settings::txt(kConnectText) + u": " + start.host + u":" +
                               ToUtf16(std::to_string(start.port)));
-    // Marked before connecting, so a line typed meanwhile on another thread is refused by Send
-    // instead of going out in clear before the handshake.
+    // Marked before connecting, so nothing can ever be sent on this socket in clear, not even
+    // before or after a failed handshake.
     if (start.useTls) socket.tlsOn = true;
 
+    std::optional<OutgoingWriter> writer;
     if (Connect(page, socket, host, start.port)) {
         PostRegistrationState(page, 1);
         NICK identity = DefaultIdentity(page.ReadStoredIdentity());
@@ -177,10 +201,17 @@ void SessionThread(ChatPageModel& page, SessionStart start)
             page.AddLine(nullptr, u"\x03" u"04" + ToUtf16(socket.TlsRevocationNote()));  // colour 4: red
         }
         if (secured) {
-            Register(page, socket, identity, start.password);
-            ReceiveLoop(page, socket);
+            Register(page, *start.outgoing, identity, start.password);
+            writer.emplace(start.outgoing, start.connection, [&page, timeout = start.sendTimeout] {
+                page.AddLine(nullptr, StallNotice(timeout));
+            });
+            ReceiveLoop(page, socket, *start.outgoing);
         }
     }
+    // Nothing more goes out; lines still waiting are dropped.
+    start.outgoing->Close();
+    // The page closes the connection when it handles the end, which also ends a write that is
+    // still blocked; the writer is joined after that, when it goes out of scope.
     page.ConnectionEnded();
 }
 

@@ -1,6 +1,7 @@
 // SessionThread: the body of a session's thread: connect, register, read, cut and hand over lines.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -8,12 +9,17 @@
 namespace parlix::engine {
 
 class ChatPageModel;
+class OutgoingQueue;
 class XSOCKET;
 
 // What a session thread needs, copied from the session on the UI thread when it starts, so the
 // thread never reads the window model.
 struct SessionStart {
     std::shared_ptr<XSOCKET> connection;
+    // The connection's outgoing lines; a writer thread of this session sends them.
+    std::shared_ptr<OutgoingQueue> outgoing;
+    // A connection whose server takes no byte for this long ends.
+    std::chrono::milliseconds sendTimeout{60'000};
     std::u16string host;
     int port = 0;
     bool useTls = false;
@@ -25,6 +31,12 @@ struct SessionStart {
 // through the page's trigger hook and the parser on this thread; PING is answered here at once;
 // the other messages of the read reach the UI thread in one post, in order. Ends with
 // ConnectionEnded. Returns promptly once the page closes the connection.
+//
+// This thread only reads: once registered, a writer thread of its own (OutgoingWriter) sends the
+// outgoing queue, registration and PONG lines first. So neither a server that stops reading nor a
+// TLS renegotiation can make this thread wait for a write, and nobody who sends waits for the
+// network. A server that takes no byte for the send time-out ends the session with a line in
+// the server window.
 void SessionThread(ChatPageModel& page, SessionStart start);
 
 }  // namespace parlix::engine

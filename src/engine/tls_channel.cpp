@@ -198,9 +198,15 @@ void TlsChannel::Shutdown(TlsWire& wire)
     Flush(wire);
 }
 
+void TlsChannel::Interrupt()
+{
+    MarkBroken();
+}
+
 TlsChannel::Outcome TlsChannel::RunHandshakeStep()
 {
     std::lock_guard lock(m_sslLock);
+    m_receiver = std::this_thread::get_id();
     ERR_clear_error();
     return Classify(SSL_do_handshake(m_ssl.get()));
 }
@@ -211,6 +217,7 @@ TlsChannel::Outcome TlsChannel::RunRead(char* buffer, int capacity)
     if (m_shutDown) {
         return {Step::Failed, 0, m_readProgress};
     }
+    m_receiver = std::this_thread::get_id();
     ERR_clear_error();
     const Outcome outcome = Classify(SSL_read(m_ssl.get(), buffer, capacity));
     // Reading may have moved a renegotiation on; a waiting sender retries.
@@ -228,8 +235,10 @@ TlsChannel::Outcome TlsChannel::RunWrite(const char* data, int length)
     // During a renegotiation SSL_write would read handshake records itself, and application
     // data the server sends meanwhile is fatal there (it is only allowed inside SSL_read). So the
     // receiving thread alone moves the handshake on and senders wait until it has completed.
+    // That thread itself cannot wait for its own reads.
     if (SSL_in_init(m_ssl.get())) {
-        return {Step::WantRead, 0, m_readProgress};
+        const bool receiver = std::this_thread::get_id() == m_receiver;
+        return {receiver ? Step::Failed : Step::WantRead, 0, m_readProgress};
     }
     ERR_clear_error();
     return Classify(SSL_write(m_ssl.get(), data, length));

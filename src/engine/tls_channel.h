@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/tls_client_certificate.h"
@@ -17,7 +18,10 @@
 namespace parlix::engine {
 
 // One TLS connection. One thread receives (and runs the handshake); any number of threads send
-// at the same time. Locks, always taken in this order and never while waiting for another:
+// at the same time. While a renegotiation runs, senders wait until the receiving thread has moved
+// it on; the receiving thread itself never waits for that (its Send fails at once instead), since
+// only it could make the progress it would wait for.
+// Locks, always taken in this order and never while waiting for another:
 //   m_writer     held by a sender for one whole Send, so the records of one call stay together;
 //   m_wireOrder  held while bytes are taken out of OpenSSL and written to the wire, so records
 //                reach the wire in the order OpenSSL made them (sequence numbers, key changes);
@@ -48,7 +52,8 @@ public:
     // handshake, "Certificate revoked: <name>". Read on the thread that ran Handshake, after it.
     const std::string& RevocationNote() const { return m_revocationNote; }
 
-    // Encrypts and writes all of data; length on success, -1 on failure.
+    // Encrypts and writes all of data; length on success, -1 on failure. Called on the receiving
+    // thread during a renegotiation, it fails without waiting.
     int Send(TlsWire& wire, const char* data, int length);
     // Delivers decrypted bytes (at most capacity), reading the wire only when OpenSSL holds no
     // complete record: the count delivered, 0 when the peer closed, -1 on an error.
@@ -56,6 +61,9 @@ public:
     // Sends the close notification when the connection is established and still writable.
     // Later Send and Receive calls fail.
     void Shutdown(TlsWire& wire);
+    // The connection is being closed: every waiting sender returns at once, and later Send calls
+    // fail. Any thread.
+    void Interrupt();
 
 private:
     enum class Step { Done, WantRead, Closed, Failed };
@@ -89,6 +97,7 @@ private:
     bool m_ready = false;
     bool m_broken = false;
     bool m_shutDown = false;
+    std::thread::id m_receiver;  // the thread that last read or ran the handshake
 
     // Only the receiving thread reads into this buffer.
     std::vector<char> m_readBuffer;

@@ -9,13 +9,17 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "engine/tls_channel.h"
 
 namespace parlix::engine {
 
@@ -56,6 +60,8 @@ struct XSOCKET::Shared {
     mutable std::mutex mutex;
     std::shared_ptr<Descriptor> descriptor;
     int family = 0;
+    std::atomic<int> sendTimeoutMs{0};
+    std::atomic<bool> sendTimedOut{false};
 };
 
 namespace {
@@ -113,17 +119,26 @@ std::vector<sockaddr_storage> ResolveNow(const std::string& host, const std::str
     return found;
 }
 
-// Waits for fd to become ready for events, or for wakeFd (Close). True when fd is ready.
-bool WaitFor(int fd, short events, int wakeFd, int timeoutMs = -1)
+enum class Readiness { Ready, TimedOut, Stopped };
+
+// Waits for fd to become ready for events, for timeoutMs (negative: no limit), or for wakeFd
+// (Close). An error or hang-up on fd counts as ready: the next call on it reports it.
+Readiness PollFor(int fd, short events, int wakeFd, int timeoutMs)
 {
     pollfd watched[2] = {{fd, events, 0}, {wakeFd, POLLIN, 0}};
     for (;;) {
         const int ready = ::poll(watched, 2, timeoutMs);
         if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) return false;
-        if (watched[1].revents != 0) return false;
-        return watched[0].revents != 0;
+        if (ready == 0) return Readiness::TimedOut;
+        if (ready < 0 || watched[1].revents != 0 || watched[0].revents == 0) return Readiness::Stopped;
+        return Readiness::Ready;
     }
+}
+
+// True when fd is ready before Close.
+bool WaitFor(int fd, short events, int wakeFd, int timeoutMs = -1)
+{
+    return PollFor(fd, events, wakeFd, timeoutMs) == Readiness::Ready;
 }
 
 std::vector<sockaddr_storage> Resolve(std::string_view host, std::uint16_t port, int wakeFd)
@@ -274,14 +289,33 @@ int XSOCKET::SendPlain(const char* data, int length)
     if (!data || length <= 0) return 0;
     const auto d = Acquire();
     if (!d) return 0;
+    const int timeoutMs = m_shared->sendTimeoutMs.load();
     int sent = 0;
     while (sent < length && !d->Stopped()) {
-        const ssize_t n = ::send(d->Fd(), data + sent, static_cast<size_t>(length - sent), MSG_NOSIGNAL);
+        // Never blocking in send itself: the wait below is what the time-out and Close bound.
+        const ssize_t n =
+            ::send(d->Fd(), data + sent, static_cast<size_t>(length - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            const Readiness readiness = PollFor(d->Fd(), POLLOUT, d->WakeFd(), timeoutMs > 0 ? timeoutMs : -1);
+            if (readiness == Readiness::Ready) continue;
+            if (readiness == Readiness::TimedOut) m_shared->sendTimedOut = true;
+            break;
+        }
         if (n <= 0) break;
         sent += static_cast<int>(n);
     }
     return sent;
+}
+
+void XSOCKET::SetSendTimeout(std::chrono::milliseconds timeout)
+{
+    m_shared->sendTimeoutMs = static_cast<int>(std::clamp<long long>(timeout.count(), 0, INT_MAX));
+}
+
+bool XSOCKET::SendTimedOut() const
+{
+    return m_shared->sendTimedOut.load();
 }
 
 int XSOCKET::Receive(char* buffer, int capacity)
@@ -345,6 +379,9 @@ void XSOCKET::Close()
     }
     // The descriptor closes when the last call using it lets go of its reference.
     if (d) d->Stop();
+    // A sender waiting for a renegotiation waits on the channel, not on the socket. The channel
+    // was published before tlsReady was set.
+    if (tlsReady && tls) tls->Interrupt();
 }
 
 bool XSOCKET::IsValid() const

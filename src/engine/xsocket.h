@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -45,6 +46,12 @@ public:
     int Send(std::string_view bytes) { return Send(bytes.data(), static_cast<int>(bytes.size())); }
     // The same loop, never through TLS: the TLS layer puts its records on the wire with it.
     int SendPlain(const char* data, int length);
+    // How long a send waits while the peer takes no byte before it gives up (zero or less: no
+    // limit, the default). A peer that stops reading then ends a send instead of blocking it for
+    // as long as TCP keeps trying. Shared by copies; any thread.
+    void SetSendTimeout(std::chrono::milliseconds timeout);
+    // A send gave up because of the send time-out.
+    bool SendTimedOut() const;
 
     // One read, through TLS when tlsOn (-1 before tlsReady): bytes placed in buffer, 0 when the
     // peer closed the connection, -1 on error or after Close.
@@ -61,6 +68,8 @@ public:
     int WaitOtherReady(int fd, short events, int timeoutMs) const;
 
     // Shuts the connection down and releases it; safe to call repeatedly and from any thread.
+    // Every call waiting on the connection returns at once, a sender waiting for a TLS
+    // renegotiation included.
     void Close();
     // The validity test every connectedness check uses: a socket is open and not closed.
     bool IsValid() const;

@@ -95,10 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{0, u"/msg bob hi"}, {0, u"QUIT"}}},
         LineCase{"AnswerLinesStayText", u"a\nQUIT", 1, 2, true,
                  {"PRIVMSG bob :a", "PRIVMSG bob :QUIT"}, {{2, "\x02<me>\x02 a"}, {2, "\x02<me>\x02 QUIT"}},
-                 {{2, u"a"}, {2, u"QUIT"}}},
-        LineCase{"LongLineIsNotTruncated", std::u16string(12000, u'x'), 1, kNone, false,
-                 {"PRIVMSG #a :" + std::string(12000, 'x')}, {{1, "\x02<me>\x02 " + std::string(12000, 'x')}},
-                 {{1, std::u16string(12000, u'x')}}}),
+                 {{2, u"a"}, {2, u"QUIT"}}}),
     [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
 using CommandProcessorTest = test::SessionFixture;

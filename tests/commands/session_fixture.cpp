@@ -20,6 +20,7 @@ SessionFixture::SessionFixture()
     EXPECT_TRUE(connection->ConnectByName("127.0.0.1", server.Port()));
     EXPECT_TRUE(server.Accept());
     session->SetConnection(connection);
+    link = std::make_unique<OutgoingLink>(*session, connection);
     session->registration = 2;
     session->SetNick(u"me");
     session->windows = {channel, query};
@@ -38,9 +39,7 @@ std::vector<std::string> SessionFixture::Sent()
 {
     // A marker line written after everything else tells where this batch ends.
     const std::string mark = "MARK " + std::to_string(++m_marks) + ";";
-    auto connection = session->Connection();
-    if (!connection) connection = std::make_shared<engine::XSOCKET>();
-    EXPECT_EQ(connection->Send(mark + "\r\n"), static_cast<int>(mark.size() + 2));
+    EXPECT_EQ(link->queue->Append(mark), engine::AppendResult::Queued);
     EXPECT_EQ(server.WaitForLine(mark), mark);
     const auto lines = server.Lines();
     const auto end = std::find(lines.begin() + static_cast<std::ptrdiff_t>(m_consumed), lines.end(), mark);

@@ -12,6 +12,7 @@
 #include "engine/chat_page_model.h"
 #include "engine/irc_window.h"
 #include "engine/server.h"
+#include "support/outgoing_link.h"
 #include "support/queue_dispatcher.h"
 #include "support/recording_chat_view.h"
 #include "support/scripted_irc_server.h"
@@ -45,6 +46,8 @@ protected:
     std::shared_ptr<engine::CHANNEL> channel = std::make_shared<engine::CHANNEL>(u"#a");
     std::shared_ptr<engine::QUERY> query = std::make_shared<engine::QUERY>(u"bob");
     std::unique_ptr<engine::ChatPageModel> page;
+    // Writes what the session sends, as the session thread's writer would.
+    std::unique_ptr<OutgoingLink> link;
 
 private:
     int m_marks = 0;

@@ -13,6 +13,7 @@
 #include "engine/chat_page_model.h"
 #include "engine/session_list.h"
 #include "engine/xsocket.h"
+#include "support/outgoing_link.h"
 #include "support/queue_dispatcher.h"
 #include "support/recording_chat_view.h"
 #include "support/scripted_irc_server.h"
@@ -249,6 +250,7 @@ TEST_F(ChatPageModelTest, CloseTabPartsChannelsRemovesQueriesAndQuitsTheSession)
     ASSERT_TRUE(socket->ConnectByName("127.0.0.1", server.Port()));
     ASSERT_TRUE(server.Accept());
     session->SetConnection(socket);
+    test::OutgoingLink link(*session, socket);
     AddSession(session);
     bool closed = false;
     page.SetSessionClosedHandler([&] { closed = true; });

@@ -19,6 +19,7 @@
 #include "engine/session_hooks.h"
 #include "engine/utf_text.h"
 #include "engine/xsocket.h"
+#include "support/outgoing_link.h"
 #include "support/queue_dispatcher.h"
 #include "support/recording_chat_view.h"
 #include "support/scripted_irc_server.h"
@@ -57,6 +58,7 @@ public:
         EXPECT_TRUE(connection->ConnectByName("127.0.0.1", server.Port()));
         EXPECT_TRUE(server.Accept());
         session->SetConnection(connection);
+        link = std::make_unique<test::OutgoingLink>(*session, connection);
     }
 
     // Handles each line as the session thread hands it over (PING excepted: it never gets here).
@@ -140,6 +142,7 @@ public:
     std::shared_ptr<XSOCKET> connection = std::make_shared<XSOCKET>();
     std::shared_ptr<SERVER> session = std::make_shared<SERVER>();
     ChatPageModel page;
+    std::unique_ptr<test::OutgoingLink> link;
 
 private:
     // The four flags are exactly the statuses of the modes o, v, q and h that the member holds.
@@ -154,7 +157,7 @@ private:
 
     void MarkSent(std::string_view mark)
     {
-        SendProtocolLine(*connection, mark);
+        link->queue->Append(mark);
         EXPECT_EQ(server.WaitForLine(mark), mark);
     }
 };

@@ -38,7 +38,7 @@ protected:
     }
 
     bool DrainUntil(const std::function<bool()>& done) { return dispatcher.DrainUntil(done); }
-    void Send(const std::string& line) { SendProtocolLine(*session->Connection(), std::string_view(line)); }
+    void Send(const std::string& line) { SendProtocolLine(*session, std::string_view(line)); }
 
     std::shared_ptr<CHANNEL> Channel() const { return session->FindChannel(u"#parlix"); }
     const NICK* Member(const std::u16string& nick) const

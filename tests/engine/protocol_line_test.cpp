@@ -3,10 +3,14 @@
 
 #include <netinet/in.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/protocol_line.h"
+#include "engine/server.h"
 #include "engine/xsocket.h"
+#include "support/outgoing_link.h"
 #include "support/scripted_irc_server.h"
 
 namespace parlix::engine {
@@ -36,20 +40,28 @@ INSTANTIATE_TEST_SUITE_P(
                     WireCase{"Utf8Kept", "PRIVMSG #a :\xc3\xa9t\xc3\xa9", "PRIVMSG #a :\xc3\xa9t\xc3\xa9\r\n"}),
     [](const auto& info) { return info.param.name; });
 
-// On the wire: one composed line with an embedded CR LF arrives as one line, the rest dropped.
-TEST(SendProtocolLineTest, InjectedCommandNeverReachesTheServer)
+// On the wire, through a session's queue: a line break inside a composed line never starts a
+// second command, and no line longer than a server takes is sent.
+TEST(SendProtocolLineTest, OnlyWholeLinesAServerTakesReachIt)
 {
     test::ScriptedIrcServer server;
-    XSOCKET socket;
-    ASSERT_TRUE(socket.Create(AF_INET6));
-    ASSERT_TRUE(socket.ConnectByName("127.0.0.1", server.Port()));
+    auto socket = std::make_shared<XSOCKET>();
+    ASSERT_TRUE(socket->Create(AF_INET6));
+    ASSERT_TRUE(socket->ConnectByName("127.0.0.1", server.Port()));
     ASSERT_TRUE(server.Accept());
+    SERVER session;
+    EXPECT_EQ(SendProtocolLine(session, "NICK early"), SendResult::NotConnected);
+    test::OutgoingLink link(session, socket);
 
-    EXPECT_TRUE(SendProtocolLine(socket, u"PART #a\r\nQUIT :owned"));
-    EXPECT_FALSE(SendProtocolLine(socket, std::string_view("\rQUIT")));  // nothing left to send
-    EXPECT_TRUE(SendProtocolLine(socket, std::string_view("PING :end")));
+    const std::string longest(kMaxProtocolLineBytes - 2, 'x');
+    EXPECT_EQ(SendProtocolLine(session, u"PART #a\r\nQUIT :owned"), SendResult::Queued);
+    EXPECT_EQ(SendProtocolLine(session, "\rQUIT"), SendResult::Empty);
+    EXPECT_EQ(SendProtocolLine(session, "NICK " + std::string(10000, 'n')), SendResult::TooLong);
+    EXPECT_EQ(SendProtocolLine(session, longest), SendResult::Queued);
+    EXPECT_EQ(SendProtocolLine(session, longest + "x"), SendResult::TooLong);
+    EXPECT_EQ(SendProtocolLine(session, "PING :end"), SendResult::Queued);
     server.WaitForLine("PING");
-    EXPECT_EQ(server.Lines(), (std::vector<std::string>{"PART #a", "PING :end"}));
+    EXPECT_EQ(server.Lines(), (std::vector<std::string>{"PART #a", longest, "PING :end"}));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "engine/chat_page_model.h"
 #include "engine/default_identity.h"
+#include "engine/protocol_line.h"
 #include "engine/session_hooks.h"
 #include "engine/session_list.h"
 #include "engine/utf_text.h"
@@ -229,6 +230,77 @@ TEST_F(SessionTest, PingIsAnsweredOnTheSessionThreadAndNotShown)
     server.Send(":s 002 amy :after\r\n");
     ASSERT_TRUE(DrainUntil([&] { return ServerWindowHas(":s 002 amy :after"); }));
     for (const std::string& line : ServerWindow()) EXPECT_EQ(line.find("PING"), std::string::npos) << line;
+}
+
+TEST_F(SessionTest, PongEchoesThePingTokenByteForByte)
+{
+    ConnectAndRegister();
+    server.Send("PING :\xff\xfe\x80 tok\xc3\r\n");
+    EXPECT_EQ(server.WaitForLine("PONG"), "PONG :\xff\xfe\x80 tok\xc3");
+}
+
+// Appends from the UI thread as many lines as it takes to fill the connection's buffers many
+// times over; none of them may wait for the network. Returns how many were queued before the
+// connection ended.
+int FloodWithNumberedLines(const SERVER& session)
+{
+    // About 10 MB: more than the server's small receive buffer and our largest send buffer hold.
+    constexpr int kLines = 20000;
+    const std::string filler(460, 'f');
+    int queued = 0;
+    for (int i = 0; i < kLines; ++i) {
+        const SendResult result = SendProtocolLine(session, "PRIVMSG #a :" + std::to_string(i) + " " + filler);
+        EXPECT_NE(result, SendResult::TooLong);
+        queued += result == SendResult::Queued ? 1 : 0;
+    }
+    return queued;
+}
+
+TEST_F(SessionTest, ServerThatStopsReadingEndsTheSessionAfterTheSendTimeout)
+{
+    page->SetSendTimeout(std::chrono::milliseconds(300));
+    ConnectAndRegister();
+    server.PauseReading();
+    EXPECT_GT(FloodWithNumberedLines(*session), 0);
+
+    ASSERT_TRUE(DrainUntil([&] { return !page->HasSessionThread(); }));
+    EXPECT_TRUE(ServerWindowHas("\x03" "04Connection closed: the server took no data for 0.3 s."));
+    EXPECT_EQ(session->Outgoing(), nullptr);
+    EXPECT_EQ(SendProtocolLine(*session, "PRIVMSG #a :later"), SendResult::NotConnected);
+
+    // What got through came whole and in order.
+    server.ResumeReading();
+    ASSERT_TRUE(server.WaitForClientClose());
+    const auto lines = server.Lines();
+    const auto first = std::find_if(lines.begin(), lines.end(), [](const auto& l) { return l.starts_with("PRIVMSG"); });
+    ASSERT_NE(first, lines.end());
+    for (auto line = first; line != lines.end(); ++line) {
+        const std::string number = std::to_string(line - first);
+        ASSERT_EQ(line->substr(0, 13 + number.size()), "PRIVMSG #a :" + number + " ");
+        ASSERT_EQ(line->size(), 13 + number.size() + 460);
+    }
+}
+
+TEST_F(SessionTest, DisconnectSendsQuitBehindTheLinesStillWaiting)
+{
+    ConnectAndRegister();
+    SendProtocolLine(*session, "PRIVMSG #a :see you");
+    page->CloseSession();
+    EXPECT_FALSE(page->HasSessionThread());
+    ASSERT_TRUE(server.WaitForClientClose());
+    const auto lines = server.Lines();
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()), (std::vector<std::string>{"PRIVMSG #a :see you", "QUIT"}));
+}
+
+TEST_F(SessionTest, DisconnectFromAServerThatStopsReadingWaitsOnlyBriefly)
+{
+    page->SetSendTimeout(std::chrono::hours(1));
+    ConnectAndRegister();
+    server.PauseReading();
+    FloodWithNumberedLines(*session);
+    page->CloseSession();  // waits at most ChatPageModel::kQuitWait for the QUIT to go out
+    EXPECT_FALSE(page->HasSessionThread());
+    EXPECT_EQ(session->Connection(), nullptr);
 }
 
 TEST_F(SessionTest, NickInUseIsRetriedOnlyDuringRegistration)

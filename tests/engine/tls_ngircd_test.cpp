@@ -28,7 +28,7 @@ public:
         m_socket.ConnectByName("127.0.0.1", port);
     }
 
-    void Send(const std::string& line) { SendProtocolLine(m_socket, std::string_view(line)); }
+    void Send(const std::string& line) { m_socket.Send(ToProtocolLine(line)); }
 
     // The first line that contains text; answers PING meanwhile. Empty after the safety bound.
     std::string WaitFor(const std::string& text)
@@ -74,7 +74,7 @@ protected:
         }
         return false;
     }
-    void Send(const std::string& line) { SendProtocolLine(*session->Connection(), std::string_view(line)); }
+    void Send(const std::string& line) { SendProtocolLine(*session, std::string_view(line)); }
 
     test::TempDir certificates;
     std::uint16_t tlsPort = test::NgircdServer::FreePort();

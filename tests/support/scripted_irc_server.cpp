@@ -70,6 +70,10 @@ void ScriptedIrcServer::ReadClient(int fd)
 {
     char buffer[4096];
     for (;;) {
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [this] { return !m_paused; });
+        }
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
         std::lock_guard lock(m_mutex);
         if (n <= 0) {
@@ -130,6 +134,24 @@ std::vector<std::string> ScriptedIrcServer::Lines() const
     return m_lines;
 }
 
+void ScriptedIrcServer::PauseReading()
+{
+    std::lock_guard lock(m_mutex);
+    m_paused = true;
+    // A fixed small buffer: the kernel would otherwise let it grow to megabytes.
+    const int size = 16 * 1024;
+    if (m_clientFd >= 0) ::setsockopt(m_clientFd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+}
+
+void ScriptedIrcServer::ResumeReading()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_paused = false;
+    }
+    m_changed.notify_all();
+}
+
 void ScriptedIrcServer::CloseClient()
 {
     int fd;
@@ -137,7 +159,9 @@ void ScriptedIrcServer::CloseClient()
         std::lock_guard lock(m_mutex);
         fd = m_clientFd;
         m_clientFd = -1;
+        m_paused = false;
     }
+    m_changed.notify_all();
     if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
     if (m_reader.joinable()) m_reader.join();
     if (fd >= 0) ::close(fd);

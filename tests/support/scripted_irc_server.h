@@ -34,6 +34,11 @@ public:
     std::string Welcome();
     // Every line the client sent so far, without CR LF.
     std::vector<std::string> Lines() const;
+    // Stops reading what the client sends, as a server that hangs would: the bytes stay in the
+    // kernel's buffers (kept small), so the client's sends soon find no room. ResumeReading reads
+    // on from where it stopped.
+    void PauseReading();
+    void ResumeReading();
     // Closes the client's connection (an orderly close).
     void CloseClient();
     // Waits until the client closed its side; false after the limit.
@@ -55,6 +60,7 @@ private:
     std::vector<std::string> m_lines;
     std::size_t m_searchFrom = 0;
     bool m_clientClosed = false;
+    bool m_paused = false;
     std::vector<int> m_fillers;
 };
 

@@ -1,0 +1,135 @@
+// Sending lines and message text for the command processor and the actions.
+#include "commands/outgoing_text.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "commands/line_text.h"
+#include "engine/chat_page_model.h"
+#include "engine/irc_window.h"
+#include "engine/message_split.h"
+#include "engine/outgoing_queue.h"
+#include "engine/protocol_line.h"
+#include "engine/server.h"
+#include "engine/utf_text.h"
+
+namespace parlix::commands {
+
+using engine::SERVER;
+
+namespace {
+
+// Our mask as the server showed it on our own JOIN (kept in the channel's member list); only nick
+// and user name before we joined anything.
+struct OwnMask {
+    std::string nick;
+    std::string user;
+    std::string host;  // empty: not known
+};
+
+OwnMask MaskOf(const SERVER& session)
+{
+    const engine::NICK& identity = session.Identity();
+    for (const auto& window : session.windows) {
+        const engine::CHANNEL* channel = engine::AsChannel(window.get());
+        const engine::NICK* me = channel ? channel->nicks.Find(identity.nick) : nullptr;
+        if (me && !me->host.empty()) {
+            return {engine::ToUtf8(me->nick), engine::ToUtf8(me->user), engine::ToUtf8(me->host)};
+        }
+    }
+    return {engine::ToUtf8(identity.nick), engine::ToUtf8(identity.user), {}};
+}
+
+void ShowRefusal(const SERVER& session, std::size_t wireBytes)
+{
+    engine::ChatPageModel* page = session.chatPage;
+    if (!page) return;
+    page->AddLine(engine::ActiveWindow(session), engine::TooLongNotice(wireBytes));
+}
+
+bool SendOrRefuseUtf8(const SERVER& session, std::string_view utf8)
+{
+    const engine::SendResult result = engine::SendProtocolLine(session, utf8);
+    if (result == engine::SendResult::TooLong) ShowRefusal(session, engine::ToProtocolLine(utf8).size());
+    return result == engine::SendResult::Queued;
+}
+
+std::u16string_view SkipBlanks(std::u16string_view text)
+{
+    const auto first = text.find_first_not_of(u' ');
+    return first == std::u16string_view::npos ? std::u16string_view() : text.substr(first);
+}
+
+std::u16string_view TakeWord(std::u16string_view& text)
+{
+    const auto end = std::min(text.find(u' '), text.size());
+    const std::u16string_view word = text.substr(0, end);
+    text.remove_prefix(end);
+    return word;
+}
+
+// The pieces of text one message each: the whole text when it fits, else pieces cut for the
+// budget; none when not even one character fits. A CTCP request stays one piece.
+std::vector<std::string_view> MessagePieces(const SERVER& session, std::u16string_view command,
+                                            std::u16string_view target, std::string_view body)
+{
+    const OwnMask mask = MaskOf(session);
+    const std::size_t budget =
+        engine::MessageTextBudget(engine::ToUtf8(command), engine::ToUtf8(target), {mask.nick, mask.user, mask.host});
+    if (body.starts_with('\x01')) return {body};
+    return engine::SplitMessageText(body, budget);
+}
+
+}  // namespace
+
+bool SendOrRefuse(const SERVER& session, std::u16string_view line)
+{
+    return SendOrRefuseUtf8(session, engine::ToUtf8(CutAtLineBreak(line)));
+}
+
+void SendMessageText(const SERVER& session, std::u16string_view command, std::u16string_view target,
+                     std::u16string_view text, const std::function<void(std::u16string_view piece)>& onSent)
+{
+    const std::string head = engine::ToUtf8(command) + " " + engine::ToUtf8(target) + " :";
+    const std::string body = engine::ToUtf8(CutAtLineBreak(text));
+    const auto pieces = MessagePieces(session, command, target, body);
+    if (pieces.empty()) {
+        // Not one character fits beside so long a target.
+        SendOrRefuseUtf8(session, head + body);
+        return;
+    }
+    for (const std::string_view piece : pieces) {
+        if (!SendOrRefuseUtf8(session, head + std::string(piece))) return;
+        if (onSent) onSent(engine::ToUtf16(piece));
+    }
+}
+
+void SendRawLine(const SERVER& session, std::u16string_view line)
+{
+    line = CutAtLineBreak(line);
+    if (line.empty()) {
+        // A lone "/" is meant to send CR LF alone.
+        if (const auto queue = session.Outgoing()) queue->Append({});
+        return;
+    }
+    // "<PRIVMSG|NOTICE> <target> :<text>", blanks between as a server reads them.
+    std::u16string_view rest = line;
+    const std::u16string_view command = TakeWord(rest);
+    rest = SkipBlanks(rest);
+    const std::u16string_view target = TakeWord(rest);
+    rest = SkipBlanks(rest);
+    const bool message = (EqualsIgnoreCase(command, u"PRIVMSG") || EqualsIgnoreCase(command, u"NOTICE")) &&
+                         !target.empty() && rest.starts_with(u':');
+    // Sent as it stands when it fits, blanks and all.
+    if (message) {
+        const std::string body = engine::ToUtf8(rest.substr(1));
+        if (MessagePieces(session, command, target, body).size() != 1) {
+            SendMessageText(session, command, target, rest.substr(1), nullptr);
+            return;
+        }
+    }
+    SendOrRefuse(session, line);
+}
+
+}  // namespace parlix::commands

@@ -1,0 +1,125 @@
+// OutgoingQueue: two lanes, the pacing seam and the hand-over to the writer thread.
+#include "engine/outgoing_queue.h"
+
+#include <utility>
+
+#include "engine/protocol_line.h"
+
+namespace parlix::engine {
+
+OutgoingQueue::OutgoingQueue(std::unique_ptr<PacingPolicy> pacing)
+    : m_pacing(pacing ? std::move(pacing) : std::make_unique<UnlimitedPacing>())
+{
+}
+
+AppendResult OutgoingQueue::AppendLocked(std::string_view utf8, OutgoingLane lane)
+{
+    if (m_closed || m_finishing) return AppendResult::Closed;
+    std::string line = ToProtocolLine(utf8);
+    if (line.size() > kMaxProtocolLineBytes) return AppendResult::TooLong;
+    (lane == OutgoingLane::Priority ? m_priority : m_normal).push_back(std::move(line));
+    return AppendResult::Queued;
+}
+
+AppendResult OutgoingQueue::Append(std::string_view utf8, OutgoingLane lane)
+{
+    AppendResult result;
+    {
+        std::lock_guard lock(m_mutex);
+        result = AppendLocked(utf8, lane);
+    }
+    if (result == AppendResult::Queued) m_changed.notify_all();
+    return result;
+}
+
+AppendResult OutgoingQueue::Finish(std::string_view utf8)
+{
+    AppendResult result;
+    {
+        std::lock_guard lock(m_mutex);
+        result = AppendLocked(utf8, OutgoingLane::Normal);
+        if (!m_closed) m_finishing = true;
+    }
+    m_changed.notify_all();
+    return result;
+}
+
+void OutgoingQueue::Close()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_closed = true;
+        m_normal.clear();
+        m_priority.clear();
+    }
+    m_changed.notify_all();
+}
+
+bool OutgoingQueue::IsClosed() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_closed;
+}
+
+bool OutgoingQueue::Take(std::string& line)
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        if (m_closed) return false;
+        if (!m_priority.empty()) {
+            line = std::move(m_priority.front());
+            m_priority.pop_front();
+            m_inFlight = true;
+            return true;
+        }
+        if (!m_normal.empty()) {
+            const auto now = Clock::now();
+            const auto allowed = m_finishing ? now : m_pacing->NextAllowed(now);
+            if (allowed <= now) {
+                line = std::move(m_normal.front());
+                m_normal.pop_front();
+                m_pacing->Sent(now, line.size());
+                m_inFlight = true;
+                return true;
+            }
+            // A priority line, Finish or Close wakes the writer before that time.
+            m_changed.wait_until(lock, allowed);
+            continue;
+        }
+        m_changed.wait(lock);
+    }
+}
+
+void OutgoingQueue::Written()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_inFlight = false;
+    }
+    m_changed.notify_all();
+}
+
+void OutgoingQueue::SetWriterAttached(bool attached)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_writerAttached = attached;
+    }
+    m_changed.notify_all();
+}
+
+bool OutgoingQueue::WaitUntilWritten(std::chrono::milliseconds limit)
+{
+    std::unique_lock lock(m_mutex);
+    const auto allWritten = [this] { return m_priority.empty() && m_normal.empty() && !m_inFlight; };
+    m_changed.wait_for(lock, limit, [&] { return allWritten() || m_closed || !m_writerAttached; });
+    return allWritten() && !m_closed;
+}
+
+std::size_t OutgoingQueue::Waiting() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_priority.size() + m_normal.size();
+}
+
+}  // namespace parlix::engine

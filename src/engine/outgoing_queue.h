@@ -1,0 +1,96 @@
+// OutgoingQueue: the protocol lines a connection still has to write, in order, with a lane for
+// the lines that must never wait.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace parlix::engine {
+
+// Normal lines (typed text, commands, replies) may be held back by pacing. Priority lines (PONG,
+// registration) go out before every waiting normal line and are never held back.
+enum class OutgoingLane { Normal, Priority };
+
+enum class AppendResult {
+    Queued,
+    TooLong,  // the line would pass kMaxProtocolLineBytes on the wire; nothing was queued
+    Closed,   // the connection is over or closing; nothing was queued
+};
+
+// When normal lines may go out. Called by the writer thread under the queue's lock, so an
+// implementation needs no lock of its own and must not block.
+class PacingPolicy {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    virtual ~PacingPolicy() = default;
+    // The earliest time the next normal line may go out; now or earlier means at once.
+    virtual Clock::time_point NextAllowed(Clock::time_point now) = 0;
+    // A normal line of `bytes` bytes (CR LF included) was handed to the writer at now.
+    virtual void Sent(Clock::time_point now, std::size_t bytes) = 0;
+};
+
+// No pacing: every line goes out as soon as the writer can take it.
+class UnlimitedPacing final : public PacingPolicy {
+public:
+    Clock::time_point NextAllowed(Clock::time_point now) override { return now; }
+    void Sent(Clock::time_point, std::size_t) override {}
+};
+
+// One connection's outgoing lines. Any thread appends; one writer thread takes the lines and
+// writes them. Appending never waits for the network: it only takes a lock that the writer holds
+// for moments, never while writing. Each line is stored whole in its wire form, so lines from
+// different threads never mix and each lane keeps the order of its appends.
+class OutgoingQueue {
+public:
+    using Clock = PacingPolicy::Clock;
+
+    explicit OutgoingQueue(std::unique_ptr<PacingPolicy> pacing = std::make_unique<UnlimitedPacing>());
+    OutgoingQueue(const OutgoingQueue&) = delete;
+    OutgoingQueue& operator=(const OutgoingQueue&) = delete;
+
+    // Queues the wire form of utf8 (cut at its first CR, LF or NUL, then CR LF; see
+    // ToProtocolLine). An empty line goes out as CR LF alone.
+    AppendResult Append(std::string_view utf8, OutgoingLane lane = OutgoingLane::Normal);
+    // Queues a last normal line (QUIT) behind the waiting ones; from then on nothing more is
+    // accepted and pacing no longer holds lines back, so the rest goes out as fast as it can.
+    AppendResult Finish(std::string_view utf8);
+    // Ends the queue: waiting lines are dropped, appends fail, the writer's Take returns false.
+    void Close();
+    bool IsClosed() const;
+
+    // Writer side. Waits for the next line to write: a priority line, else the oldest normal line
+    // once pacing allows it. False once the queue is closed.
+    bool Take(std::string& line);
+    // The line last taken has been written (or given up on).
+    void Written();
+    // The writer starts and stops taking lines; WaitUntilWritten only waits while one does.
+    void SetWriterAttached(bool attached);
+
+    // Waits at most `limit` until every queued line has been written. True when they were;
+    // false at once when no writer is attached or the queue was closed.
+    bool WaitUntilWritten(std::chrono::milliseconds limit);
+    // Lines queued and not yet taken by the writer.
+    std::size_t Waiting() const;
+
+private:
+    AppendResult AppendLocked(std::string_view utf8, OutgoingLane lane);
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::unique_ptr<PacingPolicy> m_pacing;
+    std::deque<std::string> m_priority;
+    std::deque<std::string> m_normal;
+    bool m_inFlight = false;  // the writer is writing a line it took
+    bool m_writerAttached = false;
+    bool m_finishing = false;
+    bool m_closed = false;
+};
+
+}  // namespace parlix::engine
