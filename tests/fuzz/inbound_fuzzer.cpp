@@ -18,13 +18,14 @@
 
 #include "engine/chat_page_model.h"
 #include "engine/line_cutter.h"
+#include "engine/outgoing_queue.h"
 #include "engine/parse_line.h"
-#include "engine/protocol_line.h"
+#include "engine/pong_reply.h"
 #include "engine/received_batch.h"
 #include "engine/server.h"
 #include "engine/session_hooks.h"
-#include "engine/utf_text.h"
 #include "engine/xsocket.h"
+#include "support/outgoing_link.h"
 #include "support/queue_dispatcher.h"
 #include "support/recording_chat_view.h"
 
@@ -33,8 +34,9 @@ namespace {
 using namespace parlix;
 using namespace std::string_view_literals;
 
-// The handlers send replies (CTCP answers, WHO requests...) to the server: a loopback peer takes
-// them and throws them away, so the session's connection is real and never fills up.
+// The handlers queue replies (CTCP answers, WHO requests...) for the server, and a writer thread
+// sends them: a loopback peer takes them and throws them away, so the session's connection is
+// real and never fills up.
 class LoopbackPeer {
 public:
     LoopbackPeer()
@@ -111,6 +113,7 @@ public:
         m_page.SetView(&m_view);
         m_connection = peer.Connect();
         m_session->SetConnection(m_connection);
+        m_link = std::make_unique<test::OutgoingLink>(*m_session, m_connection);
     }
     ~Conversation() { m_peer.Discard(); }
 
@@ -138,9 +141,7 @@ private:
         engine::Message& message = batch.Next(line.size());
         engine::ParseLine(line, message);
         if (std::u16string_view(message.command) == u"PING"sv) {
-            std::string pong = "PONG :";
-            engine::AppendUtf8(pong, message.Last());
-            engine::SendProtocolLine(*m_connection, pong);
+            m_link->queue->Append(engine::PongReply(line), engine::OutgoingLane::Priority);
             return;
         }
         batch.Add(line);
@@ -152,6 +153,8 @@ private:
     engine::ChatPageModel m_page;
     LoopbackPeer& m_peer;
     std::shared_ptr<engine::XSOCKET> m_connection;
+    // The session's outgoing queue and the writer thread that puts it on the connection.
+    std::unique_ptr<test::OutgoingLink> m_link;
     engine::LineCutter m_cutter;
 };
 
