@@ -2,9 +2,8 @@
 // be bounded and stopped, and OpenSSL's HTTP request context for the protocol itself.
 #include "engine/tls_revocation_fetch.h"
 
-#include <netdb.h>
+#include <netinet/in.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -12,13 +11,13 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/http.h>
+
+#include "engine/name_lookup.h"
 
 namespace parlix::engine {
 namespace {
@@ -83,66 +82,13 @@ int WaitUntil(const FetchWait& wait, int fd, short events, Clock::time_point dea
     return left == 0 ? 0 : wait(fd, events, left);
 }
 
-std::vector<sockaddr_storage> ResolveNow(const std::string& host, const std::string& port)
-{
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* list = nullptr;
-    std::vector<sockaddr_storage> found;
-    if (::getaddrinfo(host.c_str(), port.c_str(), &hints, &list) != 0) {
-        return found;
-    }
-    for (addrinfo* entry = list; entry != nullptr; entry = entry->ai_next) {
-        if (entry->ai_addrlen <= sizeof(sockaddr_storage)) {
-            sockaddr_storage address{};
-            std::memcpy(&address, entry->ai_addr, entry->ai_addrlen);
-            found.push_back(address);
-        }
-    }
-    ::freeaddrinfo(list);
-    return found;
-}
-
-// getaddrinfo cannot be interrupted, so it runs on a helper thread that owns its state and may
-// finish after the fetch gave up; the fetch waits for the helper's eventfd.
-struct Resolution {
-    Resolution() : doneFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
-    ~Resolution()
-    {
-        if (doneFd >= 0) {
-            ::close(doneFd);
-        }
-    }
-    Resolution(const Resolution&) = delete;
-    Resolution& operator=(const Resolution&) = delete;
-
-    const int doneFd;
-    std::mutex mutex;
-    std::vector<sockaddr_storage> addresses;
-};
-
 // 1 resolved (addresses may be empty), 0 out of time, -1 stopped.
 int Resolve(const UrlParts& parts, Clock::time_point deadline, const FetchWait& wait, std::vector<sockaddr_storage>& addresses)
 {
-    auto resolution = std::make_shared<Resolution>();
-    if (resolution->doneFd < 0) {
-        return 1;
-    }
-    std::thread([resolution, host = parts.host, port = parts.port] {
-        auto found = ResolveNow(host, port);
-        {
-            std::lock_guard lock(resolution->mutex);
-            resolution->addresses = std::move(found);
-        }
-        const std::uint64_t one = 1;
-        [[maybe_unused]] auto written = ::write(resolution->doneFd, &one, sizeof one);
-    }).detach();
-    const int ready = WaitUntil(wait, resolution->doneFd, POLLIN, deadline);
-    if (ready == 1) {
-        std::lock_guard lock(resolution->mutex);
-        addresses = std::move(resolution->addresses);
-    }
+    const auto lookup = NameLookup::Start(parts.host, parts.port);
+    if (!lookup) return 1;
+    const int ready = WaitUntil(wait, lookup->DoneFd(), POLLIN, deadline);
+    if (ready == 1) addresses = lookup->TakeAddresses();
     return ready;
 }
 

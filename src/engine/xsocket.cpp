@@ -15,10 +15,10 @@
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "engine/name_lookup.h"
 #include "engine/tls_channel.h"
 
 namespace parlix::engine {
@@ -85,40 +85,6 @@ void SetBlocking(int fd, bool blocking)
     ::fcntl(fd, F_SETFL, blocking ? (flags & ~O_NONBLOCK) : (flags | O_NONBLOCK));
 }
 
-// The addresses of a name, resolved on a helper thread so that the connecting thread can stop
-// waiting when the socket is closed (getaddrinfo itself cannot be interrupted). The helper owns
-// a reference, so it may finish after its caller has given up.
-struct Resolution {
-    Resolution() : doneFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
-    ~Resolution() { if (doneFd >= 0) ::close(doneFd); }
-    Resolution(const Resolution&) = delete;
-    Resolution& operator=(const Resolution&) = delete;
-
-    const int doneFd;
-    std::mutex mutex;  // the eventfd wakes the waiter; the mutex orders the hand-over of the list
-    std::vector<sockaddr_storage> addresses;
-};
-
-std::vector<sockaddr_storage> ResolveNow(const std::string& host, const std::string& port)
-{
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    // No AI_ADDRCONFIG: on a machine with only the loopback interface it would hide the
-    // addresses of "localhost"; an address the machine cannot reach just fails and the next is tried.
-    addrinfo* list = nullptr;
-    std::vector<sockaddr_storage> found;
-    if (::getaddrinfo(host.c_str(), port.c_str(), &hints, &list) != 0) return found;
-    for (addrinfo* entry = list; entry; entry = entry->ai_next) {
-        if (entry->ai_addrlen > sizeof(sockaddr_storage)) continue;
-        sockaddr_storage address{};
-        std::memcpy(&address, entry->ai_addr, entry->ai_addrlen);
-        found.push_back(address);
-    }
-    ::freeaddrinfo(list);
-    return found;
-}
-
 enum class Readiness { Ready, TimedOut, Stopped };
 
 // Waits for fd to become ready for events, for timeoutMs (negative: no limit), or for wakeFd
@@ -143,20 +109,9 @@ bool WaitFor(int fd, short events, int wakeFd, int timeoutMs = -1)
 
 std::vector<sockaddr_storage> Resolve(std::string_view host, std::uint16_t port, int wakeFd)
 {
-    auto resolution = std::make_shared<Resolution>();
-    if (resolution->doneFd < 0) return {};
-    std::thread([resolution, name = std::string(host), service = std::to_string(port)] {
-        auto found = ResolveNow(name, service);
-        {
-            std::lock_guard lock(resolution->mutex);
-            resolution->addresses = std::move(found);
-        }
-        const std::uint64_t one = 1;
-        [[maybe_unused]] auto written = ::write(resolution->doneFd, &one, sizeof one);
-    }).detach();
-    if (!WaitFor(resolution->doneFd, POLLIN, wakeFd)) return {};
-    std::lock_guard lock(resolution->mutex);
-    return std::move(resolution->addresses);
+    const auto lookup = NameLookup::Start(std::string(host), std::to_string(port));
+    if (!lookup || !WaitFor(lookup->DoneFd(), POLLIN, wakeFd)) return {};
+    return lookup->TakeAddresses();
 }
 
 // The address as the socket of the family needs it: IPv4 addresses become IPv4-mapped IPv6
@@ -344,16 +299,9 @@ int XSOCKET::ReceivePlain(char* buffer, int capacity, bool fill)
 
 int XSOCKET::WaitReadable(int timeoutMs) const
 {
-    const auto d = Acquire();
-    if (!d || d->Stopped()) return -1;
-    pollfd watched[2] = {{d->Fd(), POLLIN, 0}, {d->WakeFd(), POLLIN, 0}};
-    for (;;) {
-        const int ready = ::poll(watched, 2, timeoutMs);
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready < 0 || watched[1].revents != 0) return -1;
-        if (ready == 0) return 0;
-        return (watched[0].revents & POLLNVAL) ? -1 : 1;
-    }
+    const auto d = Acquire();  // keeps the descriptor number ours while waiting on it
+    if (!d) return -1;
+    return WaitOtherReady(d->Fd(), POLLIN, timeoutMs);
 }
 
 int XSOCKET::WaitOtherReady(int fd, short events, int timeoutMs) const
