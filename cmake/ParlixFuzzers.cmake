@@ -14,7 +14,7 @@ function(parlix_add_fuzzer name)
   target_link_options(${target} PRIVATE -fsanitize=fuzzer)
   add_dependencies(parlix_fuzzers ${target})
   set(inputs ${PROJECT_SOURCE_DIR}/tests/fuzz/corpus/${name} ${PROJECT_SOURCE_DIR}/tests/fuzz/regressions/${name})
-  add_test(NAME fuzz_${name}_replay COMMAND ${target} -runs=0 ${inputs})
+  add_test(NAME fuzz_${name}_replay COMMAND ${target} -runs=0 -artifact_prefix=${CMAKE_CURRENT_BINARY_DIR}/replay-${name}- ${inputs})
   set_tests_properties(fuzz_${name}_replay PROPERTIES LABELS fuzz ENVIRONMENT
     "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 endfunction()
