@@ -12,6 +12,7 @@
 #include "engine/server.h"
 #include "engine/utf_text.h"
 #include "engine/xsocket.h"
+#include "settings/ui_messages.h"
 
 namespace parlix::engine::inbound {
 
@@ -53,7 +54,7 @@ void OnCtcp(const Context& c, std::u16string_view request)
     }
     std::u16string line =
         FormatLine(version ? u"\x03" u"12*CTCP Version: %s" : u"\x03" u"12*CTCP Time: %s", {sender});
-    if (safeTarget && !answered) line += u" (not answered: too many requests)";
+    if (safeTarget && !answered) line += u" " + settings::FormatUiMessage(settings::UiMessage::CtcpNotAnswered);
     c.page.AddLine(nullptr, line);
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/utf_text.h"
+#include "settings/ui_messages.h"
 
 namespace parlix::engine {
 
@@ -58,7 +59,8 @@ void LineStore::AppendUtf8(std::string_view utf8)
 {
     if (utf8.size() > kMaxLineBytes) {
         std::string cut(CutAtCharacter(utf8, kCutLineBytes));
-        cut += kCutNote;
+        cut += ' ';
+        cut += ToUtf8(settings::FormatUiMessage(settings::UiMessage::LineCut));
         AppendUtf8(cut);
         return;
     }

@@ -16,12 +16,11 @@ namespace parlix::engine {
 //
 // The index keeps a line's length in 32 bits. A line whose stored form would not fit (4 GiB or
 // more) is cut: its first kCutLineBytes bytes, ended at a character boundary, are kept with a
-// note that the rest was left out.
+// note in the UI's language that the rest was left out (" … (the rest of this line was left out)").
 class LineStore {
 public:
     static constexpr std::size_t kMaxLineBytes = UINT32_MAX - 2;  // text bytes, CR LF not counted
     static constexpr std::size_t kCutLineBytes = 64 * 1024;
-    static constexpr std::string_view kCutNote = " \xe2\x80\xa6 (the rest of this line was left out)";
 
     // Stores text followed by CR LF.
     void Append(std::u16string_view text);

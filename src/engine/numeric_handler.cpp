@@ -13,6 +13,7 @@
 #include "engine/session_hooks.h"
 #include "engine/utf_text.h"
 #include "engine/xsocket.h"
+#include "settings/ui_messages.h"
 
 namespace parlix::engine {
 
@@ -37,7 +38,6 @@ constexpr std::size_t kChannelColumn = 30;
 // "\x15\x02" is drawn as a horizontal rule, "\x15\x01" marks the block and draws nothing.
 constexpr std::string_view kRule = "\x15\x02";
 constexpr std::string_view kBlockMark = "\x15\x01";
-constexpr std::string_view kMotdCutNote = "\xe2\x80\xa6 (the rest of the message of the day was left out)\r\n";
 
 struct Reply {
     ChatPageModel& page;
@@ -91,7 +91,8 @@ void OnMotdLine(const Reply& r)
     if (motd.size() <= SERVER::kMaxMotdBytes) return;
     // Past the limit: this line and every later one are left out, which the block says once.
     motd.resize(before);
-    motd += kMotdCutNote;
+    motd += ToUtf8(settings::FormatUiMessage(settings::UiMessage::MotdCut));
+    motd += "\r\n";
     r.session.motdCut = true;
 }
 
@@ -325,7 +326,11 @@ std::string FormatChannelList(const std::vector<ChannelListEntry>& entries, std:
         text += entry.topic;
         text += "\r\n";
     }
-    if (leftOut > 0) text += "\xe2\x80\xa6 " + std::to_string(leftOut) + " more channels were left out\r\n";
+    if (leftOut > 0) {
+        const std::u16string count = ToUtf16(std::to_string(leftOut));
+        text += ToUtf8(settings::FormatUiMessage(settings::UiMessage::ChannelsLeftOut, {count}));
+        text += "\r\n";
+    }
     text += kBlockMark;
     return text;
 }

@@ -30,7 +30,7 @@ std::vector<std::u16string> SplitStartupCommands(std::u16string_view text);
 // The channel list as one display line (UTF-8, without the final line end of the display):
 // "\x15\x01", then per entry "%03i " users, "\x02 ", the channel, " \x02 ", blanks up to 30
 // bytes of channel name, the topic and CR LF, then, when entries were left out, "… 12 more
-// channels were left out" and CR LF, then "\x15\x01".
+// channels were left out" (in the UI's language) and CR LF, then "\x15\x01".
 std::string FormatChannelList(const std::vector<ChannelListEntry>& entries, std::size_t leftOut = 0);
 
 // "nick" and six random decimal digits (100000 to 999999), for retrying a nick in use.

@@ -2,9 +2,11 @@
 #include "engine/protocol_line.h"
 
 #include <memory>
+#include <string>
 
 #include "engine/server.h"
 #include "engine/utf_text.h"
+#include "settings/ui_messages.h"
 
 namespace parlix::engine {
 
@@ -56,8 +58,9 @@ SendResult SendProtocolLine(const SERVER& session, std::u16string_view text, Out
 
 std::u16string TooLongNotice(std::size_t wireBytes)
 {
-    return u"\x03" u"04Not sent: the line is " + ToUtf16(std::to_string(wireBytes)) +
-           u" bytes long, the server takes at most " + ToUtf16(std::to_string(kMaxProtocolLineBytes)) + u".";
+    return u"\x03" u"04" + settings::FormatUiMessage(settings::UiMessage::LineTooLong,
+                                                     {ToUtf16(std::to_string(wireBytes)),
+                                                      ToUtf16(std::to_string(kMaxProtocolLineBytes))});
 }
 
 }  // namespace parlix::engine

@@ -37,8 +37,8 @@ SendResult SendProtocolLine(const SERVER& session, std::string_view utf8,
 SendResult SendProtocolLine(const SERVER& session, std::u16string_view text,
                             OutgoingLane lane = OutgoingLane::Normal);
 
-// A display line that says why a line was not sent: "Not sent: the line is 600 bytes long, the
-// server takes at most 512."
+// A display line in the UI's language that says why a line was not sent, in red: "Not sent: the
+// line is 600 bytes long, the server takes at most 512."
 std::u16string TooLongNotice(std::size_t wireBytes);
 
 }  // namespace parlix::engine

@@ -25,6 +25,7 @@
 #include "engine/session_hooks.h"
 #include "engine/utf_text.h"
 #include "engine/xsocket.h"
+#include "settings/ui_messages.h"
 #include "settings/ui_strings.h"
 
 namespace parlix::engine {
@@ -102,13 +103,13 @@ void TakeLine(ChatPageModel& page, OutgoingQueue& queue, std::string_view line, 
     batch.Add(line);
 }
 
-// The line that says why a session ended when its server stopped taking data:
-// "Connection closed: the server took no data for 60 s."
+// The line, in the UI's language, that says why a session ended when its server stopped taking
+// data: "Connection closed: the server took no data for 60 s."
 std::u16string StallNotice(std::chrono::milliseconds timeout)
 {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%g", static_cast<double>(timeout.count()) / 1000.0);
-    return u"\x03" u"04Connection closed: the server took no data for " + ToUtf16(seconds) + u" s.";
+    return u"\x03" u"04" + settings::FormatUiMessage(settings::UiMessage::ServerTookNoData, {ToUtf16(seconds)});
 }
 
 // Batches go to the UI thread and come back after they were handled, so that their messages are

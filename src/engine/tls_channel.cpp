@@ -12,6 +12,8 @@
 
 #include "engine/tls_ocsp_check.h"
 #include "engine/tls_revocation_check.h"
+#include "engine/utf_text.h"
+#include "settings/ui_messages.h"
 
 namespace parlix::engine {
 namespace {
@@ -38,6 +40,14 @@ bool SetPeerIdentity(SSL* ssl, const std::string& host)
     }
     SSL_set_hostflags(ssl, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
     return SSL_set_tlsext_host_name(ssl, host.c_str()) == 1 && SSL_set1_host(ssl, host.c_str()) == 1;
+}
+
+// A revocation line for the user: the lead words in the UI's language, the detail (UTF-8, from
+// the check or the certificate) as it is. Worded on the handshake's thread, never inside an
+// OpenSSL call, since the language lookup may read the settings.
+std::string RevocationLine(settings::UiMessage message, std::string_view detail)
+{
+    return ToUtf8(settings::FormatUiMessage(message, {ToUtf16(detail)}));
 }
 
 }  // namespace
@@ -71,7 +81,7 @@ bool TlsChannel::Prepare(std::string_view host, const std::shared_ptr<const TlsC
     SSL_CTX_set_verify(m_context.get(), SSL_VERIFY_PEER, nullptr);
     SSL_CTX_set_mode(m_context.get(), SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
     SSL_CTX_set_tlsext_status_cb(m_context.get(), StapledResponseCallback);
-    SSL_CTX_set_tlsext_status_arg(m_context.get(), &m_revocationNote);
+    SSL_CTX_set_tlsext_status_arg(m_context.get(), &m_stapledRevokedName);
 
     m_ssl.reset(SSL_new(m_context.get()));
     m_incoming = BIO_new(BIO_s_mem());
@@ -110,6 +120,9 @@ bool TlsChannel::Handshake(TlsWire& wire)
     const auto deadline = std::chrono::steady_clock::now() + HandshakeTimeout();
     for (;;) {
         const Outcome outcome = RunHandshakeStep();
+        if (!m_stapledRevokedName.empty()) {
+            m_revocationNote = RevocationLine(settings::UiMessage::CertificateRevoked, m_stapledRevokedName);
+        }
         // Also carries the alert of a failed handshake to the server.
         if (!Flush(wire)) {
             return false;
@@ -322,10 +335,10 @@ bool TlsChannel::PassesRevocationCheck(TlsWire& wire)
     case RevocationReport::Verdict::Good:
         return true;
     case RevocationReport::Verdict::Unchecked:
-        m_revocationNote = "Certificate revocation could not be checked: " + report.why;
+        m_revocationNote = RevocationLine(settings::UiMessage::RevocationUnchecked, report.why);
         return true;
     case RevocationReport::Verdict::Revoked:
-        m_revocationNote = "Certificate revoked: " + report.why;
+        m_revocationNote = RevocationLine(settings::UiMessage::CertificateRevoked, report.why);
         break;
     case RevocationReport::Verdict::Stopped:
         break;

@@ -47,9 +47,10 @@ public:
     // server's chain (tls_revocation_check.h); true once both passed. A chain with a revoked
     // certificate fails; when some answer could not be had the handshake passes.
     bool Handshake(TlsWire& wire);
-    // The line for the user about the revocation check: empty when every certificate was
-    // checked, else "Certificate revocation could not be checked: <why>" or, for a failed
-    // handshake, "Certificate revoked: <name>". Read on the thread that ran Handshake, after it.
+    // The line for the user about the revocation check, UTF-8 in the UI's language: empty when
+    // every certificate was checked, else "Certificate revocation could not be checked: <why>"
+    // or, for a failed handshake, "Certificate revoked: <name>". Read on the thread that ran
+    // Handshake, after it.
     const std::string& RevocationNote() const { return m_revocationNote; }
 
     // Encrypts and writes all of data; length on success, -1 on failure. Called on the receiving
@@ -102,6 +103,9 @@ private:
     // Only the receiving thread reads into this buffer.
     std::vector<char> m_readBuffer;
     std::string m_revocationNote;
+    // Written by the stapled-response callback inside the handshake: the name of the server's
+    // certificate when its stapled response says revoked.
+    std::string m_stapledRevokedName;
 };
 
 }  // namespace parlix::engine

@@ -92,7 +92,7 @@ int StapledResponseCallback(SSL* ssl, void* note)
         return 1;
     }
     if (note != nullptr) {
-        *static_cast<std::string*>(note) = "Certificate revoked: " + CertificateDisplayName(SSL_get0_peer_certificate(ssl));
+        *static_cast<std::string*>(note) = CertificateDisplayName(SSL_get0_peer_certificate(ssl));
     }
     return 0;
 }

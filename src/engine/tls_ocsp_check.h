@@ -34,9 +34,10 @@ OcspVerdict EvaluateOcspResponse(OCSP_RESPONSE* response, X509* certificate, X50
 StapledStatus CheckStapledResponse(SSL* ssl);
 
 // Status callback for SSL_CTX_set_tlsext_status_cb: fails the handshake only when a verified
-// response says revoked, and then writes "Certificate revoked: <name>" to the std::string that
-// the status argument points to. A missing or unusable response lets the handshake go on; the
-// chain's own revocation services are asked after the handshake.
+// response says revoked, and then writes the revoked certificate's display name to the
+// std::string that the status argument points to (the caller words the line for the user after
+// the handshake, outside OpenSSL's call). A missing or unusable response lets the handshake go
+// on; the chain's own revocation services are asked after the handshake.
 int StapledResponseCallback(SSL* ssl, void* note);
 
 // The common name, else the whole subject, for a line the user reads; free of control bytes

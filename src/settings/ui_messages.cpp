@@ -12,8 +12,9 @@ namespace {
 
 using Table = std::array<std::u16string_view, kUiMessageCount>;
 
-// Each table holds the four messages in the order of UiMessage. The paths stand on lines of
-// their own, so a long path does not break a sentence.
+// Each table holds the messages in the order of UiMessage. The paths stand on lines of their
+// own, so a long path does not break a sentence. The chat notices carry no formatting codes and
+// no line end: the engine adds its colour and layout around them, the same in every language.
 constexpr Table kEnglish = {
     u"The settings file could not be read completely:\n%1\n\n"
     u"Parlix goes on with what it could read and will save over that file. The original file is kept as:\n%2",
@@ -22,6 +23,14 @@ constexpr Table kEnglish = {
     u"The log could not be saved to:\n%1\n%2",
     u"Parlix cannot start: there is no home folder to keep its settings in. HOME is not set and the user "
     u"account has no home folder. Set HOME, or XDG_CONFIG_HOME and XDG_DATA_HOME, to a folder of your own.",
+    u"Connection closed: the server took no data for %1 s.",
+    u"Not sent: the line is %1 bytes long, the server takes at most %2.",
+    u"Certificate revocation could not be checked: %1",
+    u"Certificate revoked: %1",
+    u"… (the rest of this line was left out)",
+    u"… (the rest of the message of the day was left out)",
+    u"… %1 more channels were left out",
+    u"(not answered: too many requests)",
 };
 
 constexpr Table kArabic = {
@@ -32,6 +41,14 @@ constexpr Table kArabic = {
     u"تعذر حفظ السجل في:\n%1\n%2",
     u"لا يمكن تشغيل Parlix: لا يوجد مجلد منزلي لحفظ إعداداته. المتغير HOME غير معيّن وحساب المستخدم "
     u"ليس له مجلد منزلي. عيّن HOME، أو XDG_CONFIG_HOME و XDG_DATA_HOME، إلى مجلد خاص بك.",
+    u"أُغلق الاتصال: لم يستقبل الخادم أي بيانات لمدة %1 ثانية.",
+    u"لم يُرسل: طول السطر %1 بايت، والخادم يقبل %2 على الأكثر.",
+    u"تعذّر التحقق من إلغاء الشهادة: %1",
+    u"الشهادة ملغاة: %1",
+    u"… (حُذف باقي هذا السطر)",
+    u"… (حُذف باقي رسالة اليوم)",
+    u"… قنوات أخرى لم تُعرض: %1",
+    u"(لم يُرَدّ عليه: طلبات كثيرة جدًا)",
 };
 
 constexpr Table kChinese = {
@@ -40,6 +57,14 @@ constexpr Table kChinese = {
     u"无法将日志保存到：\n%1\n%2",
     u"Parlix 无法启动：没有可用于保存设置的主文件夹。HOME 未设置，且用户帐户没有主文件夹。"
     u"请将 HOME，或 XDG_CONFIG_HOME 和 XDG_DATA_HOME，设置为您自己的文件夹。",
+    u"连接已关闭：服务器在 %1 秒内未接收任何数据。",
+    u"未发送：该行长 %1 字节，服务器最多接受 %2 字节。",
+    u"无法检查证书吊销状态：%1",
+    u"证书已被吊销：%1",
+    u"…（此行其余部分已省略）",
+    u"…（今日消息的其余部分已省略）",
+    u"…另有 %1 个频道已省略",
+    u"（未回复：请求过多）",
 };
 
 constexpr Table kGerman = {
@@ -52,6 +77,14 @@ constexpr Table kGerman = {
     u"Parlix kann nicht starten: Es gibt keinen Home-Ordner für die Einstellungen. HOME ist nicht gesetzt, und "
     u"das Benutzerkonto hat keinen Home-Ordner. Setzen Sie HOME oder XDG_CONFIG_HOME und XDG_DATA_HOME auf "
     u"einen eigenen Ordner.",
+    u"Verbindung getrennt: Der Server hat %1 s lang keine Daten angenommen.",
+    u"Nicht gesendet: Die Zeile ist %1 Bytes lang, der Server nimmt höchstens %2 an.",
+    u"Der Sperrstatus des Zertifikats konnte nicht geprüft werden: %1",
+    u"Zertifikat gesperrt: %1",
+    u"… (der Rest dieser Zeile wurde weggelassen)",
+    u"… (der Rest der Nachricht des Tages wurde weggelassen)",
+    u"… %1 weitere Kanäle wurden weggelassen",
+    u"(nicht beantwortet: zu viele Anfragen)",
 };
 
 constexpr Table kGreek = {
@@ -64,6 +97,14 @@ constexpr Table kGreek = {
     u"Το Parlix δεν μπορεί να ξεκινήσει: δεν υπάρχει προσωπικός φάκελος για τις ρυθμίσεις του. Η HOME δεν έχει "
     u"οριστεί και ο λογαριασμός χρήστη δεν έχει προσωπικό φάκελο. Ορίστε τη HOME, ή τις XDG_CONFIG_HOME και "
     u"XDG_DATA_HOME, σε έναν δικό σας φάκελο.",
+    u"Η σύνδεση έκλεισε: ο διακομιστής δεν δέχτηκε δεδομένα για %1 δευτ.",
+    u"Δεν στάλθηκε: η γραμμή έχει μήκος %1 byte, ο διακομιστής δέχεται έως %2.",
+    u"Δεν ήταν δυνατός ο έλεγχος ανάκλησης του πιστοποιητικού: %1",
+    u"Το πιστοποιητικό έχει ανακληθεί: %1",
+    u"… (το υπόλοιπο αυτής της γραμμής παραλείφθηκε)",
+    u"… (το υπόλοιπο του μηνύματος της ημέρας παραλείφθηκε)",
+    u"… παραλείφθηκαν άλλα %1 κανάλια",
+    u"(δεν απαντήθηκε: πάρα πολλά αιτήματα)",
 };
 
 constexpr Table kSpanish = {
@@ -76,6 +117,14 @@ constexpr Table kSpanish = {
     u"Parlix no puede iniciarse: no hay una carpeta personal donde guardar su configuración. HOME no está "
     u"definida y la cuenta de usuario no tiene carpeta personal. Defina HOME, o XDG_CONFIG_HOME y XDG_DATA_HOME, "
     u"con una carpeta propia.",
+    u"Conexión cerrada: el servidor no aceptó datos durante %1 s.",
+    u"No enviado: la línea ocupa %1 bytes y el servidor admite como máximo %2.",
+    u"No se pudo comprobar la revocación del certificado: %1",
+    u"Certificado revocado: %1",
+    u"… (se omitió el resto de esta línea)",
+    u"… (se omitió el resto del mensaje del día)",
+    u"… se omitieron %1 canales más",
+    u"(sin respuesta: demasiadas solicitudes)",
 };
 
 constexpr Table kFrench = {
@@ -89,6 +138,14 @@ constexpr Table kFrench = {
     u"Parlix ne peut pas démarrer : aucun dossier personnel où conserver ses paramètres. HOME n'est pas défini et "
     u"le compte utilisateur n'a pas de dossier personnel. Définissez HOME, ou XDG_CONFIG_HOME et XDG_DATA_HOME, "
     u"sur un dossier à vous.",
+    u"Connexion fermée : le serveur n'a accepté aucune donnée pendant %1 s.",
+    u"Non envoyé : la ligne fait %1 octets, le serveur en accepte au plus %2.",
+    u"La révocation du certificat n'a pas pu être vérifiée : %1",
+    u"Certificat révoqué : %1",
+    u"… (le reste de cette ligne a été omis)",
+    u"… (le reste du message du jour a été omis)",
+    u"… %1 autres canaux ont été omis",
+    u"(sans réponse : trop de demandes)",
 };
 
 constexpr Table kRussian = {
@@ -100,6 +157,14 @@ constexpr Table kRussian = {
     u"Не удалось сохранить журнал в:\n%1\n%2",
     u"Parlix не может запуститься: нет домашней папки для хранения настроек. Переменная HOME не задана, и у "
     u"учётной записи нет домашней папки. Задайте HOME или XDG_CONFIG_HOME и XDG_DATA_HOME, указав свою папку.",
+    u"Соединение закрыто: сервер не принимал данные в течение %1 с.",
+    u"Не отправлено: длина строки %1 байт, сервер принимает не более %2.",
+    u"Не удалось проверить отзыв сертификата: %1",
+    u"Сертификат отозван: %1",
+    u"… (остаток этой строки опущен)",
+    u"… (остаток сообщения дня опущен)",
+    u"… опущено ещё каналов: %1",
+    u"(без ответа: слишком много запросов)",
 };
 
 constexpr Table kHindi = {
@@ -110,6 +175,14 @@ constexpr Table kHindi = {
     u"लॉग यहाँ सहेजा नहीं जा सका:\n%1\n%2",
     u"Parlix शुरू नहीं हो सकता: सेटिंग रखने के लिए कोई होम फ़ोल्डर नहीं है। HOME सेट नहीं है और उपयोगकर्ता "
     u"खाते का कोई होम फ़ोल्डर नहीं है। HOME, या XDG_CONFIG_HOME और XDG_DATA_HOME, को अपने किसी फ़ोल्डर पर सेट करें।",
+    u"कनेक्शन बंद हुआ: सर्वर ने %1 सेकंड तक कोई डेटा नहीं लिया।",
+    u"नहीं भेजा गया: पंक्ति %1 बाइट लंबी है, सर्वर अधिकतम %2 लेता है।",
+    u"प्रमाणपत्र निरस्तीकरण की जाँच नहीं हो सकी: %1",
+    u"प्रमाणपत्र निरस्त है: %1",
+    u"… (इस पंक्ति का बाकी हिस्सा छोड़ दिया गया)",
+    u"… (दिन के संदेश का बाकी हिस्सा छोड़ दिया गया)",
+    u"… %1 और चैनल छोड़ दिए गए",
+    u"(उत्तर नहीं दिया गया: बहुत अधिक अनुरोध)",
 };
 
 struct NumberedTable {

@@ -1,5 +1,6 @@
 // The client's own messages beyond the 66 captions of the string table, in the same nine
-// languages: what the user is told when a file cannot be read or written.
+// languages: what the user is told when a file cannot be read or written, and the notices the
+// engine writes into chat windows.
 #pragma once
 
 #include <initializer_list>
@@ -18,8 +19,24 @@ enum class UiMessage {
     LogNotSaved,
     // No place for the settings: no HOME and no home folder in the password database.
     NoHomeFolder,
+    // %1 the seconds the server's connection stayed blocked before it was closed.
+    ServerTookNoData,
+    // %1 the bytes of the refused line, %2 the most a server takes (CR LF included).
+    LineTooLong,
+    // %1 why (English, from the revocation check).
+    RevocationUnchecked,
+    // %1 the name of the revoked certificate.
+    CertificateRevoked,
+    // Ends a stored line that was too long to keep whole.
+    LineCut,
+    // Ends a message of the day that was too long to keep whole.
+    MotdCut,
+    // %1 the number of channels left out of the channel list.
+    ChannelsLeftOut,
+    // Follows a CTCP request shown without an answer because requests came too fast.
+    CtcpNotAnswered,
 };
-inline constexpr int kUiMessageCount = 4;
+inline constexpr int kUiMessageCount = 12;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

@@ -53,6 +53,13 @@ std::optional<CharacterReference> ReadCharacterReference(std::string_view text)
     return CharacterReference{i + 1, allowed};
 }
 
+// Without zero bytes and non-ASCII bytes, text has nothing for WellFormedChars to repair.
+bool IsPlainAscii(std::string_view text)
+{
+    return std::none_of(text.begin(), text.end(),
+                        [](char c) { return c == '\0' || static_cast<unsigned char>(c) >= 0x80; });
+}
+
 }  // namespace
 
 std::string DecodeEntities(std::string_view text)
@@ -80,30 +87,43 @@ std::string DecodeEntities(std::string_view text)
     return out;
 }
 
+void RepairForWriting(std::string& text)
+{
+    if (!IsPlainAscii(text)) text = WellFormedChars(text);
+    for (std::size_t at = text.find("&#"); at != std::string::npos; at = text.find("&#", at + 1)) {
+        const auto reference = ReadCharacterReference(std::string_view(text).substr(at));
+        if (reference && !reference->allowed) text.replace(at, reference->length, kReplacementCharacter);
+    }
+}
+
+std::string DecodeText(std::string_view raw)
+{
+    std::string text = DecodeEntities(raw);
+    RepairForWriting(text);
+    return text;
+}
+
 std::string EscapeText(std::string_view raw)
 {
-    // Settings values are nearly all plain ASCII: those are escaped without a repaired copy.
-    const bool plain = std::none_of(raw.begin(), raw.end(), [](char c) {
-        return c == '\0' || static_cast<unsigned char>(c) >= 0x80;
-    });
+    // Settings values are nearly all plain ASCII without references: those are escaped without
+    // a repaired copy.
+    const bool needsRepair = !IsPlainAscii(raw) || raw.find("&#") != std::string_view::npos;
     std::string repaired;
-    if (!plain) repaired = WellFormedChars(raw);
-    const std::string_view text = plain ? raw : std::string_view(repaired);
+    if (needsRepair) {
+        repaired = raw;
+        RepairForWriting(repaired);
+    }
+    const std::string_view text = needsRepair ? std::string_view(repaired) : raw;
     std::string out;
     out.reserve(text.size() + text.size() / 8);
     for (std::size_t i = 0; i < text.size(); ++i) {
         switch (const char c = text[i]) {
         case '&':
+            // A character reference passes through (the repair left only allowed ones); "&#"
+            // that is not a reference at all is written as text.
             if (i + 1 < text.size() && text[i + 1] == '#') {
-                // A character reference passes through; one to a character XML cannot hold
-                // (a zero, a surrogate) is written as U+FFFD, and "&#" that is not a reference
-                // at all is written as text.
                 if (const auto reference = ReadCharacterReference(text.substr(i))) {
-                    if (reference->allowed) {
-                        out.append(text.substr(i, reference->length));
-                    } else {
-                        out += kReplacementCharacter;
-                    }
+                    out.append(text.substr(i, reference->length));
                     i += reference->length - 1;
                     break;
                 }

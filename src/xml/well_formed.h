@@ -1,5 +1,6 @@
 // What the writer does to text and names that XML cannot hold, so every saved file reads back
-// with any XML parser. The tree itself is never changed; only its written form is.
+// with any XML parser. Only the written form changes, except that the parser repairs attribute
+// values and element text as it reads them (entities.h), so a reader sees what a save writes.
 #pragma once
 
 #include <string>

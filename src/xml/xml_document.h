@@ -31,6 +31,7 @@ public:
     // Resets to the defaults (the file name stays) and parses UTF-8 text. Parsing stops at the
     // first error and keeps whatever was built up to there. Text that ends before its elements
     // do gives kXmlUnfinished, text without any element kXmlNoElement; what was built stays.
+    // Attribute values and element text are read as a save writes them (see DecodeText).
     XML_ERROR Parse(std::string_view text);
     XML_ERROR Parse(const char* bytes, std::size_t length) { return Parse(std::string_view(bytes, length)); }
 

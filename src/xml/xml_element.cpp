@@ -47,26 +47,34 @@ std::string WrittenName(const std::string& name)
     return IsXmlName(name) ? WellFormedChars(name) : std::string("el");
 }
 
+// One attribute as it is written: the variable and its name as XML can hold it.
+struct WrittenVariable {
+    const XMLVariable* variable;
+    std::string name;
+};
+
 // XML allows each attribute name once per element and only proper names: the first variable of
-// a name is written (the one lookups find), later ones and unusable names are left out. Elements
-// have a handful of variables, so earlier names are searched in place; a set takes over for
-// long lists to keep writing linear.
-std::vector<const XMLVariable*> WrittenVariables(const std::vector<std::shared_ptr<XMLVariable>>& variables)
+// a written name is written (the one lookups find), later ones and unusable names are left out.
+// Names are compared as written, since names that differ only in bytes XML cannot hold are
+// written alike. Elements have a handful of variables, so earlier names are searched in place;
+// a set takes over for long lists to keep writing linear.
+std::vector<WrittenVariable> WrittenVariables(const std::vector<std::shared_ptr<XMLVariable>>& variables)
 {
     constexpr std::size_t kSearchInPlace = 16;
-    std::vector<const XMLVariable*> written;
+    std::vector<WrittenVariable> written;
     written.reserve(variables.size());
-    std::unordered_set<std::string_view> seen;
+    std::unordered_set<std::string> seen;
     for (const auto& variable : variables) {
         if (!variable || !IsXmlName(variable->name)) continue;
+        std::string name = WellFormedChars(variable->name);
         bool repeated = false;
         if (variables.size() <= kSearchInPlace) {
             repeated = std::any_of(written.begin(), written.end(),
-                                   [&](const XMLVariable* earlier) { return earlier->name == variable->name; });
+                                   [&](const WrittenVariable& earlier) { return earlier.name == name; });
         } else {
-            repeated = !seen.insert(variable->name).second;
+            repeated = !seen.insert(name).second;
         }
-        if (!repeated) written.push_back(variable.get());
+        if (!repeated) written.push_back({variable.get(), std::move(name)});
     }
     return written;
 }
@@ -189,7 +197,7 @@ void XMLElement::Serialize(std::string& out, std::size_t depth) const
 {
     const std::string indent(depth, '\t');
     const std::string escapedName = WrittenName(name);
-    const std::vector<const XMLVariable*> variables = WrittenVariables(m_variables);
+    const std::vector<WrittenVariable> variables = WrittenVariables(m_variables);
     if (!HasNodes() && variables.empty()) {
         out += indent + "<" + escapedName + " />\r\n";
         return;
@@ -197,9 +205,12 @@ void XMLElement::Serialize(std::string& out, std::size_t depth) const
     out += indent;
     out += '<';
     out += escapedName;
-    for (const XMLVariable* variable : variables) {
+    for (const WrittenVariable& written : variables) {
         out += ' ';
-        out += variable->Serialize();
+        out += written.name;
+        out += "=\"";
+        out += EscapeText(written.variable->Value());
+        out += '"';
     }
     if (!HasNodes()) {
         out += "/>\r\n";

@@ -127,7 +127,7 @@ private:
             m_buffer.append(m_text.substr(m_pos, end - m_pos));
             return Advance(end - m_pos);
         }
-        std::string value = DecodeEntities(m_buffer);
+        std::string value = DecodeText(m_buffer);
         m_buffer.clear();
         m_attribute = Attribute::None;
         if (m_declaration == Phase::Open && !m_current) {
@@ -220,7 +220,7 @@ private:
     void FlushContent(std::int64_t position)
     {
         if (m_buffer.empty()) return;
-        if (m_current) m_current->AddContent(DecodeEntities(m_buffer), position);
+        if (m_current) m_current->AddContent(DecodeText(m_buffer), position);
         m_buffer.clear();
     }
 

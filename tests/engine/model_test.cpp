@@ -400,7 +400,8 @@ TEST(LineStoreTest, LineTooLongForItsLengthFieldIsCut)
     ::munmap(mapped, size);
 
     ASSERT_EQ(store.Size(), 3u);
-    EXPECT_EQ(store.TextUtf8(1), std::string(LineStore::kCutLineBytes - 1, 'a') + std::string(LineStore::kCutNote));
+    EXPECT_EQ(store.TextUtf8(1),
+              std::string(LineStore::kCutLineBytes - 1, 'a') + " \xe2\x80\xa6 (the rest of this line was left out)");
     EXPECT_EQ(store.Utf8(2), "after\r\n");
 }
 

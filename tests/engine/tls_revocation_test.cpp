@@ -19,6 +19,7 @@
 #include "support/tls_test_pki.h"
 #include "support/tls_test_responder.h"
 #include "support/tls_test_server.h"
+#include "support/ui_language.h"
 
 namespace parlix::engine {
 namespace {
@@ -280,6 +281,22 @@ TEST_F(TlsRevocationBehaviourTest, AnswersThatCouldNotBeUsedAreAskedForAgain)
 
     EXPECT_EQ(m_responder.Requests(kLeafOcsp), 2);
     EXPECT_EQ(m_responder.Requests(kCaOcsp), 2);
+}
+
+// The lead words follow the UI's language, also for a revocation found inside the handshake;
+// what the check found stays as it is.
+TEST_F(TlsRevocationBehaviourTest, NotesSpeakTheUiLanguage)
+{
+    const test::ScopedUiLanguage german(u"7");
+    const Chain revoked = MakeChain(kOcspBoth);
+    m_responder.Answer(kLeafOcsp, LeafOcsp(revoked, false));
+    m_responder.Answer(kCaOcsp, CaOcsp(revoked, false));
+    EXPECT_EQ(Connect(revoked, LeafOcsp(revoked, true)).note, "Zertifikat gesperrt: localhost");
+
+    const Chain unchecked = MakeChain(Services{});
+    EXPECT_EQ(Connect(unchecked).note,
+              "Der Sperrstatus des Zertifikats konnte nicht geprüft werden: localhost: it names no revocation service; "
+              "Parlix Test Intermediate: it names no revocation service");
 }
 
 TEST_F(TlsRevocationBehaviourTest, ASilentResponderCostsOneFetchTimeOutAndIsNoted)

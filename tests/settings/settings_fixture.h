@@ -5,11 +5,30 @@
 
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 
+#include "settings/server_record.h"
 #include "settings/settings_store.h"
 #include "support/temp_dir.h"
 #include "xml/xml_document.h"
+
+namespace parlix::settings {
+
+// Every settings test prints records the same way (one printer per program): a failing
+// comparison shows each record's text fields as UTF-16 code units.
+inline void PrintTo(const ServerRecord& r, std::ostream* os)
+{
+    for (const std::u16string* text : {&r.group, &r.name, &r.address, &r.password, &r.autoCommands,
+                                       &r.favoriteChannels}) {
+        *os << '[' << std::hex;
+        for (const char16_t unit : *text) *os << ' ' << static_cast<unsigned>(unit);
+        *os << std::dec << " ]";
+    }
+    *os << " port " << r.port << " ssl " << r.ssl;
+}
+
+}  // namespace parlix::settings
 
 namespace parlix::test {
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <future>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <ranges>
@@ -82,24 +83,65 @@ TEST(UiStringTables, EveryLanguageHasAFullTableOfItsOwn) {
     }
 }
 
-// The messages beyond the captions exist in every language, translated, with the placeholders
-// of the English text, so no language drops a path the user needs to see.
+// Every message with the placeholders its callers fill in, in the order of UiMessage.
+struct MessageCase {
+    const char* name;
+    UiMessage message;
+    std::u16string_view placeholders;  // each placeholder once, ascending: u"%1%2"
+};
+
+constexpr MessageCase kMessageCases[] = {
+    {"BrokenSettingsKept", UiMessage::BrokenSettingsKept, u"%1%2"},
+    {"SettingsNotSaved", UiMessage::SettingsNotSaved, u"%1%2"},
+    {"LogNotSaved", UiMessage::LogNotSaved, u"%1%2"},
+    {"NoHomeFolder", UiMessage::NoHomeFolder, u""},
+    {"ServerTookNoData", UiMessage::ServerTookNoData, u"%1"},
+    {"LineTooLong", UiMessage::LineTooLong, u"%1%2"},
+    {"RevocationUnchecked", UiMessage::RevocationUnchecked, u"%1"},
+    {"CertificateRevoked", UiMessage::CertificateRevoked, u"%1"},
+    {"LineCut", UiMessage::LineCut, u""},
+    {"MotdCut", UiMessage::MotdCut, u""},
+    {"ChannelsLeftOut", UiMessage::ChannelsLeftOut, u"%1"},
+    {"CtcpNotAnswered", UiMessage::CtcpNotAnswered, u""},
+};
+
+// The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").
+std::u16string PlaceholdersOf(std::u16string_view message)
+{
+    std::u16string found;
+    for (char16_t digit = u'1'; digit <= u'9'; ++digit) {
+        const std::u16string placeholder{u'%', digit};
+        if (message.find(placeholder) != std::u16string_view::npos) found += placeholder;
+    }
+    return found;
+}
+
+TEST(UiMessageTables, TheCasesNameEveryMessage) {
+    ASSERT_EQ(std::size(kMessageCases), static_cast<std::size_t>(kUiMessageCount));
+    for (int index = 0; index < kUiMessageCount; ++index) {
+        EXPECT_EQ(static_cast<int>(kMessageCases[index].message), index) << kMessageCases[index].name;
+    }
+}
+
+// Every message exists in every language, translated, with the placeholders of the English text,
+// so no language drops a path or a number the user needs to see. The product name stays as it
+// is, and no translation carries a formatting code: the engine adds colours around a notice.
 TEST(UiMessageTables, EveryLanguageHasEveryMessageWithItsPlaceholders) {
     const auto english = UiMessageTable(kEnglishLanguage);
-    for (const UiLanguage& language : UiLanguages()) {
-        SCOPED_TRACE(language.number);
-        const auto table = UiMessageTable(language.number);
-        for (int index = 0; index < kUiMessageCount; ++index) {
-            const auto message = table[static_cast<std::size_t>(index)];
-            const auto original = english[static_cast<std::size_t>(index)];
-            EXPECT_FALSE(message.empty()) << index;
-            for (const std::u16string_view placeholder : {u"%1", u"%2"}) {
-                EXPECT_EQ(message.find(placeholder) == std::u16string_view::npos,
-                          original.find(placeholder) == std::u16string_view::npos)
-                    << index;
-            }
+    for (const MessageCase& c : kMessageCases) {
+        SCOPED_TRACE(c.name);
+        const auto original = english[static_cast<std::size_t>(c.message)];
+        EXPECT_EQ(PlaceholdersOf(original), c.placeholders);
+        for (const UiLanguage& language : UiLanguages()) {
+            SCOPED_TRACE(language.number);
+            const auto message = UiMessageTable(language.number)[static_cast<std::size_t>(c.message)];
+            EXPECT_FALSE(message.empty());
+            EXPECT_EQ(PlaceholdersOf(message), c.placeholders);
+            EXPECT_EQ(message.find(u"Parlix") == std::u16string_view::npos,
+                      original.find(u"Parlix") == std::u16string_view::npos);
+            EXPECT_FALSE(std::ranges::any_of(message, [](char16_t unit) { return unit < u' ' && unit != u'\n'; }));
             if (language.number != kEnglishLanguage) {
-                EXPECT_NE(message, original) << index;
+                EXPECT_NE(message, original);
             }
         }
     }

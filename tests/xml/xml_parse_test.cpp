@@ -8,6 +8,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 struct ParseCase {
     const char* name;
     std::string input;
@@ -51,6 +53,11 @@ const ParseCase kParseCases[] = {
     {"TextBeforeCommentKept", "<e>text<!--c--></e>", 0, "e{'text'@0 <!c>@0}"},
     {"EndTagNameNotCompared", "<e><s></t>x</e>", 0, "e{'x'@-1 s}"},
     {"ElementNameDecoded", "<a&amp;b />", 0, "a&b"},
+    // What a save would write as U+FFFD is read as U+FFFD at once: a zero byte, a byte that is
+    // not UTF-8, a reference to a character XML cannot hold, a non-character.
+    {"ValuesAndTextReadAsWritten",
+     "<e v=\"a\0b&#0;\xFF\">x&amp;#xD800;\xEF\xBF\xBE&#x41;</e>"s, 0,
+     "e(v=a" "\xEF\xBF\xBD" "b" "\xEF\xBF\xBD" "\xEF\xBF\xBD" "){'x" "\xEF\xBF\xBD" "\xEF\xBF\xBD" "&#x41;'@-1}"},
     {"TextOutsideRootDropped", "junk<e/>junk", 0, "e"},
     {"SecondTopLevelIsRootAgain", R"(<a/><b x="1"/>)", 0, "b(x=1)"},
     {"InstructionInsideElement", "<e><?pi x?></e>", 0, "e{pi}"},
