@@ -96,7 +96,7 @@ bool ChatTextView::HasSelection() const
 std::pair<ChatTextView::TextPosition, ChatTextView::TextPosition> ChatTextView::OrderedSelection() const
 {
     if (!HasSelection()) {
-        return {};
+        return {TextPosition{}, TextPosition{}};
     }
     return std::minmax(*m_anchor, *m_cursor);
 }
