@@ -73,6 +73,14 @@ public:
                         break;
                     }
                 }
+                // Ordinary text takes the quick way; what may need a decision (a line break,
+                // a hidden character, a filler, a limit) goes one character at a time.
+                const std::size_t plainEnd = PlainRunEnd(text, i, stop);
+                if (plainEnd > i) {
+                    AppendRun(e, text.substr(i, plainEnd - i));
+                    i = plainEnd - 1;
+                    continue;
+                }
                 Add(e, text, i);
             }
         }
@@ -110,6 +118,53 @@ private:
         Append(QChar(c), e);
         ++m_lineChars;
         m_sinceOpportunity = IsBlank(c) ? 0 : m_sinceOpportunity + 1;
+    }
+
+    // The end of the run from i on that Add would append character by character with no other
+    // effect: no line feed or hidden character, no filler due, and room on the line and in the
+    // paragraph for all of it (so no cut can start inside it).
+    std::size_t PlainRunEnd(std::u16string_view text, std::size_t i, std::size_t stop) const
+    {
+        const qsizetype room = std::min(m_limits.lineLength - m_lineChars, m_limits.totalLength - Size());
+        if (room <= 0) {
+            return i;
+        }
+        const std::size_t end = std::min(stop, i + static_cast<std::size_t>(room));
+        qsizetype since = m_sinceOpportunity;
+        std::size_t j = i;
+        for (; j < end; ++j) {
+            const char16_t c = text[j];
+            if (IsHidden(c)) {  // line feeds too
+                break;
+            }
+            if (IsBlank(c)) {
+                since = 0;
+                continue;
+            }
+            if (m_limits.breakFillers && since >= kFillerAfter) {
+                break;
+            }
+            ++since;
+        }
+        return j;
+    }
+
+    // Appends a run that PlainRunEnd accepted, with the same effect as Add for each character.
+    void AppendRun(std::size_t e, std::u16string_view run)
+    {
+        const auto length = static_cast<qsizetype>(run.size());
+        if (!m_pieceOpen || m_out.pieces.back().element != e) {
+            const bool link = m_elements[e].kind == LineElementKind::ChannelLink;
+            m_out.pieces.push_back(DrawnText::Piece{Size(), 0, e, link});
+            m_pieceOpen = true;
+        }
+        m_out.pieces.back().length += length;
+        m_out.text.append(QStringView(run.data(), length));
+        m_lineChars += length;
+        const std::size_t lastBlank = run.find_last_of(u" \t");
+        m_sinceOpportunity = lastBlank == std::u16string_view::npos
+                                 ? m_sinceOpportunity + length
+                                 : length - static_cast<qsizetype>(lastBlank) - 1;
     }
 
     // Whether the paragraph may grow; at its limit it ends with a cut mark that hides the rest.
