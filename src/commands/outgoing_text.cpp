@@ -20,8 +20,8 @@ using engine::SERVER;
 
 namespace {
 
-// Our mask as the server showed it on our own JOIN (kept in the channel's member list); only nick
-// and user name before we joined anything.
+// Our mask as the server showed it on our own JOIN (kept on the session, or in a channel's member
+// list); only nick and user name before we joined anything.
 struct OwnMask {
     std::string nick;
     std::string user;
@@ -31,6 +31,9 @@ struct OwnMask {
 OwnMask MaskOf(const SERVER& session)
 {
     const engine::NICK& identity = session.Identity();
+    if (!session.ownHost.empty()) {
+        return {engine::ToUtf8(identity.nick), engine::ToUtf8(session.ownUser), engine::ToUtf8(session.ownHost)};
+    }
     for (const auto& window : session.windows) {
         const engine::CHANNEL* channel = engine::AsChannel(window.get());
         const engine::NICK* me = channel ? channel->nicks.Find(identity.nick) : nullptr;

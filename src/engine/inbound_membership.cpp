@@ -44,6 +44,10 @@ void OnJoin(const Context& c)
             c.page.RaisePropertyChanged("WindowList");
         }
         c.page.SelectWindow(c.session.IndexOf(channel.get()), false);
+        if (!c.message.source.host.empty()) {
+            c.session.ownUser = c.message.source.user;
+            c.session.ownHost = c.message.source.host;
+        }
     }
 
     const std::shared_ptr<IRCWINDOW> window = c.session.FindWindow(channelName);

@@ -249,6 +249,8 @@ void HandleNumeric(ChatPageModel& page, const Message& message, std::string_view
     case kWelcome:
         // A new connection: what an earlier server announced no longer holds.
         session->support = ServerSupport();
+        session->ownUser.clear();
+        session->ownHost.clear();
         FollowCaseMapping(*session);
         if (!message.params.empty() && !message.params[0].empty()) session->SetNick(message.params[0]);
         MarkRegistered(r);

@@ -109,6 +109,11 @@ public:
     // The current nick, safe from any thread (scripts).
     std::u16string NickSnapshot() const;
 
+    // Our user name and host as the server showed them on our last own JOIN; empty until then and
+    // again from each 001. They size outgoing messages so that the relayed line fits.
+    std::u16string ownUser;
+    std::u16string ownHost;
+
     // Names compared as the server does (its casemapping).
     bool SameName(std::u16string_view a, std::u16string_view b) const { return support.SameName(a, b); }
     // Window lookups by name, compared as the server does (first match in window order).

@@ -93,6 +93,17 @@ TEST_F(LongLineTest, KnownMaskGivesTheExactBudget)
     EXPECT_EQ(texts, (std::vector<std::string>{std::string(489, 'x'), std::string(489, 'x'), std::string(22, 'x')}));
 }
 
+TEST_F(LongLineTest, MaskFromOurOwnJoinGivesTheExactBudget)
+{
+    Select(1);
+    // The names reply after our JOIN lists us without a host; the session kept the JOIN's mask.
+    session->ownUser = u"~u";
+    session->ownHost = u"h";
+    ExecuteLine(session, std::u16string(1000, u'x'));
+    const auto texts = MessageTexts(Sent(), "#a");
+    EXPECT_EQ(texts, (std::vector<std::string>{std::string(489, 'x'), std::string(489, 'x'), std::string(22, 'x')}));
+}
+
 TEST_F(LongLineTest, MsgAndQuotedMessagesAreCutToo)
 {
     Select(1);

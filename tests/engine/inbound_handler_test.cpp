@@ -303,5 +303,15 @@ TEST(InboundNotifications, QuitAnnouncesNamesForEachChannelThatLostTheNick)
     EXPECT_EQ(raised, (std::vector<std::string>{"Names", "Names"}));
 }
 
+TEST(InboundMessages, OwnJoinKeepsOurMaskUntilTheNextWelcome)
+{
+    InboundFixture f;
+    f.Feed(kJoined);  // the names reply after our JOIN lists us without user and host
+    EXPECT_EQ(f.session->ownUser, u"u");
+    EXPECT_EQ(f.session->ownHost, u"h");
+    f.Feed({":srv 001 me :Welcome"});
+    EXPECT_EQ(f.session->ownHost, u"");
+}
+
 }  // namespace
 }  // namespace parlix::engine
