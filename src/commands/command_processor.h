@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace parlix::engine {
 class ChatPageModel;
@@ -29,6 +30,11 @@ namespace parlix::commands {
 // Any thread: off the UI thread of the session's page, the call posts itself there and returns.
 void ExecuteLine(const std::shared_ptr<engine::SERVER>& session, std::u16string line,
                  const std::shared_ptr<engine::IRCWINDOWBASE>& target = nullptr, bool plainOnly = false);
+
+// Runs a command list: each LF-separated line, trimmed of CR, LF and tabs at both ends, through
+// ExecuteLine in order (empty lines included; a final LF adds none). Any thread.
+void RunCommandList(const std::shared_ptr<engine::SERVER>& session, std::u16string_view content,
+                    const std::shared_ptr<engine::IRCWINDOWBASE>& target = nullptr);
 
 // The chat page's entry: ExecuteLine for the page's session, when it has one.
 void RunCommand(engine::ChatPageModel& page, std::u16string line,

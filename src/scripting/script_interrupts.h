@@ -1,0 +1,28 @@
+// Scripts still running when their session closes or the program quits are stopped.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace parlix::scripting {
+
+// A running script registers how it can be stopped (a JavaScript engine's interrupt, a
+// PowerShell child's termination) for the session it runs for (handle 0: none) and unregisters
+// when it ends. Any thread.
+class ScriptInterruptRegistration {
+public:
+    ScriptInterruptRegistration(std::uint64_t sessionHandle, std::function<void()> interrupt);
+    ~ScriptInterruptRegistration();
+    ScriptInterruptRegistration(const ScriptInterruptRegistration&) = delete;
+    ScriptInterruptRegistration& operator=(const ScriptInterruptRegistration&) = delete;
+
+private:
+    std::uint64_t m_id;
+};
+
+// Stops every script running for that session (called before its session thread is joined).
+void InterruptScripts(std::uint64_t sessionHandle);
+// Stops every running script (the program is quitting).
+void InterruptAllScripts();
+
+}  // namespace parlix::scripting

@@ -1,0 +1,31 @@
+// A_SCRIPT: one user script (name, text, kind, trigger patterns) and the rule that decides its kind.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace parlix::scripting {
+
+// Kinds as stored in the settings file ("Type").
+enum ScriptKind : int { kAutomatic = 0, kCommandList = 1, kJavaScript = 2, kPowerShell = 3 };
+
+struct A_SCRIPT {
+    std::u16string name;     // "Command" in the settings file; runs the script as "/name"
+    std::u16string content;  // the script text
+    int kind = kAutomatic;
+    std::vector<std::u16string> triggers;  // patterns matched against whole received lines; never empty ones
+    // Text whose presence marks automatic-kind content as PowerShell.
+    std::string powerShellMarker = "GetActiveObject(\"";
+    bool selected = false;  // the record the Scripts page edits
+};
+
+// The kind a record runs as: its own kind when not automatic, else decided from the content
+// (nothing for empty content; JavaScript when it contains "function", "var" or "let"; PowerShell
+// when it contains the marker; otherwise a command list).
+int EffectiveKind(const std::u16string& content, int kind);
+inline int EffectiveKind(const A_SCRIPT& script)
+{
+    return EffectiveKind(script.content, script.kind);
+}
+
+}  // namespace parlix::scripting
