@@ -7,8 +7,10 @@
 #include "commands/command_environment.h"
 #include "commands/line_text.h"
 #include "commands/outgoing_text.h"
+#include "commands/script_run.h"
 #include "engine/chat_page_model.h"
 #include "engine/server.h"
+#include "engine/session_ui.h"
 #include "engine/ui_dispatcher.h"
 #include "engine/ui_services.h"
 
@@ -21,11 +23,6 @@ using engine::SERVER;
 
 namespace {
 
-// A script that runs itself by name (directly or through other scripts) would otherwise recurse
-// until the stack runs out; deeper runs than this are dropped.
-constexpr int kMaxScriptNesting = 8;
-thread_local int t_scriptNesting = 0;
-
 // What one line is processed with.
 struct LineContext {
     const std::shared_ptr<SERVER>& session;
@@ -37,6 +34,9 @@ template <class... Ts>
 struct Overloaded : Ts... {
     using Ts::operator()...;
 };
+// Clang 14 does not deduce aggregate template arguments by itself.
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 
 void Echo(const LineContext& context, const std::shared_ptr<IRCWINDOW>& window, std::u16string_view text)
 {
@@ -68,13 +68,6 @@ void SendWindowText(const LineContext& context, std::u16string_view line)
     });
 }
 
-void RunCommandList(const LineContext& context, std::u16string_view content)
-{
-    for (const auto& line : SplitSubmittedLines(content)) {
-        ExecuteLine(context.session, line, context.target, false);
-    }
-}
-
 // "/name words…" runs the script of that name. True when a script took the line.
 bool RunNamedScript(const LineContext& context, std::u16string_view line)
 {
@@ -86,14 +79,17 @@ bool RunNamedScript(const LineContext& context, std::u16string_view line)
     if (name.empty()) return false;
     const auto script = scripts->FindByName(name);
     if (!script) return false;
-    if (t_scriptNesting >= kMaxScriptNesting) return true;
-    ++t_scriptNesting;
+    // ExecuteLine always runs inside a run; deeper nesting than the bound is dropped, so a script
+    // that runs itself by name (directly or through other scripts) cannot recurse without end.
+    ScriptRunState* run = CurrentScriptRun();
+    if (!run || run->spent || run->depth >= kMaxScriptNesting) return true;
+    ++run->depth;
     if (script->kind == 1) {
-        RunCommandList(context, script->content);
+        RunCommandList(context.session, script->content, context.target);
     } else if (script->kind == 2 || script->kind == 3) {
         scripts->RunScript(context.session, *script, words);
     }
-    --t_scriptNesting;
+    --run->depth;
     return true;
 }
 
@@ -148,6 +144,7 @@ void ExecuteOne(const std::shared_ptr<SERVER>& session, std::u16string line,
     line.resize(CutAtLineBreak(line).size());
     if (line.empty()) return;
     if (!session->IsConnected()) return;
+    if (!TakeRunLine(session)) return;
     const LineContext context{session, session->chatPage, target};
     RecordHistory(context, line);
 
@@ -174,19 +171,28 @@ void ExecuteLine(const std::shared_ptr<SERVER>& session, std::u16string line,
                  const std::shared_ptr<IRCWINDOWBASE>& target, bool plainOnly)
 {
     if (!session || line.empty()) return;
-    ChatPageModel* page = session->chatPage;
-    if (page && !page->Dispatcher().IsUiThread()) {
-        page->PostToUi([session, line = std::move(line), target, plainOnly]() mutable {
-            ExecuteLine(session, std::move(line), target, plainOnly);
-        });
-        return;
-    }
-    if (line.find(u'\n') == std::u16string::npos) {
-        ExecuteOne(session, std::move(line), target, plainOnly);
-        return;
-    }
-    for (auto& piece : SplitSubmittedLines(line)) {
-        ExecuteOne(session, std::move(piece), target, plainOnly);
+    // The caller's run goes along, so that scripts a trigger runs count against its bounds.
+    ScriptRunState* callerRun = CurrentScriptRun();
+    engine::RunOnSessionUi(session, [&] {
+        AdoptedScriptRun adopted(callerRun);
+        ScriptRunScope run;  // a line outside any run opens its own
+        if (line.find(u'\n') == std::u16string::npos) {
+            ExecuteOne(session, std::move(line), target, plainOnly);
+            return;
+        }
+        for (auto& piece : SplitSubmittedLines(line)) {
+            ExecuteOne(session, std::move(piece), target, plainOnly);
+        }
+    });
+}
+
+void RunCommandList(const std::shared_ptr<SERVER>& session, std::u16string_view content,
+                    const std::shared_ptr<IRCWINDOWBASE>& target)
+{
+    if (!session) return;
+    for (const auto& line : SplitSubmittedLines(content)) {
+        if (ScriptRunSpent()) return;
+        ExecuteLine(session, line, target, false);
     }
 }
 

@@ -27,7 +27,10 @@ namespace parlix::commands {
 // A line never puts a line break into the middle of a protocol line: the text is cut at its first
 // CR or NUL.
 //
-// Any thread: off the UI thread of the session's page, the call posts itself there and returns.
+// Any thread: elsewhere the line runs on the UI thread of the session's page while the caller
+// waits (engine::RunOnSessionUi); it is dropped when the session has no page or the page is
+// closing. Each call outside a script run opens a run with its bounds (commands/script_run.h);
+// a call from inside one, on any thread, counts against that run.
 void ExecuteLine(const std::shared_ptr<engine::SERVER>& session, std::u16string line,
                  const std::shared_ptr<engine::IRCWINDOWBASE>& target = nullptr, bool plainOnly = false);
 

@@ -43,6 +43,11 @@ ItemColor UnreadColor(int unread)
     }
 }
 
+// RunOnUiAndWait for the page behind control; shared with the session's UI runner, which other
+// threads may still hold after the page is gone (then it gives up).
+bool RunOnUiAndWaitFor(UiDispatcher& dispatcher, const std::shared_ptr<ChatPageModel::Control>& control,
+                       const std::function<void()>& work);
+
 }  // namespace
 
 ChatPageModel::ChatPageModel(UiDispatcher& dispatcher, SessionHooks* hooks)
@@ -61,13 +66,20 @@ ChatPageModel::~ChatPageModel()
     m_control->changed.notify_all();
     StopSessionThread();
     DropOutgoing();
-    if (m_session && m_session->chatPage == this) m_session->chatPage = nullptr;
+    if (m_session && m_session->chatPage == this) {
+        m_session->chatPage = nullptr;
+        m_session->SetRunnerOnUi(nullptr);
+    }
 }
 
 void ChatPageModel::SetSession(std::shared_ptr<SERVER> session)
 {
     m_session = std::move(session);
-    if (m_session) m_session->chatPage = this;
+    if (!m_session) return;
+    m_session->chatPage = this;
+    m_session->SetRunnerOnUi([&dispatcher = m_dispatcher, control = m_control](const std::function<void()>& work) {
+        return RunOnUiAndWaitFor(dispatcher, control, work);
+    });
 }
 
 void ChatPageModel::RaisePropertyChanged(std::string_view name)
@@ -99,7 +111,15 @@ void ChatPageModel::PostToUi(std::function<void()> task)
 
 bool ChatPageModel::RunOnUiAndWait(const std::function<void()>& work)
 {
-    if (m_dispatcher.IsUiThread()) {
+    return RunOnUiAndWaitFor(m_dispatcher, m_control, work);
+}
+
+namespace {
+
+bool RunOnUiAndWaitFor(UiDispatcher& dispatcher, const std::shared_ptr<ChatPageModel::Control>& control,
+                       const std::function<void()>& work)
+{
+    if (dispatcher.IsUiThread()) {
         work();
         return true;
     }
@@ -108,10 +128,9 @@ bool ChatPageModel::RunOnUiAndWait(const std::function<void()>& work)
         bool done = false;
         bool abandoned = false;
     };
-    auto control = m_control;
     auto wait = std::make_shared<Wait>();
     // work is used by reference: the task runs it only while this caller still waits for it.
-    m_dispatcher.Post([control, wait, &work] {
+    dispatcher.Post([control, wait, &work] {
         {
             std::lock_guard lock(control->mutex);
             if (wait->abandoned || !control->page) return;
@@ -127,16 +146,24 @@ bool ChatPageModel::RunOnUiAndWait(const std::function<void()>& work)
     std::unique_lock lock(control->mutex);
     // Giving up is allowed only before the work started; once it runs, it finishes soon.
     control->changed.wait(lock, [&] {
-        return wait->done || ((control->closing || control->stopping) && !wait->started);
+        return wait->done || ((control->closing || control->stopping || !control->page) && !wait->started);
     });
     wait->abandoned = !wait->done;
     return wait->done;
 }
 
+}  // namespace
+
 bool ChatPageModel::IsClosing() const
 {
     std::lock_guard lock(m_control->mutex);
     return m_control->closing;
+}
+
+bool ChatPageModel::IsStopping() const
+{
+    std::lock_guard lock(m_control->mutex);
+    return m_control->closing || m_control->stopping;
 }
 
 settings::IdentityValues ChatPageModel::ReadStoredIdentity() const
@@ -449,8 +476,10 @@ void ChatPageModel::SendQuit()
 void ChatPageModel::JoinSessionThread()
 {
     if (!m_sessionThread.joinable()) return;
-    // While the UI thread waits here, a session thread waiting for the UI thread must give up.
+    // While the UI thread waits here, a session thread waiting for the UI thread must give up,
+    // and a script it runs must stop.
     SetStopping(true);
+    if (m_hooks) m_hooks->StopScripts(*this);
     m_sessionThread.join();
     SetStopping(false);
 }

@@ -71,6 +71,8 @@ public:
     bool RunOnUiAndWait(const std::function<void()>& work);
     // The page is closing its session for good. Any thread.
     bool IsClosing() const;
+    // The page is closing its session or ending its connection (joining its thread). Any thread.
+    bool IsStopping() const;
 
     // Stores a display line (CR LF is appended) in window, or in the server window when window
     // is null, and draws it when that window is shown and not paused; otherwise marks the
@@ -144,8 +146,10 @@ public:
     // The stored identity for a new connection (session thread).
     settings::IdentityValues ReadStoredIdentity() const;
 
-private:
+    // What posted tasks and waiting threads share with the page, so both can outlive it (internal).
     struct Control;
+
+private:
 
     bool StoreLine(const std::shared_ptr<IRCWINDOW>& window, std::string_view utf8, int style);
     void MarkUnread(IRCWINDOWBASE& window, int level);

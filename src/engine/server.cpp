@@ -86,6 +86,18 @@ void SERVER::SetNick(std::u16string nick)
     SetIdentity(std::move(identity));
 }
 
+SERVER::UiRunner SERVER::RunnerOnUi() const
+{
+    std::lock_guard lock(m_sharedMutex);
+    return m_runnerOnUi;
+}
+
+void SERVER::SetRunnerOnUi(UiRunner runner)
+{
+    std::lock_guard lock(m_sharedMutex);
+    m_runnerOnUi = std::move(runner);
+}
+
 std::u16string SERVER::NickSnapshot() const
 {
     std::lock_guard lock(m_sharedMutex);

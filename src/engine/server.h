@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -99,6 +100,12 @@ public:
     std::shared_ptr<OutgoingQueue> Outgoing() const;
     void SetOutgoing(std::shared_ptr<OutgoingQueue> outgoing);
 
+    // Runs work on the UI thread of the page that shows this session and waits for it; set by the
+    // page (null without one). Safe from any thread; see RunOnSessionUi.
+    using UiRunner = std::function<bool(const std::function<void()>& work)>;
+    UiRunner RunnerOnUi() const;
+    void SetRunnerOnUi(UiRunner runner);
+
     // The user's own nick, user name and full name (in host). Change it only through these
     // setters (UI thread), which also keep the thread-safe snapshot and the UTF-8 form current.
     const NICK& Identity() const { return m_identity; }
@@ -129,10 +136,11 @@ private:
     const std::uint64_t m_handle;
     NICK m_identity;
     std::string m_nickUtf8;
-    mutable std::mutex m_sharedMutex;  // guards m_connection, m_outgoing and m_nickSnapshot only
+    mutable std::mutex m_sharedMutex;  // guards m_connection, m_outgoing, m_runnerOnUi and m_nickSnapshot only
     std::shared_ptr<XSOCKET> m_connection;
     std::shared_ptr<OutgoingQueue> m_outgoing;
     std::u16string m_nickSnapshot;
+    UiRunner m_runnerOnUi;
 };
 
 // The selected child window, or null when selected is 0, negative or past the end.

@@ -1,6 +1,7 @@
 // SessionHooks: what the engine calls in higher modules (scripts and other hand-offs).
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "engine/inbound_hooks.h"
@@ -19,11 +20,17 @@ public:
     // Session thread: every received line (UTF-8, CR, LF and tabs stripped from both ends), before
     // the line is handled. May run scripts synchronously on this thread; a script that must wait
     // for the UI thread gives up when page.IsClosing() (see ChatPageModel::RunOnUiAndWait).
-    virtual void CheckTriggers(ChatPageModel& page, std::string_view line)
+    // beforeRun must be called before the first script runs: it hands the lines received before
+    // this one to the UI thread, so that what the script shows comes after them.
+    virtual void CheckTriggers(ChatPageModel& page, std::string_view line, const std::function<void()>& beforeRun)
     {
         (void)page;
         (void)line;
+        (void)beforeRun;
     }
+    // UI thread: the page is about to join its session thread (disconnect, close, destruction).
+    // Scripts still running for the session must stop, or the join would wait for them.
+    virtual void StopScripts(ChatPageModel& page) { (void)page; }
 };
 
 }  // namespace parlix::engine

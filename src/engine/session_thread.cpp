@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -89,10 +90,13 @@ void Register(ChatPageModel& page, OutgoingQueue& queue, const NICK& identity, c
 
 // One received line on this thread: the trigger check, the parse, and PING answered at once
 // (so a busy UI thread never lets the server time the connection out). Everything else is
-// collected for the UI thread.
-void TakeLine(ChatPageModel& page, OutgoingQueue& queue, std::string_view line, ReceivedBatch& batch)
+// collected for the UI thread. handOver posts the lines collected so far, before a script runs.
+void TakeLine(ChatPageModel& page, OutgoingQueue& queue, std::string_view line, ReceivedBatch& batch,
+              const std::function<void()>& handOver)
 {
-    if (SessionHooks* hooks = page.Hooks()) hooks->CheckTriggers(page, line);
+    // Once the connection is being ended, no new script starts (its thread is about to be joined).
+    SessionHooks* hooks = page.Hooks();
+    if (hooks && !page.IsStopping()) hooks->CheckTriggers(page, line, handOver);
     Message& message = batch.Next(line.size());
     ParseLine(line, message);
     using namespace std::string_view_literals;
@@ -154,6 +158,15 @@ private:
     std::vector<std::shared_ptr<ReceivedBatch>> m_spare;
 };
 
+// Hands a batch to the UI thread, which gives it back to the pool when it has applied it.
+void DeliverBatch(ChatPageModel& page, const std::shared_ptr<BatchPool>& pool, std::shared_ptr<ReceivedBatch> batch)
+{
+    page.PostToUi([&page, pool, batch = std::move(batch)]() mutable {
+        page.DeliverReceived(*batch);
+        pool->Give(std::move(batch));
+    });
+}
+
 void ReceiveLoop(ChatPageModel& page, XSOCKET& socket, OutgoingQueue& queue)
 {
     std::array<char, kReadSize> buffer;
@@ -162,17 +175,22 @@ void ReceiveLoop(ChatPageModel& page, XSOCKET& socket, OutgoingQueue& queue)
     for (;;) {
         const int received = socket.Receive(buffer.data(), kReadSize);
         if (received <= 0) return;
-        auto batch = pool->Take(static_cast<std::size_t>(received));
-        cutter.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(received)),
-                    [&](std::string_view line) { TakeLine(page, queue, line, *batch); });
+        const auto bytes = static_cast<std::size_t>(received);
+        auto batch = pool->Take(bytes);
+        // The lines of a read go to the UI thread in one post, unless a script runs in between:
+        // then the lines before it go first, so the script's output follows them.
+        const auto handOver = [&] {
+            if (batch->Empty()) return;
+            DeliverBatch(page, pool, std::move(batch));
+            batch = pool->Take(bytes);
+        };
+        cutter.Feed(std::string_view(buffer.data(), bytes),
+                    [&](std::string_view line) { TakeLine(page, queue, line, *batch, handOver); });
         if (batch->Empty()) {
             pool->Give(std::move(batch));
             continue;
         }
-        page.PostToUi([&page, pool, batch = std::move(batch)]() mutable {
-            page.DeliverReceived(*batch);
-            pool->Give(std::move(batch));
-        });
+        DeliverBatch(page, pool, std::move(batch));
     }
 }
 

@@ -31,6 +31,7 @@ constexpr Table kEnglish = {
     u"… (the rest of the message of the day was left out)",
     u"… %1 more channels were left out",
     u"(not answered: too many requests)",
+    u"Script stopped: one command or event may run at most %1 lines through scripts.",
 };
 
 constexpr Table kArabic = {
@@ -49,6 +50,7 @@ constexpr Table kArabic = {
     u"… (حُذف باقي رسالة اليوم)",
     u"… قنوات أخرى لم تُعرض: %1",
     u"(لم يُرَدّ عليه: طلبات كثيرة جدًا)",
+    u"أُوقف النص البرمجي: يمكن لأمر أو حدث واحد تشغيل %1 سطر على الأكثر عبر النصوص البرمجية.",
 };
 
 constexpr Table kChinese = {
@@ -65,6 +67,7 @@ constexpr Table kChinese = {
     u"…（今日消息的其余部分已省略）",
     u"…另有 %1 个频道已省略",
     u"（未回复：请求过多）",
+    u"脚本已停止：一条命令或一个事件通过脚本最多只能运行 %1 行。",
 };
 
 constexpr Table kGerman = {
@@ -85,6 +88,7 @@ constexpr Table kGerman = {
     u"… (der Rest der Nachricht des Tages wurde weggelassen)",
     u"… %1 weitere Kanäle wurden weggelassen",
     u"(nicht beantwortet: zu viele Anfragen)",
+    u"Skript angehalten: Ein Befehl oder Ereignis darf über Skripte höchstens %1 Zeilen ausführen.",
 };
 
 constexpr Table kGreek = {
@@ -105,6 +109,7 @@ constexpr Table kGreek = {
     u"… (το υπόλοιπο του μηνύματος της ημέρας παραλείφθηκε)",
     u"… παραλείφθηκαν άλλα %1 κανάλια",
     u"(δεν απαντήθηκε: πάρα πολλά αιτήματα)",
+    u"Το σενάριο σταμάτησε: μία εντολή ή ένα συμβάν μπορεί να εκτελέσει μέσω σεναρίων το πολύ %1 γραμμές.",
 };
 
 constexpr Table kSpanish = {
@@ -125,6 +130,7 @@ constexpr Table kSpanish = {
     u"… (se omitió el resto del mensaje del día)",
     u"… se omitieron %1 canales más",
     u"(sin respuesta: demasiadas solicitudes)",
+    u"Script detenido: un comando o evento puede ejecutar como máximo %1 líneas a través de scripts.",
 };
 
 constexpr Table kFrench = {
@@ -146,6 +152,7 @@ constexpr Table kFrench = {
     u"… (le reste du message du jour a été omis)",
     u"… %1 autres canaux ont été omis",
     u"(sans réponse : trop de demandes)",
+    u"Script arrêté : une commande ou un événement peut exécuter au plus %1 lignes par des scripts.",
 };
 
 constexpr Table kRussian = {
@@ -165,6 +172,7 @@ constexpr Table kRussian = {
     u"… (остаток сообщения дня опущен)",
     u"… опущено ещё каналов: %1",
     u"(без ответа: слишком много запросов)",
+    u"Скрипт остановлен: одна команда или событие может выполнить через скрипты не более %1 строк.",
 };
 
 constexpr Table kHindi = {
@@ -183,6 +191,7 @@ constexpr Table kHindi = {
     u"… (दिन के संदेश का बाकी हिस्सा छोड़ दिया गया)",
     u"… %1 और चैनल छोड़ दिए गए",
     u"(उत्तर नहीं दिया गया: बहुत अधिक अनुरोध)",
+    u"स्क्रिप्ट रोकी गई: एक कमांड या घटना स्क्रिप्ट के माध्यम से अधिकतम %1 पंक्तियाँ चला सकती है।",
 };
 
 struct NumberedTable {

@@ -1,6 +1,7 @@
 // Typed lines to the exact protocol lines, echoes and history entries they produce.
 #include "commands/command_processor.h"
 
+#include <atomic>
 #include <thread>
 
 #include "commands/command_environment.h"
@@ -147,15 +148,33 @@ TEST_F(CommandProcessorTest, ShellHandsTheWholeRestToTheDesktop)
     EXPECT_EQ(Sent(), Lines{});
 }
 
-TEST_F(CommandProcessorTest, OffTheUiThreadItRunsWhenTheUiThreadGetsToIt)
+// Off the UI thread the line runs there while the caller waits, so a script that sends a line and
+// then another sees them handled in order, and never touches the model from its own thread.
+TEST_F(CommandProcessorTest, OffTheUiThreadTheLineRunsThereWhileTheCallerWaits)
 {
     Select(1);
-    std::thread worker([&] { ExecuteLine(session, u"from a worker"); });
+    std::atomic<bool> returned{false};
+    std::thread worker([&] {
+        ExecuteLine(session, u"from a worker");
+        returned = true;
+    });
+    EXPECT_TRUE(dispatcher.DrainUntil([&] { return returned.load(); }));
     worker.join();
-    EXPECT_EQ(History(), HistoryEntries{});
-    dispatcher.Drain();
     EXPECT_EQ(Sent(), Lines{"PRIVMSG #a :from a worker"});
     EXPECT_EQ(History(), (HistoryEntries{{1, u"from a worker"}}));
+}
+
+// A caller waiting for the UI thread gives up when the page closes its session, so closing
+// never waits for it, and the line is not run afterwards.
+TEST_F(CommandProcessorTest, OffTheUiThreadAClosingPageDropsTheLine)
+{
+    Select(1);
+    std::thread worker([&] { ExecuteLine(session, u"too late"); });
+    while (dispatcher.Pending() == 0) std::this_thread::yield();  // the worker waits for the UI thread now
+    page->CloseSession();
+    worker.join();
+    dispatcher.Drain();
+    EXPECT_EQ(History(), HistoryEntries{});
 }
 
 TEST_F(CommandProcessorTest, StartupCommandsActAsTypedInTheServerWindow)

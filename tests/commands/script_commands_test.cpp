@@ -1,6 +1,7 @@
 // Scripts run by name from typed lines, and the command suggestions they add.
 #include "commands/command_processor.h"
 #include "commands/command_suggestions.h"
+#include "commands/script_run.h"
 #include "session_fixture.h"
 
 namespace parlix::commands {
@@ -49,6 +50,25 @@ TEST_F(ScriptCommandsTest, AScriptCallingItselfStops)
     const auto sent = Sent();
     EXPECT_FALSE(sent.empty());
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "X"), static_cast<long>(sent.size()));
+}
+
+// Ten calls of itself per level would run 10^8 lines within the nesting bound: the run stops at
+// its line bound instead, says so once in the server window, and the next typed line runs again.
+TEST_F(ScriptCommandsTest, ARunStopsAtItsLineBoundAndSaysSo)
+{
+    std::u16string tenCalls;
+    for (int i = 0; i < 10; ++i) tenCalls += u"/fan\n";
+    test::InstallScripts({{u"fan", {1, tenCalls + u"/quote X"}}});
+    ExecuteLine(session, u"/fan");
+    EXPECT_EQ(channel->InputHistory.size() + session->InputHistory.size(), kMaxRunLines);
+    const auto shown = Shown();
+    const auto notices = std::count_if(shown.begin(), shown.end(), [](const auto& line) {
+        return line.first == 0 && line.second.find(std::to_string(kMaxRunLines)) != std::string::npos;
+    });
+    EXPECT_EQ(notices, 1);
+    Sent();
+    ExecuteLine(session, u"/quote again");
+    EXPECT_EQ(Sent(), Lines{"again"});
 }
 
 TEST_F(ScriptCommandsTest, SuggestionsListCommandsThenScripts)

@@ -26,7 +26,7 @@ namespace {
 // Records every hand-off of received messages; the trigger check runs on the session thread.
 class HandOffRecorder : public SessionHooks {
 public:
-    void CheckTriggers(ChatPageModel&, std::string_view) override
+    void CheckTriggers(ChatPageModel&, std::string_view, const std::function<void()>&) override
     {
         std::lock_guard lock(m_mutex);
         ++m_triggered;

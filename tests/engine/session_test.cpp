@@ -29,7 +29,7 @@ namespace {
 // Records the lines the session thread passes to the trigger check, and the startup commands.
 class RecordingHooks : public SessionHooks {
 public:
-    void CheckTriggers(ChatPageModel&, std::string_view line) override
+    void CheckTriggers(ChatPageModel&, std::string_view line, const std::function<void()>&) override
     {
         std::lock_guard lock(m_mutex);
         m_lines.emplace_back(line);

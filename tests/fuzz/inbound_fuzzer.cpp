@@ -137,7 +137,7 @@ public:
 private:
     void TakeLine(std::string_view line, engine::ReceivedBatch& batch)
     {
-        m_hooks.CheckTriggers(m_page, line);
+        m_hooks.CheckTriggers(m_page, line, [] {});
         engine::Message& message = batch.Next(line.size());
         engine::ParseLine(line, message);
         if (std::u16string_view(message.command) == u"PING"sv) {

@@ -1,6 +1,8 @@
 // The UI thread's identity and the dispatcher that posts to it.
 #include "app/lib/qt_ui_dispatcher.h"
 
+#include "engine/session_ui.h"
+
 #include <QMetaObject>
 
 namespace parlix::app {
@@ -14,6 +16,7 @@ std::thread::id g_uiThread;
 void RecordUiThread()
 {
     g_uiThread = std::this_thread::get_id();
+    engine::MarkUiThread();
 }
 
 std::thread::id UiThreadId()
