@@ -15,8 +15,8 @@ namespace {
 
 // A received line is matched on its session's thread, so no pattern may take long: these bound
 // the backtracking of patterns like "(a+)+$" while a plain pattern still matches a line of a
-// megabyte (one step per byte for each backtrack of ".+").
-constexpr std::uint32_t kMatchLimit = 10'000'000;
+// megabyte (the backtracking of a single-character repeat such as ".+" is not counted per byte).
+constexpr std::uint32_t kMatchLimit = 1'000'000;
 constexpr std::uint32_t kDepthLimit = 10'000;
 // The JIT's backtracking stack grows up to this size; beyond it the match fails as "no match".
 constexpr std::size_t kJitStackStart = 32 * 1024;
@@ -54,6 +54,25 @@ std::u16string ErrorMessage(int code)
     return engine::ToUtf16(std::string_view(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(length)));
 }
 
+// Recursion and subroutine calls: "(?R)", "(?1)", "(?+1)", "(?-1)", "(?&name)", "(?P>name)",
+// "\g<name>", "\g'1'". Compiled code spends time that grows with the square of the match limit
+// on a pattern like "(|(?1))", which the interpreter rejects at once as a recursion loop, so such
+// patterns are never compiled to machine code. An escaped "(" that looks like a call only costs
+// speed.
+bool CallsGroups(std::string_view pattern)
+{
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const std::string_view rest = pattern.substr(i);
+        if (rest.starts_with("\\g<") || rest.starts_with("\\g'")) return true;
+        if (!rest.starts_with("(?") || rest.size() < 3) continue;
+        const std::string_view after = rest.substr(2);
+        if (after[0] == 'R' || after[0] == '&' || isDigit(after[0]) || after.starts_with("P>")) return true;
+        if ((after[0] == '+' || after[0] == '-') && after.size() > 1 && isDigit(after[1])) return true;
+    }
+    return false;
+}
+
 CompiledPattern Compile(std::string_view pattern)
 {
     CompiledPattern compiled;
@@ -65,8 +84,9 @@ CompiledPattern Compile(std::string_view pattern)
         compiled.error = PatternError{ErrorMessage(errorCode), errorOffset};
         return compiled;
     }
-    // Without JIT (not built in, or no executable memory) the interpreter matches instead.
-    pcre2_jit_compile(compiled.code.get(), PCRE2_JIT_COMPLETE);
+    // Without JIT (not built in, no executable memory, or a pattern that calls groups) the
+    // interpreter matches instead.
+    if (!CallsGroups(pattern)) pcre2_jit_compile(compiled.code.get(), PCRE2_JIT_COMPLETE);
     return compiled;
 }
 

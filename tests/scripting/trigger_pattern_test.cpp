@@ -62,11 +62,14 @@ TEST(TriggerPatternTest, CheckPatternGivesTheCompilerMessageAndPosition)
     EXPECT_TRUE(CheckPattern("PING (:.*").has_value());
 }
 
-TEST(TriggerPatternTest, CatastrophicBacktrackingEndsWithNoMatch)
+TEST(TriggerPatternTest, CostlyPatternsEndWithNoMatch)
 {
     const std::string line = std::string(100'000, 'a') + "b";
     EXPECT_EQ(MatchWholeLine("(a+)+$", line), std::nullopt);
     EXPECT_EQ(MatchWholeLine("(a|aa)*c", line), std::nullopt);
+    // A group that calls itself without consuming anything.
+    EXPECT_EQ(MatchWholeLine("(|(?1))", "\x9e\x91\xed\xa9\xa9" "a"), std::nullopt);
+    EXPECT_EQ(MatchWholeLine("(a|b(?1))", "bbba"), (Captures{u"bbba", u"bbba"}));
 }
 
 TEST(TriggerPatternTest, MegabyteLineAgainstTheDemoTrigger)
