@@ -1,8 +1,11 @@
 // Received lines running scripts through their triggers, and scripts looked up by name.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "command_list_stub.h"
@@ -23,18 +26,22 @@ struct ScriptRun {
     bool operator==(const ScriptRun&) const = default;
 };
 
+// Runs arrive on whichever thread checks a line.
 class RecordingRunners : public ScriptRunners {
 public:
     void RunJavaScript(const std::shared_ptr<SERVER>&, const std::u16string& content,
                        const ScriptArguments& arguments) override
     {
+        std::lock_guard lock(mutex);
         runs.push_back({kJavaScript, content, arguments});
     }
     void RunPowerShell(const std::shared_ptr<SERVER>&, const std::u16string& content,
                        const ScriptArguments& arguments) override
     {
+        std::lock_guard lock(mutex);
         runs.push_back({kPowerShell, content, arguments});
     }
+    std::mutex mutex;
     std::vector<ScriptRun> runs;
 };
 
@@ -115,6 +122,24 @@ TEST_F(TriggerCheckTest, EditsReachTheNextLine)
     Scripts().Edit([&] { script->triggers = {u"PING.*"}; });
     Check("PING :1");
     EXPECT_EQ(m_runners->runs.size(), 1u);
+}
+
+TEST_F(TriggerCheckTest, SessionThreadChecksWhileTheListIsEdited)
+{
+    auto script = Script(u"Ping", kJavaScript, u"v0", {u"PING.*"});
+    Scripts().Replace({script});
+    std::atomic<bool> editing{true};
+    std::thread session([&] {
+        while (editing) CheckTriggers(nullptr, "PING :1", {});
+    });
+    for (int i = 1; i <= 200; ++i) {
+        Scripts().Edit([&] { script->content = u"v" + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)); });
+        Scripts().Append(Script(u"More", kJavaScript, u"more"));
+    }
+    editing = false;
+    session.join();
+    // Every run saw one whole record: the content of some edit, never a half-written one.
+    for (const auto& run : m_runners->runs) EXPECT_EQ(run.content.size(), 2u);
 }
 
 TEST_F(TriggerCheckTest, FindByNameSkipsScriptsWithTriggers)
