@@ -2,6 +2,7 @@
 #include "scripting/script_record.h"
 
 #include <string_view>
+#include <utility>
 
 namespace parlix::scripting {
 
@@ -10,6 +11,17 @@ namespace {
 bool Contains(std::u16string_view text, std::u16string_view word) { return text.find(word) != text.npos; }
 
 }  // namespace
+
+std::shared_ptr<A_SCRIPT> MakeScript(std::u16string name, int kind, std::u16string content,
+                                     std::vector<std::u16string> triggers)
+{
+    auto script = std::make_shared<A_SCRIPT>();
+    script->name = std::move(name);
+    script->kind = kind;
+    script->content = std::move(content);
+    script->triggers = std::move(triggers);
+    return script;
+}
 
 int EffectiveKind(const std::u16string& content, int kind)
 {

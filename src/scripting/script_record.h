@@ -1,6 +1,7 @@
 // A_SCRIPT: one user script (name, text, kind, trigger patterns) and the rule that decides its kind.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,10 @@ struct A_SCRIPT {
     std::string powerShellMarker = std::string(kPowerShellMarker);
     bool selected = false;  // the record the Scripts page edits
 };
+
+// A new record with those fields (not selected).
+std::shared_ptr<A_SCRIPT> MakeScript(std::u16string name, int kind, std::u16string content,
+                                     std::vector<std::u16string> triggers = {});
 
 // The kind a record runs as: its own kind when not automatic, else decided from the content
 // (nothing for empty content; JavaScript when it contains "function", "var" or "let"; PowerShell

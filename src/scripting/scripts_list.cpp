@@ -73,26 +73,15 @@ void WriteScript(XMLK::XMLElement& scripts, const A_SCRIPT& script)
     if (!script.content.empty()) content->AddContent(XMLK::ToUtf8(script.content), 0);
 }
 
-std::shared_ptr<A_SCRIPT> MakeDemo(std::u16string name, int kind, std::u16string content,
-                                   std::vector<std::u16string> triggers = {})
-{
-    auto script = std::make_shared<A_SCRIPT>();
-    script->name = std::move(name);
-    script->kind = kind;
-    script->content = std::move(content);
-    script->triggers = std::move(triggers);
-    return script;
-}
-
 // The demo scripts, in the order they are added when missing.
 std::vector<std::shared_ptr<A_SCRIPT>> DemoScripts()
 {
     return {
-        MakeDemo(u"DemoJS", kJavaScript,
+        MakeScript(u"DemoJS", kJavaScript,
                  u"var j = Parlix.Nick;\nvar j2 = Parlix.Arg(1);\nParlix.alert(j);\nParlix.alert(j2);\n"
                  u"Parlix.Run(\"/MOTD\");\n\t\t\t"),
-        MakeDemo(u"DemoCMD", kCommandList, u"/join #demo1\n/join #demo2\n"),
-        MakeDemo(u"DemoJSEvent", kJavaScript,
+        MakeScript(u"DemoCMD", kCommandList, u"/join #demo1\n/join #demo2\n"),
+        MakeScript(u"DemoJSEvent", kJavaScript,
                  u"\nParlix.AddServerText(Parlix.Arg(1));\nParlix.AddServerText(Parlix.Arg(2));\n\t\t\t",
                  {u"(^:(.+) 003 (.*)$)"}),
     };
@@ -193,7 +182,8 @@ void LoadScripts()
         return read;
     });
     for (auto& demo : DemoScripts()) {
-        const bool present = std::any_of(records.begin(), records.end(), [&](const auto& r) { return r->name == demo->name; });
+        const auto sameName = [&](const auto& record) { return record->name == demo->name; };
+        const bool present = std::any_of(records.begin(), records.end(), sameName);
         if (!present) records.push_back(std::move(demo));
     }
     // UTF-16 code-unit order: upper case before lower case, a prefix before the longer name.

@@ -120,8 +120,8 @@ public:
         if (!compiled.code) return std::nullopt;
         pcre2_match_data* data = MatchData(*compiled.code);
         if (!data) return std::nullopt;
-        const int result = pcre2_match(compiled.code.get(), reinterpret_cast<PCRE2_SPTR>(line.data()), line.size(), 0, 0,
-                                       data, m_context.get());
+        const auto subject = reinterpret_cast<PCRE2_SPTR>(line.data());
+        const int result = pcre2_match(compiled.code.get(), subject, line.size(), 0, 0, data, m_context.get());
         // Any error (match or depth limit, JIT stack exhausted, no memory) counts as no match.
         if (result <= 0) return std::nullopt;
         return Captures(*compiled.code, data, static_cast<std::uint32_t>(result), line);

@@ -45,17 +45,6 @@ public:
     std::vector<ScriptRun> runs;
 };
 
-std::shared_ptr<A_SCRIPT> Script(std::u16string name, int kind, std::u16string content,
-                                 std::vector<std::u16string> triggers = {})
-{
-    auto script = std::make_shared<A_SCRIPT>();
-    script->name = std::move(name);
-    script->kind = kind;
-    script->content = std::move(content);
-    script->triggers = std::move(triggers);
-    return script;
-}
-
 class TriggerCheckTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -83,9 +72,9 @@ protected:
 TEST_F(TriggerCheckTest, EveryMatchingTriggerOfEveryRecordRunsInListOrder)
 {
     Scripts().Replace({
-        Script(u"Both", kJavaScript, u"both();", {u"PING.*", u"(P)ING :(\\d+)", u"PONG.*"}),
-        Script(u"Other", kPowerShell, u"other", {u".*123"}),
-        Script(u"Silent", kAutomatic, u"", {u".*"}),
+        MakeScript(u"Both", kJavaScript, u"both();", {u"PING.*", u"(P)ING :(\\d+)", u"PONG.*"}),
+        MakeScript(u"Other", kPowerShell, u"other", {u".*123"}),
+        MakeScript(u"Silent", kAutomatic, u"", {u".*"}),
     });
     EXPECT_EQ(Check("PING :123"), 1);
     const std::vector<ScriptRun> expected = {
@@ -98,14 +87,17 @@ TEST_F(TriggerCheckTest, EveryMatchingTriggerOfEveryRecordRunsInListOrder)
 
 TEST_F(TriggerCheckTest, NoMatchRunsNothingAndHandsNothingOff)
 {
-    Scripts().Replace({Script(u"Ping", kJavaScript, u"x", {u"PING"}), Script(u"Bad", kJavaScript, u"x", {u"(PING"})});
+    Scripts().Replace({
+        MakeScript(u"Ping", kJavaScript, u"x", {u"PING"}),
+        MakeScript(u"Bad", kJavaScript, u"x", {u"(PING"}),
+    });
     EXPECT_EQ(Check("PING :123"), 0);
     EXPECT_TRUE(m_runners->runs.empty());
 }
 
 TEST_F(TriggerCheckTest, CommandListRunsOnlyWithASession)
 {
-    Scripts().Replace({Script(u"Join", kAutomatic, u"/join #a\n/join #b", {u"JOIN.*"})});
+    Scripts().Replace({MakeScript(u"Join", kAutomatic, u"/join #a\n/join #b", {u"JOIN.*"})});
     Check("JOIN #x");
     EXPECT_TRUE(parlix::test::CommandListCalls().empty());
     Check("JOIN #x", std::make_shared<SERVER>());
@@ -116,7 +108,7 @@ TEST_F(TriggerCheckTest, CommandListRunsOnlyWithASession)
 
 TEST_F(TriggerCheckTest, EditsReachTheNextLine)
 {
-    auto script = Script(u"Ping", kJavaScript, u"x", {u"PING"});
+    auto script = MakeScript(u"Ping", kJavaScript, u"x", {u"PING"});
     Scripts().Replace({script});
     Check("PING :1");
     Scripts().Edit([&] { script->triggers = {u"PING.*"}; });
@@ -126,7 +118,7 @@ TEST_F(TriggerCheckTest, EditsReachTheNextLine)
 
 TEST_F(TriggerCheckTest, SessionThreadChecksWhileTheListIsEdited)
 {
-    auto script = Script(u"Ping", kJavaScript, u"v0", {u"PING.*"});
+    auto script = MakeScript(u"Ping", kJavaScript, u"v0", {u"PING.*"});
     Scripts().Replace({script});
     std::atomic<bool> editing{true};
     std::thread session([&] {
@@ -134,7 +126,7 @@ TEST_F(TriggerCheckTest, SessionThreadChecksWhileTheListIsEdited)
     });
     for (int i = 1; i <= 200; ++i) {
         Scripts().Edit([&] { script->content = u"v" + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)); });
-        Scripts().Append(Script(u"More", kJavaScript, u"more"));
+        Scripts().Append(MakeScript(u"More", kJavaScript, u"more"));
     }
     editing = false;
     session.join();
@@ -145,10 +137,10 @@ TEST_F(TriggerCheckTest, SessionThreadChecksWhileTheListIsEdited)
 TEST_F(TriggerCheckTest, FindByNameSkipsScriptsWithTriggers)
 {
     Scripts().Replace({
-        Script(u"DemoCMD", kCommandList, u"/join #demo1"),
-        Script(u"DemoJSEvent", kJavaScript, u"event", {u"(^:(.+) 003 (.*)$)"}),
-        Script(u"democmd", kJavaScript, u"second"),
-        Script(u"", kCommandList, u"/nameless"),
+        MakeScript(u"DemoCMD", kCommandList, u"/join #demo1"),
+        MakeScript(u"DemoJSEvent", kJavaScript, u"event", {u"(^:(.+) 003 (.*)$)"}),
+        MakeScript(u"democmd", kJavaScript, u"second"),
+        MakeScript(u"", kCommandList, u"/nameless"),
     });
     const auto commands = MakeScriptCommands();
     const auto found = commands->FindByName(u"DEMOCMD");
@@ -164,7 +156,10 @@ TEST_F(TriggerCheckTest, RunScriptHandsTheTypedWordsToTheRunner)
     const auto commands = MakeScriptCommands();
     commands->RunScript(nullptr, {kPowerShell, u"ps"}, {u"/ps", u"", u"bob"});
     commands->RunScript(nullptr, {kJavaScript, u"js"}, {u"/js"});
-    const std::vector<ScriptRun> expected = {{kPowerShell, u"ps", {u"/ps", u"", u"bob"}}, {kJavaScript, u"js", {u"/js"}}};
+    const std::vector<ScriptRun> expected = {
+        {kPowerShell, u"ps", {u"/ps", u"", u"bob"}},
+        {kJavaScript, u"js", {u"/js"}},
+    };
     EXPECT_EQ(m_runners->runs, expected);
 }
 

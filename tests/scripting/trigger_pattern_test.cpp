@@ -32,8 +32,9 @@ TEST_P(TriggerMatchTest, MatchesTheWholeLine)
 
 const MatchCase kMatchCases[] = {
     {"DemoTriggerGivesFourArguments", kDemoTrigger, ":server1 003 alice :This server was created today",
-     Captures{u":server1 003 alice :This server was created today", u":server1 003 alice :This server was created today",
-              u"server1", u"alice :This server was created today"}},
+     Captures{u":server1 003 alice :This server was created today",
+              u":server1 003 alice :This server was created today", u"server1",
+              u"alice :This server was created today"}},
     {"DemoTriggerNeedsThePrefix", kDemoTrigger, "server1 003 alice :hi", std::nullopt},
     {"PartOfTheLineIsNotAMatch", "PING", "PING :123", std::nullopt},
     {"PatternCoveringTheRestMatches", "PING.*", "PING :123", Captures{u"PING :123"}},
