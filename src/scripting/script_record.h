@@ -1,7 +1,9 @@
 // A_SCRIPT: one user script (name, text, kind, trigger patterns) and the rule that decides its kind.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace parlix::scripting {
@@ -9,15 +11,21 @@ namespace parlix::scripting {
 // Kinds as stored in the settings file ("Type").
 enum ScriptKind : int { kAutomatic = 0, kCommandList = 1, kJavaScript = 2, kPowerShell = 3 };
 
+// Text whose presence marks automatic-kind content as PowerShell (ASCII).
+inline constexpr std::string_view kPowerShellMarker = "GetActiveObject(\"";
+
 struct A_SCRIPT {
     std::u16string name;     // "Command" in the settings file; runs the script as "/name"
     std::u16string content;  // the script text
     int kind = kAutomatic;
     std::vector<std::u16string> triggers;  // patterns matched against whole received lines; never empty ones
-    // Text whose presence marks automatic-kind content as PowerShell.
-    std::string powerShellMarker = "GetActiveObject(\"";
+    std::string powerShellMarker = std::string(kPowerShellMarker);
     bool selected = false;  // the record the Scripts page edits
 };
+
+// A new record with those fields (not selected).
+std::shared_ptr<A_SCRIPT> MakeScript(std::u16string name, int kind, std::u16string content,
+                                     std::vector<std::u16string> triggers = {});
 
 // The kind a record runs as: its own kind when not automatic, else decided from the content
 // (nothing for empty content; JavaScript when it contains "function", "var" or "let"; PowerShell

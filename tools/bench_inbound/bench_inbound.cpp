@@ -1,7 +1,8 @@
 // bench_inbound: pushes a fixed corpus of channel messages from a loopback server through the
 // session thread (read, cut, parse, one post per read) and the UI-thread handlers into a window
 // whose view only counts, then prints the throughput, the CPU time each side spends per line and
-// the memory cost of a stored line.
+// the memory cost of a stored line. A second run does the same with the three demo scripts in the
+// scripts list and every line put through their trigger check, as the app's session hooks do.
 //   bench_inbound [repeats]   the corpus of 10,000 lines is sent `repeats` times (default 200);
 //                             fewer repeats keep instruction-counting runs (callgrind) short.
 #include <arpa/inet.h>
@@ -23,7 +24,10 @@
 
 #include "engine/chat_page_model.h"
 #include "engine/chat_view.h"
+#include "engine/session_hooks.h"
 #include "engine/ui_dispatcher.h"
+#include "scripting/scripts_list.h"
+#include "scripting/trigger_check.h"
 
 namespace {
 
@@ -129,15 +133,19 @@ void Serve(int listenFd, const std::string& corpus, int repeats, std::atomic<Clo
     ::close(fd);
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
-{
-    const int repeats = argc > 1 ? std::atoi(argv[1]) : kDefaultRepeats;
-    if (argc > 2 || repeats <= 0) {
-        std::fprintf(stderr, "usage: bench_inbound [repeats]\n");
-        return 2;
+// The trigger check the way the app's session hooks run it on the session thread.
+class TriggerHooks : public SessionHooks {
+public:
+    void CheckTriggers(ChatPageModel& page, std::string_view line) override
+    {
+        parlix::scripting::CheckTriggers(page.Session(), line, {});
     }
+};
+
+// One flood of the corpus `repeats` times through a new session; prints each figure with the
+// suffix after its name and returns the number of lines stored.
+std::size_t Run(int repeats, SessionHooks* hooks, const char* suffix)
+{
     const std::size_t totalLines = static_cast<std::size_t>(kDistinctLines) * static_cast<std::size_t>(repeats);
     const int listenFd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -162,7 +170,7 @@ int main(int argc, char** argv)
     session->port = ntohs(address.sin_port);
     std::size_t stored = 0;
     {
-        ChatPageModel page(dispatcher);
+        ChatPageModel page(dispatcher, hooks);
         page.SetSession(session);
         page.SetView(&view);
         page.SetIdentitySource([] { return parlix::settings::IdentityValues{u"amy", u"u", u"Bench"}; });
@@ -178,22 +186,41 @@ int main(int argc, char** argv)
         const double seconds = std::chrono::duration<double>(Clock::duration(finished - started.load())).count();
         const auto channel = session->FindChannel(u"#bench");
         stored = channel->lines.Size() - 1;
-        std::printf("inbound_lines_per_second: %.0f lines/s\n", static_cast<double>(stored) / seconds);
-        std::printf("bytes_per_stored_line: %.1f bytes\n",
+        std::printf("inbound_lines_per_second%s: %.0f lines/s\n", suffix, static_cast<double>(stored) / seconds);
+        std::printf("bytes_per_stored_line%s: %.1f bytes\n", suffix,
                     static_cast<double>(channel->lines.MemoryBytes()) / static_cast<double>(stored));
         std::size_t text = 0;
         for (std::size_t i = 1; i <= stored; ++i) text += channel->lines.Utf8(i).size();
-        std::printf("text_bytes_per_stored_line: %.1f bytes\n", static_cast<double>(text) / static_cast<double>(stored));
-        std::printf("drawn_lines: %zu lines\n", view.appended);
+        std::printf("text_bytes_per_stored_line%s: %.1f bytes\n", suffix,
+                    static_cast<double>(text) / static_cast<double>(stored));
+        std::printf("drawn_lines%s: %zu lines\n", suffix, view.appended);
         page.CloseSession();
         server.join();
         // What is left of the process's CPU time after the UI and server threads is the session
         // thread's (the corpus was built before the first reading).
         const double sessionCpu = processCpu - uiCpu - serverCpu;
         const double perLine = 1e9 / static_cast<double>(stored);
-        std::printf("session_thread_cpu_per_line: %.0f ns\n", sessionCpu * perLine);
-        std::printf("ui_thread_cpu_per_line: %.0f ns\n", uiCpu * perLine);
+        std::printf("session_thread_cpu_per_line%s: %.0f ns\n", suffix, sessionCpu * perLine);
+        std::printf("ui_thread_cpu_per_line%s: %.0f ns\n", suffix, uiCpu * perLine);
     }
     ::close(listenFd);
-    return stored == totalLines ? 0 : 1;
+    return stored;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int repeats = argc > 1 ? std::atoi(argv[1]) : kDefaultRepeats;
+    if (argc > 2 || repeats <= 0) {
+        std::fprintf(stderr, "usage: bench_inbound [repeats]\n");
+        return 2;
+    }
+    const std::size_t totalLines = static_cast<std::size_t>(kDistinctLines) * static_cast<std::size_t>(repeats);
+    const std::size_t plain = Run(repeats, nullptr, "");
+    // No settings file is loaded, so the list holds the demo scripts alone.
+    parlix::scripting::LoadScripts();
+    TriggerHooks hooks;
+    const std::size_t triggered = Run(repeats, &hooks, "_with_triggers");
+    return plain == totalLines && triggered == totalLines ? 0 : 1;
 }
