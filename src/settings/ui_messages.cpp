@@ -31,6 +31,7 @@ constexpr Table kEnglish = {
     u"… (the rest of the message of the day was left out)",
     u"… %1 more channels were left out",
     u"(not answered: too many requests)",
+    u"Script not run: its PowerShell command line would be %1 characters long, at most %2 are possible.",
 };
 
 constexpr Table kArabic = {
@@ -49,6 +50,7 @@ constexpr Table kArabic = {
     u"… (حُذف باقي رسالة اليوم)",
     u"… قنوات أخرى لم تُعرض: %1",
     u"(لم يُرَدّ عليه: طلبات كثيرة جدًا)",
+    u"لم يُشغَّل السكربت: سيكون طول سطر أوامر PowerShell الخاص به %1 حرفًا، والحد الأقصى %2.",
 };
 
 constexpr Table kChinese = {
@@ -65,6 +67,7 @@ constexpr Table kChinese = {
     u"…（今日消息的其余部分已省略）",
     u"…另有 %1 个频道已省略",
     u"（未回复：请求过多）",
+    u"脚本未运行：其 PowerShell 命令行将长达 %1 个字符，最多只能有 %2 个。",
 };
 
 constexpr Table kGerman = {
@@ -85,6 +88,7 @@ constexpr Table kGerman = {
     u"… (der Rest der Nachricht des Tages wurde weggelassen)",
     u"… %1 weitere Kanäle wurden weggelassen",
     u"(nicht beantwortet: zu viele Anfragen)",
+    u"Skript nicht ausgeführt: Seine PowerShell-Befehlszeile wäre %1 Zeichen lang, möglich sind höchstens %2.",
 };
 
 constexpr Table kGreek = {
@@ -105,6 +109,7 @@ constexpr Table kGreek = {
     u"… (το υπόλοιπο του μηνύματος της ημέρας παραλείφθηκε)",
     u"… παραλείφθηκαν άλλα %1 κανάλια",
     u"(δεν απαντήθηκε: πάρα πολλά αιτήματα)",
+    u"Το σενάριο δεν εκτελέστηκε: η γραμμή εντολών PowerShell του θα είχε %1 χαρακτήρες, ενώ επιτρέπονται το πολύ %2.",
 };
 
 constexpr Table kSpanish = {
@@ -125,6 +130,7 @@ constexpr Table kSpanish = {
     u"… (se omitió el resto del mensaje del día)",
     u"… se omitieron %1 canales más",
     u"(sin respuesta: demasiadas solicitudes)",
+    u"Script no ejecutado: su línea de comandos de PowerShell tendría %1 caracteres; se admiten como máximo %2.",
 };
 
 constexpr Table kFrench = {
@@ -146,6 +152,7 @@ constexpr Table kFrench = {
     u"… (le reste du message du jour a été omis)",
     u"… %1 autres canaux ont été omis",
     u"(sans réponse : trop de demandes)",
+    u"Script non exécuté : sa ligne de commande PowerShell ferait %1 caractères, au plus %2 sont possibles.",
 };
 
 constexpr Table kRussian = {
@@ -165,6 +172,7 @@ constexpr Table kRussian = {
     u"… (остаток сообщения дня опущен)",
     u"… опущено ещё каналов: %1",
     u"(без ответа: слишком много запросов)",
+    u"Скрипт не запущен: его командная строка PowerShell содержала бы %1 символов, допускается не более %2.",
 };
 
 constexpr Table kHindi = {
@@ -183,6 +191,7 @@ constexpr Table kHindi = {
     u"… (दिन के संदेश का बाकी हिस्सा छोड़ दिया गया)",
     u"… %1 और चैनल छोड़ दिए गए",
     u"(उत्तर नहीं दिया गया: बहुत अधिक अनुरोध)",
+    u"स्क्रिप्ट नहीं चलाई गई: इसकी PowerShell कमांड लाइन %1 वर्णों की होती, अधिकतम %2 की अनुमति है।",
 };
 
 struct NumberedTable {

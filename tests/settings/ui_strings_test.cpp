@@ -103,6 +103,7 @@ constexpr MessageCase kMessageCases[] = {
     {"MotdCut", UiMessage::MotdCut, u""},
     {"ChannelsLeftOut", UiMessage::ChannelsLeftOut, u"%1"},
     {"CtcpNotAnswered", UiMessage::CtcpNotAnswered, u""},
+    {"ScriptCommandLineTooLong", UiMessage::ScriptCommandLineTooLong, u"%1%2"},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").
