@@ -129,29 +129,25 @@ private:
     bool m_created = false;
 };
 
-// Starts the child in its own process group (so stopping it also stops what it started), with
-// the program's environment and folder, and no descriptors beyond the standard three.
+// Starts the child with the program's environment and folder, and no descriptors beyond the
+// standard three (it stays in our process group, so a script may still read a terminal we were
+// started from).
 std::optional<pid_t> Spawn(const std::vector<std::string>& arguments)
 {
     std::vector<char*> argv;
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
     pid_t pid = 0;
-    const int error = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
+    const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) return std::nullopt;
     return pid;
 }
 
-// Waits for the child without a time limit. Once stop is set the child's group gets SIGTERM,
+// Waits for the child without a time limit. Once stop is set the child gets SIGTERM,
 // and SIGKILL when it is still there kKillAfter later. Signals go out only before the child is
 // reaped, so they never reach a process that took its number over. On the UI thread the wait
 // pump keeps the program serving the child's calls.
@@ -166,10 +162,10 @@ void WaitForChild(pid_t pid, const std::atomic<bool>& stop)
         if (ended == pid || (ended < 0 && errno != EINTR)) return;
         const auto now = std::chrono::steady_clock::now();
         if (stop && !terminated) {
-            kill(-pid, SIGTERM);
+            kill(pid, SIGTERM);
             terminated = now;
         } else if (terminated && !killed && now - *terminated >= kKillAfter) {
-            kill(-pid, SIGKILL);
+            kill(pid, SIGKILL);
             killed = true;
         }
         if (pumping) {
