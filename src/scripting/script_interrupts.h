@@ -21,8 +21,10 @@ private:
 };
 
 // Stops every script running for that session (called before its session thread is joined).
+// A script that registers for that session afterwards is stopped as it registers, so a trigger
+// that matched just before the close cannot keep the session thread from ending.
 void InterruptScripts(std::uint64_t sessionHandle);
-// Stops every running script (the program is quitting).
+// Stops every running script, and every script that registers afterwards (the program is quitting).
 void InterruptAllScripts();
 
 }  // namespace parlix::scripting

@@ -32,6 +32,7 @@ constexpr Table kEnglish = {
     u"… %1 more channels were left out",
     u"(not answered: too many requests)",
     u"Script stopped: one command or event may run at most %1 lines through scripts.",
+    u"Script not run: its PowerShell command line would be %1 characters long, at most %2 are possible.",
 };
 
 constexpr Table kArabic = {
@@ -51,6 +52,7 @@ constexpr Table kArabic = {
     u"… قنوات أخرى لم تُعرض: %1",
     u"(لم يُرَدّ عليه: طلبات كثيرة جدًا)",
     u"أُوقف النص البرمجي: يمكن لأمر أو حدث واحد تشغيل %1 سطر على الأكثر عبر النصوص البرمجية.",
+    u"لم يُشغَّل السكربت: سيكون طول سطر أوامر PowerShell الخاص به %1 حرفًا، والحد الأقصى %2.",
 };
 
 constexpr Table kChinese = {
@@ -68,6 +70,7 @@ constexpr Table kChinese = {
     u"…另有 %1 个频道已省略",
     u"（未回复：请求过多）",
     u"脚本已停止：一条命令或一个事件通过脚本最多只能运行 %1 行。",
+    u"脚本未运行：其 PowerShell 命令行将长达 %1 个字符，最多只能有 %2 个。",
 };
 
 constexpr Table kGerman = {
@@ -89,6 +92,7 @@ constexpr Table kGerman = {
     u"… %1 weitere Kanäle wurden weggelassen",
     u"(nicht beantwortet: zu viele Anfragen)",
     u"Skript angehalten: Ein Befehl oder Ereignis darf über Skripte höchstens %1 Zeilen ausführen.",
+    u"Skript nicht ausgeführt: Seine PowerShell-Befehlszeile wäre %1 Zeichen lang, möglich sind höchstens %2.",
 };
 
 constexpr Table kGreek = {
@@ -110,6 +114,7 @@ constexpr Table kGreek = {
     u"… παραλείφθηκαν άλλα %1 κανάλια",
     u"(δεν απαντήθηκε: πάρα πολλά αιτήματα)",
     u"Το σενάριο σταμάτησε: μία εντολή ή ένα συμβάν μπορεί να εκτελέσει μέσω σεναρίων το πολύ %1 γραμμές.",
+    u"Το σενάριο δεν εκτελέστηκε: η γραμμή εντολών PowerShell του θα είχε %1 χαρακτήρες, ενώ επιτρέπονται το πολύ %2.",
 };
 
 constexpr Table kSpanish = {
@@ -131,6 +136,7 @@ constexpr Table kSpanish = {
     u"… se omitieron %1 canales más",
     u"(sin respuesta: demasiadas solicitudes)",
     u"Script detenido: un comando o evento puede ejecutar como máximo %1 líneas a través de scripts.",
+    u"Script no ejecutado: su línea de comandos de PowerShell tendría %1 caracteres; se admiten como máximo %2.",
 };
 
 constexpr Table kFrench = {
@@ -153,6 +159,7 @@ constexpr Table kFrench = {
     u"… %1 autres canaux ont été omis",
     u"(sans réponse : trop de demandes)",
     u"Script arrêté : une commande ou un événement peut exécuter au plus %1 lignes par des scripts.",
+    u"Script non exécuté : sa ligne de commande PowerShell ferait %1 caractères, au plus %2 sont possibles.",
 };
 
 constexpr Table kRussian = {
@@ -173,6 +180,7 @@ constexpr Table kRussian = {
     u"… опущено ещё каналов: %1",
     u"(без ответа: слишком много запросов)",
     u"Скрипт остановлен: одна команда или событие может выполнить через скрипты не более %1 строк.",
+    u"Скрипт не запущен: его командная строка PowerShell содержала бы %1 символов, допускается не более %2.",
 };
 
 constexpr Table kHindi = {
@@ -192,6 +200,7 @@ constexpr Table kHindi = {
     u"… %1 और चैनल छोड़ दिए गए",
     u"(उत्तर नहीं दिया गया: बहुत अधिक अनुरोध)",
     u"स्क्रिप्ट रोकी गई: एक कमांड या घटना स्क्रिप्ट के माध्यम से अधिकतम %1 पंक्तियाँ चला सकती है।",
+    u"स्क्रिप्ट नहीं चलाई गई: इसकी PowerShell कमांड लाइन %1 वर्णों की होती, अधिकतम %2 की अनुमति है।",
 };
 
 struct NumberedTable {

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "command_list_stub.h"
+#include "commands/session_fixture.h"
 #include "engine/server.h"
 #include "scripting/script_runners.h"
 #include "scripting/scripts_list.h"
@@ -50,7 +50,6 @@ protected:
     void SetUp() override
     {
         SetScriptRunners(m_runners);
-        parlix::test::ClearCommandListCalls();
     }
     void TearDown() override
     {
@@ -92,17 +91,6 @@ TEST_F(TriggerCheckTest, NoMatchRunsNothingAndHandsNothingOff)
         MakeScript(u"Bad", kJavaScript, u"x", {u"(PING"}),
     });
     EXPECT_EQ(Check("PING :123"), 0);
-    EXPECT_TRUE(m_runners->runs.empty());
-}
-
-TEST_F(TriggerCheckTest, CommandListRunsOnlyWithASession)
-{
-    Scripts().Replace({MakeScript(u"Join", kAutomatic, u"/join #a\n/join #b", {u"JOIN.*"})});
-    Check("JOIN #x");
-    EXPECT_TRUE(parlix::test::CommandListCalls().empty());
-    Check("JOIN #x", std::make_shared<SERVER>());
-    ASSERT_EQ(parlix::test::CommandListCalls().size(), 1u);
-    EXPECT_EQ(parlix::test::CommandListCalls()[0].content, u"/join #a\n/join #b");
     EXPECT_TRUE(m_runners->runs.empty());
 }
 
@@ -161,6 +149,24 @@ TEST_F(TriggerCheckTest, RunScriptHandsTheTypedWordsToTheRunner)
         {kJavaScript, u"js", {u"/js"}},
     };
     EXPECT_EQ(m_runners->runs, expected);
+}
+
+}  // namespace
+
+namespace {
+
+using CommandListTriggerTest = parlix::test::SessionFixture;
+
+// A command list started by a trigger hands its lines to the command processor of the session
+// (here on the test thread, which plays the UI thread); without a session nothing runs.
+TEST_F(CommandListTriggerTest, RunsItsLinesForTheSessionOnly)
+{
+    Scripts().Replace({MakeScript(u"Join", kAutomatic, u"/quote JOIN #a\r\n\r\n/quote JOIN #b\n", {u"JOIN.*"})});
+    CheckTriggers(nullptr, "JOIN #x", {});
+    EXPECT_EQ(Sent(), std::vector<std::string>{});
+    CheckTriggers(session, "JOIN #x", {});
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"JOIN #a", "JOIN #b"}));
+    Scripts().Replace({});
 }
 
 }  // namespace

@@ -104,6 +104,7 @@ constexpr MessageCase kMessageCases[] = {
     {"ChannelsLeftOut", UiMessage::ChannelsLeftOut, u"%1"},
     {"CtcpNotAnswered", UiMessage::CtcpNotAnswered, u""},
     {"ScriptRunStopped", UiMessage::ScriptRunStopped, u"%1"},
+    {"ScriptCommandLineTooLong", UiMessage::ScriptCommandLineTooLong, u"%1%2"},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").

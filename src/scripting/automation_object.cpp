@@ -1,0 +1,96 @@
+// The automation object's members and the process-wide most recent object.
+#include "scripting/automation_object.h"
+
+#include <utility>
+
+#include "commands/command_processor.h"
+#include "engine/server.h"
+#include "engine/session_list.h"
+#include "scripting/script_output.h"
+
+namespace parlix::scripting {
+
+namespace {
+
+std::mutex g_recentMutex;
+std::shared_ptr<AutomationObject> g_recent;
+
+AutomationResult Shown(bool shown)
+{
+    return shown ? AutomationResult::Ok : AutomationResult::Refused;
+}
+
+}  // namespace
+
+AutomationObject::AutomationObject(const std::shared_ptr<engine::SERVER>& session, ScriptArguments arguments)
+    : m_session(session), m_arguments(std::move(arguments))
+{
+}
+
+AutomationResult AutomationObject::Test()
+{
+    return Shown(ShowScriptMessage(Session(), u"Script Test", u"Hello from script!"));
+}
+
+AutomationResult AutomationObject::Alert(const std::u16string& message)
+{
+    return Shown(ShowScriptMessage(Session(), u"Parlix", message));
+}
+
+std::u16string AutomationObject::Arg(int n) const
+{
+    if (n < 0 || static_cast<std::size_t>(n) >= m_arguments.size()) return {};
+    return m_arguments[static_cast<std::size_t>(n)];
+}
+
+AutomationResult AutomationObject::Run(const std::u16string& line)
+{
+    const auto session = Session();
+    if (!session) return AutomationResult::NoSession;
+    commands::ExecuteLine(session, line);
+    return AutomationResult::Ok;
+}
+
+AutomationResult AutomationObject::AddServerText(const std::u16string& text)
+{
+    return AddServerLine(Session(), text) ? AutomationResult::Ok : AutomationResult::NoSession;
+}
+
+bool AutomationObject::SetServerPtr(std::uint64_t handle)
+{
+    auto session = engine::FindSession(handle);
+    if (!session) return false;
+    std::lock_guard lock(m_mutex);
+    m_session = std::move(session);
+    return true;
+}
+
+std::u16string AutomationObject::Nick() const
+{
+    const auto session = Session();
+    return session ? session->NickSnapshot() : u"Parlix";
+}
+
+std::shared_ptr<engine::SERVER> AutomationObject::Session() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_session.lock();
+}
+
+std::shared_ptr<AutomationObject> MakeAutomationObject(const std::shared_ptr<engine::SERVER>& session,
+                                                       ScriptArguments arguments)
+{
+    auto object = std::make_shared<AutomationObject>(session, std::move(arguments));
+    std::shared_ptr<AutomationObject> replaced;  // released outside the lock
+    std::lock_guard lock(g_recentMutex);
+    replaced = std::exchange(g_recent, object);
+    return object;
+}
+
+std::shared_ptr<AutomationObject> MostRecentAutomationObject()
+{
+    std::lock_guard lock(g_recentMutex);
+    return g_recent;
+}
+
+}  // namespace parlix::scripting

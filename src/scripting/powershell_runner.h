@@ -1,0 +1,43 @@
+// The PowerShell runner: a script written to a temporary file and run by a PowerShell child process.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "scripting/script_runners.h"
+
+namespace parlix::engine {
+class SERVER;
+}
+
+namespace parlix::scripting {
+
+// The most characters the script's command line may hold, terminating zero included (the
+// limit of a Windows command line, which scripts written for this client are made for).
+inline constexpr std::size_t kMaxPowerShellCommandLine = 20000;
+
+// Called every few milliseconds while the UI thread waits for a child, so that the program
+// keeps serving what the child asks of it over D-Bus. The Qt layer installs it; null removes it.
+void SetWaitPump(std::function<void()> pump);
+
+// The characters of the command line "powershell -NoProfile -ExecutionPolicy Bypass -File
+// "<path>" -ServerPtr <handle>[ -Args "<argument>"...]" with each argument quoted and escaped by
+// the Windows rules, terminating zero included.
+std::size_t PowerShellCommandLineLength(std::u16string_view path, std::uint64_t sessionHandle,
+                                        const ScriptArguments& arguments);
+
+// Runs the script in `powershell` (else `pwsh`) found on PATH, started with an argument vector
+// (never a shell): the temporary file, -ServerPtr and the session handle (0 without a session),
+// and -Args with the arguments when there are any. Makes the run's automation object first, so
+// the script reaches it over D-Bus. Returns when the child has ended; the file is removed then.
+// Neither program found: nothing runs. A command line past kMaxPowerShellCommandLine is refused
+// with a line in the server window. The child is stopped by InterruptScripts for the session.
+// Any thread.
+void RunPowerShell(const std::shared_ptr<engine::SERVER>& session, const std::u16string& content,
+                   const ScriptArguments& arguments);
+
+}  // namespace parlix::scripting

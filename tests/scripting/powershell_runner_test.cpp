@@ -1,0 +1,172 @@
+// The PowerShell runner against stand-in programs on PATH that record how they were started.
+#include "scripting/powershell_runner.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "scripting/script_fixture.h"
+#include "scripting/scoped_env.h"
+#include "scripting/script_interrupts.h"
+#include "support/temp_dir.h"
+
+namespace parlix::scripting {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Records its argument vector one per line, the script file's mode and content, next to itself;
+// then does `rest`. argv.txt appears last, so once it is there the child is running.
+std::string StandIn(const std::string& rest = "")
+{
+    return "#!/bin/sh\n"
+           "PATH=/usr/bin:/bin\n"
+           "here=$(dirname \"$0\")\n"
+           "stat -c %a \"$5\" > \"$here/mode.txt\"\n"
+           "cat \"$5\" > \"$here/content.txt\"\n"
+           "printf '%s\\n' \"$0\" \"$@\" > \"$here/argv.part\"\n"
+           "mv \"$here/argv.part\" \"$here/argv.txt\"\n" +
+           rest;
+}
+
+class PowerShellRunnerTest : public test::ScriptFixture {
+protected:
+    // Puts an executable stand-in of that name into the folder that is all of PATH.
+    void Install(const std::string& name, const std::string& script = StandIn())
+    {
+        bin.Write(name, script);
+        fs::permissions(bin.File(name), fs::perms::owner_all);
+    }
+    std::vector<std::string> Argv() const
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(bin.Read("argv.txt"));
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    bool Ran() const { return fs::exists(bin.File("argv.txt")); }
+    bool TempFolderEmpty() const { return fs::is_empty(temp.Path()); }
+
+    test::TempDir bin;
+    test::TempDir temp;
+    test::ScopedEnv path{"PATH", bin.Path().string()};
+    test::ScopedEnv tmpdir{"TMPDIR", temp.Path().string()};
+};
+
+TEST_F(PowerShellRunnerTest, StartsWithTheArgumentVectorAndAPrivateScriptFile) {
+    Install("powershell");
+    RunPowerShell(session, u"Write-Host \"grüße\"\n", {u"/greet", u"say \"hi\"", u"two words", u"grüße"});
+
+    auto argv = Argv();
+    ASSERT_EQ(argv.size(), 13u);
+    const std::string file = argv[5];
+    EXPECT_EQ(fs::path(file).parent_path(), temp.Path());
+    EXPECT_TRUE(fs::path(file).filename().string().starts_with("tmp"));
+    EXPECT_EQ(fs::path(file).extension(), ".ps1");
+    const std::vector<std::string> expected = {
+        bin.File("powershell").string(), "-NoProfile", "-ExecutionPolicy", "Bypass", "-File", file, "-ServerPtr",
+        std::to_string(session->Handle()), "-Args", "/greet", "say \"hi\"", "two words", "grüße"};
+    EXPECT_EQ(argv, expected);
+    EXPECT_EQ(bin.Read("mode.txt"), "600\n");
+    EXPECT_EQ(bin.Read("content.txt"), "Write-Host \"grüße\"\n");  // UTF-8, no byte-order mark
+    EXPECT_TRUE(TempFolderEmpty());
+}
+
+TEST_F(PowerShellRunnerTest, WithoutSessionOrArgumentsTheHandleIsZeroAndArgsIsLeftOut) {
+    Install("powershell");
+    RunPowerShell(nullptr, u"exit", {});
+    const auto argv = Argv();
+    ASSERT_EQ(argv.size(), 8u);
+    EXPECT_EQ(std::vector(argv.begin() + 6, argv.end()), (std::vector<std::string>{"-ServerPtr", "0"}));
+}
+
+struct ProgramCase {
+    const char* name;
+    std::vector<std::string> installed;
+    std::string started;  // empty: nothing starts
+};
+
+TEST_F(PowerShellRunnerTest, PowerShellIsPreferredOverPwshAndNeitherRunsNothing) {
+    const ProgramCase cases[] = {
+        {"both", {"pwsh", "powershell"}, "powershell"},
+        {"pwsh only", {"pwsh"}, "pwsh"},
+        {"neither", {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(bin.Path())) fs::remove(entry.path());
+        for (const auto& name : c.installed) Install(name);
+        RunPowerShell(session, u"exit", {u"/x"});
+        EXPECT_EQ(Ran(), !c.started.empty());
+        if (Ran()) {
+            EXPECT_EQ(Argv().at(0), bin.File(c.started).string());
+        }
+        EXPECT_TRUE(TempFolderEmpty());
+        EXPECT_EQ(ServerLines(), std::vector<std::string>{});
+    }
+}
+
+struct LengthCase {
+    const char* name;
+    std::u16string argument;
+    bool runs;
+};
+
+// The limit counts the command line as Windows would see it, with quotes escaped.
+TEST_F(PowerShellRunnerTest, ACommandLinePastTheLimitIsRefusedInTheServerWindow) {
+    Install("powershell");
+    const LengthCase cases[] = {
+        {"plain text past the limit", std::u16string(20000, u'a'), false},
+        {"quotes past the limit once escaped", std::u16string(10000, u'"'), false},
+        {"long but within the limit", std::u16string(9000, u'a'), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(bin.File("argv.txt"));
+        const auto shownBefore = ServerLines().size();
+        RunPowerShell(session, u"exit", {u"/long", c.argument});
+        EXPECT_EQ(Ran(), c.runs);
+        const auto lines = ServerLines();
+        EXPECT_EQ(lines.size(), shownBefore + (c.runs ? 0 : 1));
+        if (!c.runs) {
+            EXPECT_NE(lines.back().find("20000"), std::string::npos) << lines.back();
+        }
+        EXPECT_TRUE(TempFolderEmpty());
+    }
+}
+
+struct EndlessCase {
+    const char* name;
+    std::string rest;
+};
+
+// Closing a session stops a script that would never end, also one that ignores SIGTERM.
+TEST_F(PowerShellRunnerTest, AChildThatNeverEndsIsStoppedByItsSessionsInterrupt) {
+    const EndlessCase cases[] = {
+        {"ends on SIGTERM", "exec sleep 1000\n"},
+        {"ignores SIGTERM", "trap '' TERM\nwhile :; do sleep 1; done\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(bin.File("argv.txt"));
+        Install("powershell", StandIn(c.rest));
+        const auto closing = std::make_shared<engine::SERVER>();
+        std::thread run([&] { RunPowerShell(closing, u"while ($true) {}", {}); });
+        const auto deadline = std::chrono::steady_clock::now() + 20s;  // a safety net, not a timing check
+        while (!Ran() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
+        EXPECT_TRUE(Ran());
+        InterruptScripts(closing->Handle());
+        run.join();
+        EXPECT_TRUE(TempFolderEmpty());
+    }
+}
+
+}  // namespace
+}  // namespace parlix::scripting

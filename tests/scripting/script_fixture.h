@@ -1,0 +1,43 @@
+// A connected session on a chat page for script tests: listed as a live session, with scripted message boxes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "commands/command_environment.h"
+#include "commands/session_fixture.h"
+#include "engine/session_list.h"
+#include "engine/session_ui.h"
+#include "support/ui_services_fake.h"
+
+namespace parlix::test {
+
+// The test thread is the UI thread; message boxes land in `boxes`.
+class ScriptFixture : public SessionFixture {
+protected:
+    ScriptFixture()
+    {
+        engine::MarkUiThread();
+        commands::SetDesktopServices(&boxes);
+        engine::AddSession(session);
+    }
+    ~ScriptFixture() override
+    {
+        engine::RemoveSession(session.get());
+        commands::SetDesktopServices(nullptr);
+    }
+
+    // The lines of the server window (UTF-8).
+    std::vector<std::string> ServerLines() const
+    {
+        std::vector<std::string> lines;
+        for (const auto& [window, text] : Shown()) {
+            if (window == 0) lines.push_back(text);
+        }
+        return lines;
+    }
+
+    UiServicesFake boxes;
+};
+
+}  // namespace parlix::test

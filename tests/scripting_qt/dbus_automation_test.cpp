@@ -1,0 +1,122 @@
+// /Parlix on a private session bus, driven by gdbus as a script in another process would drive it.
+#include "scripting/qt/dbus_automation.h"
+
+#include <QEventLoop>
+#include <QProcess>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "scripting/automation_object.h"
+#include "scripting/powershell_runner.h"
+#include "scripting/qt/qt_script_runners.h"
+#include "scripting/scoped_env.h"
+#include "scripting/script_fixture.h"
+#include "support/temp_dir.h"
+
+namespace parlix::scripting {
+namespace {
+
+struct Reply {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Registered by the test list to run under dbus-run-session, which sets this marker; elsewhere
+// these cases are skipped so they never touch the desktop's own bus.
+class DbusAutomationTest : public test::ScriptFixture {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("PARLIX_PRIVATE_BUS")) GTEST_SKIP() << "needs a private session bus";
+        ASSERT_TRUE(StartAutomationBus());
+        MakeAutomationObject(nullptr, {u"/cmd", u"bob"});
+    }
+    void TearDown() override { StopAutomationBus(); }
+
+    // Runs gdbus and serves the bus while it waits for the answer.
+    static Reply Gdbus(const QStringList& arguments)
+    {
+        QProcess process;
+        QEventLoop loop;
+        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+        QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);  // a safety net against a hang
+        process.start(QStringLiteral("gdbus"), arguments);
+        loop.exec();
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromUtf8(process.readAllStandardOutput()).trimmed(),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+    static Reply Call(const QString& method, const QStringList& arguments = {})
+    {
+        return Gdbus(QStringList{"call", "--session", "--dest", "org.parlix.Parlix", "--object-path", "/Parlix",
+                                 "--method", method} +
+                     arguments);
+    }
+    static Reply SetServerPtr(const QString& value)
+    {
+        return Call("org.freedesktop.DBus.Properties.Set", {"org.parlix.Automation", "ServerPtr", value});
+    }
+    static Reply Nick() { return Call("org.freedesktop.DBus.Properties.Get", {"org.parlix.Automation", "Nick"}); }
+};
+
+TEST_F(DbusAutomationTest, ServerPtrBindsTheMostRecentObjectToALiveSession) {
+    EXPECT_EQ(Nick().out, "(<'Parlix'>,)");
+    EXPECT_EQ(Call("org.parlix.Automation.Run", {"/quote PING :nobody"}).err.contains("org.freedesktop.DBus.Error.Failed"),
+              true);
+
+    // As announced (uint64), and as a plain number, which gdbus sends as int32.
+    for (const QString& bind : {QStringLiteral("<uint64 %1>"), QStringLiteral("<%1>")}) {
+        const auto bound = SetServerPtr(bind.arg(session->Handle()));
+        EXPECT_EQ(bound.exitCode, 0) << bound.err.toStdString();
+    }
+    EXPECT_EQ(Nick().out, "(<'me'>,)");
+
+    for (const QString refused : {"<uint64 0>", "<uint64 18446744073709551615>", "<int32 -1>", "<'text'>"}) {
+        const auto reply = SetServerPtr(refused);
+        EXPECT_NE(reply.exitCode, 0) << refused.toStdString();
+        EXPECT_TRUE(reply.err.contains("org.freedesktop.DBus.Error.InvalidArgs")) << reply.err.toStdString();
+    }
+    EXPECT_EQ(Nick().out, "(<'me'>,)");
+
+    EXPECT_EQ(Call("org.parlix.Automation.Run", {"/quote PING :bus"}).exitCode, 0);
+    EXPECT_EQ(Call("org.parlix.Automation.AddServerText", {"from the bus"}).exitCode, 0);
+    EXPECT_EQ(Call("org.parlix.Automation.Arg", {"1"}).out, "('bob',)");
+    EXPECT_EQ(Sent(), std::vector<std::string>{"PING :bus"});
+    EXPECT_EQ(ServerLines(), std::vector<std::string>{"from the bus"});
+}
+
+TEST_F(DbusAutomationTest, IntrospectionShowsTheInterfaceAndItsPropertyAccess) {
+    const auto reply = Gdbus({"introspect", "--session", "--dest", "org.parlix.Parlix", "--object-path", "/Parlix"});
+    EXPECT_EQ(reply.exitCode, 0) << reply.err.toStdString();
+    for (const char* expected : {"interface org.parlix.Automation {", "Arg(in  i n,", "AddServerText(in  s msg);",
+                                 "writeonly t ServerPtr;", "readonly s Nick = 'Parlix';"}) {
+        EXPECT_TRUE(reply.out.contains(expected)) << expected << "\n" << reply.out.toStdString();
+    }
+    EXPECT_TRUE(Call("org.freedesktop.DBus.Properties.Get", {"org.parlix.Automation", "ServerPtr"}).exitCode != 0);
+}
+
+// A script run from typed input holds the UI thread until its child ends; meanwhile the child's
+// calls are served: it binds itself to its session and writes to the server window.
+TEST_F(DbusAutomationTest, APowerShellChildCallsBackWhileTheUiThreadWaits) {
+    test::TempDir bin;
+    bin.Write("powershell",
+              "#!/bin/sh\n"
+              "PATH=/usr/bin:/bin\n"
+              "call() { gdbus call --session --dest org.parlix.Parlix --object-path /Parlix --method \"$@\"; }\n"
+              "call org.freedesktop.DBus.Properties.Set org.parlix.Automation ServerPtr \"<uint64 $7>\" >/dev/null\n"
+              "call org.parlix.Automation.AddServerText \"child says $(call org.parlix.Automation.Arg 1)\" >/dev/null\n");
+    std::filesystem::permissions(bin.File("powershell"), std::filesystem::perms::owner_all);
+    const test::ScopedEnv path("PATH", bin.Path().string());
+    InstallWaitPump();
+    RunPowerShell(session, u"Write-Host", {u"/greet", u"bob"});
+    SetWaitPump(nullptr);
+    EXPECT_EQ(ServerLines(), std::vector<std::string>{"child says ('bob',)"});
+}
+
+}  // namespace
+}  // namespace parlix::scripting
