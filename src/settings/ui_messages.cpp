@@ -31,6 +31,9 @@ constexpr Table kEnglish = {
     u"… (the rest of the message of the day was left out)",
     u"… %1 more channels were left out",
     u"(not answered: too many requests)",
+    u"Automatic",
+    u"Runs as",
+    u"Trigger “%1” never fires, it is not a valid pattern: %2 (at character %3)",
 };
 
 constexpr Table kArabic = {
@@ -49,6 +52,9 @@ constexpr Table kArabic = {
     u"… (حُذف باقي رسالة اليوم)",
     u"… قنوات أخرى لم تُعرض: %1",
     u"(لم يُرَدّ عليه: طلبات كثيرة جدًا)",
+    u"تلقائي",
+    u"يعمل كـ",
+    u"المُشغِّل «%1» لن يعمل أبدًا، فهو ليس نمطًا صالحًا: %2 (عند الحرف %3)",
 };
 
 constexpr Table kChinese = {
@@ -65,6 +71,9 @@ constexpr Table kChinese = {
     u"…（今日消息的其余部分已省略）",
     u"…另有 %1 个频道已省略",
     u"（未回复：请求过多）",
+    u"自动",
+    u"运行方式",
+    u"触发器“%1”永远不会触发，它不是有效的模式：%2（位于第 %3 个字符）",
 };
 
 constexpr Table kGerman = {
@@ -85,6 +94,9 @@ constexpr Table kGerman = {
     u"… (der Rest der Nachricht des Tages wurde weggelassen)",
     u"… %1 weitere Kanäle wurden weggelassen",
     u"(nicht beantwortet: zu viele Anfragen)",
+    u"Automatisch",
+    u"Ausführen als",
+    u"Der Auslöser „%1“ wird nie ausgelöst, er ist kein gültiges Muster: %2 (bei Zeichen %3)",
 };
 
 constexpr Table kGreek = {
@@ -105,6 +117,9 @@ constexpr Table kGreek = {
     u"… (το υπόλοιπο του μηνύματος της ημέρας παραλείφθηκε)",
     u"… παραλείφθηκαν άλλα %1 κανάλια",
     u"(δεν απαντήθηκε: πάρα πολλά αιτήματα)",
+    u"Αυτόματο",
+    u"Εκτέλεση ως",
+    u"Το έναυσμα «%1» δεν θα ενεργοποιηθεί ποτέ, δεν είναι έγκυρο μοτίβο: %2 (στον χαρακτήρα %3)",
 };
 
 constexpr Table kSpanish = {
@@ -125,6 +140,9 @@ constexpr Table kSpanish = {
     u"… (se omitió el resto del mensaje del día)",
     u"… se omitieron %1 canales más",
     u"(sin respuesta: demasiadas solicitudes)",
+    u"Automático",
+    u"Se ejecuta como",
+    u"El disparador «%1» nunca se activará, no es un patrón válido: %2 (en el carácter %3)",
 };
 
 constexpr Table kFrench = {
@@ -146,6 +164,9 @@ constexpr Table kFrench = {
     u"… (le reste du message du jour a été omis)",
     u"… %1 autres canaux ont été omis",
     u"(sans réponse : trop de demandes)",
+    u"Automatique",
+    u"Exécuté comme",
+    u"Le déclencheur « %1 » ne se déclenchera jamais, ce n'est pas un motif valide : %2 (au caractère %3)",
 };
 
 constexpr Table kRussian = {
@@ -165,6 +186,9 @@ constexpr Table kRussian = {
     u"… (остаток сообщения дня опущен)",
     u"… опущено ещё каналов: %1",
     u"(без ответа: слишком много запросов)",
+    u"Автоматически",
+    u"Выполнять как",
+    u"Триггер «%1» никогда не сработает, это недопустимый шаблон: %2 (символ %3)",
 };
 
 constexpr Table kHindi = {
@@ -183,6 +207,9 @@ constexpr Table kHindi = {
     u"… (दिन के संदेश का बाकी हिस्सा छोड़ दिया गया)",
     u"… %1 और चैनल छोड़ दिए गए",
     u"(उत्तर नहीं दिया गया: बहुत अधिक अनुरोध)",
+    u"स्वचालित",
+    u"इस रूप में चलाएँ",
+    u"ट्रिगर “%1” कभी नहीं चलेगा, यह मान्य पैटर्न नहीं है: %2 (अक्षर %3 पर)",
 };
 
 struct NumberedTable {

@@ -35,8 +35,15 @@ enum class UiMessage {
     ChannelsLeftOut,
     // Follows a CTCP request shown without an answer because requests came too fast.
     CtcpNotAnswered,
+    // The kind selector's choice that lets the content decide how a script runs.
+    ScriptKindAutomatic,
+    // Caption of the kind selector of the scripts page ("Runs as").
+    ScriptKindCaption,
+    // %1 a trigger pattern that does not compile, %2 why (English, from the pattern compiler),
+    // %3 the character at which the compiler stopped.
+    TriggerNotValid,
 };
-inline constexpr int kUiMessageCount = 12;
+inline constexpr int kUiMessageCount = 15;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

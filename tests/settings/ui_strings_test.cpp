@@ -103,6 +103,9 @@ constexpr MessageCase kMessageCases[] = {
     {"MotdCut", UiMessage::MotdCut, u""},
     {"ChannelsLeftOut", UiMessage::ChannelsLeftOut, u"%1"},
     {"CtcpNotAnswered", UiMessage::CtcpNotAnswered, u""},
+    {"ScriptKindAutomatic", UiMessage::ScriptKindAutomatic, u""},
+    {"ScriptKindCaption", UiMessage::ScriptKindCaption, u""},
+    {"TriggerNotValid", UiMessage::TriggerNotValid, u"%1%2%3"},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").
