@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace parlix::scripting {
@@ -9,13 +10,15 @@ namespace parlix::scripting {
 // Kinds as stored in the settings file ("Type").
 enum ScriptKind : int { kAutomatic = 0, kCommandList = 1, kJavaScript = 2, kPowerShell = 3 };
 
+// Text whose presence marks automatic-kind content as PowerShell (ASCII).
+inline constexpr std::string_view kPowerShellMarker = "GetActiveObject(\"";
+
 struct A_SCRIPT {
     std::u16string name;     // "Command" in the settings file; runs the script as "/name"
     std::u16string content;  // the script text
     int kind = kAutomatic;
     std::vector<std::u16string> triggers;  // patterns matched against whole received lines; never empty ones
-    // Text whose presence marks automatic-kind content as PowerShell.
-    std::string powerShellMarker = "GetActiveObject(\"";
+    std::string powerShellMarker = std::string(kPowerShellMarker);
     bool selected = false;  // the record the Scripts page edits
 };
 

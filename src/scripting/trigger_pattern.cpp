@@ -1,0 +1,162 @@
+// Trigger patterns over PCRE2 (8-bit, no UTF mode), compiled once per thread and text, with bounded work.
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include "scripting/trigger_pattern.h"
+
+#include <pcre2.h>
+
+#include <memory>
+#include <unordered_map>
+
+#include "engine/utf_text.h"
+
+namespace parlix::scripting {
+
+namespace {
+
+// A received line is matched on its session's thread, so no pattern may take long: these bound
+// the backtracking of patterns like "(a+)+$" while a plain pattern still matches a line of a
+// megabyte (one step per byte for each backtrack of ".+").
+constexpr std::uint32_t kMatchLimit = 10'000'000;
+constexpr std::uint32_t kDepthLimit = 10'000;
+// The JIT's backtracking stack grows up to this size; beyond it the match fails as "no match".
+constexpr std::size_t kJitStackStart = 32 * 1024;
+constexpr std::size_t kJitStackMax = 4 * 1024 * 1024;
+// Patterns come from the user's scripts; a few dozen is usual. The cache is dropped whole
+// beyond this so that a stream of distinct patterns cannot grow it without end.
+constexpr std::size_t kCacheLimit = 256;
+
+// The whole line must match: anchored at both ends, "$" only at the very end.
+constexpr std::uint32_t kCompileOptions = PCRE2_ANCHORED | PCRE2_ENDANCHORED | PCRE2_DOLLAR_ENDONLY;
+
+struct CodeDeleter {
+    void operator()(pcre2_code* code) const { pcre2_code_free(code); }
+};
+struct MatchDataDeleter {
+    void operator()(pcre2_match_data* data) const { pcre2_match_data_free(data); }
+};
+struct MatchContextDeleter {
+    void operator()(pcre2_match_context* context) const { pcre2_match_context_free(context); }
+};
+struct JitStackDeleter {
+    void operator()(pcre2_jit_stack* stack) const { pcre2_jit_stack_free(stack); }
+};
+
+struct CompiledPattern {
+    std::unique_ptr<pcre2_code, CodeDeleter> code;  // null: the pattern does not compile
+    std::optional<PatternError> error;
+};
+
+std::u16string ErrorMessage(int code)
+{
+    PCRE2_UCHAR buffer[256];
+    const int length = pcre2_get_error_message(code, buffer, sizeof buffer);
+    if (length < 0) return u"invalid pattern";
+    return engine::ToUtf16(std::string_view(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(length)));
+}
+
+CompiledPattern Compile(std::string_view pattern)
+{
+    CompiledPattern compiled;
+    int errorCode = 0;
+    PCRE2_SIZE errorOffset = 0;
+    compiled.code.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), kCompileOptions,
+                                      &errorCode, &errorOffset, nullptr));
+    if (!compiled.code) {
+        compiled.error = PatternError{ErrorMessage(errorCode), errorOffset};
+        return compiled;
+    }
+    // Without JIT (not built in, or no executable memory) the interpreter matches instead.
+    pcre2_jit_compile(compiled.code.get(), PCRE2_JIT_COMPLETE);
+    return compiled;
+}
+
+// Everything one thread needs to match: compiled patterns, match data and the limits.
+class ThreadMatcher {
+public:
+    ThreadMatcher()
+        : m_context(pcre2_match_context_create(nullptr)),
+          m_jitStack(pcre2_jit_stack_create(kJitStackStart, kJitStackMax, nullptr))
+    {
+        if (m_context) {
+            pcre2_set_match_limit(m_context.get(), kMatchLimit);
+            pcre2_set_depth_limit(m_context.get(), kDepthLimit);
+            if (m_jitStack) pcre2_jit_stack_assign(m_context.get(), nullptr, m_jitStack.get());
+        }
+    }
+
+    const CompiledPattern& Find(std::string_view pattern)
+    {
+        m_key.assign(pattern);
+        if (const auto found = m_cache.find(m_key); found != m_cache.end()) return found->second;
+        if (m_cache.size() >= kCacheLimit) m_cache.clear();
+        return m_cache.emplace(m_key, Compile(pattern)).first->second;
+    }
+
+    std::optional<std::vector<std::u16string>> Match(std::string_view pattern, std::string_view line)
+    {
+        // Without a match context the limits could not be set: no match rather than no bound.
+        if (!m_context) return std::nullopt;
+        const CompiledPattern& compiled = Find(pattern);
+        if (!compiled.code) return std::nullopt;
+        pcre2_match_data* data = MatchData(*compiled.code);
+        if (!data) return std::nullopt;
+        const int result = pcre2_match(compiled.code.get(), reinterpret_cast<PCRE2_SPTR>(line.data()), line.size(), 0, 0,
+                                       data, m_context.get());
+        // Any error (match or depth limit, JIT stack exhausted, no memory) counts as no match.
+        if (result <= 0) return std::nullopt;
+        return Captures(*compiled.code, data, static_cast<std::uint32_t>(result), line);
+    }
+
+private:
+    // One match data per thread, grown to the largest group count seen.
+    pcre2_match_data* MatchData(const pcre2_code& code)
+    {
+        std::uint32_t groups = 0;
+        pcre2_pattern_info(&code, PCRE2_INFO_CAPTURECOUNT, &groups);
+        if (!m_data || pcre2_get_ovector_count(m_data.get()) < groups + 1) {
+            m_data.reset(pcre2_match_data_create(groups + 1, nullptr));
+        }
+        return m_data.get();
+    }
+
+    // set: the number of leading groups (the whole match first) that the match returned.
+    static std::vector<std::u16string> Captures(const pcre2_code& code, pcre2_match_data* data, std::uint32_t set,
+                                                std::string_view line)
+    {
+        std::uint32_t groups = 0;
+        pcre2_pattern_info(&code, PCRE2_INFO_CAPTURECOUNT, &groups);
+        const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
+        std::vector<std::u16string> captures(groups + 1);
+        for (std::uint32_t i = 0; i < set && i <= groups; ++i) {
+            const PCRE2_SIZE start = ovector[2 * i];
+            const PCRE2_SIZE end = ovector[2 * i + 1];
+            // A group that took no part in the match is unset and stays empty.
+            if (start == PCRE2_UNSET || end < start) continue;
+            captures[i] = engine::ToUtf16(line.substr(start, end - start));
+        }
+        return captures;
+    }
+
+    std::unique_ptr<pcre2_match_context, MatchContextDeleter> m_context;
+    std::unique_ptr<pcre2_jit_stack, JitStackDeleter> m_jitStack;
+    std::unique_ptr<pcre2_match_data, MatchDataDeleter> m_data;
+    std::unordered_map<std::string, CompiledPattern> m_cache;
+    std::string m_key;  // reused for lookups, so a cached pattern costs no allocation
+};
+
+ThreadMatcher& Matcher()
+{
+    thread_local ThreadMatcher matcher;
+    return matcher;
+}
+
+}  // namespace
+
+std::optional<PatternError> CheckPattern(std::string_view pattern) { return Matcher().Find(pattern).error; }
+
+std::optional<std::vector<std::u16string>> MatchWholeLine(std::string_view pattern, std::string_view line)
+{
+    return Matcher().Match(pattern, line);
+}
+
+}  // namespace parlix::scripting
