@@ -2,6 +2,7 @@
 #include "pages/scripts/scripts_page.h"
 
 #include "controls/plain_text.h"
+#include "pages/common/page_layout.h"
 #include "pages/servers/server_item_delegate.h"
 #include "settings/ui_messages.h"
 #include "settings/ui_strings.h"
@@ -36,16 +37,6 @@ QString Caption(int index)
 QString Message(settings::UiMessage message)
 {
     return ToQt(settings::FormatUiMessage(message));
-}
-
-QLabel* PageTitle(const QString& text, QWidget* parent)
-{
-    auto* title = new QLabel(text, parent);
-    QFont font = title->font();
-    font.setPointSizeF(font.pointSizeF() * 1.6);
-    font.setBold(true);
-    title->setFont(font);
-    return title;
 }
 
 // What the list's second line and the kind selector call each kind.
@@ -137,11 +128,7 @@ QWidget* ScriptsPage::BuildEditor()
     m_save->setDefault(true);
     m_delete = new QPushButton(Caption(30), m_editor);
 
-    auto* form = new QFormLayout;
-    form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    form->setHorizontalSpacing(18);
-    form->setVerticalSpacing(10);
+    QFormLayout* form = FieldForm(Qt::AlignVCenter);
     form->addRow(Caption(20), m_name);
     form->addRow(Message(settings::UiMessage::ScriptKindCaption), m_kind);
 

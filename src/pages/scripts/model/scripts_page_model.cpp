@@ -116,15 +116,23 @@ std::u16string ScriptsPageModel::TheName() const
     return record ? record->name : std::u16string();
 }
 
-void ScriptsPageModel::SetTheName(std::u16string_view value)
+template <typename T>
+bool ScriptsPageModel::EditField(T A_SCRIPT::*field, T value)
 {
     const std::shared_ptr<A_SCRIPT> record = Edited();
-    if (!record || record->name == value) {
-        return;
+    if (!record || (*record).*field == value) {
+        return false;
     }
-    m_list.Edit([&] { record->name = value; });
-    Raise("TheName");
-    Raise("ScriptList");
+    m_list.Edit([&] { (*record).*field = std::move(value); });
+    return true;
+}
+
+void ScriptsPageModel::SetTheName(std::u16string_view value)
+{
+    if (EditField(&A_SCRIPT::name, std::u16string(value))) {
+        Raise("TheName");
+        Raise("ScriptList");
+    }
 }
 
 std::u16string ScriptsPageModel::TheText() const
@@ -135,12 +143,9 @@ std::u16string ScriptsPageModel::TheText() const
 
 void ScriptsPageModel::SetTheText(std::u16string_view value)
 {
-    const std::shared_ptr<A_SCRIPT> record = Edited();
-    if (!record || record->content == value) {
-        return;
+    if (EditField(&A_SCRIPT::content, std::u16string(value))) {
+        Raise("TheText");
     }
-    m_list.Edit([&] { record->content = value; });
-    Raise("TheText");
 }
 
 std::u16string ScriptsPageModel::TheMasks() const
@@ -159,18 +164,15 @@ std::u16string ScriptsPageModel::TheMasks() const
 
 void ScriptsPageModel::SetTheMasks(std::u16string_view value)
 {
-    const std::shared_ptr<A_SCRIPT> record = Edited();
-    if (!record) {
-        return;
-    }
     std::vector<std::u16string> triggers;
     for (const auto piece : std::views::split(value, u'|')) {
         if (!piece.empty()) {
             triggers.emplace_back(piece.begin(), piece.end());
         }
     }
-    m_list.Edit([&] { record->triggers = std::move(triggers); });
-    Raise("PatternErrors");
+    if (EditField(&A_SCRIPT::triggers, std::move(triggers))) {
+        Raise("PatternErrors");
+    }
 }
 
 int ScriptsPageModel::SelectedComboIndex() const
@@ -181,13 +183,13 @@ int ScriptsPageModel::SelectedComboIndex() const
 
 void ScriptsPageModel::SetSelectedComboIndex(int value)
 {
-    const std::shared_ptr<A_SCRIPT> record = Edited();
-    if (!record || value < scripting::kAutomatic || value > scripting::kPowerShell || record->kind == value) {
+    if (value < scripting::kAutomatic || value > scripting::kPowerShell) {
         return;
     }
-    m_list.Edit([&] { record->kind = value; });
-    Raise("SelectedComboIndex");
-    Raise("ScriptList");
+    if (EditField(&A_SCRIPT::kind, value)) {
+        Raise("SelectedComboIndex");
+        Raise("ScriptList");
+    }
 }
 
 std::vector<std::u16string> ScriptsPageModel::PatternErrors() const

@@ -62,8 +62,8 @@ public:
     // The triggers joined with "|".
     std::u16string TheMasks() const;
     // Splits at every "|" and keeps the non-empty pieces in order ("a||b|" gives a and b); any
-    // text is accepted. Raises "PatternErrors" (never "TheMasks", so a box being typed in keeps
-    // what the user typed, a trailing "|" included).
+    // text is accepted. Raises "PatternErrors" when the triggers changed (never "TheMasks", so a
+    // box being typed in keeps what the user typed, a trailing "|" included).
     void SetTheMasks(std::u16string_view value);
     int SelectedComboIndex() const;
     // Kinds 0 to 3; any other value (a selector without a choice) changes nothing. Raises
@@ -86,6 +86,10 @@ public:
 
 private:
     std::shared_ptr<scripting::A_SCRIPT> Edited() const;
+    // Sets a field of the edited record under the list's lock; false when there is no edited
+    // record or the field already holds value.
+    template <typename T>
+    bool EditField(T scripting::A_SCRIPT::*field, T value);
     void SelectOnly(const scripting::A_SCRIPT* record);
     void Raise(std::string_view name) const;
     void RaiseEditor() const;
