@@ -1,0 +1,92 @@
+// Whole-line trigger patterns: what matches, the captures a script gets, and bad or costly patterns.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "scripting/trigger_pattern.h"
+
+namespace {
+
+using namespace parlix::scripting;
+using Captures = std::vector<std::u16string>;
+
+constexpr const char* kDemoTrigger = "(^:(.+) 003 (.*)$)";
+
+struct MatchCase {
+    const char* name;
+    std::string pattern;
+    std::string line;
+    std::optional<Captures> expected;
+};
+
+void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.name; }
+
+class TriggerMatchTest : public ::testing::TestWithParam<MatchCase> {};
+
+TEST_P(TriggerMatchTest, MatchesTheWholeLine)
+{
+    EXPECT_EQ(MatchWholeLine(GetParam().pattern, GetParam().line), GetParam().expected);
+}
+
+const MatchCase kMatchCases[] = {
+    {"DemoTriggerGivesFourArguments", kDemoTrigger, ":server1 003 alice :This server was created today",
+     Captures{u":server1 003 alice :This server was created today", u":server1 003 alice :This server was created today",
+              u"server1", u"alice :This server was created today"}},
+    {"DemoTriggerNeedsThePrefix", kDemoTrigger, "server1 003 alice :hi", std::nullopt},
+    {"PartOfTheLineIsNotAMatch", "PING", "PING :123", std::nullopt},
+    {"PatternCoveringTheRestMatches", "PING.*", "PING :123", Captures{u"PING :123"}},
+    {"TrailingTextAfterDollarIsNotAMatch", "PING$", "PING\n", std::nullopt},
+    {"MatchIsCaseSensitive", "ping.*", "PING :123", std::nullopt},
+    {"DotIsOneByteOfAMultiByteCharacter", "..", "\xC3\xA9", Captures{u"\u00E9"}},
+    {"OneDotDoesNotCoverATwoByteCharacter", ".", "\xC3\xA9", std::nullopt},
+    {"HalfACharacterBecomesAReplacement", "(.).", "\xC3\xA9", Captures{u"\u00E9", u"\uFFFD"}},
+    {"GroupOutsideTheMatchIsEmpty", "(a)|(b)", "b", Captures{u"b", u"", u"b"}},
+    {"TrailingGroupOutsideTheMatchIsEmpty", "(b)|(a)", "b", Captures{u"b", u"b", u""}},
+    {"InvalidPatternIsNoMatch", "(PING", "(PING", std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scripting, TriggerMatchTest, ::testing::ValuesIn(kMatchCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TriggerPatternTest, CheckPatternGivesTheCompilerMessageAndPosition)
+{
+    EXPECT_EQ(CheckPattern(kDemoTrigger), std::nullopt);
+    const auto error = CheckPattern("PING (:.*");
+    ASSERT_TRUE(error.has_value());
+    EXPECT_FALSE(error->message.empty());
+    EXPECT_EQ(error->offset, 9u);
+    // The same text still reads as invalid once it is cached.
+    EXPECT_EQ(MatchWholeLine("PING (:.*", "PING :1"), std::nullopt);
+    EXPECT_TRUE(CheckPattern("PING (:.*").has_value());
+}
+
+TEST(TriggerPatternTest, CatastrophicBacktrackingEndsWithNoMatch)
+{
+    const std::string line = std::string(100'000, 'a') + "b";
+    EXPECT_EQ(MatchWholeLine("(a+)+$", line), std::nullopt);
+    EXPECT_EQ(MatchWholeLine("(a|aa)*c", line), std::nullopt);
+}
+
+TEST(TriggerPatternTest, MegabyteLineAgainstTheDemoTrigger)
+{
+    const std::string middle(1 << 20, 'x');
+    const auto match = MatchWholeLine(kDemoTrigger, ":" + middle + " 003 me :hi");
+    ASSERT_TRUE(match.has_value());
+    ASSERT_EQ(match->size(), 4u);
+    EXPECT_EQ((*match)[2].size(), middle.size());
+    EXPECT_EQ((*match)[3], u"me :hi");
+    EXPECT_EQ(MatchWholeLine(kDemoTrigger, ":" + middle), std::nullopt);
+}
+
+TEST(TriggerPatternTest, ManyDistinctPatternsStillMatch)
+{
+    // More patterns than the cache keeps: each still compiles and matches.
+    for (int i = 0; i < 600; ++i) {
+        const std::string text = "x" + std::to_string(i);
+        ASSERT_EQ(MatchWholeLine(text, text), Captures{std::u16string(text.begin(), text.end())}) << text;
+    }
+}
+
+}  // namespace
