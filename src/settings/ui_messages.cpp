@@ -33,6 +33,9 @@ constexpr Table kEnglish = {
     u"(not answered: too many requests)",
     u"Script stopped: one command or event may run at most %1 lines through scripts.",
     u"Script not run: its PowerShell command line would be %1 characters long, at most %2 are possible.",
+    u"Automatic",
+    u"Runs as",
+    u"Trigger “%1” never fires, it is not a valid pattern: %2 (at character %3)",
 };
 
 constexpr Table kArabic = {
@@ -53,6 +56,9 @@ constexpr Table kArabic = {
     u"(لم يُرَدّ عليه: طلبات كثيرة جدًا)",
     u"أُوقف النص البرمجي: يمكن لأمر أو حدث واحد تشغيل %1 سطر على الأكثر عبر النصوص البرمجية.",
     u"لم يُشغَّل السكربت: سيكون طول سطر أوامر PowerShell الخاص به %1 حرفًا، والحد الأقصى %2.",
+    u"تلقائي",
+    u"يعمل كـ",
+    u"المُشغِّل «%1» لن يعمل أبدًا، فهو ليس نمطًا صالحًا: %2 (عند الحرف %3)",
 };
 
 constexpr Table kChinese = {
@@ -71,6 +77,9 @@ constexpr Table kChinese = {
     u"（未回复：请求过多）",
     u"脚本已停止：一条命令或一个事件通过脚本最多只能运行 %1 行。",
     u"脚本未运行：其 PowerShell 命令行将长达 %1 个字符，最多只能有 %2 个。",
+    u"自动",
+    u"运行方式",
+    u"触发器“%1”永远不会触发，它不是有效的模式：%2（位于第 %3 个字符）",
 };
 
 constexpr Table kGerman = {
@@ -93,6 +102,9 @@ constexpr Table kGerman = {
     u"(nicht beantwortet: zu viele Anfragen)",
     u"Skript angehalten: Ein Befehl oder Ereignis darf über Skripte höchstens %1 Zeilen ausführen.",
     u"Skript nicht ausgeführt: Seine PowerShell-Befehlszeile wäre %1 Zeichen lang, möglich sind höchstens %2.",
+    u"Automatisch",
+    u"Ausführen als",
+    u"Der Auslöser „%1“ wird nie ausgelöst, er ist kein gültiges Muster: %2 (bei Zeichen %3)",
 };
 
 constexpr Table kGreek = {
@@ -115,6 +127,9 @@ constexpr Table kGreek = {
     u"(δεν απαντήθηκε: πάρα πολλά αιτήματα)",
     u"Το σενάριο σταμάτησε: μία εντολή ή ένα συμβάν μπορεί να εκτελέσει μέσω σεναρίων το πολύ %1 γραμμές.",
     u"Το σενάριο δεν εκτελέστηκε: η γραμμή εντολών PowerShell του θα είχε %1 χαρακτήρες, ενώ επιτρέπονται το πολύ %2.",
+    u"Αυτόματο",
+    u"Εκτέλεση ως",
+    u"Το έναυσμα «%1» δεν θα ενεργοποιηθεί ποτέ, δεν είναι έγκυρο μοτίβο: %2 (στον χαρακτήρα %3)",
 };
 
 constexpr Table kSpanish = {
@@ -137,6 +152,9 @@ constexpr Table kSpanish = {
     u"(sin respuesta: demasiadas solicitudes)",
     u"Script detenido: un comando o evento puede ejecutar como máximo %1 líneas a través de scripts.",
     u"Script no ejecutado: su línea de comandos de PowerShell tendría %1 caracteres; se admiten como máximo %2.",
+    u"Automático",
+    u"Se ejecuta como",
+    u"El disparador «%1» nunca se activará, no es un patrón válido: %2 (en el carácter %3)",
 };
 
 constexpr Table kFrench = {
@@ -160,6 +178,9 @@ constexpr Table kFrench = {
     u"(sans réponse : trop de demandes)",
     u"Script arrêté : une commande ou un événement peut exécuter au plus %1 lignes par des scripts.",
     u"Script non exécuté : sa ligne de commande PowerShell ferait %1 caractères, au plus %2 sont possibles.",
+    u"Automatique",
+    u"Exécuté comme",
+    u"Le déclencheur « %1 » ne se déclenchera jamais, ce n'est pas un motif valide : %2 (au caractère %3)",
 };
 
 constexpr Table kRussian = {
@@ -181,6 +202,9 @@ constexpr Table kRussian = {
     u"(без ответа: слишком много запросов)",
     u"Скрипт остановлен: одна команда или событие может выполнить через скрипты не более %1 строк.",
     u"Скрипт не запущен: его командная строка PowerShell содержала бы %1 символов, допускается не более %2.",
+    u"Автоматически",
+    u"Выполнять как",
+    u"Триггер «%1» никогда не сработает, это недопустимый шаблон: %2 (символ %3)",
 };
 
 constexpr Table kHindi = {
@@ -201,6 +225,9 @@ constexpr Table kHindi = {
     u"(उत्तर नहीं दिया गया: बहुत अधिक अनुरोध)",
     u"स्क्रिप्ट रोकी गई: एक कमांड या घटना स्क्रिप्ट के माध्यम से अधिकतम %1 पंक्तियाँ चला सकती है।",
     u"स्क्रिप्ट नहीं चलाई गई: इसकी PowerShell कमांड लाइन %1 वर्णों की होती, अधिकतम %2 की अनुमति है।",
+    u"स्वचालित",
+    u"इस रूप में चलाएँ",
+    u"ट्रिगर “%1” कभी नहीं चलेगा, यह मान्य पैटर्न नहीं है: %2 (अक्षर %3 पर)",
 };
 
 struct NumberedTable {

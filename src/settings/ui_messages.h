@@ -35,12 +35,7 @@ enum class UiMessage {
     ChannelsLeftOut,
     // Follows a CTCP request shown without an answer because requests came too fast.
     CtcpNotAnswered,
-    // %1 the most lines one command or event may run through scripts.
-    ScriptRunStopped,
-    // %1 the characters a PowerShell script's command line would have, %2 the most it may have.
-    ScriptCommandLineTooLong,
-};
-inline constexpr int kUiMessageCount = 14;
+inline constexpr int kUiMessageCount = 17;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

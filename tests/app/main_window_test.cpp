@@ -1,5 +1,6 @@
 // The main window with real widgets: navigation by tag, sessions opened from the servers page and
-// from a link against a loopback server, closing a session, the theme button and the settings entry.
+// from a link against a loopback server, closing a session, the theme and scripts buttons and the
+// settings entry.
 #include "app/lib/application.h"
 #include "app/lib/main_window.h"
 #include "app/lib/window_table.h"
@@ -8,6 +9,7 @@
 #include "engine/session_list.h"
 #include "pages/chat/chat_page.h"
 #include "render/qt/chat_text_view.h"
+#include "pages/scripts/scripts_page.h"
 #include "pages/servers/servers_page.h"
 #include "pages/settings/settings_page.h"
 #include "settings/data_folder.h"
@@ -184,6 +186,18 @@ TEST_F(MainWindowTest, SettingsEntryShowsAFreshPageEachTime)
     Window().Navigate(u"Servers");
     Window().Navigate(u"Settings");
     EXPECT_NE(Window().ShownPage(), first.data());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 5000)) << "the page left behind goes";
+}
+
+TEST_F(MainWindowTest, ScriptsButtonShowsAFreshScriptsPageEachTap)
+{
+    EXPECT_EQ(Window().ScriptsButton()->text(), QStringLiteral("Scripts"));
+    Window().ScriptsButton()->click();
+    QPointer<QWidget> first = Window().ShownPage();
+    ASSERT_NE(qobject_cast<pages::ScriptsPage*>(first.data()), nullptr);
+    Window().ScriptsButton()->click();
+    EXPECT_NE(Window().ShownPage(), first.data());
+    EXPECT_NE(qobject_cast<pages::ScriptsPage*>(Window().ShownPage()), nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 5000)) << "the page left behind goes";
 }
 

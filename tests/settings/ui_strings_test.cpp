@@ -105,6 +105,9 @@ constexpr MessageCase kMessageCases[] = {
     {"CtcpNotAnswered", UiMessage::CtcpNotAnswered, u""},
     {"ScriptRunStopped", UiMessage::ScriptRunStopped, u"%1"},
     {"ScriptCommandLineTooLong", UiMessage::ScriptCommandLineTooLong, u"%1%2"},
+    {"ScriptKindAutomatic", UiMessage::ScriptKindAutomatic, u""},
+    {"ScriptKindCaption", UiMessage::ScriptKindCaption, u""},
+    {"TriggerNotValid", UiMessage::TriggerNotValid, u"%1%2%3"},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").

@@ -7,7 +7,9 @@
 #include "app/lib/qt_ui_dispatcher.h"
 #include "app/lib/window_table.h"
 #include "engine/server.h"
+#include "scripting/scripts_list.h"
 #include "pages/chat/chat_page.h"
+#include "pages/scripts/scripts_page.h"
 #include "pages/servers/servers_page.h"
 #include "settings/default_servers.h"
 #include "settings/settings_keys.h"
@@ -16,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QStackedWidget>
 #include <QStyleFactory>
@@ -71,6 +74,8 @@ int main(int argc, char** argv)
     parlix::settings::SeedDefaultServers();
     parlix::settings::WriteNickText(parlix::settings::keys::kNick, u"parlix_user");
     parlix::settings::WriteRootText(parlix::settings::keys::kLanguage, u"9");
+    // An empty "Scripts" element: the three demo scripts.
+    parlix::scripting::LoadScripts();
 
     QApplication qtApplication(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -102,6 +107,15 @@ int main(int argc, char** argv)
         allSaved &= Save(window, output, QStringLiteral("servers-selected-") + tail);
         window.ShowSettings();
         allSaved &= Save(window, output, QStringLiteral("settings-") + tail);
+        parlix::pages::ScriptsPage* scripts = window.ShowScripts();
+        allSaved &= Save(window, output, QStringLiteral("scripts-") + tail);
+        scripts->List()->setCurrentRow(2);
+        // A second trigger that does not compile shows its note under the box.
+        scripts->MasksBox()->setText(QStringLiteral("(^:(.+) 003 (.*)$)|:(\\S+) PRIVMSG (#[^ ]+ :(.*)$"));
+        emit scripts->MasksBox()->textEdited(scripts->MasksBox()->text());
+        allSaved &= Save(window, output, QStringLiteral("scripts-invalid-trigger-") + tail);
+        scripts->MasksBox()->setText(QStringLiteral("(^:(.+) 003 (.*)$)"));
+        emit scripts->MasksBox()->textEdited(scripts->MasksBox()->text());
         window.ContentFrame()->setCurrentWidget(chat);
         window.Navigate(parlix::app::SessionTag(session->Handle()));
         allSaved &= parlix::tools::SaveChatPageShots(*chat, tail, [&](const QString& name) { return Save(window, output, name); });

@@ -7,6 +7,7 @@
 #include "engine/server.h"
 #include "engine/session_list.h"
 #include "pages/chat/chat_page.h"
+#include "pages/scripts/scripts_page.h"
 #include "pages/servers/servers_page.h"
 #include "pages/settings/model/settings_caption.h"
 #include "pages/settings/settings_page.h"
@@ -130,6 +131,9 @@ void MainWindow::BuildLayout()
     m_badge->hide();
     m_pageButtons->addWidget(m_badge);
     m_pageButtons->addStretch(1);
+    m_scriptsButton = new QPushButton(ToQt(settings::txt(39)), pane);
+    m_scriptsButton->setObjectName(QStringLiteral("ScriptsButton"));
+    AddPageButton(m_scriptsButton);
 
     auto* paneLayout = new QVBoxLayout(pane);
     paneLayout->setContentsMargins(12, 14, 12, 12);
@@ -157,6 +161,7 @@ void MainWindow::BuildLayout()
     connect(m_navigation, &QListWidget::itemClicked, this, &MainWindow::OnNavigationClicked);
     connect(m_settingsEntry, &QListWidget::itemClicked, this, &MainWindow::OnNavigationClicked);
     connect(m_themeButton, &QPushButton::clicked, this, &MainWindow::OnThemeButton);
+    connect(m_scriptsButton, &QPushButton::clicked, this, &MainWindow::ShowScripts);
 }
 
 void MainWindow::AddPageButton(QPushButton* button)
@@ -182,8 +187,10 @@ void MainWindow::ShowPage(QWidget* page)
         m_contentFrame->addWidget(page);
     }
     m_contentFrame->setCurrentWidget(page);
-    // A settings page is made anew for every visit; the one left behind goes.
-    if (previous != nullptr && previous != page && qobject_cast<pages::SettingsPage*>(previous) != nullptr) {
+    // Settings and scripts pages are made anew for every visit; the one left behind goes.
+    const bool madePerVisit = qobject_cast<pages::SettingsPage*>(previous) != nullptr ||
+                              qobject_cast<pages::ScriptsPage*>(previous) != nullptr;
+    if (previous != nullptr && previous != page && madePerVisit) {
         m_contentFrame->removeWidget(previous);
         previous->deleteLater();
     }
@@ -210,6 +217,13 @@ void MainWindow::Navigate(std::u16string_view tag)
 void MainWindow::ShowSettings()
 {
     ShowPage(new pages::SettingsPage([](int size) { ApplyLetterSize(size); }, m_contentFrame));
+}
+
+pages::ScriptsPage* MainWindow::ShowScripts()
+{
+    auto* page = new pages::ScriptsPage(m_services.ui, m_contentFrame);
+    ShowPage(page);
+    return page;
 }
 
 void MainWindow::ShowServers()

@@ -25,6 +25,7 @@ class UiServices;
 
 namespace parlix::pages {
 class ChatPage;
+class ScriptsPage;
 class ServersPage;
 }  // namespace parlix::pages
 
@@ -59,6 +60,7 @@ public:
     QListWidget* Navigation() const { return m_navigation; }
     QListWidget* SettingsEntry() const { return m_settingsEntry; }
     QPushButton* ThemeButton() const { return m_themeButton; }
+    QPushButton* ScriptsButton() const { return m_scriptsButton; }
     // The files badge (hidden while no offer waits).
     QLabel* Badge() const { return m_badge; }
     // The chat page of an open session of this window, or null.
@@ -70,6 +72,8 @@ public:
     void ShowSettings();
     // Shows the window's servers page, read afresh.
     void ShowServers();
+    // Shows a new scripts page.
+    pages::ScriptsPage* ShowScripts();
     // Makes the chat page of a new session, adds the session to the session list, shows the
     // page and adds its navigation entry. The page connects when it is first shown.
     pages::ChatPage* OpenSession(std::shared_ptr<engine::SERVER> session);
@@ -99,6 +103,7 @@ private:
     QListWidget* m_navigation = nullptr;
     QListWidget* m_settingsEntry = nullptr;
     QPushButton* m_themeButton = nullptr;
+    QPushButton* m_scriptsButton = nullptr;
     QHBoxLayout* m_pageButtons = nullptr;
     QLabel* m_badge = nullptr;
     QStackedWidget* m_contentFrame = nullptr;

@@ -3,6 +3,7 @@
 
 #include "controls/plain_text.h"
 #include "controls/resizer.h"
+#include "pages/common/page_layout.h"
 #include "pages/servers/server_item_delegate.h"
 #include "settings/settings_keys.h"
 #include "settings/ui_strings.h"
@@ -32,16 +33,6 @@ QString Caption(int index)
 QString ToQt(const std::u16string& text)
 {
     return QString::fromStdU16String(text);
-}
-
-QLabel* PageTitle(const QString& text, QWidget* parent)
-{
-    auto* title = new QLabel(text, parent);
-    QFont font = title->font();
-    font.setPointSizeF(font.pointSizeF() * 1.6);
-    font.setBold(true);
-    title->setFont(font);
-    return title;
 }
 
 // Startup commands are stored one per CR-separated line; the text box shows line feeds.
@@ -148,11 +139,7 @@ QWidget* ServersPage::BuildEditor()
     portRow->addWidget(m_ssl);
     portRow->addStretch(1);
 
-    auto* form = new QFormLayout;
-    form->setLabelAlignment(Qt::AlignLeft | Qt::AlignTop);
-    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    form->setHorizontalSpacing(18);
-    form->setVerticalSpacing(10);
+    QFormLayout* form = FieldForm(Qt::AlignTop);
     form->addRow(Caption(20), m_name);
     form->addRow(Caption(21), m_address);
     form->addRow(Caption(22), portRow);

@@ -1,6 +1,7 @@
 // Lays out the settings page and binds its controls to the view-model.
 #include "pages/settings/settings_page.h"
 
+#include "pages/common/page_layout.h"
 #include "pages/settings/model/settings_caption.h"
 #include "settings/settings_keys.h"
 #include "settings/ui_strings.h"
@@ -45,12 +46,8 @@ SettingsPage::SettingsPage(SettingsPageModel::LetterSizeApplier applyLetterSize,
 
 void SettingsPage::BuildLayout()
 {
-    auto* title = new QLabel(QString::fromStdU16String(SettingsCaption()), this);
+    QLabel* title = PageTitle(QString::fromStdU16String(SettingsCaption()), this);
     title->setObjectName(QStringLiteral("PageTitle"));
-    QFont titleFont = title->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.6);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
 
     m_nick = new QLineEdit(this);
     m_email = new QLineEdit(this);
@@ -66,11 +63,7 @@ void SettingsPage::BuildLayout()
         m_language->addItem(QString::fromStdU16String(item.name), QString::fromStdU16String(item.tag));
     }
 
-    auto* form = new QFormLayout;
-    form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    form->setHorizontalSpacing(18);
-    form->setVerticalSpacing(10);
+    QFormLayout* form = FieldForm(Qt::AlignVCenter);
     form->addRow(Caption(37), m_nick);
     form->addRow(Caption(38), m_email);
     form->addRow(Caption(20), m_realName);

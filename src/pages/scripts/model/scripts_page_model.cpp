@@ -1,0 +1,271 @@
+// The scripts page's list, editor and actions on the process-wide scripts list.
+#include "pages/scripts/model/scripts_page_model.h"
+
+#include "engine/ui_services.h"
+#include "engine/utf_text.h"
+#include "scripting/scripts_list.h"
+#include "scripting/trigger_pattern.h"
+#include "settings/settings_store.h"
+#include "settings/ui_messages.h"
+#include "settings/ui_strings.h"
+
+#include <algorithm>
+#include <ranges>
+
+namespace parlix::pages {
+
+namespace {
+
+using scripting::A_SCRIPT;
+
+std::uint64_t Identity(const A_SCRIPT* record)
+{
+    return reinterpret_cast<std::uintptr_t>(record);
+}
+
+// Characters (code points) in the first `bytes` bytes of a UTF-8 text: continuation bytes do not
+// start one.
+std::size_t CharactersBefore(std::string_view utf8, std::size_t bytes)
+{
+    const std::string_view head = utf8.substr(0, bytes);
+    return static_cast<std::size_t>(std::ranges::count_if(head, [](char byte) {
+        return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    }));
+}
+
+}  // namespace
+
+std::u16string_view ScriptKindLabel(int kind)
+{
+    switch (kind) {
+    case scripting::kCommandList: return u"Command";
+    case scripting::kJavaScript: return u"Javascript";
+    case scripting::kPowerShell: return u"Powershell";
+    default: return u"";
+    }
+}
+
+ScriptsPageModel::ScriptsPageModel(engine::UiServices& services) : m_services(services), m_list(scripting::Scripts()) {}
+
+void ScriptsPageModel::Raise(std::string_view name) const
+{
+    if (m_changed) {
+        m_changed(name);
+    }
+}
+
+void ScriptsPageModel::RaiseEditor() const
+{
+    Raise("TheName");
+    Raise("TheText");
+    Raise("TheMasks");
+    Raise("SelectedComboIndex");
+    Raise("PatternErrors");
+}
+
+void ScriptsPageModel::Refresh()
+{
+    Raise("");
+}
+
+std::shared_ptr<A_SCRIPT> ScriptsPageModel::Edited() const
+{
+    for (std::shared_ptr<A_SCRIPT>& record : m_list.Records()) {
+        if (record->selected) {
+            return record;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<engine::ListItem> ScriptsPageModel::Entries() const
+{
+    const std::vector<std::shared_ptr<A_SCRIPT>> records = m_list.Records();
+    std::vector<engine::ListItem> items(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        items[i].Ptr = Identity(records[i].get());
+        items[i].Name1 = records[i]->name;
+        items[i].Name2 = ScriptKindLabel(records[i]->kind);
+    }
+    return items;
+}
+
+std::vector<engine::ListItem> ScriptsPageModel::ScriptList()
+{
+    std::vector<engine::ListItem> items = Entries();
+    if (const std::vector<std::shared_ptr<A_SCRIPT>> records = m_list.Records(); !records.empty()) {
+        m_list.Edit([&] { records.front()->selected = true; });
+    }
+    RaiseEditor();
+    return items;
+}
+
+std::optional<std::size_t> ScriptsPageModel::SelectedIndex() const
+{
+    const std::vector<std::shared_ptr<A_SCRIPT>> records = m_list.Records();
+    const auto found = std::ranges::find_if(records, [](const auto& record) { return record->selected; });
+    if (found == records.end()) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(found - records.begin());
+}
+
+std::u16string ScriptsPageModel::TheName() const
+{
+    const std::shared_ptr<A_SCRIPT> record = Edited();
+    return record ? record->name : std::u16string();
+}
+
+template <typename T>
+bool ScriptsPageModel::EditField(T A_SCRIPT::*field, T value)
+{
+    const std::shared_ptr<A_SCRIPT> record = Edited();
+    if (!record || (*record).*field == value) {
+        return false;
+    }
+    m_list.Edit([&] { (*record).*field = std::move(value); });
+    return true;
+}
+
+void ScriptsPageModel::SetTheName(std::u16string_view value)
+{
+    if (EditField(&A_SCRIPT::name, std::u16string(value))) {
+        Raise("TheName");
+        Raise("ScriptList");
+    }
+}
+
+std::u16string ScriptsPageModel::TheText() const
+{
+    const std::shared_ptr<A_SCRIPT> record = Edited();
+    return record ? record->content : std::u16string();
+}
+
+void ScriptsPageModel::SetTheText(std::u16string_view value)
+{
+    if (EditField(&A_SCRIPT::content, std::u16string(value))) {
+        Raise("TheText");
+    }
+}
+
+std::u16string ScriptsPageModel::TheMasks() const
+{
+    std::u16string joined;
+    if (const std::shared_ptr<A_SCRIPT> record = Edited()) {
+        for (const std::u16string& trigger : record->triggers) {
+            if (!joined.empty()) {
+                joined += u'|';
+            }
+            joined += trigger;
+        }
+    }
+    return joined;
+}
+
+void ScriptsPageModel::SetTheMasks(std::u16string_view value)
+{
+    std::vector<std::u16string> triggers;
+    for (const auto piece : std::views::split(value, u'|')) {
+        if (!piece.empty()) {
+            triggers.emplace_back(piece.begin(), piece.end());
+        }
+    }
+    if (EditField(&A_SCRIPT::triggers, std::move(triggers))) {
+        Raise("PatternErrors");
+    }
+}
+
+int ScriptsPageModel::SelectedComboIndex() const
+{
+    const std::shared_ptr<A_SCRIPT> record = Edited();
+    return record ? record->kind : scripting::kAutomatic;
+}
+
+void ScriptsPageModel::SetSelectedComboIndex(int value)
+{
+    if (value < scripting::kAutomatic || value > scripting::kPowerShell) {
+        return;
+    }
+    if (EditField(&A_SCRIPT::kind, value)) {
+        Raise("SelectedComboIndex");
+        Raise("ScriptList");
+    }
+}
+
+std::vector<std::u16string> ScriptsPageModel::PatternErrors() const
+{
+    std::vector<std::u16string> errors;
+    const std::shared_ptr<A_SCRIPT> record = Edited();
+    if (!record) {
+        return errors;
+    }
+    for (const std::u16string& trigger : record->triggers) {
+        const std::string pattern = engine::ToUtf8(trigger);
+        if (const std::optional<scripting::PatternError> error = scripting::CheckPattern(pattern)) {
+            const std::string position = std::to_string(CharactersBefore(pattern, error->offset) + 1);
+            errors.push_back(settings::FormatUiMessage(settings::UiMessage::TriggerNotValid,
+                                                       {trigger, error->message, engine::ToUtf16(position)}));
+        }
+    }
+    return errors;
+}
+
+void ScriptsPageModel::SelectOnly(const A_SCRIPT* chosen)
+{
+    const std::vector<std::shared_ptr<A_SCRIPT>> records = m_list.Records();
+    m_list.Edit([&] {
+        for (const std::shared_ptr<A_SCRIPT>& record : records) {
+            record->selected = record.get() == chosen;
+        }
+    });
+}
+
+void ScriptsPageModel::SelectionChanged(std::uint64_t selectedPtr)
+{
+    const std::vector<std::shared_ptr<A_SCRIPT>> records = m_list.Records();
+    const auto found = std::ranges::find(records, selectedPtr, [](const auto& record) { return Identity(record.get()); });
+    // An item of a list shown before the record was deleted selects nothing.
+    if (found == records.end()) {
+        return;
+    }
+    SelectOnly(found->get());
+    RaiseEditor();
+}
+
+void ScriptsPageModel::New()
+{
+    auto record = std::make_shared<A_SCRIPT>();
+    SelectOnly(nullptr);
+    record->selected = true;
+    m_list.Append(record);
+    RaiseEditor();
+    Raise("ScriptList");
+}
+
+void ScriptsPageModel::Delete()
+{
+    const std::shared_ptr<A_SCRIPT> record = Edited();
+    if (!record || !m_services.AskYesNo(settings::txt(31), settings::txt(32))) {
+        return;
+    }
+    const std::vector<std::shared_ptr<A_SCRIPT>> records = m_list.Records();
+    const auto at = std::ranges::find(records, record);
+    const A_SCRIPT* next = nullptr;
+    if (at + 1 != records.end()) {
+        next = (at + 1)->get();
+    } else if (at != records.begin()) {
+        next = (at - 1)->get();
+    }
+    m_list.Remove(record.get());
+    SelectOnly(next);
+    Raise("ScriptList");
+    RaiseEditor();
+}
+
+void ScriptsPageModel::Save()
+{
+    scripting::StoreScripts();
+    settings::SaveSettings();
+}
+
+}  // namespace parlix::pages

@@ -1,0 +1,129 @@
+// The scripts page with real widgets over the demo scripts and a settings file in a temporary
+// folder: what it shows, typing into the record, the kind selector, the trigger notes and Save.
+#include "pages/scripts/scripts_page.h"
+
+#include "scripting/scripts_list.h"
+#include "settings/settings_store.h"
+#include "settings/ui_strings.h"
+#include "support/temp_dir.h"
+#include "support/ui_services_fake.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace parlix::pages {
+namespace {
+
+using scripting::Scripts;
+
+class ScriptsPageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        settings::SetDataFolder(m_folder.Path());
+        settings::SetKeyFolder(m_folder.Path() / "keys");
+        m_folder.Write(settings::kSettingsFileName, "<e lang=\"9\" />");
+        settings::LoadSettings();
+        settings::ResetLanguageCache();
+        scripting::LoadScripts();
+        m_page = std::make_unique<ScriptsPage>(m_services);
+        m_page->resize(900, 600);
+        m_page->show();
+    }
+
+    // The record the editor shows, as trigger matching sees it now.
+    static scripting::ScriptCopy Running(int row) { return Scripts().View()->scripts.at(static_cast<std::size_t>(row)); }
+
+    test::TempDir m_folder;
+    test::UiServicesFake m_services;
+    std::unique_ptr<ScriptsPage> m_page;
+};
+
+TEST_F(ScriptsPageTest, ShowsTheDemoScriptsWithTheFirstInTheEditor)
+{
+    QListWidget* list = m_page->List();
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("DemoCMD"));
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("DemoJS"));
+    EXPECT_EQ(list->item(2)->text(), QStringLiteral("DemoJSEvent"));
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(m_page->NameBox()->text(), QStringLiteral("DemoCMD"));
+    EXPECT_EQ(m_page->TextBox()->toPlainText(), QStringLiteral("/join #demo1\n/join #demo2\n"));
+    EXPECT_EQ(m_page->KindBox()->currentText(), QStringLiteral("Command"));
+    EXPECT_TRUE(m_page->Editor()->isEnabled());
+
+    list->setCurrentRow(2);
+    EXPECT_EQ(m_page->MasksBox()->text(), QStringLiteral("(^:(.+) 003 (.*)$)"));
+    EXPECT_EQ(m_page->KindBox()->currentIndex(), 2);
+    EXPECT_TRUE(m_page->PatternNotes()->isHidden());
+}
+
+TEST_F(ScriptsPageTest, TypingEditsTheRecordAtOnce)
+{
+    m_page->TextBox()->setFocus();
+    m_page->TextBox()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(m_page->TextBox(), QStringLiteral("/part"));
+    EXPECT_EQ(Running(0).content, u"/join #demo1\n/join #demo2\n/part");
+
+    m_page->NameBox()->selectAll();
+    QTest::keyClicks(m_page->NameBox(), QStringLiteral("Joiner"));
+    EXPECT_EQ(Running(0).name, u"Joiner");
+    EXPECT_EQ(m_page->List()->item(0)->text(), QStringLiteral("Joiner")) << "the list follows the name";
+
+    QTest::keyClicks(m_page->MasksBox(), QStringLiteral("PING.*|"));
+    EXPECT_EQ(m_page->MasksBox()->text(), QStringLiteral("PING.*|")) << "the box keeps what was typed";
+    EXPECT_EQ(Running(0).triggers, std::vector<std::string>{"PING.*"});
+}
+
+TEST_F(ScriptsPageTest, KindSelectorSetsTheKind)
+{
+    QComboBox* kinds = m_page->KindBox();
+    ASSERT_EQ(kinds->count(), 4);
+    EXPECT_EQ(kinds->itemText(0), QStringLiteral("Automatic"));
+    kinds->setCurrentIndex(3);
+    emit kinds->activated(3);
+    EXPECT_EQ(Running(0).kind, scripting::kPowerShell);
+    EXPECT_EQ(m_page->List()->item(0)->data(Qt::UserRole + 1).toString(), QStringLiteral("Powershell"));
+}
+
+TEST_F(ScriptsPageTest, ABadTriggerIsExplainedUnderTheBox)
+{
+    QTest::keyClicks(m_page->MasksBox(), QStringLiteral("(oops"));
+    EXPECT_FALSE(m_page->PatternNotes()->isHidden());
+    EXPECT_TRUE(m_page->PatternNotes()->text().contains(QStringLiteral("“(oops”")));
+    QTest::keyClick(m_page->MasksBox(), Qt::Key_Backspace);
+    m_page->MasksBox()->clear();
+    QTest::keyClicks(m_page->MasksBox(), QStringLiteral("ok"));
+    EXPECT_TRUE(m_page->PatternNotes()->isHidden());
+}
+
+TEST_F(ScriptsPageTest, NewThenSaveThroughTheButtonsWritesTheFile)
+{
+    m_page->NewButton()->click();
+    EXPECT_EQ(m_page->List()->count(), 4);
+    EXPECT_EQ(m_page->List()->currentRow(), 3);
+    EXPECT_TRUE(m_page->NameBox()->text().isEmpty());
+    QTest::keyClicks(m_page->NameBox(), QStringLiteral("Hello"));
+    QTest::keyClicks(m_page->TextBox(), QStringLiteral("/msg bob hi"));
+    m_page->SaveButton()->click();
+    const std::string file = m_folder.Read(settings::kSettingsFileName);
+    EXPECT_NE(file.find("Command=\"Hello\""), std::string::npos) << file;
+    EXPECT_NE(file.find("/msg bob hi"), std::string::npos);
+
+    m_services.yesNoAnswers = {true};
+    m_page->DeleteButton()->click();
+    EXPECT_EQ(m_page->List()->count(), 3);
+    EXPECT_EQ(m_page->List()->currentRow(), 2) << "the one before the last";
+    EXPECT_EQ(m_page->NameBox()->text(), QStringLiteral("DemoJSEvent"));
+}
+
+}  // namespace
+}  // namespace parlix::pages
