@@ -35,6 +35,18 @@ enum class UiMessage {
     ChannelsLeftOut,
     // Follows a CTCP request shown without an answer because requests came too fast.
     CtcpNotAnswered,
+    // %1 the most lines one command or event may run through scripts.
+    ScriptRunStopped,
+    // %1 the characters the PowerShell command line would have, %2 the most it may have.
+    ScriptCommandLineTooLong,
+    // The kind selector's choice that lets the content decide how a script runs.
+    ScriptKindAutomatic,
+    // Caption of the kind selector of the scripts page ("Runs as").
+    ScriptKindCaption,
+    // %1 a trigger pattern that does not compile, %2 why (English, from the pattern compiler),
+    // %3 the character at which the compiler stopped.
+    TriggerNotValid,
+};
 inline constexpr int kUiMessageCount = 17;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
