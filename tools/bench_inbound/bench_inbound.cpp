@@ -27,7 +27,7 @@
 #include "engine/session_hooks.h"
 #include "engine/ui_dispatcher.h"
 #include "scripting/scripts_list.h"
-#include "scripting/trigger_check.h"
+#include "scripting/script_session_hooks.h"
 
 namespace {
 
@@ -133,15 +133,6 @@ void Serve(int listenFd, const std::string& corpus, int repeats, std::atomic<Clo
     ::close(fd);
 }
 
-// The trigger check the way the app's session hooks run it on the session thread.
-class TriggerHooks : public SessionHooks {
-public:
-    void CheckTriggers(ChatPageModel& page, std::string_view line) override
-    {
-        parlix::scripting::CheckTriggers(page.Session(), line, {});
-    }
-};
-
 // One flood of the corpus `repeats` times through a new session; prints each figure with the
 // suffix after its name and returns the number of lines stored.
 std::size_t Run(int repeats, SessionHooks* hooks, const char* suffix)
@@ -220,7 +211,7 @@ int main(int argc, char** argv)
     const std::size_t plain = Run(repeats, nullptr, "");
     // No settings file is loaded, so the list holds the demo scripts alone.
     parlix::scripting::LoadScripts();
-    TriggerHooks hooks;
+    parlix::scripting::ScriptSessionHooks hooks;
     const std::size_t triggered = Run(repeats, &hooks, "_with_triggers");
     return plain == totalLines && triggered == totalLines ? 0 : 1;
 }

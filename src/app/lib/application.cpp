@@ -9,6 +9,12 @@
 #include "commands/command_environment.h"
 #include "engine/server.h"
 #include "engine/utf_text.h"
+#include "scripting/powershell_runner.h"
+#include "scripting/qt/dbus_automation.h"
+#include "scripting/qt/qt_script_runners.h"
+#include "scripting/script_interrupts.h"
+#include "scripting/script_runners.h"
+#include "scripting/trigger_check.h"
 #include "settings/settings_notice.h"
 #include "settings/theme.h"
 #include "settings/ui_strings.h"
@@ -42,6 +48,11 @@ Application::Application()
     ApplyApplicationPalette(settings::EffectiveThemeIsDark());
     QApplication::setWindowIcon(ParlixIcon());
     commands::SetDesktopServices(&m_services);
+    commands::SetScriptCommands(scripting::MakeScriptCommands());
+    scripting::SetScriptRunners(scripting::MakeQtScriptRunners());
+    scripting::InstallWaitPump();
+    // Scripts in other processes reach the program here; without a session bus it works on without.
+    scripting::StartAutomationBus();
     m_window = std::make_unique<MainWindow>(WindowServices{m_dispatcher, m_services, &m_hooks});
     // Dialogs belong to the main window.
     m_services.SetOwner(m_window.get());
@@ -63,8 +74,14 @@ void Application::ShowSettingsNotices()
 Application::~Application()
 {
     settings::SetSettingsNoticeHandler(nullptr);
-    // The window's chat pages join their session threads as they go.
+    // Scripts still running (a trigger's endless loop, a PowerShell child) stop, so the chat pages
+    // can join their session threads as they go.
+    scripting::InterruptAllScripts();
     m_window.reset();
+    scripting::StopAutomationBus();
+    scripting::SetWaitPump(nullptr);
+    scripting::SetScriptRunners(nullptr);
+    commands::SetScriptCommands(nullptr);
     commands::SetDesktopServices(nullptr);
     settings::SetSystemThemeSource(nullptr);
 }

@@ -6,6 +6,7 @@
 #include "app/lib/main_window.h"
 #include "app/lib/system_language.h"
 #include "app/lib/termination_signals.h"
+#include "scripting/scripts_list.h"
 #include "settings/data_folder.h"
 #include "settings/default_servers.h"
 #include "settings/settings_notice.h"
@@ -95,7 +96,7 @@ int RunParlix(int argc, char** argv)
     }
     settings::LoadSettings();
     settings::SeedDefaultServers();
-    // The scripts list is read and its demo scripts added here once the scripting module exists.
+    scripting::LoadScripts();
 
     QApplication qtApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("parlix"));
