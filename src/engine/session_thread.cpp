@@ -91,12 +91,14 @@ void Register(ChatPageModel& page, OutgoingQueue& queue, const NICK& identity, c
 // One received line on this thread: the trigger check, the parse, and PING answered at once
 // (so a busy UI thread never lets the server time the connection out). Everything else is
 // collected for the UI thread. handOver posts the lines collected so far, before a script runs.
-void TakeLine(ChatPageModel& page, OutgoingQueue& queue, std::string_view line, ReceivedBatch& batch,
-              const std::function<void()>& handOver)
+void TakeLine(ChatPageModel& page, OutgoingQueue& queue, std::string_view line,
+              const std::shared_ptr<ReceivedBatch>& current, const std::function<void()>& handOver)
 {
     // Once the connection is being ended, no new script starts (its thread is about to be joined).
     SessionHooks* hooks = page.Hooks();
     if (hooks && !page.IsStopping()) hooks->CheckTriggers(page, line, handOver);
+    // Only now: handOver may have replaced the batch.
+    ReceivedBatch& batch = *current;
     Message& message = batch.Next(line.size());
     ParseLine(line, message);
     using namespace std::string_view_literals;
@@ -185,7 +187,7 @@ void ReceiveLoop(ChatPageModel& page, XSOCKET& socket, OutgoingQueue& queue)
             batch = pool->Take(bytes);
         };
         cutter.Feed(std::string_view(buffer.data(), bytes),
-                    [&](std::string_view line) { TakeLine(page, queue, line, *batch, handOver); });
+                    [&](std::string_view line) { TakeLine(page, queue, line, batch, handOver); });
         if (batch->Empty()) {
             pool->Give(std::move(batch));
             continue;

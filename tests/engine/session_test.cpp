@@ -29,8 +29,13 @@ namespace {
 // Records the lines the session thread passes to the trigger check, and the startup commands.
 class RecordingHooks : public SessionHooks {
 public:
-    void CheckTriggers(ChatPageModel&, std::string_view line, const std::function<void()>&) override
+    void CheckTriggers(ChatPageModel& page, std::string_view line, const std::function<void()>& beforeRun) override
     {
+        // The line that "runs a script": it hands over what came before and shows one line.
+        if (line == runScriptOn) {
+            beforeRun();
+            page.AddLine(nullptr, u"script output");
+        }
         std::lock_guard lock(m_mutex);
         m_lines.emplace_back(line);
         m_changed.notify_all();
@@ -52,6 +57,7 @@ public:
     }
 
     std::vector<std::u16string> startupCommands;  // UI thread only
+    std::string runScriptOn;  // set before connecting
 
 private:
     std::mutex m_mutex;
@@ -103,6 +109,20 @@ protected:
     std::shared_ptr<SERVER> session = std::make_shared<SERVER>();
     std::unique_ptr<ChatPageModel> page;  // declared last: destroyed (and joined) first
 };
+
+// A line that runs a script first hands over the lines of its read before it, so the script's
+// output lands between them and the line itself; the lines after it follow in order.
+TEST_F(SessionTest, AScriptsOutputFollowsTheLinesReceivedBeforeIt)
+{
+    hooks.runScriptOn = ":s 900 amy :two";
+    ConnectAndRegister();
+    const std::size_t before = session->lines.Size();
+    server.Send(":s 900 amy :one\r\n:s 900 amy :two\r\n:s 900 amy :three\r\n");
+    ASSERT_TRUE(DrainUntil([&] { return session->lines.Size() >= before + 4; }));
+    const auto lines = ServerWindow();
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()),
+              (std::vector<std::string>{":s 900 amy :one", "script output", ":s 900 amy :two", ":s 900 amy :three"}));
+}
 
 struct RegistrationCase {
     const char* name;

@@ -1,0 +1,139 @@
+// User scripts against a real ngircd: triggers of each kind answer another client, and what a
+// trigger shows lands after the lines received before it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/chat_page_model.h"
+#include "engine/protocol_line.h"
+#include "scripting/qt/qt_script_runners.h"
+#include "scripting/script_runners.h"
+#include "scripting/script_session_hooks.h"
+#include "scripting/scripts_list.h"
+#include "support/ngircd_server.h"
+#include "support/queue_dispatcher.h"
+#include "support/raw_irc_client.h"
+#include "support/recording_chat_view.h"
+
+namespace parlix::scripting {
+namespace {
+
+class ScriptNgircdTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ircd.Running()) << ircd.Log();
+        SetScriptRunners(MakeQtScriptRunners());
+        session->host = u"127.0.0.1";
+        session->port = ircd.Port();
+        page = std::make_unique<engine::ChatPageModel>(dispatcher, &hooks);
+        page->SetSession(session);
+        page->SetView(&view);
+        page->SetIdentitySource([] { return settings::IdentityValues{u"bot", u"bot", u"Script Bot"}; });
+    }
+    void TearDown() override
+    {
+        page.reset();
+        SetScriptRunners(nullptr);
+        Scripts().Replace({});
+    }
+
+    bool DrainUntil(const std::function<bool()>& done) { return dispatcher.DrainUntil(done); }
+    // The server window's lines, UTF-8.
+    std::vector<std::string> ServerLines() const
+    {
+        std::vector<std::string> lines;
+        for (std::size_t i = 0; i < session->lines.Size(); ++i) lines.emplace_back(session->lines.TextUtf8(i));
+        return lines;
+    }
+    std::size_t IndexOf(const std::string& text) const
+    {
+        const auto lines = ServerLines();
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].find(text) != std::string::npos) return i;
+        }
+        return lines.size();
+    }
+    // Waits for a line at the other client while this thread goes on playing the UI thread.
+    std::string WaitFor(test::RawIrcClient& client, const std::string& text)
+    {
+        return client.WaitFor(text, [&] {
+            dispatcher.Drain();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+    }
+
+    test::NgircdServer ircd;
+    test::QueueDispatcher dispatcher;
+    test::RecordingChatView view;
+    ScriptSessionHooks hooks;
+    std::shared_ptr<engine::SERVER> session = std::make_shared<engine::SERVER>();
+    std::unique_ptr<engine::ChatPageModel> page;
+};
+
+// The demo trigger on 003 shows its two arguments after the welcome lines 001 and 002 and
+// before 003 itself.
+TEST_F(ScriptNgircdTest, DemoTriggerOutputFollowsTheLinesBeforeIt)
+{
+    LoadScripts();
+    page->Connect();
+    const std::string serverName = test::NgircdServer::kName;
+    const std::string createdLine = ":" + serverName + " 003 bot :";
+    ASSERT_TRUE(DrainUntil([&] { return session->registration == 2 && IndexOf(createdLine) + 2 < ServerLines().size(); }));
+    const auto lines = ServerLines();
+    const std::size_t scriptOutput = IndexOf(createdLine);
+    std::string all;
+    for (const auto& line : lines) all += line + "\n";
+    // 001 and 002 first, then the script's two lines (the whole line, the server's name), then 003.
+    EXPECT_LT(IndexOf("Welcome"), scriptOutput) << all;
+    EXPECT_LT(IndexOf(" host is "), scriptOutput) << all;
+    EXPECT_EQ(lines[scriptOutput + 1], serverName) << all;
+    const std::string created = lines[scriptOutput].substr(createdLine.size());
+    EXPECT_NE(lines[scriptOutput + 2].find(created), std::string::npos) << all;
+}
+
+// A command list and a JavaScript trigger (through Parlix.Run) each answer a line of another client.
+TEST_F(ScriptNgircdTest, TriggersOfEachKindAnswerAnotherClient)
+{
+    Scripts().Replace({
+        MakeScript(u"PongCmd", kAutomatic, u"/msg #scripts pong from the list\r\n",
+                   {u":alice!\\S+ PRIVMSG #scripts :ping-cmd"}),
+        MakeScript(u"PongJs", kJavaScript,
+                   u"var who = Parlix.Arg(1);\nParlix.run('/msg ' + Parlix.arg(2) + ' pong ' + who + ' ' + Parlix.Arg(3));",
+                   {u":(alice)!\\S+ PRIVMSG (#scripts) :ping-js (.*)"}),
+    });
+    page->Connect();
+    ASSERT_TRUE(DrainUntil([&] { return session->registration == 2; }));
+    engine::SendProtocolLine(*session, std::string_view("JOIN #scripts"));
+    ASSERT_TRUE(DrainUntil([&] { return session->FindChannel(u"#scripts") != nullptr; }));
+
+    test::RawIrcClient alice(ircd.Port());
+    alice.Send("NICK alice");
+    alice.Send("USER alice 0 * :Alice");
+    ASSERT_FALSE(WaitFor(alice, " 001 alice ").empty());
+    alice.Send("JOIN #scripts");
+    ASSERT_FALSE(WaitFor(alice, " 366 alice #scripts ").empty());
+
+    alice.Send("PRIVMSG #scripts :ping-cmd");
+    EXPECT_NE(WaitFor(alice, "PRIVMSG #scripts :pong from the list"), "");
+    alice.Send("PRIVMSG #scripts :ping-js h\xC3\xA9llo");
+    EXPECT_NE(WaitFor(alice, "PRIVMSG #scripts :pong alice h\xC3\xA9llo"), "");
+}
+
+// A trigger's script that never ends holds its session thread; closing the session stops it, so
+// closing (which joins that thread) returns.
+TEST_F(ScriptNgircdTest, ClosingTheSessionStopsAnEndlessTriggerScript)
+{
+    Scripts().Replace({MakeScript(u"Forever", kJavaScript, u"for (;;) {}", {u":\\S+ 003 .*"})});
+    page->Connect();
+    ASSERT_TRUE(DrainUntil([&] { return session->registration == 2; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let the 003 line start the loop
+    page->CloseSession();
+    EXPECT_FALSE(page->HasSessionThread());
+}
+
+}  // namespace
+}  // namespace parlix::scripting
