@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "commands/script_run.h"
 #include "engine/utf_text.h"
 #include "scripting/script_fixture.h"
 #include "scripting/script_interrupts.h"
@@ -90,6 +91,16 @@ TEST_F(JsHostTest, AnEndlessLoopIsStoppedByItsSessionsInterrupt) {
     EXPECT_TRUE(dispatcher.DrainUntil([&] { return done.load(); }));
     run.join();
     EXPECT_EQ(ServerLines(), std::vector<std::string>{"started"});
+    EXPECT_EQ(boxes.messages.size(), 0u);
+}
+
+// A script that calls Run in an endless loop stops when its run has spent its lines, instead of
+// holding the thread for ever; the server window says why once.
+TEST_F(JsHostTest, ALoopOfRunsStopsAtTheRunsLineBound) {
+    const commands::ScriptRunScope run;
+    EXPECT_FALSE(RunJavaScript(session, u"for (;;) Parlix.Run('/quote X');", {}));
+    EXPECT_EQ(Sent().size(), commands::kMaxRunLines);
+    EXPECT_EQ(ServerLines().size(), 1u);
     EXPECT_EQ(boxes.messages.size(), 0u);
 }
 
