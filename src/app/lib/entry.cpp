@@ -6,6 +6,7 @@
 #include "app/lib/main_window.h"
 #include "app/lib/system_language.h"
 #include "app/lib/termination_signals.h"
+#include "scripting/script_interrupts.h"
 #include "scripting/scripts_list.h"
 #include "settings/data_folder.h"
 #include "settings/default_servers.h"
@@ -111,6 +112,9 @@ int RunParlix(int argc, char** argv)
             QApplication::closeAllWindows();
             QApplication::quit();
         });
+        // A script still running (a PowerShell child the UI thread waits for, an endless trigger
+        // script) must not keep the program from ending once its window is gone.
+        QObject::connect(&qtApplication, &QGuiApplication::lastWindowClosed, [] { scripting::InterruptAllScripts(); });
         if (commandLine.url) {
             application.OpenLink(*commandLine.url);
         }
