@@ -1,6 +1,11 @@
 // User scripts against a real ngircd: triggers of each kind answer another client, and what a
 // trigger shows lands after the lines received before it.
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include <chrono>
 #include <string>
@@ -9,7 +14,9 @@
 
 #include "engine/chat_page_model.h"
 #include "engine/protocol_line.h"
+#include "scripting/qt/dbus_automation.h"
 #include "scripting/qt/qt_script_runners.h"
+#include "scripting/scoped_env.h"
 #include "scripting/script_runners.h"
 #include "scripting/script_session_hooks.h"
 #include "scripting/scripts_list.h"
@@ -17,6 +24,7 @@
 #include "support/queue_dispatcher.h"
 #include "support/raw_irc_client.h"
 #include "support/recording_chat_view.h"
+#include "support/temp_dir.h"
 
 namespace parlix::scripting {
 namespace {
@@ -61,6 +69,7 @@ protected:
     std::string WaitFor(test::RawIrcClient& client, const std::string& text)
     {
         return client.WaitFor(text, [&] {
+            QCoreApplication::processEvents();  // the session bus, when a test serves it
             dispatcher.Drain();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         });
@@ -133,6 +142,51 @@ TEST_F(ScriptNgircdTest, ClosingTheSessionStopsAnEndlessTriggerScript)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let the 003 line start the loop
     page->CloseSession();
     EXPECT_FALSE(page->HasSessionThread());
+}
+
+// Run under dbus-run-session (see the test list), like the other cases that need the bus.
+class DbusScriptNgircdTest : public ScriptNgircdTest {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("PARLIX_PRIVATE_BUS")) GTEST_SKIP() << "needs a private session bus";
+        ScriptNgircdTest::SetUp();
+        ASSERT_TRUE(StartAutomationBus());
+    }
+    void TearDown() override
+    {
+        StopAutomationBus();
+        ScriptNgircdTest::TearDown();
+    }
+};
+
+// A PowerShell trigger: the child gets its session's handle and the captures on its command
+// line, binds itself to the session over the bus and answers the other client through Run.
+TEST_F(DbusScriptNgircdTest, APowerShellTriggerAnswersThroughTheBus)
+{
+    test::TempDir bin;
+    bin.Write("powershell",
+              "#!/bin/sh\n"
+              "PATH=/usr/bin:/bin\n"
+              "call() { gdbus call --session --dest org.parlix.Parlix --object-path /Parlix --method \"$@\"; }\n"
+              "call org.freedesktop.DBus.Properties.Set org.parlix.Automation ServerPtr \"<uint64 $7>\" >/dev/null\n"
+              "call org.parlix.Automation.Run \"/msg #scripts pong-ps ${10}\" >/dev/null\n");
+    std::filesystem::permissions(bin.File("powershell"), std::filesystem::perms::owner_all);
+    const test::ScopedEnv path("PATH", bin.Path().string());
+    Scripts().Replace({MakeScript(u"PongPs", kPowerShell, u"Write-Host pong", {u":alice!\\S+ PRIVMSG #scripts :ping-ps (.*)"})});
+    page->Connect();
+    ASSERT_TRUE(DrainUntil([&] { return session->registration == 2; }));
+    engine::SendProtocolLine(*session, std::string_view("JOIN #scripts"));
+    ASSERT_TRUE(DrainUntil([&] { return session->FindChannel(u"#scripts") != nullptr; }));
+
+    test::RawIrcClient alice(ircd.Port());
+    alice.Send("NICK alice");
+    alice.Send("USER alice 0 * :Alice");
+    ASSERT_FALSE(WaitFor(alice, " 001 alice ").empty());
+    alice.Send("JOIN #scripts");
+    ASSERT_FALSE(WaitFor(alice, " 366 alice #scripts ").empty());
+    alice.Send("PRIVMSG #scripts :ping-ps now");
+    EXPECT_NE(WaitFor(alice, "PRIVMSG #scripts :pong-ps now"), "");
 }
 
 }  // namespace
