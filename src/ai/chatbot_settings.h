@@ -1,0 +1,26 @@
+// What the chatbot of a chat page is started with, read from and written to the settings.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace parlix::ai {
+
+struct ChatbotSettings {
+    std::u16string server;  // the service's address ("AI_Server")
+    std::u16string key;     // the service's key ("AI_APIKey", a secret: stored protected)
+    std::u16string model;   // "AI_Model"; when not empty it replaces the service's own model
+    // "AI_AnswerOnly": the nicks the chatbot answers (compared as the server compares nicks);
+    // empty: everyone.
+    std::vector<std::u16string> answerOnly;
+    // "AI_MaxPerHour": requests sent to the service in any hour at most; messages beyond are not
+    // sent and the server window says so once.
+    int maxRequestsPerHour = 60;
+};
+
+// Reads the settings document (defaults for missing keys). Any thread.
+ChatbotSettings ReadChatbotSettings();
+// Writes them into the settings document and saves the file.
+void WriteChatbotSettings(const ChatbotSettings& settings);
+
+}  // namespace parlix::ai

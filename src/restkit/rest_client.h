@@ -1,0 +1,67 @@
+// rest_client: one connection to one host; posts a request body and streams the response body.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "restkit/data_provider.h"
+#include "restkit/data_writer.h"
+
+namespace parlix::restkit {
+
+// Results of connect and read_response.
+enum class Status {
+    Ok,
+    Unexpected,  // connect: the connection could not be prepared
+    Fail,        // read_response: reading failed, or the writer took fewer bytes than given
+    Abort,       // read_response: the progress callback returned a negative status
+};
+
+// Called after each block sent or received with (bytes done, bytes total; -1 when unknown).
+// A negative result aborts the transfer.
+using Progress = std::function<int(std::uint64_t done, std::int64_t total)>;
+
+// One request sent by post, whose response body read_response then streams.
+class request;
+
+// Blocking; one thread at a time. HTTPS verifies the server's certificate and name against the
+// system trust store (SSL_CERT_FILE, when set, names the CA file to trust instead), and nothing
+// is ever sent in clear for a secure connection.
+class rest_client {
+public:
+    explicit rest_client(std::u16string agent);
+    ~rest_client();
+    rest_client(const rest_client&) = delete;
+    rest_client& operator=(const rest_client&) = delete;
+
+    // Prepares the connection to host: TLS when secure; port 0 means 443 when secure, else 80.
+    // A host differing from the current one (ignoring letter case) drops the old connection.
+    Status connect(std::u16string_view host, bool secure, std::uint16_t port);
+
+    // Sends one POST of the provider's body to path (the object name on the host, e.g.
+    // "/v1/messages") with the headers in order ("Name: value"; empty ones are skipped). A body
+    // in memory (or of size 0) goes in one piece with connect, send and receive time-outs of 10
+    // minutes; otherwise it is streamed in blocks of 4,096 bytes, calling progress after each.
+    // Returns the request whose response read_response reads, or null on failure.
+    std::shared_ptr<request> post(std::u16string_view path, data_provider& provider,
+                                  const std::vector<std::u16string>& headers, const Progress& progress = {});
+
+    // Streams the response body of request into writer in blocks of at most 10,000 bytes,
+    // calling progress after each with the running total and the Content-Length (-1 without
+    // one). The HTTP status is not examined: an error reply's body is delivered like any other.
+    Status read_response(const std::shared_ptr<request>& request, data_writer& writer,
+                         const Progress& progress = {});
+
+    // The port the connection uses (after connect), for tests and messages.
+    std::uint16_t port() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+}  // namespace parlix::restkit
