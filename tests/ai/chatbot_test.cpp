@@ -6,6 +6,7 @@
 
 #include "ai/service_request.h"
 #include "commands/session_fixture.h"
+#include "engine/utf_text.h"
 #include "support/http_test_server.h"
 
 namespace parlix::ai {
@@ -43,11 +44,10 @@ protected:
     ChatbotSettings Settings() const
     {
         ChatbotSettings settings;
-        settings.server = u"http://127.0.0.1:" + std::u16string(PortText().begin(), PortText().end()) +
-                          u"/v1/chat/completions?unused=1";
+        settings.server =
+            u"http://127.0.0.1:" + engine::ToUtf16(std::to_string(service.Port())) + u"/v1/chat/completions?unused=1";
         return settings;
     }
-    std::string PortText() const { return std::to_string(service.Port()); }
 
     // Runs the UI thread's tasks until a window shows a line containing text.
     bool DrainUntilShown(int window, const std::string& text)
@@ -288,6 +288,25 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"LongMessageCut", true, Reply(R"({"error":")" + std::string(300, 'x') + R"("})", 429),
                     "127.0.0.1 refused the request: " + std::string(200, 'x') + "\xE2\x80\xA6"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ChatbotTest, HttpsServiceIsReachedOverVerifiedTls)
+{
+    test::HttpTestServer trusted({.tls = true});
+    test::HttpTestServer selfSigned({.tls = true, .signedByTestCa = false});
+    trusted.Reply(Reply(ChoicesReply(kBobAnswer)));
+    auto settings = Settings();
+    settings.server = u"https://localhost:" + engine::ToUtf16(std::to_string(trusted.Port())) + u"/v1/chat";
+    chatbot->Start(settings);
+    AnswerOne(u"bob", "hi", kBobAnswer, kQueryBob);
+    EXPECT_EQ(trusted.Requests().size(), 1u);
+
+    chatbot->Stop();
+    settings.server = u"https://localhost:" + engine::ToUtf16(std::to_string(selfSigned.Port())) + u"/v1/chat";
+    chatbot->Start(settings);
+    HandOffPrivateMessage(*page, u"bob", "hi");
+    ASSERT_TRUE(DrainUntilShown(kServerWindow, "the request to localhost failed"));
+    EXPECT_EQ(selfSigned.Requests().size(), 0u);
+}
 
 TEST_F(ChatbotTest, AddressThatIsNotHttpDoesNotStart)
 {
