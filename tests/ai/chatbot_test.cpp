@@ -70,6 +70,17 @@ protected:
         }
         return lines;
     }
+    // The bodies the service received, in order.
+    Lines Bodies() const
+    {
+        Lines bodies;
+        for (const auto& request : service.Requests()) bodies.push_back(request.body);
+        return bodies;
+    }
+    static std::string Body(std::string_view message, std::u16string_view model = u"")
+    {
+        return RequestBody(Service::Generic, message, model);
+    }
     void AnswerOne(std::u16string_view sender, std::string_view message, const std::string& answer, int window)
     {
         HandOffPrivateMessage(*page, sender, message);
@@ -155,13 +166,17 @@ TEST_F(ChatbotTest, ReplyWithoutAnswerSendsNothingAndTheWorkerGoesOn)
     chatbot->Start(Settings());
     HandOffPrivateMessage(*page, u"bob", "first");
     ASSERT_TRUE(service.WaitForRequests(1));
-    // The worker takes the next message once it is done with the first.
+    // The worker takes the next message once it is done with the first; until then, messages
+    // are dropped.
     ASSERT_TRUE(dispatcher.DrainUntil([&] {
+        if (service.Requests().size() == 2) return true;
         HandOffPrivateMessage(*page, u"bob", "second");
-        return IsShown(kQueryBob, kBobAnswer);
+        return false;
     }));
+    ASSERT_TRUE(DrainUntilShown(kQueryBob, kBobAnswer));
     EXPECT_EQ(Sent(), Lines{"PRIVMSG bob :Hello bob"});
     EXPECT_EQ(ServerLines(), Lines{});
+    EXPECT_EQ(Bodies(), (Lines{Body("first"), Body("second")}));
 }
 
 TEST_F(ChatbotTest, MessageArrivingWhileBusyIsDropped)
@@ -176,9 +191,7 @@ TEST_F(ChatbotTest, MessageArrivingWhileBusyIsDropped)
 
     service.Reply(Reply(ChoicesReply("two")));
     AnswerOne(u"bob", "third", "two", kQueryBob);
-    const auto requests = service.Requests();
-    ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[1].body, RequestBody(Service::Generic, "third", u""));
+    EXPECT_EQ(Bodies(), (Lines{Body("first"), Body("third")}));
 }
 
 TEST_F(ChatbotTest, StopDuringRequestLetsTheAnswerGoOutThenEndsTheWorker)
@@ -203,9 +216,7 @@ TEST_F(ChatbotTest, StopDuringRequestLetsTheAnswerGoOutThenEndsTheWorker)
     chatbot->Start(Settings());
     EXPECT_EQ(changes, 2);
     AnswerOne(u"bob", "once more", "again", kQueryBob);
-    const auto requests = service.Requests();
-    ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[1].body, RequestBody(Service::Generic, "once more", u""));
+    EXPECT_EQ(Bodies(), (Lines{Body("hi"), Body("once more")}));
 }
 
 TEST_F(ChatbotTest, DestroyingDuringARequestThatNeverAnswersReturns)
@@ -230,9 +241,7 @@ TEST_F(ChatbotTest, AnswersOnlyTheListedNicksAndNeverItself)
     HandOffPrivateMessage(*page, u"ME", "our own");
     AnswerOne(u"CAROL", "listed", kBobAnswer, 3);
     EXPECT_EQ(Sent(), Lines{"PRIVMSG CAROL :Hello bob"});
-    const auto requests = service.Requests();
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].body, RequestBody(Service::Generic, "listed", u""));
+    EXPECT_EQ(Bodies(), Lines{Body("listed")});
 }
 
 TEST_F(ChatbotTest, MessagesOverTheHourlyCapAreNotSentAndTheServerWindowSaysSo)
@@ -246,7 +255,7 @@ TEST_F(ChatbotTest, MessagesOverTheHourlyCapAreNotSentAndTheServerWindowSaysSo)
     ASSERT_TRUE(DrainUntilShown(kServerWindow, "1"));
     EXPECT_EQ(ServerLines(), Lines{"\x03" "04AI chatbot: 1 requests were sent in the last hour, the most allowed. "
                                    "Further private messages get no answer until fewer were sent in the last hour."});
-    EXPECT_EQ(service.Requests().size(), 1u);
+    EXPECT_EQ(Bodies(), Lines{Body("first")});
 }
 
 struct FailureCase {
