@@ -3,6 +3,7 @@
 #include "ai/chatbot.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "ai/service_request.h"
 #include "commands/session_fixture.h"
@@ -80,6 +81,20 @@ protected:
     static std::string Body(std::string_view message, std::u16string_view model = u"")
     {
         return RequestBody(Service::Generic, message, model);
+    }
+    // The worker takes a message once it is done with the one before; until then, messages are
+    // dropped. So bob repeats the message until done().
+    bool HandOffUntil(std::string_view message, const std::function<bool()>& done)
+    {
+        return dispatcher.DrainUntil([&] {
+            if (done()) return true;
+            HandOffPrivateMessage(*page, u"bob", message);
+            return false;
+        });
+    }
+    bool HandOffUntilRequested(std::string_view message, std::size_t count)
+    {
+        return HandOffUntil(message, [&] { return service.Requests().size() >= count; });
     }
     void AnswerOne(std::u16string_view sender, std::string_view message, const std::string& answer, int window)
     {
@@ -166,13 +181,7 @@ TEST_F(ChatbotTest, ReplyWithoutAnswerSendsNothingAndTheWorkerGoesOn)
     chatbot->Start(Settings());
     HandOffPrivateMessage(*page, u"bob", "first");
     ASSERT_TRUE(service.WaitForRequests(1));
-    // The worker takes the next message once it is done with the first; until then, messages
-    // are dropped.
-    ASSERT_TRUE(dispatcher.DrainUntil([&] {
-        if (service.Requests().size() == 2) return true;
-        HandOffPrivateMessage(*page, u"bob", "second");
-        return false;
-    }));
+    ASSERT_TRUE(HandOffUntilRequested("second", 2));
     ASSERT_TRUE(DrainUntilShown(kQueryBob, kBobAnswer));
     EXPECT_EQ(Sent(), Lines{"PRIVMSG bob :Hello bob"});
     EXPECT_EQ(ServerLines(), Lines{});
@@ -190,7 +199,8 @@ TEST_F(ChatbotTest, MessageArrivingWhileBusyIsDropped)
     ASSERT_TRUE(DrainUntilShown(kQueryBob, "one"));
 
     service.Reply(Reply(ChoicesReply("two")));
-    AnswerOne(u"bob", "third", "two", kQueryBob);
+    ASSERT_TRUE(HandOffUntilRequested("third", 2));
+    ASSERT_TRUE(DrainUntilShown(kQueryBob, "two"));
     EXPECT_EQ(Bodies(), (Lines{Body("first"), Body("third")}));
 }
 
@@ -215,7 +225,8 @@ TEST_F(ChatbotTest, StopDuringRequestLetsTheAnswerGoOutThenEndsTheWorker)
     service.Reply(Reply(ChoicesReply("again")));
     chatbot->Start(Settings());
     EXPECT_EQ(changes, 2);
-    AnswerOne(u"bob", "once more", "again", kQueryBob);
+    ASSERT_TRUE(HandOffUntilRequested("once more", 2));
+    ASSERT_TRUE(DrainUntilShown(kQueryBob, "again"));
     EXPECT_EQ(Bodies(), (Lines{Body("hi"), Body("once more")}));
 }
 
@@ -251,8 +262,7 @@ TEST_F(ChatbotTest, MessagesOverTheHourlyCapAreNotSentAndTheServerWindowSaysSo)
     settings.maxRequestsPerHour = 1;
     chatbot->Start(settings);
     AnswerOne(u"bob", "first", kBobAnswer, kQueryBob);
-    HandOffPrivateMessage(*page, u"bob", "second");
-    ASSERT_TRUE(DrainUntilShown(kServerWindow, "1"));
+    ASSERT_TRUE(HandOffUntil("second", [&] { return IsShown(kServerWindow, "AI chatbot"); }));
     EXPECT_EQ(ServerLines(), Lines{"\x03" "04AI chatbot: 1 requests were sent in the last hour, the most allowed. "
                                    "Further private messages get no answer until fewer were sent in the last hour."});
     EXPECT_EQ(Bodies(), Lines{Body("first")});
@@ -312,8 +322,7 @@ TEST_F(ChatbotTest, HttpsServiceIsReachedOverVerifiedTls)
     chatbot->Stop();
     settings.server = u"https://localhost:" + engine::ToUtf16(std::to_string(selfSigned.Port())) + u"/v1/chat";
     chatbot->Start(settings);
-    HandOffPrivateMessage(*page, u"bob", "hi");
-    ASSERT_TRUE(DrainUntilShown(kServerWindow, "the request to localhost failed"));
+    ASSERT_TRUE(HandOffUntil("hi", [&] { return IsShown(kServerWindow, "the request to localhost failed"); }));
     EXPECT_EQ(selfSigned.Requests().size(), 0u);
 }
 
