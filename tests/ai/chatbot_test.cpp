@@ -164,6 +164,24 @@ TEST_F(ChatbotTest, KeyAndModelGoToTheGenericServer)
     EXPECT_EQ(requests[0].body, RequestBody(Service::Generic, "hi", u"local-model"));
 }
 
+TEST_F(ChatbotTest, AnswerLongerThanAnIrcLineArrivesWholeInSeveralMessages)
+{
+    std::string answer;
+    for (int i = 0; i < 600; ++i) answer += "\xC3\xA9";  // no blank to cut at: cut between characters
+    service.Reply(Reply(ChoicesReply(answer)));
+    chatbot->Start(Settings());
+    HandOffPrivateMessage(*page, u"bob", "hi");
+    ASSERT_TRUE(dispatcher.DrainUntil([&] { return session->windows[1]->lines.Size() > 0; }));
+    std::string received;
+    const auto sent = Sent();
+    EXPECT_GE(sent.size(), 2u);
+    for (const auto& line : sent) {
+        ASSERT_TRUE(line.starts_with("PRIVMSG bob :")) << line;
+        received += line.substr(13);
+    }
+    EXPECT_EQ(received, answer);
+}
+
 TEST_F(ChatbotTest, ClosedQueryIsOpenedAgainRatherThanAnsweringInTheSelectedChannel)
 {
     service.Reply(Reply(ChoicesReply(kBobAnswer)));
