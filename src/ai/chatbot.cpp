@@ -125,18 +125,18 @@ void Chatbot::State::Work()
 
 void Chatbot::State::Answer(const Job& job)
 {
-    const auto& settings = job.settings;
-    if (!limit.Take(settings.maxRequestsPerHour)) {
+    const ChatbotSettings& chosen = job.settings;
+    if (!limit.Take(chosen.maxRequestsPerHour)) {
         if (limit.TellRefusal()) {
             page.AddLine(nullptr, Notice(settings::UiMessage::AiHourlyLimitReached,
-                                         {engine::ToUtf16(std::to_string(settings.maxRequestsPerHour))}));
+                                         {engine::ToUtf16(std::to_string(chosen.maxRequestsPerHour))}));
         }
         return;
     }
-    const Service service = ServiceOf(settings.server);
-    const std::string body = RequestBody(service, job.message, settings.model);
-    const ServiceReply reply = Exchange(job.address, RequestPath(service, job.address.path, settings.model),
-                                        RequestHeaders(service, body.size(), settings.key), body, abort);
+    const Service service = ServiceOf(chosen.server);
+    const std::string body = RequestBody(service, job.message, chosen.model);
+    const ServiceReply reply = Exchange(job.address, RequestPath(service, job.address.path, chosen.model),
+                                        RequestHeaders(service, body.size(), chosen.key), body, abort);
     // Closing the page cut the request short: nothing to tell.
     if (abort) return;
     switch (reply.outcome) {
@@ -153,7 +153,7 @@ void Chatbot::State::Answer(const Job& job)
         SendAnswer(job.targetNick, engine::ToUtf16(*answer));
     } else if (const auto error = ErrorMessageOf(reply.body)) {
         page.AddLine(nullptr, Notice(settings::UiMessage::AiServiceError,
-                                     {job.address.host, ShownError(*error, settings.key)}));
+                                     {job.address.host, ShownError(*error, chosen.key)}));
     }
 }
 
