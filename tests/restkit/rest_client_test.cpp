@@ -228,6 +228,21 @@ TEST(RestClient, AMemoryBodyReportsItsWholeSizeOnceSent)
     ASSERT_FALSE(progress.calls.empty());
     EXPECT_EQ(progress.calls.back(), (Call{20000, 20000}));
     EXPECT_EQ(server.Requests().at(0).body, body);
+    EXPECT_FALSE(server.Requests().at(0).HasHeader("Content-Type"));
+}
+
+TEST(RestClient, AnotherPortOnTheSameHostIsUsed)
+{
+    HttpTestServer first;
+    HttpTestServer second;
+    rest_client client(u"REST");
+    BlockWriter writer;
+    for (const HttpTestServer* server : {&first, &second}) {
+        ASSERT_EQ(client.connect(u"127.0.0.1", false, server->Port()), Status::Ok);
+        ASSERT_EQ(PostAndRead(client, "{}", writer), Status::Ok);
+    }
+    EXPECT_EQ(first.Requests().size(), 1u);
+    EXPECT_EQ(second.Requests().size(), 1u);
 }
 
 struct ResponseCase {
