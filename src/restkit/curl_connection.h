@@ -48,8 +48,8 @@ public:
 
     // Sets the callbacks of the easy handle to this request and starts the transfer.
     void Start(std::unique_ptr<curl_slist, detail::CurlSlistDeleter> headers);
-    // Runs the transfer until the response headers are in and the body was handed over; false
-    // when the transfer failed or was aborted first.
+    // Runs the transfer until the response headers are in and the whole request body went out;
+    // false when the transfer failed or was aborted first.
     bool AwaitHeaders(const Progress& progress);
     Status ReadBody(data_writer& writer, const Progress& progress);
     // Takes the transfer off the connection (stopping it when unfinished).

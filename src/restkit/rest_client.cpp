@@ -51,6 +51,9 @@ bool SetBodyOptions(CURL* easy, const data_provider& provider)
     if (detail::SentInOnePiece(provider) && size != 0) {
         block = provider.memory().second;
     }
+    if (block == nullptr) {
+        return false;
+    }
     return Set(easy, CURLOPT_POST, 1L) && Set(easy, CURLOPT_POSTFIELDSIZE_LARGE, size)
            && (!detail::SentInOnePiece(provider) || Set(easy, CURLOPT_POSTFIELDS, block))
            && Set(easy, CURLOPT_CONNECTTIMEOUT, limits.connectTimeout)

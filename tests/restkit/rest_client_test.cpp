@@ -90,6 +90,15 @@ Status PostAndRead(rest_client& client, const std::string& body, BlockWriter& wr
     return sent ? client.read_response(sent, writer, progress) : Status::Fail;
 }
 
+// A client connected in clear to a loopback test server (which it has not contacted yet).
+class LoopbackClient : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(client.connect(u"127.0.0.1", false, server.Port()), Status::Ok); }
+
+    HttpTestServer server;
+    rest_client client{u"REST"};
+};
+
 struct PortCase {
     const char* name;
     bool secure;
@@ -111,12 +120,9 @@ INSTANTIATE_TEST_SUITE_P(Ports, PortTest,
                                          PortCase{"SecureGiven", true, 8443, 8443}, PortCase{"PlainGiven", false, 8080, 8080}),
                          [](const testing::TestParamInfo<PortCase>& info) { return info.param.name; });
 
-TEST(RestClient, PostsTheBodyWithTheHeadersInOrder)
+TEST_F(LoopbackClient, PostsTheBodyWithTheHeadersInOrder)
 {
-    HttpTestServer server;
     server.Reply({200, {{"Content-Type", "application/json"}}, R"({"ok":true})"});
-    rest_client client(u"REST");
-    ASSERT_EQ(client.connect(u"127.0.0.1", false, server.Port()), Status::Ok);
     BlockWriter writer;
     const std::string body = R"({"model":"m"})";
     ASSERT_EQ(PostAndRead(client, body, writer,
@@ -165,13 +171,10 @@ struct EmptyBodyCase {
     bool inMemory;
 };
 
-class EmptyBodyTest : public testing::TestWithParam<EmptyBodyCase> {};
+class EmptyBodyTest : public LoopbackClient, public testing::WithParamInterface<EmptyBodyCase> {};
 
 TEST_P(EmptyBodyTest, SendsNoBody)
 {
-    HttpTestServer server;
-    rest_client client(u"REST");
-    ASSERT_EQ(client.connect(u"127.0.0.1", false, server.Port()), Status::Ok);
     memory_data_provider inMemory(nullptr, 0);
     StreamProvider streamed("");
     data_provider& provider = GetParam().inMemory ? static_cast<data_provider&>(inMemory) : streamed;
@@ -194,11 +197,8 @@ INSTANTIATE_TEST_SUITE_P(Providers, EmptyBodyTest,
                          testing::Values(EmptyBodyCase{"InMemory", true}, EmptyBodyCase{"Streamed", false}),
                          [](const testing::TestParamInfo<EmptyBodyCase>& info) { return info.param.name; });
 
-TEST(RestClient, StreamsABodyNotInMemoryInBlocksOf4096)
+TEST_F(LoopbackClient, StreamsABodyNotInMemoryInBlocksOf4096)
 {
-    HttpTestServer server;
-    rest_client client(u"REST");
-    ASSERT_EQ(client.connect(u"127.0.0.1", false, server.Port()), Status::Ok);
     const std::string body = Pattern(2 * 4096 + 1000);
     StreamProvider provider(body);
     ProgressLog progress;
@@ -215,11 +215,8 @@ TEST(RestClient, StreamsABodyNotInMemoryInBlocksOf4096)
     EXPECT_EQ(progress.calls, (std::vector<Call>{{4096, total}, {8192, total}, {body.size(), total}}));
 }
 
-TEST(RestClient, AMemoryBodyReportsItsWholeSizeOnceSent)
+TEST_F(LoopbackClient, AMemoryBodyReportsItsWholeSizeOnceSent)
 {
-    HttpTestServer server;
-    rest_client client(u"REST");
-    ASSERT_EQ(client.connect(u"127.0.0.1", false, server.Port()), Status::Ok);
     const std::string body = Pattern(20000);
     memory_data_provider provider(body.data(), body.size());
     ProgressLog progress;
@@ -228,6 +225,21 @@ TEST(RestClient, AMemoryBodyReportsItsWholeSizeOnceSent)
     ASSERT_FALSE(progress.calls.empty());
     EXPECT_EQ(progress.calls.back(), (Call{20000, 20000}));
     EXPECT_EQ(server.Requests().at(0).body, body);
+    EXPECT_FALSE(server.Requests().at(0).HasHeader("Content-Type"));
+}
+
+TEST(RestClient, AnotherPortOnTheSameHostIsUsed)
+{
+    HttpTestServer first;
+    HttpTestServer second;
+    rest_client client(u"REST");
+    BlockWriter writer;
+    for (const HttpTestServer* server : {&first, &second}) {
+        ASSERT_EQ(client.connect(u"127.0.0.1", false, server->Port()), Status::Ok);
+        ASSERT_EQ(PostAndRead(client, "{}", writer), Status::Ok);
+    }
+    EXPECT_EQ(first.Requests().size(), 1u);
+    EXPECT_EQ(second.Requests().size(), 1u);
 }
 
 struct ResponseCase {
@@ -236,14 +248,11 @@ struct ResponseCase {
     std::int64_t total;
 };
 
-class ResponseTest : public testing::TestWithParam<ResponseCase> {};
+class ResponseTest : public LoopbackClient, public testing::WithParamInterface<ResponseCase> {};
 
 TEST_P(ResponseTest, ArrivesWholeInBlocksOfAtMost10000)
 {
-    HttpTestServer server;
     server.Reply(GetParam().reply);
-    rest_client client(u"REST");
-    ASSERT_EQ(client.connect(u"127.0.0.1", false, server.Port()), Status::Ok);
     BlockWriter writer;
     ProgressLog progress;
     ASSERT_EQ(PostAndRead(client, "{}", writer, {}, progress.Callback()), Status::Ok);
@@ -263,32 +272,31 @@ INSTANTIATE_TEST_SUITE_P(
                     ResponseCase{"ErrorStatusBodyDelivered", HttpReply{500, {}, R"({"error":"x"})"}, 13}),
     [](const testing::TestParamInfo<ResponseCase>& info) { return info.param.name; });
 
-TEST(RestClient, AWriterTakingFewerBytesFails)
+struct ReadStopCase {
+    const char* name;
+    std::uint32_t accept;
+    int progressResult;
+    Status status;
+};
+
+class ReadStopTest : public LoopbackClient, public testing::WithParamInterface<ReadStopCase> {};
+
+TEST_P(ReadStopTest, EndsTheRead)
 {
-    HttpTestServer server;
     server.Reply({200, {}, Pattern(100)});
-    rest_client client(u"REST");
-    ASSERT_EQ(client.connect(u"127.0.0.1", false, server.Port()), Status::Ok);
     BlockWriter writer;
-    writer.accept = 99;
-    EXPECT_EQ(PostAndRead(client, "{}", writer), Status::Fail);
+    writer.accept = GetParam().accept;
+    const Progress progress = [](std::uint64_t, std::int64_t) { return GetParam().progressResult; };
+    EXPECT_EQ(PostAndRead(client, "{}", writer, {}, progress), GetParam().status);
 }
 
-TEST(RestClient, ANegativeProgressAbortsTheRead)
-{
-    HttpTestServer server;
-    server.Reply({200, {}, Pattern(100)});
-    rest_client client(u"REST");
-    ASSERT_EQ(client.connect(u"127.0.0.1", false, server.Port()), Status::Ok);
-    BlockWriter writer;
-    EXPECT_EQ(PostAndRead(client, "{}", writer, {}, [](std::uint64_t, std::int64_t) { return -1; }), Status::Abort);
-}
+INSTANTIATE_TEST_SUITE_P(Stops, ReadStopTest,
+                         testing::Values(ReadStopCase{"WriterTakingFewerBytesFails", 99, 0, Status::Fail},
+                                         ReadStopCase{"NegativeProgressAborts", UINT32_MAX, -1, Status::Abort}),
+                         [](const testing::TestParamInfo<ReadStopCase>& info) { return info.param.name; });
 
-TEST(RestClient, ANegativeProgressStopsAStreamedUpload)
+TEST_F(LoopbackClient, ANegativeProgressStopsAStreamedUpload)
 {
-    HttpTestServer server;
-    rest_client client(u"REST");
-    ASSERT_EQ(client.connect(u"127.0.0.1", false, server.Port()), Status::Ok);
     StreamProvider provider(Pattern(3 * 4096));
     const auto stopAfterFirstBlock = [](std::uint64_t done, std::int64_t) { return done > 4096 ? -1 : 0; };
     EXPECT_EQ(client.post(u"/upload", provider, {}, stopAfterFirstBlock), nullptr);
@@ -300,18 +308,15 @@ struct AbortCase {
     HttpReply::Hold hold;
 };
 
-class AbortFromAnotherThreadTest : public testing::TestWithParam<AbortCase> {};
+class AbortFromAnotherThreadTest : public LoopbackClient, public testing::WithParamInterface<AbortCase> {};
 
 // The chatbot stops a request by setting a flag that its progress callback checks; this must
 // end the transfer even while the server sends nothing at all.
 TEST_P(AbortFromAnotherThreadTest, EndsASilentTransfer)
 {
-    HttpTestServer server;
     HttpReply reply{200, {}, "never sent"};
     reply.hold = GetParam().hold;
     server.Reply(reply);
-    rest_client client(u"REST");
-    ASSERT_EQ(client.connect(u"127.0.0.1", false, server.Port()), Status::Ok);
     std::atomic<bool> stop = false;
     const Progress progress = [&](std::uint64_t, std::int64_t) { return stop ? -1 : 0; };
     // The flag is set once the server holds the request (and, for a held body, once post is back).
