@@ -151,10 +151,14 @@ void Chatbot::State::Answer(const Job& job)
     }
     if (auto answer = AnswerOf(service, reply.body)) {
         SendAnswer(job.targetNick, engine::ToUtf16(*answer));
-    } else if (const auto error = ErrorMessageOf(reply.body)) {
-        page.AddLine(nullptr, Notice(settings::UiMessage::AiServiceError,
-                                     {job.address.host, ShownError(*error, chosen.key)}));
+        return;
     }
+    // "HTTP 401 – Incorrect API key provided", so a wrong key does not look like a quiet channel.
+    std::u16string why = reply.status >= 400 ? u"HTTP " + engine::ToUtf16(std::to_string(reply.status)) : u"";
+    if (const auto error = ErrorMessageOf(reply.body)) {
+        why += (why.empty() ? u"" : u" – ") + ShownError(*error, chosen.key);
+    }
+    if (!why.empty()) page.AddLine(nullptr, Notice(settings::UiMessage::AiServiceError, {job.address.host, why}));
 }
 
 void Chatbot::State::SendAnswer(const std::u16string& nick, std::u16string answer)

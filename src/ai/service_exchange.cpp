@@ -43,6 +43,7 @@ ServiceReply Exchange(const ServiceAddress& address, const std::u16string& path,
         if (abort) reply.outcome = ServiceReply::Outcome::Aborted;
         return reply;
     }
+    reply.status = client.status(request);
     BoundedWriter writer;
     switch (client.read_response(request, writer, progress)) {
     case restkit::Status::Ok:

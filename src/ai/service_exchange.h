@@ -17,6 +17,7 @@ struct ServiceReply {
         Aborted,      // abort was set during the transfer
     };
     Outcome outcome = Outcome::Unreachable;
+    int status = 0;  // the HTTP status once the reply's headers are in
     std::string body;
 };
 

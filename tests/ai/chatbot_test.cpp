@@ -194,7 +194,7 @@ TEST_F(ChatbotTest, ClosedQueryIsOpenedAgainRatherThanAnsweringInTheSelectedChan
 
 TEST_F(ChatbotTest, ReplyWithoutAnswerSendsNothingAndTheWorkerGoesOn)
 {
-    service.Reply(Reply("<html><body><h1>502 Bad Gateway</h1></body></html>", 502));
+    service.Reply(Reply("<html><body><h1>Welcome to the hotel network</h1></body></html>"));
     service.Reply(Reply(ChoicesReply(kBobAnswer)));
     chatbot->Start(Settings());
     HandOffPrivateMessage(*page, u"bob", "first");
@@ -321,9 +321,13 @@ INSTANTIATE_TEST_SUITE_P(
                     Reply(R"({"error":{"message":"Incorrect API key provided: sk-secret-42.\nSee the docs.",)"
                           R"("type":"invalid_request_error"}})",
                           401),
-                    "127.0.0.1 refused the request: Incorrect API key provided: ***. See the docs."},
+                    "127.0.0.1 refused the request: HTTP 401 \xE2\x80\x93 Incorrect API key provided: ***. See the docs."},
         FailureCase{"LongMessageCut", true, Reply(R"({"error":")" + std::string(300, 'x') + R"("})", 429),
-                    "127.0.0.1 refused the request: " + std::string(200, 'x') + "\xE2\x80\xA6"}),
+                    "127.0.0.1 refused the request: HTTP 429 \xE2\x80\x93 " + std::string(200, 'x') + "\xE2\x80\xA6"},
+        FailureCase{"HtmlErrorPage", true, Reply("<html><body><h1>502 Bad Gateway</h1></body></html>", 502),
+                    "127.0.0.1 refused the request: HTTP 502"},
+        FailureCase{"ErrorReplyWithSuccessStatus", true, Reply(R"({"error":"model not loaded"})"),
+                    "127.0.0.1 refused the request: model not loaded"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ChatbotTest, HttpsServiceIsReachedOverVerifiedTls)
