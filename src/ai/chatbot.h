@@ -27,14 +27,16 @@ public:
     Chatbot& operator=(const Chatbot&) = delete;
 
     bool Running() const;
-    // Starts the worker with these settings (does nothing while running).
+    // Starts the worker with these settings (does nothing while running). An address that is not
+    // an http or https URL starts nothing: the server window says why.
     void Start(ChatbotSettings settings);
     // The toggle while running: the worker ends at its next wake-up; a request in flight is
     // finished first and its answer still sent.
     void Stop();
-    // A plain private message to us from senderNick (UTF-8 text). Taken only while running and
-    // when the sender may be answered; a message arriving while the worker answers another is
-    // discarded when the worker finishes.
+    // A plain private message to us from senderNick (UTF-8 text). Taken only while running, from
+    // a sender on the "Answer only" list (when it is not empty) and never from our own nick; a
+    // message arriving while the worker answers another is discarded when the worker finishes.
+    // A failed request, a service's error reply and the hourly cap are told in the server window.
     void HandOff(std::u16string_view senderNick, std::string_view utf8Text);
     // Called on the UI thread whenever Running() changes.
     void SetRunningChanged(std::function<void()> changed);
@@ -43,5 +45,10 @@ private:
     struct State;
     std::shared_ptr<State> m_state;
 };
+
+// The session hooks' hand-off of a plain private message to us: gives it to the chatbot of that
+// page (each chatbot registers its page while it lives). False when the page has none. UI thread.
+bool HandOffPrivateMessage(const engine::ChatPageModel& page, std::u16string_view senderNick,
+                           std::string_view utf8Text);
 
 }  // namespace parlix::ai

@@ -187,7 +187,10 @@ std::size_t request::OnHeader(char* data, std::size_t size, std::size_t count, v
         // The blank line after an interim reply (100 Continue) is not the end of the headers.
         long status = 0;
         curl_easy_getinfo(that.m_connection->easy, CURLINFO_RESPONSE_CODE, &status);
-        that.m_headersDone = that.m_headersDone || status >= 200;
+        if (!that.m_headersDone && status >= 200) {
+            that.m_headersDone = true;
+            that.m_status = static_cast<int>(status);
+        }
     }
     return size * count;
 }

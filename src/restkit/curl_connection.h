@@ -52,6 +52,8 @@ public:
     // false when the transfer failed or was aborted first.
     bool AwaitHeaders(const Progress& progress);
     Status ReadBody(data_writer& writer, const Progress& progress);
+    // The status code of the final response (not an interim 100); 0 until its headers are in.
+    int HttpStatus() const { return m_status; }
     // Takes the transfer off the connection (stopping it when unfinished).
     void Detach();
 
@@ -75,6 +77,7 @@ private:
     bool m_providerEnded = false;
 
     bool m_headersDone = false;
+    int m_status = 0;
     std::int64_t m_contentLength = -1;
     std::string m_pending;  // body bytes not yet handed to a writer
     std::uint64_t m_delivered = 0;

@@ -138,6 +138,11 @@ std::shared_ptr<request> rest_client::post(std::u16string_view path, data_provid
     return sent;
 }
 
+int rest_client::status(const std::shared_ptr<request>& request) const
+{
+    return request ? request->HttpStatus() : 0;
+}
+
 Status rest_client::read_response(const std::shared_ptr<request>& request, data_writer& writer, const Progress& progress)
 {
     if (!request) {

@@ -56,6 +56,10 @@ public:
     Status read_response(const std::shared_ptr<request>& request, data_writer& writer,
                          const Progress& progress = {});
 
+    // The HTTP status code of request's response, whose headers are in once post returned it;
+    // 0 for no request. Callers that care about error replies look here.
+    int status(const std::shared_ptr<request>& request) const;
+
     // The port the connection uses (after connect), for tests and messages.
     std::uint16_t port() const;
 

@@ -36,6 +36,10 @@ constexpr Table kEnglish = {
     u"Automatic",
     u"Runs as",
     u"Trigger “%1” never fires, it is not a valid pattern: %2 (at character %3)",
+    u"AI chatbot not started: “%1” is not an http or https address.",
+    u"AI chatbot: the request to %1 failed: no connection could be made, or the secure connection was refused.",
+    u"AI chatbot: %1 refused the request: %2",
+    u"AI chatbot: %1 requests were sent in the last hour, the most allowed. Further private messages get no answer until fewer were sent in the last hour.",
 };
 
 constexpr Table kArabic = {
@@ -59,6 +63,10 @@ constexpr Table kArabic = {
     u"تلقائي",
     u"يعمل كـ",
     u"المُشغِّل «%1» لن يعمل أبدًا، فهو ليس نمطًا صالحًا: %2 (عند الحرف %3)",
+    u"لم يبدأ روبوت الدردشة بالذكاء الاصطناعي: «%1» ليس عنوان http أو https.",
+    u"روبوت الدردشة بالذكاء الاصطناعي: فشل الطلب إلى %1: تعذّر إنشاء اتصال، أو رُفض الاتصال الآمن.",
+    u"روبوت الدردشة بالذكاء الاصطناعي: رفض %1 الطلب: %2",
+    u"روبوت الدردشة بالذكاء الاصطناعي: أُرسل %1 طلبًا خلال الساعة الأخيرة، وهو الحد الأقصى المسموح. لن تتلقى الرسائل الخاصة التالية ردًا حتى يقل عدد الطلبات المرسلة خلال الساعة الأخيرة.",
 };
 
 constexpr Table kChinese = {
@@ -80,6 +88,10 @@ constexpr Table kChinese = {
     u"自动",
     u"运行方式",
     u"触发器“%1”永远不会触发，它不是有效的模式：%2（位于第 %3 个字符）",
+    u"AI 聊天机器人未启动：“%1”不是 http 或 https 地址。",
+    u"AI 聊天机器人：发往 %1 的请求失败：无法建立连接，或安全连接被拒绝。",
+    u"AI 聊天机器人：%1 拒绝了请求：%2",
+    u"AI 聊天机器人：过去一小时内已发送 %1 个请求，已达上限。在过去一小时内的请求数减少之前，后续私聊消息将不会得到回复。",
 };
 
 constexpr Table kGerman = {
@@ -105,6 +117,10 @@ constexpr Table kGerman = {
     u"Automatisch",
     u"Ausführen als",
     u"Der Auslöser „%1“ wird nie ausgelöst, er ist kein gültiges Muster: %2 (bei Zeichen %3)",
+    u"KI-Chatbot nicht gestartet: „%1“ ist keine http- oder https-Adresse.",
+    u"KI-Chatbot: Die Anfrage an %1 ist fehlgeschlagen: Es kam keine Verbindung zustande, oder die sichere Verbindung wurde abgelehnt.",
+    u"KI-Chatbot: %1 hat die Anfrage abgelehnt: %2",
+    u"KI-Chatbot: In der letzten Stunde wurden %1 Anfragen gesendet, mehr sind nicht erlaubt. Weitere private Nachrichten bleiben unbeantwortet, bis in der letzten Stunde weniger gesendet wurden.",
 };
 
 constexpr Table kGreek = {
@@ -130,6 +146,10 @@ constexpr Table kGreek = {
     u"Αυτόματο",
     u"Εκτέλεση ως",
     u"Το έναυσμα «%1» δεν θα ενεργοποιηθεί ποτέ, δεν είναι έγκυρο μοτίβο: %2 (στον χαρακτήρα %3)",
+    u"Το chatbot τεχνητής νοημοσύνης δεν ξεκίνησε: η «%1» δεν είναι διεύθυνση http ή https.",
+    u"Chatbot τεχνητής νοημοσύνης: το αίτημα προς %1 απέτυχε: δεν ήταν δυνατή η σύνδεση ή η ασφαλής σύνδεση απορρίφθηκε.",
+    u"Chatbot τεχνητής νοημοσύνης: ο %1 απέρριψε το αίτημα: %2",
+    u"Chatbot τεχνητής νοημοσύνης: στάλθηκαν %1 αιτήματα την τελευταία ώρα, όσα επιτρέπονται το πολύ. Τα επόμενα ιδιωτικά μηνύματα δεν θα λάβουν απάντηση μέχρι να έχουν σταλεί λιγότερα την τελευταία ώρα.",
 };
 
 constexpr Table kSpanish = {
@@ -155,6 +175,10 @@ constexpr Table kSpanish = {
     u"Automático",
     u"Se ejecuta como",
     u"El disparador «%1» nunca se activará, no es un patrón válido: %2 (en el carácter %3)",
+    u"Chatbot de IA no iniciado: «%1» no es una dirección http o https.",
+    u"Chatbot de IA: la solicitud a %1 falló: no se pudo establecer la conexión o se rechazó la conexión segura.",
+    u"Chatbot de IA: %1 rechazó la solicitud: %2",
+    u"Chatbot de IA: se enviaron %1 solicitudes en la última hora, el máximo permitido. Los siguientes mensajes privados no recibirán respuesta hasta que se hayan enviado menos en la última hora.",
 };
 
 constexpr Table kFrench = {
@@ -181,6 +205,10 @@ constexpr Table kFrench = {
     u"Automatique",
     u"Exécuté comme",
     u"Le déclencheur « %1 » ne se déclenchera jamais, ce n'est pas un motif valide : %2 (au caractère %3)",
+    u"Chatbot IA non démarré : « %1 » n’est pas une adresse http ou https.",
+    u"Chatbot IA : la requête vers %1 a échoué : aucune connexion n’a pu être établie, ou la connexion sécurisée a été refusée.",
+    u"Chatbot IA : %1 a refusé la requête : %2",
+    u"Chatbot IA : %1 requêtes ont été envoyées au cours de la dernière heure, le maximum autorisé. Les messages privés suivants resteront sans réponse jusqu’à ce que moins de requêtes aient été envoyées au cours de la dernière heure.",
 };
 
 constexpr Table kRussian = {
@@ -205,6 +233,10 @@ constexpr Table kRussian = {
     u"Автоматически",
     u"Выполнять как",
     u"Триггер «%1» никогда не сработает, это недопустимый шаблон: %2 (символ %3)",
+    u"ИИ-чат-бот не запущен: «%1» не является адресом http или https.",
+    u"ИИ-чат-бот: запрос к %1 не удался: не удалось установить соединение, или защищённое соединение было отклонено.",
+    u"ИИ-чат-бот: %1 отклонил запрос: %2",
+    u"ИИ-чат-бот: за последний час отправлено %1 запросов — это максимум. Следующие личные сообщения останутся без ответа, пока за последний час не будет отправлено меньше запросов.",
 };
 
 constexpr Table kHindi = {
@@ -228,6 +260,10 @@ constexpr Table kHindi = {
     u"स्वचालित",
     u"इस रूप में चलाएँ",
     u"ट्रिगर “%1” कभी नहीं चलेगा, यह मान्य पैटर्न नहीं है: %2 (अक्षर %3 पर)",
+    u"AI चैटबॉट शुरू नहीं हुआ: “%1” कोई http या https पता नहीं है।",
+    u"AI चैटबॉट: %1 को भेजा गया अनुरोध विफल रहा: कनेक्शन नहीं बन सका, या सुरक्षित कनेक्शन अस्वीकार कर दिया गया।",
+    u"AI चैटबॉट: %1 ने अनुरोध अस्वीकार कर दिया: %2",
+    u"AI चैटबॉट: पिछले एक घंटे में %1 अनुरोध भेजे गए, जो अनुमत अधिकतम है। जब तक पिछले एक घंटे में भेजे गए अनुरोध कम नहीं हो जाते, आगे के निजी संदेशों का उत्तर नहीं दिया जाएगा।",
 };
 
 struct NumberedTable {

@@ -272,6 +272,20 @@ INSTANTIATE_TEST_SUITE_P(
                     ResponseCase{"ErrorStatusBodyDelivered", HttpReply{500, {}, R"({"error":"x"})"}, 13}),
     [](const testing::TestParamInfo<ResponseCase>& info) { return info.param.name; });
 
+TEST_F(LoopbackClient, TellsTheStatusOfTheResponse)
+{
+    for (const int code : {200, 401, 503}) {
+        server.Reply(HttpReply{code, {}, "{}"});
+        memory_data_provider provider("{}", 2);
+        const auto sent = client.post(u"/v1/messages", provider, {});
+        ASSERT_NE(sent, nullptr);
+        EXPECT_EQ(client.status(sent), code);
+        BlockWriter writer;
+        EXPECT_EQ(client.read_response(sent, writer), Status::Ok);
+    }
+    EXPECT_EQ(client.status(nullptr), 0);
+}
+
 struct ReadStopCase {
     const char* name;
     std::uint32_t accept;

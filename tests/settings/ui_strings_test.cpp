@@ -108,6 +108,10 @@ constexpr MessageCase kMessageCases[] = {
     {"ScriptKindAutomatic", UiMessage::ScriptKindAutomatic, u""},
     {"ScriptKindCaption", UiMessage::ScriptKindCaption, u""},
     {"TriggerNotValid", UiMessage::TriggerNotValid, u"%1%2%3"},
+    {"AiAddressNotValid", UiMessage::AiAddressNotValid, u"%1"},
+    {"AiServiceUnreachable", UiMessage::AiServiceUnreachable, u"%1"},
+    {"AiServiceError", UiMessage::AiServiceError, u"%1%2"},
+    {"AiHourlyLimitReached", UiMessage::AiHourlyLimitReached, u"%1"},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").
