@@ -36,6 +36,13 @@ constexpr Table kEnglish = {
     u"Automatic",
     u"Runs as",
     u"Trigger “%1” never fires, it is not a valid pattern: %2 (at character %3)",
+    u"Service",
+    u"Own server",
+    u"Key",
+    u"Model",
+    u"Answer only (nicks, empty: everyone)",
+    u"Requests per hour",
+    u"Start",
 };
 
 constexpr Table kArabic = {
@@ -59,6 +66,13 @@ constexpr Table kArabic = {
     u"تلقائي",
     u"يعمل كـ",
     u"المُشغِّل «%1» لن يعمل أبدًا، فهو ليس نمطًا صالحًا: %2 (عند الحرف %3)",
+    u"الخدمة",
+    u"خادم خاص",
+    u"المفتاح",
+    u"النموذج",
+    u"الرد فقط على (الأسماء المستعارة، فارغ: الجميع)",
+    u"الطلبات في الساعة",
+    u"بدء",
 };
 
 constexpr Table kChinese = {
@@ -80,6 +94,13 @@ constexpr Table kChinese = {
     u"自动",
     u"运行方式",
     u"触发器“%1”永远不会触发，它不是有效的模式：%2（位于第 %3 个字符）",
+    u"服务",
+    u"自己的服务器",
+    u"密钥",
+    u"模型",
+    u"仅回复（昵称，留空：所有人）",
+    u"每小时请求数",
+    u"开始",
 };
 
 constexpr Table kGerman = {
@@ -105,6 +126,13 @@ constexpr Table kGerman = {
     u"Automatisch",
     u"Ausführen als",
     u"Der Auslöser „%1“ wird nie ausgelöst, er ist kein gültiges Muster: %2 (bei Zeichen %3)",
+    u"Dienst",
+    u"Eigener Server",
+    u"Schlüssel",
+    u"Modell",
+    u"Nur antworten an (Nicks, leer: alle)",
+    u"Anfragen pro Stunde",
+    u"Starten",
 };
 
 constexpr Table kGreek = {
@@ -130,6 +158,13 @@ constexpr Table kGreek = {
     u"Αυτόματο",
     u"Εκτέλεση ως",
     u"Το έναυσμα «%1» δεν θα ενεργοποιηθεί ποτέ, δεν είναι έγκυρο μοτίβο: %2 (στον χαρακτήρα %3)",
+    u"Υπηρεσία",
+    u"Δικός σας διακομιστής",
+    u"Κλειδί",
+    u"Μοντέλο",
+    u"Απάντηση μόνο σε (ψευδώνυμα, κενό: όλοι)",
+    u"Αιτήματα ανά ώρα",
+    u"Έναρξη",
 };
 
 constexpr Table kSpanish = {
@@ -155,6 +190,13 @@ constexpr Table kSpanish = {
     u"Automático",
     u"Se ejecuta como",
     u"El disparador «%1» nunca se activará, no es un patrón válido: %2 (en el carácter %3)",
+    u"Servicio",
+    u"Servidor propio",
+    u"Clave",
+    u"Modelo",
+    u"Responder solo a (apodos, vacío: todos)",
+    u"Solicitudes por hora",
+    u"Iniciar",
 };
 
 constexpr Table kFrench = {
@@ -181,6 +223,13 @@ constexpr Table kFrench = {
     u"Automatique",
     u"Exécuté comme",
     u"Le déclencheur « %1 » ne se déclenchera jamais, ce n'est pas un motif valide : %2 (au caractère %3)",
+    u"Fournisseur",
+    u"Votre serveur",
+    u"Clé",
+    u"Modèle",
+    u"Répondre uniquement à (pseudos, vide : tout le monde)",
+    u"Requêtes par heure",
+    u"Démarrer",
 };
 
 constexpr Table kRussian = {
@@ -205,6 +254,13 @@ constexpr Table kRussian = {
     u"Автоматически",
     u"Выполнять как",
     u"Триггер «%1» никогда не сработает, это недопустимый шаблон: %2 (символ %3)",
+    u"Сервис",
+    u"Свой сервер",
+    u"Ключ",
+    u"Модель",
+    u"Отвечать только (ники, пусто: всем)",
+    u"Запросов в час",
+    u"Запустить",
 };
 
 constexpr Table kHindi = {
@@ -228,6 +284,13 @@ constexpr Table kHindi = {
     u"स्वचालित",
     u"इस रूप में चलाएँ",
     u"ट्रिगर “%1” कभी नहीं चलेगा, यह मान्य पैटर्न नहीं है: %2 (अक्षर %3 पर)",
+    u"सेवा",
+    u"अपना सर्वर",
+    u"कुंजी",
+    u"मॉडल",
+    u"केवल इन्हें उत्तर दें (निक, खाली: सभी)",
+    u"प्रति घंटे अनुरोध",
+    u"शुरू करें",
 };
 
 struct NumberedTable {

@@ -46,8 +46,17 @@ enum class UiMessage {
     // %1 a trigger pattern that does not compile, %2 why (English, from the pattern compiler),
     // %3 the character at which the compiler stopped.
     TriggerNotValid,
+    // Captions of the chatbot's dialog: the service selector, its entry for one's own chat
+    // server, the key, the model, the nicks it answers, the hourly cap and the Start button.
+    AiServiceCaption,
+    AiOwnServer,
+    AiKeyCaption,
+    AiModelCaption,
+    AiAnswerOnlyCaption,
+    AiPerHourCaption,
+    AiStart,
 };
-inline constexpr int kUiMessageCount = 17;
+inline constexpr int kUiMessageCount = 24;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

@@ -108,6 +108,13 @@ constexpr MessageCase kMessageCases[] = {
     {"ScriptKindAutomatic", UiMessage::ScriptKindAutomatic, u""},
     {"ScriptKindCaption", UiMessage::ScriptKindCaption, u""},
     {"TriggerNotValid", UiMessage::TriggerNotValid, u"%1%2%3"},
+    {"AiServiceCaption", UiMessage::AiServiceCaption, u""},
+    {"AiOwnServer", UiMessage::AiOwnServer, u""},
+    {"AiKeyCaption", UiMessage::AiKeyCaption, u""},
+    {"AiModelCaption", UiMessage::AiModelCaption, u""},
+    {"AiAnswerOnlyCaption", UiMessage::AiAnswerOnlyCaption, u""},
+    {"AiPerHourCaption", UiMessage::AiPerHourCaption, u""},
+    {"AiStart", UiMessage::AiStart, u""},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").
