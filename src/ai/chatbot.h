@@ -44,8 +44,4 @@ private:
     std::shared_ptr<State> m_state;
 };
 
-// The hand-off of a page's plain private message to that page's chatbot; nothing when the page
-// has none.
-void HandOffPrivateMessage(engine::ChatPageModel& page, std::u16string_view senderNick, std::string_view utf8Text);
-
 }  // namespace parlix::ai
