@@ -44,4 +44,9 @@ private:
     std::shared_ptr<State> m_state;
 };
 
+// The session hooks' hand-off of a plain private message to us: gives it to the chatbot of that
+// page (each chatbot registers its page while it lives). False when the page has none. UI thread.
+bool HandOffPrivateMessage(const engine::ChatPageModel& page, std::u16string_view senderNick,
+                           std::string_view utf8Text);
+
 }  // namespace parlix::ai

@@ -13,6 +13,8 @@ inline constexpr std::string_view kTheme = "Theme";
 inline constexpr std::string_view kAiServer = "AI_Server";
 inline constexpr std::string_view kAiApiKey = "AI_APIKey";  // secret
 inline constexpr std::string_view kAiModel = "AI_Model";
+inline constexpr std::string_view kAiAnswerOnly = "AI_AnswerOnly";  // nicks, separated by commas or blanks
+inline constexpr std::string_view kAiMaxPerHour = "AI_MaxPerHour";
 
 // Children of the root.
 inline constexpr std::string_view kNickElement = "Nick";
@@ -41,6 +43,7 @@ inline constexpr std::u16string_view kDefaultKickReason = u"Get lost!";
 inline constexpr int kDefaultLetterSize = 14;
 inline constexpr int kDefaultTheme = 0;
 inline constexpr int kDefaultPort = 6667;
+inline constexpr int kDefaultAiMaxPerHour = 60;
 
 // The ranges a value must lie in to be used; outside them the default above is used instead.
 inline constexpr int kLowestPort = 1;

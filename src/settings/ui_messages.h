@@ -46,6 +46,14 @@ enum class UiMessage {
     // %1 a trigger pattern that does not compile, %2 why (English, from the pattern compiler),
     // %3 the character at which the compiler stopped.
     TriggerNotValid,
+    // %1 the chatbot's service address, which is not an http or https URL.
+    AiAddressNotValid,
+    // %1 the service's host: no connection, or TLS failed.
+    AiServiceUnreachable,
+    // %1 the service's host, %2 the HTTP status and the service's own message.
+    AiServiceError,
+    // %1 the chatbot's cap on requests per hour.
+    AiHourlyLimitReached,
     // Captions of the chatbot's dialog: the service selector, its entry for one's own chat
     // server, the key, the model, the nicks it answers, the hourly cap and the Start button.
     AiServiceCaption,
@@ -56,7 +64,7 @@ enum class UiMessage {
     AiPerHourCaption,
     AiStart,
 };
-inline constexpr int kUiMessageCount = 24;
+inline constexpr int kUiMessageCount = 28;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

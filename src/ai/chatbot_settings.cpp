@@ -1,0 +1,63 @@
+// The chatbot's settings in the settings document.
+#include "ai/chatbot_settings.h"
+
+#include "settings/settings_store.h"
+
+namespace parlix::ai {
+
+namespace {
+
+namespace keys = settings::keys;
+
+std::vector<std::u16string> SplitNicks(std::u16string_view text)
+{
+    std::vector<std::u16string> nicks;
+    std::u16string nick;
+    for (const char16_t c : text) {
+        if (c == u',' || c == u' ' || c == u'\t') {
+            if (!nick.empty()) nicks.push_back(std::move(nick));
+            nick.clear();
+        } else {
+            nick += c;
+        }
+    }
+    if (!nick.empty()) nicks.push_back(std::move(nick));
+    return nicks;
+}
+
+std::u16string JoinNicks(const std::vector<std::u16string>& nicks)
+{
+    std::u16string text;
+    for (const auto& nick : nicks) {
+        if (!text.empty()) text += u", ";
+        text += nick;
+    }
+    return text;
+}
+
+}  // namespace
+
+ChatbotSettings ReadChatbotSettings()
+{
+    ChatbotSettings read;
+    read.server = settings::ReadRootText(keys::kAiServer);
+    read.key = settings::ReadRootText(keys::kAiApiKey);
+    read.model = settings::ReadRootText(keys::kAiModel);
+    read.answerOnly = SplitNicks(settings::ReadRootText(keys::kAiAnswerOnly));
+    // A cap below one request would make the chatbot look running while it never answers.
+    const int perHour = settings::ReadRootInt(keys::kAiMaxPerHour, keys::kDefaultAiMaxPerHour);
+    read.maxRequestsPerHour = perHour >= 1 ? perHour : keys::kDefaultAiMaxPerHour;
+    return read;
+}
+
+void WriteChatbotSettings(const ChatbotSettings& written)
+{
+    settings::WriteRootText(keys::kAiServer, written.server);
+    settings::WriteRootText(keys::kAiApiKey, written.key);
+    settings::WriteRootText(keys::kAiModel, written.model);
+    settings::WriteRootText(keys::kAiAnswerOnly, JoinNicks(written.answerOnly));
+    settings::WriteRootInt(keys::kAiMaxPerHour, written.maxRequestsPerHour);
+    settings::SaveSettings();
+}
+
+}  // namespace parlix::ai
