@@ -1,5 +1,6 @@
 // The chat page's chatbot with real widgets on the offscreen platform: the "AI Chatbot" toggle,
-// the "AIChat" dialog with its service selector, and Start storing the settings.
+// the "AIChat" dialog with its service selector, Start storing the settings, and closing the
+// page while the chatbot answers.
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,8 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "ai/chatbot.h"
 #include "ai/chatbot_settings.h"
 #include "engine/server.h"
+#include "engine/session_hooks.h"
+#include "engine/utf_text.h"
 #include "pages/chat/chat_page.h"
 #include "pages/chat/chat_toolbar.h"
 #include "pages/chat/chatbot_dialog.h"
@@ -31,6 +35,16 @@ namespace {
 
 constexpr char16_t kAnthropicPath[] = u"/v1/messages";
 
+// The app's hand-off of private messages to the page's chatbot.
+class ChatbotHooks : public engine::SessionHooks {
+public:
+    void HandOffPrivateMessage(engine::ChatPageModel& page, std::u16string_view senderNick,
+                               std::string_view utf8Text) override
+    {
+        ai::HandOffPrivateMessage(page, senderNick, utf8Text);
+    }
+};
+
 class ChatbotPageTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -42,12 +56,12 @@ protected:
         settings::ResetLanguageCache();
     }
 
-    void OpenPage()
+    void OpenPage(engine::SessionHooks* hooks = nullptr)
     {
         auto session = std::make_shared<engine::SERVER>();
         session->host = u"127.0.0.1";
         session->port = m_server.Port();
-        m_page = std::make_unique<ChatPage>(m_dispatcher, nullptr, session);
+        m_page = std::make_unique<ChatPage>(m_dispatcher, hooks, session);
         m_page->SetUiServices(&m_services);
         m_page->resize(900, 600);
         m_page->show();
@@ -172,6 +186,27 @@ TEST_F(ChatbotPageTest, StartStoresTheSettingsWithTheKeyProtectedAndTheToggleSto
     EXPECT_FALSE(m_page->ViewModel().Chatbot().IsChatbotRunning());
     EXPECT_FALSE(Toggle()->isChecked());
     EXPECT_FALSE(dialog->isVisible());
+}
+
+// The chatbot's worker is busy with a private message (its service takes the connection and
+// never answers, or cannot be reached and the server window says so) when the page closes: the
+// page's destruction ends the request and joins the worker instead of hanging or leaving it
+// running on a freed page.
+TEST_F(ChatbotPageTest, ClosingThePageWhileTheChatbotAnswersEndsIt)
+{
+    ChatbotHooks hooks;
+    test::ScriptedIrcServer silentService;
+    OpenPage(&hooks);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_page->Session()->registration == 2; }));
+    ChatbotViewModel& chatbot = m_page->ViewModel().Chatbot();
+    chatbot.SetXAI_Server(u"http://127.0.0.1:" + engine::ToUtf16(std::to_string(silentService.Port())) + u"/v1/chat");
+    chatbot.Start();
+    ASSERT_TRUE(chatbot.IsChatbotRunning());
+
+    const std::size_t before = m_page->Session()->lines.Size();
+    m_server.Send(":bob!b@host.example PRIVMSG me :hello\r\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return silentService.Accept(0) || m_page->Session()->lines.Size() > before; }));
+    m_page.reset();
 }
 
 TEST(ChatbotNickList, SplitsAtCommasAndWhiteSpace)
