@@ -209,25 +209,5 @@ TEST_F(ChatbotPageTest, ClosingThePageWhileTheChatbotAnswersEndsIt)
     m_page.reset();
 }
 
-TEST(ChatbotNickList, SplitsAtCommasAndWhiteSpace)
-{
-    struct Case {
-        const char* name;
-        std::u16string_view text;
-        std::vector<std::u16string> nicks;
-    };
-    const Case cases[] = {
-        {"commas and spaces", u"bob, alice  carol", {u"bob", u"alice", u"carol"}},
-        {"only separators", u" ,\t, ", {}},
-        {"trailing comma", u"bob,", {u"bob"}},
-        {"nick characters kept", u"[away]|x`y", {u"[away]|x`y"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(SplitNickList(c.text), c.nicks);
-    }
-    EXPECT_EQ(JoinNickList({u"bob", u"alice"}), u"bob, alice");
-}
-
 }  // namespace
 }  // namespace parlix::pages

@@ -46,7 +46,7 @@ ChatPageViewModel::~ChatPageViewModel()
 {
     // Closing the connection below may still announce changes; nobody listens any more.
     m_changed = nullptr;
-    // The chatbot ends (its worker joined) before the connection closes below.
+    // The chatbot's worker is stopped and joined while the page and its session still stand.
     m_chatbot.reset();
     m_page->SetPropertyChanged({});
     m_page->SetView(nullptr);

@@ -2,18 +2,12 @@
 #include "pages/chat/model/chatbot_view_model.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "ai/services.h"
 
 namespace parlix::pages {
 
 namespace {
-
-bool IsSeparator(char16_t unit)
-{
-    return unit == u',' || unit == u' ' || unit == u'\t' || unit == u'\r' || unit == u'\n';
-}
 
 bool IsBlank(std::u16string_view text)
 {
@@ -85,7 +79,7 @@ void ChatbotViewModel::Toggle()
     SetXAI_Server(std::move(stored.server));
     SetXAI_APIKey(std::move(stored.key));
     SetXAI_Model(std::move(stored.model));
-    SetXAI_AnswerOnly(JoinNickList(stored.answerOnly));
+    SetXAI_AnswerOnly(ai::JoinNicks(stored.answerOnly));
     SetXAI_MaxPerHour(stored.maxRequestsPerHour);
     if (m_showDialog) m_showDialog();
 }
@@ -103,34 +97,9 @@ bool ChatbotViewModel::CanStart() const
 void ChatbotViewModel::Start()
 {
     if (m_chatbot.Running() || !CanStart()) return;
-    m_settings.answerOnly = SplitNickList(m_answerOnly);
+    m_settings.answerOnly = ai::SplitNicks(m_answerOnly);
     ai::WriteChatbotSettings(m_settings);
     m_chatbot.Start(m_settings);
-}
-
-std::vector<std::u16string> SplitNickList(std::u16string_view text)
-{
-    std::vector<std::u16string> nicks;
-    std::u16string nick;
-    for (const char16_t unit : text) {
-        if (!IsSeparator(unit)) {
-            nick.push_back(unit);
-        } else if (!nick.empty()) {
-            nicks.push_back(std::exchange(nick, {}));
-        }
-    }
-    if (!nick.empty()) nicks.push_back(std::move(nick));
-    return nicks;
-}
-
-std::u16string JoinNickList(const std::vector<std::u16string>& nicks)
-{
-    std::u16string text;
-    for (const auto& nick : nicks) {
-        if (!text.empty()) text += u", ";
-        text += nick;
-    }
-    return text;
 }
 
 }  // namespace parlix::pages

@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "ai/chatbot.h"
 
@@ -67,10 +66,5 @@ private:
     std::u16string m_answerOnly;
     ai::Chatbot m_chatbot;
 };
-
-// "bob, alice  carol" -> bob, alice, carol (commas and white space separate; empty names dropped).
-std::vector<std::u16string> SplitNickList(std::u16string_view text);
-// The nicks as the dialog shows them: "bob, alice".
-std::u16string JoinNickList(const std::vector<std::u16string>& nicks);
 
 }  // namespace parlix::pages
