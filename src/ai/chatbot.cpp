@@ -137,6 +137,8 @@ void Chatbot::State::Answer(const Job& job)
     const std::string body = RequestBody(service, job.message, settings.model);
     const ServiceReply reply = Exchange(job.address, RequestPath(service, job.address.path, settings.model),
                                         RequestHeaders(service, body.size(), settings.key), body, abort);
+    // Closing the page cut the request short: nothing to tell.
+    if (abort) return;
     switch (reply.outcome) {
     case ServiceReply::Outcome::Read:
         break;

@@ -227,6 +227,14 @@ struct HttpTestServer::Connection {
     // The next request on this connection; nothing when the connection ended or broke the rules.
     std::optional<HttpRequest> ReadRequest()
     {
+        // A client that is not speaking HTTP (a TLS hello, say) is cut off at once instead of
+        // being kept waiting for a line that never comes.
+        if (buffered.empty() && !Receive()) {
+            return std::nullopt;
+        }
+        if (buffered[0] < 'A' || buffered[0] > 'Z') {
+            return std::nullopt;
+        }
         const auto requestLine = ReadLine();
         if (!requestLine) {
             return std::nullopt;
