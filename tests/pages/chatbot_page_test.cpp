@@ -188,10 +188,9 @@ TEST_F(ChatbotPageTest, StartStoresTheSettingsWithTheKeyProtectedAndTheToggleSto
     EXPECT_FALSE(dialog->isVisible());
 }
 
-// The chatbot's worker is busy with a private message (its service takes the connection and
-// never answers, or cannot be reached and the server window says so) when the page closes: the
-// page's destruction ends the request and joins the worker instead of hanging or leaving it
-// running on a freed page.
+// The chatbot's worker waits for the answer to a private message (its service took the request
+// and never answers) when the page closes: the page's destruction ends the request and joins the
+// worker instead of hanging or leaving it running on a freed page.
 TEST_F(ChatbotPageTest, ClosingThePageWhileTheChatbotAnswersEndsIt)
 {
     ChatbotHooks hooks;
@@ -203,9 +202,10 @@ TEST_F(ChatbotPageTest, ClosingThePageWhileTheChatbotAnswersEndsIt)
     chatbot.Start();
     ASSERT_TRUE(chatbot.IsChatbotRunning());
 
-    const std::size_t before = m_page->Session()->lines.Size();
     m_server.Send(":bob!b@host.example PRIVMSG me :hello\r\n");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return silentService.Accept(0) || m_page->Session()->lines.Size() > before; }));
+    // The hand-off runs on this thread: its event loop must turn while the request is awaited.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return silentService.Accept(0); }));
+    EXPECT_EQ(silentService.WaitForLine("POST"), "POST /v1/chat HTTP/1.1");
     m_page.reset();
 }
 
