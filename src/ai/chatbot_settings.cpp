@@ -5,8 +5,6 @@
 
 namespace parlix::ai {
 
-namespace {
-
 namespace keys = settings::keys;
 
 std::vector<std::u16string> SplitNicks(std::u16string_view text)
@@ -34,8 +32,6 @@ std::u16string JoinNicks(const std::vector<std::u16string>& nicks)
     }
     return text;
 }
-
-}  // namespace
 
 ChatbotSettings ReadChatbotSettings()
 {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace parlix::ai {
@@ -17,6 +18,12 @@ struct ChatbotSettings {
     // sent and the server window says so once.
     int maxRequestsPerHour = 60;
 };
+
+// "bob, alice  carol" -> bob, alice, carol: the answer-only list as the user writes it (commas
+// and blanks separate, empty names are dropped).
+std::vector<std::u16string> SplitNicks(std::u16string_view text);
+// The list as it is stored and shown: "bob, alice".
+std::u16string JoinNicks(const std::vector<std::u16string>& nicks);
 
 // Reads the settings document (defaults for missing keys). Any thread.
 ChatbotSettings ReadChatbotSettings();

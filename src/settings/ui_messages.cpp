@@ -40,6 +40,13 @@ constexpr Table kEnglish = {
     u"AI chatbot: the request to %1 failed: no connection could be made, or the secure connection was refused.",
     u"AI chatbot: %1 refused the request: %2",
     u"AI chatbot: %1 requests were sent in the last hour, the most allowed. Further private messages get no answer until fewer were sent in the last hour.",
+    u"Service",
+    u"Own server",
+    u"Key",
+    u"Model",
+    u"Answer only (nicks, empty: everyone)",
+    u"Requests per hour",
+    u"Start",
 };
 
 constexpr Table kArabic = {
@@ -67,6 +74,13 @@ constexpr Table kArabic = {
     u"روبوت الدردشة بالذكاء الاصطناعي: فشل الطلب إلى %1: تعذّر إنشاء اتصال، أو رُفض الاتصال الآمن.",
     u"روبوت الدردشة بالذكاء الاصطناعي: رفض %1 الطلب: %2",
     u"روبوت الدردشة بالذكاء الاصطناعي: أُرسل %1 طلبًا خلال الساعة الأخيرة، وهو الحد الأقصى المسموح. لن تتلقى الرسائل الخاصة التالية ردًا حتى يقل عدد الطلبات المرسلة خلال الساعة الأخيرة.",
+    u"الخدمة",
+    u"خادم خاص",
+    u"المفتاح",
+    u"النموذج",
+    u"الرد فقط على (الأسماء المستعارة، فارغ: الجميع)",
+    u"الطلبات في الساعة",
+    u"بدء",
 };
 
 constexpr Table kChinese = {
@@ -92,6 +106,13 @@ constexpr Table kChinese = {
     u"AI 聊天机器人：发往 %1 的请求失败：无法建立连接，或安全连接被拒绝。",
     u"AI 聊天机器人：%1 拒绝了请求：%2",
     u"AI 聊天机器人：过去一小时内已发送 %1 个请求，已达上限。在过去一小时内的请求数减少之前，后续私聊消息将不会得到回复。",
+    u"服务",
+    u"自己的服务器",
+    u"密钥",
+    u"模型",
+    u"仅回复（昵称，留空：所有人）",
+    u"每小时请求数",
+    u"开始",
 };
 
 constexpr Table kGerman = {
@@ -121,6 +142,13 @@ constexpr Table kGerman = {
     u"KI-Chatbot: Die Anfrage an %1 ist fehlgeschlagen: Es kam keine Verbindung zustande, oder die sichere Verbindung wurde abgelehnt.",
     u"KI-Chatbot: %1 hat die Anfrage abgelehnt: %2",
     u"KI-Chatbot: In der letzten Stunde wurden %1 Anfragen gesendet, mehr sind nicht erlaubt. Weitere private Nachrichten bleiben unbeantwortet, bis in der letzten Stunde weniger gesendet wurden.",
+    u"Dienst",
+    u"Eigener Server",
+    u"Schlüssel",
+    u"Modell",
+    u"Nur antworten an (Nicks, leer: alle)",
+    u"Anfragen pro Stunde",
+    u"Starten",
 };
 
 constexpr Table kGreek = {
@@ -150,6 +178,13 @@ constexpr Table kGreek = {
     u"Chatbot τεχνητής νοημοσύνης: το αίτημα προς %1 απέτυχε: δεν ήταν δυνατή η σύνδεση ή η ασφαλής σύνδεση απορρίφθηκε.",
     u"Chatbot τεχνητής νοημοσύνης: ο %1 απέρριψε το αίτημα: %2",
     u"Chatbot τεχνητής νοημοσύνης: στάλθηκαν %1 αιτήματα την τελευταία ώρα, όσα επιτρέπονται το πολύ. Τα επόμενα ιδιωτικά μηνύματα δεν θα λάβουν απάντηση μέχρι να έχουν σταλεί λιγότερα την τελευταία ώρα.",
+    u"Υπηρεσία",
+    u"Δικός σας διακομιστής",
+    u"Κλειδί",
+    u"Μοντέλο",
+    u"Απάντηση μόνο σε (ψευδώνυμα, κενό: όλοι)",
+    u"Αιτήματα ανά ώρα",
+    u"Έναρξη",
 };
 
 constexpr Table kSpanish = {
@@ -179,6 +214,13 @@ constexpr Table kSpanish = {
     u"Chatbot de IA: la solicitud a %1 falló: no se pudo establecer la conexión o se rechazó la conexión segura.",
     u"Chatbot de IA: %1 rechazó la solicitud: %2",
     u"Chatbot de IA: se enviaron %1 solicitudes en la última hora, el máximo permitido. Los siguientes mensajes privados no recibirán respuesta hasta que se hayan enviado menos en la última hora.",
+    u"Servicio",
+    u"Servidor propio",
+    u"Clave",
+    u"Modelo",
+    u"Responder solo a (apodos, vacío: todos)",
+    u"Solicitudes por hora",
+    u"Iniciar",
 };
 
 constexpr Table kFrench = {
@@ -209,6 +251,13 @@ constexpr Table kFrench = {
     u"Chatbot IA : la requête vers %1 a échoué : aucune connexion n’a pu être établie, ou la connexion sécurisée a été refusée.",
     u"Chatbot IA : %1 a refusé la requête : %2",
     u"Chatbot IA : %1 requêtes ont été envoyées au cours de la dernière heure, le maximum autorisé. Les messages privés suivants resteront sans réponse jusqu’à ce que moins de requêtes aient été envoyées au cours de la dernière heure.",
+    u"Fournisseur",
+    u"Votre serveur",
+    u"Clé",
+    u"Modèle",
+    u"Répondre uniquement à (pseudos, vide : tout le monde)",
+    u"Requêtes par heure",
+    u"Démarrer",
 };
 
 constexpr Table kRussian = {
@@ -237,6 +286,13 @@ constexpr Table kRussian = {
     u"ИИ-чат-бот: запрос к %1 не удался: не удалось установить соединение, или защищённое соединение было отклонено.",
     u"ИИ-чат-бот: %1 отклонил запрос: %2",
     u"ИИ-чат-бот: за последний час отправлено %1 запросов — это максимум. Следующие личные сообщения останутся без ответа, пока за последний час не будет отправлено меньше запросов.",
+    u"Сервис",
+    u"Свой сервер",
+    u"Ключ",
+    u"Модель",
+    u"Отвечать только (ники, пусто: всем)",
+    u"Запросов в час",
+    u"Запустить",
 };
 
 constexpr Table kHindi = {
@@ -264,6 +320,13 @@ constexpr Table kHindi = {
     u"AI चैटबॉट: %1 को भेजा गया अनुरोध विफल रहा: कनेक्शन नहीं बन सका, या सुरक्षित कनेक्शन अस्वीकार कर दिया गया।",
     u"AI चैटबॉट: %1 ने अनुरोध अस्वीकार कर दिया: %2",
     u"AI चैटबॉट: पिछले एक घंटे में %1 अनुरोध भेजे गए, जो अनुमत अधिकतम है। जब तक पिछले एक घंटे में भेजे गए अनुरोध कम नहीं हो जाते, आगे के निजी संदेशों का उत्तर नहीं दिया जाएगा।",
+    u"सेवा",
+    u"अपना सर्वर",
+    u"कुंजी",
+    u"मॉडल",
+    u"केवल इन्हें उत्तर दें (निक, खाली: सभी)",
+    u"प्रति घंटे अनुरोध",
+    u"शुरू करें",
 };
 
 struct NumberedTable {

@@ -54,8 +54,17 @@ enum class UiMessage {
     AiServiceError,
     // %1 the chatbot's cap on requests per hour.
     AiHourlyLimitReached,
+    // Captions of the chatbot's dialog: the service selector, its entry for one's own chat
+    // server, the key, the model, the nicks it answers, the hourly cap and the Start button.
+    AiServiceCaption,
+    AiOwnServer,
+    AiKeyCaption,
+    AiModelCaption,
+    AiAnswerOnlyCaption,
+    AiPerHourCaption,
+    AiStart,
 };
-inline constexpr int kUiMessageCount = 21;
+inline constexpr int kUiMessageCount = 28;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

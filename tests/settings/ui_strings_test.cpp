@@ -112,6 +112,13 @@ constexpr MessageCase kMessageCases[] = {
     {"AiServiceUnreachable", UiMessage::AiServiceUnreachable, u"%1"},
     {"AiServiceError", UiMessage::AiServiceError, u"%1%2"},
     {"AiHourlyLimitReached", UiMessage::AiHourlyLimitReached, u"%1"},
+    {"AiServiceCaption", UiMessage::AiServiceCaption, u""},
+    {"AiOwnServer", UiMessage::AiOwnServer, u""},
+    {"AiKeyCaption", UiMessage::AiKeyCaption, u""},
+    {"AiModelCaption", UiMessage::AiModelCaption, u""},
+    {"AiAnswerOnlyCaption", UiMessage::AiAnswerOnlyCaption, u""},
+    {"AiPerHourCaption", UiMessage::AiPerHourCaption, u""},
+    {"AiStart", UiMessage::AiStart, u""},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").

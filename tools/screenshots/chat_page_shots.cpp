@@ -1,9 +1,12 @@
-// The chat page's pictures: the server window, a busy channel and a query.
+// The chat page's pictures: the server window, a busy channel, a query and the chatbot.
 #include "chat_page_shots.h"
+
+#include <QPushButton>
 
 #include "engine/chat_page_model.h"
 #include "engine/server.h"
 #include "pages/chat/chat_page.h"
+#include "pages/chat/chatbot_dialog.h"
 
 namespace parlix::tools {
 
@@ -51,6 +54,23 @@ bool SaveChatPageShots(pages::ChatPage& page, const QString& suffix, const std::
     saved &= save(QStringLiteral("chat-query-") + suffix);
     Show(page, channel);
     return saved;
+}
+
+bool SaveChatbotShots(pages::ChatPage& page, const QString& suffix, const std::function<bool(const QString&)>& save,
+                      const std::function<bool(QWidget&, const QString&)>& saveWidget)
+{
+    pages::ChatbotViewModel& chatbot = page.ViewModel().Chatbot();
+    if (chatbot.IsChatbotRunning()) chatbot.Toggle();
+    chatbot.Toggle();
+    chatbot.SelectService(2);
+    chatbot.SetXAI_APIKey(u"sk-example-0123456789");
+    chatbot.SetXAI_Model(u"deepseek-chat");
+    chatbot.SetXAI_AnswerOnly(u"ada, grace");
+    bool saved = saveWidget(*page.AiDialog(), QStringLiteral("chat-ai-dialog-") + suffix);
+    page.AiDialog()->StartButton()->click();
+    saved &= save(QStringLiteral("chat-ai-running-") + suffix);
+    chatbot.Toggle();
+    return saved && !chatbot.IsChatbotRunning();
 }
 
 }  // namespace parlix::tools

@@ -1,9 +1,11 @@
-// The chat page's pictures: the server window, a busy channel and a query.
+// The chat page's pictures: the server window, a busy channel, a query and the chatbot.
 #pragma once
 
 #include <QString>
 
 #include <functional>
+
+class QWidget;
 
 namespace parlix::engine {
 class SERVER;
@@ -21,5 +23,11 @@ bool ChatDemoComplete(const engine::SERVER& session);
 // away), its server window and the query "ada", and saves each through save with the names
 // "chat-channel-", "chat-server-" and "chat-query-" followed by suffix. True when all were saved.
 bool SaveChatPageShots(pages::ChatPage& page, const QString& suffix, const std::function<bool(const QString&)>& save);
+
+// The chatbot's "AIChat" dialog filled in (an address, a masked key, a model), saved through
+// saveWidget as "chat-ai-dialog-" + suffix, then the page with the chatbot running (its toggle
+// checked) through save as "chat-ai-running-" + suffix. The chatbot is stopped again.
+bool SaveChatbotShots(pages::ChatPage& page, const QString& suffix, const std::function<bool(const QString&)>& save,
+                      const std::function<bool(QWidget&, const QString&)>& saveWidget);
 
 }  // namespace parlix::tools

@@ -39,7 +39,7 @@ void Settle(int milliseconds)
     }
 }
 
-bool Save(MainWindow& window, const QString& folder, const QString& name)
+bool Save(QWidget& window, const QString& folder, const QString& name)
 {
     Settle(150);
     const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
@@ -118,7 +118,10 @@ int main(int argc, char** argv)
         emit scripts->MasksBox()->textEdited(scripts->MasksBox()->text());
         window.ContentFrame()->setCurrentWidget(chat);
         window.Navigate(parlix::app::SessionTag(session->Handle()));
-        allSaved &= parlix::tools::SaveChatPageShots(*chat, tail, [&](const QString& name) { return Save(window, output, name); });
+        const auto saveWindow = [&](const QString& name) { return Save(window, output, name); };
+        allSaved &= parlix::tools::SaveChatPageShots(*chat, tail, saveWindow);
+        allSaved &= parlix::tools::SaveChatbotShots(
+            *chat, tail, saveWindow, [&](QWidget& widget, const QString& name) { return Save(widget, output, name); });
     }
     return allSaved ? 0 : 1;
 }

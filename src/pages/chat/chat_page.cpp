@@ -19,6 +19,7 @@
 #include "engine/server.h"
 #include "pages/chat/chat_input_box.h"
 #include "pages/chat/chat_toolbar.h"
+#include "pages/chat/chatbot_dialog.h"
 #include "pages/chat/chat_view_adapter.h"
 #include "pages/chat/connection_bar.h"
 #include "pages/chat/input_dialog.h"
@@ -49,6 +50,7 @@ enum Text {
     kTypeHereText = 25,
     kSendText = 26,
     kJoinChannelText = 28,
+    kChatbotText = 60,
 };
 
 // Rebuilding the names pane and the tabs at most this often keeps a flood cheap to show.
@@ -117,6 +119,7 @@ void ChatPage::BuildLayout()
     m_send->setFocusPolicy(Qt::NoFocus);
     m_suggestions = new SuggestionList(this);
     m_dialog = new InputDialog(this);
+    m_aiDialog = new ChatbotDialog(m_viewModel->Chatbot(), this);
 
     const int namesWidth = fontMetrics().averageCharWidth() * kNamesPaneCharacters;
     m_resizer->SetMinimum(-namesWidth * 2);
@@ -211,6 +214,12 @@ ChatToolbar* ChatPage::BuildToolbar(const QString& name, bool channel, bool quer
         bar->AddButton(Caption(kJoinChannelText), QStringLiteral("JoinButton"), [&actions] { actions.OpenJoinDialog(); });
     }
     bar->AddStretch();
+    // The page's chatbot, at the same place whichever window is shown; checked while it runs.
+    bar->AddButton(Caption(kChatbotText), QStringLiteral("ChatbotButton"), [this] {
+        m_viewModel->Chatbot().Toggle();
+        // Opening the dialog does not start it yet: the button keeps showing the chatbot's state.
+        ShowChatbotRunning();
+    })->setCheckable(true);
     return bar;
 }
 
@@ -230,6 +239,7 @@ void ChatPage::BindControls()
     m_chat->SetLinkHandler(joinLink);
     m_topic->SetLinkHandler(joinLink);
     channelActions.SetShowDialog([this] { OpenDialog(); });
+    model.Chatbot().SetShowDialog([this] { m_aiDialog->Open(); });
     channelActions.SetOpenTopicBar([this] {
         m_topicOpened = true;
         ShowTopicBar();
@@ -388,6 +398,8 @@ void ChatPage::Show(std::string_view property)
     if (is({"LetterSize"})) ApplyLetterSizeToViews(m_viewModel->LetterSize());
     if (is({"V1", "VV1"})) ShowNamesWidth();
     if (is({"i1", "i2", "InputSuggestions"})) ShowDialogTexts(property);
+    if (is({"XAI_Server", "XAI_APIKey", "XAI_Model", "XAI_AnswerOnly", "XAI_MaxPerHour"})) m_aiDialog->Show(property);
+    if (is({"IsChatbotRunning"})) ShowChatbotRunning();
 }
 
 void ChatPage::ShowWindowKind()
@@ -461,9 +473,18 @@ void ChatPage::ShowTopicBar()
 
 void ChatPage::ShowPaused()
 {
-    const bool paused = Model().IsPaused();
+    CheckOnEveryToolbar(QStringLiteral("PauseButton"), Model().IsPaused());
+}
+
+void ChatPage::ShowChatbotRunning()
+{
+    CheckOnEveryToolbar(QStringLiteral("ChatbotButton"), m_viewModel->Chatbot().IsChatbotRunning());
+}
+
+void ChatPage::CheckOnEveryToolbar(const QString& buttonName, bool checked)
+{
     for (ChatToolbar* bar : {m_serverBar, m_channelBar, m_queryBar}) {
-        if (QToolButton* button = bar->Button(QStringLiteral("PauseButton"))) button->setChecked(paused);
+        if (QToolButton* button = bar->Button(buttonName)) button->setChecked(checked);
     }
 }
 

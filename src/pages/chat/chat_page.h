@@ -34,6 +34,7 @@ namespace parlix::pages {
 
 class ChatInputBox;
 class ChatToolbar;
+class ChatbotDialog;
 class ChatViewAdapter;
 class ConnectionBar;
 class InputDialog;
@@ -83,6 +84,7 @@ public:
     controls::Resizer* Splitter() const { return m_resizer; }
     SuggestionList* Suggestions() const { return m_suggestions; }
     InputDialog* Dialog() const { return m_dialog; }
+    ChatbotDialog* AiDialog() const { return m_aiDialog; }
     ConnectionBar* InfoBar() const { return m_infoBar; }
     ChatToolbar* ServerToolbar() const { return m_serverBar; }
     ChatToolbar* ChannelToolbar() const { return m_channelBar; }
@@ -110,6 +112,8 @@ private:
     void ShowTopicBar();
     void ShowPaused();
     void ShowDialogTexts(std::string_view property);
+    void ShowChatbotRunning();
+    void CheckOnEveryToolbar(const QString& buttonName, bool checked);
     void ApplyLetterSizeToViews(int size);
 
     void OnInputTextChanged(const QString& text);
@@ -144,6 +148,7 @@ private:
     QPushButton* m_send = nullptr;
     SuggestionList* m_suggestions = nullptr;
     InputDialog* m_dialog = nullptr;
+    ChatbotDialog* m_aiDialog = nullptr;
     QMenu* m_nickMenu = nullptr;
 };
 

@@ -1,4 +1,4 @@
-// The chat page as a view-model: input, names pane, letter size, splitter and log saving.
+// The chat page as a view-model: input, names pane, letter size, splitter, log saving, chatbot.
 #include "pages/chat/model/chat_page_view_model.h"
 
 #include <sys/stat.h>
@@ -39,12 +39,15 @@ ChatPageViewModel::ChatPageViewModel(engine::UiDispatcher& dispatcher, engine::S
     m_page->SetSession(std::move(session));
     m_page->SetPropertyChanged([this](std::string_view name) { Raise(name); });
     m_channelActions.SetPropertyChanged([this](std::string_view name) { Raise(name); });
+    m_chatbot = std::make_unique<ChatbotViewModel>(*m_page, [this](std::string_view name) { Raise(name); });
 }
 
 ChatPageViewModel::~ChatPageViewModel()
 {
     // Closing the connection below may still announce changes; nobody listens any more.
     m_changed = nullptr;
+    // The chatbot's worker is stopped and joined while the page and its session still stand.
+    m_chatbot.reset();
     m_page->SetPropertyChanged({});
     m_page->SetView(nullptr);
 }

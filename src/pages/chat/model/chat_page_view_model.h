@@ -1,5 +1,5 @@
 // The chat page as a view-model: the session's window model plus the page's own input,
-// names pane, letter size, splitter and log saving.
+// names pane, letter size, splitter, log saving and chatbot.
 #pragma once
 
 #include <functional>
@@ -13,6 +13,7 @@
 #include "commands/nick_list_actions.h"
 #include "engine/chat_page_model.h"
 #include "engine/list_item.h"
+#include "pages/chat/model/chatbot_view_model.h"
 #include "pages/chat/model/command_suggestion_switch.h"
 #include "pages/chat/model/format_code.h"
 #include "pages/chat/model/input_history.h"
@@ -46,6 +47,8 @@ public:
     const engine::ChatPageModel& Page() const { return *m_page; }
     commands::NickListActions& NickActions() { return m_nickActions; }
     commands::ChannelActions& ChannelActions() { return m_channelActions; }
+    // The page's chatbot, its toggle and the settings of its dialog.
+    ChatbotViewModel& Chatbot() { return *m_chatbot; }
     const std::shared_ptr<engine::SERVER>& Session() const { return m_page->Session(); }
 
     void SetPropertyChanged(PropertyChanged callback) { m_changed = std::move(callback); }
@@ -115,6 +118,8 @@ private:
     CommandSuggestionSwitch m_suggestions;
     NamesPaneWidth m_namesPane;
     double m_v1 = 0;
+    // Last, so it is destroyed first: the chatbot's worker ends while the page still stands.
+    std::unique_ptr<ChatbotViewModel> m_chatbot;
 };
 
 // The name the save dialog suggests for a window's log: the window's name with characters that

@@ -1,0 +1,157 @@
+// The chat page's "AIChat" dialog: the chatbot's service, address, key, model and limits.
+#include "pages/chat/chatbot_dialog.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "ai/services.h"
+#include "pages/chat/model/chatbot_view_model.h"
+#include "settings/ui_messages.h"
+#include "settings/ui_strings.h"
+
+namespace parlix::pages {
+
+namespace {
+
+constexpr int kCancelText = 5;
+constexpr int kAddressText = 21;
+constexpr int kChatbotText = 60;
+// The selector's entries after "own server", in the order of ai::SelectorAddress.
+constexpr const char* kServiceNames[] = {"OpenAI", "DeepSeek", "Anthropic", "Gemini"};
+// More requests than one a second is beyond what any service allows a key.
+constexpr int kMostPerHour = 3600;
+
+QString Caption(int index)
+{
+    return QString::fromStdU16String(settings::txt(index));
+}
+
+QString Message(settings::UiMessage message)
+{
+    return QString::fromStdU16String(settings::FormatUiMessage(message));
+}
+
+QLineEdit* NewTextBox(const char* name, QWidget* parent)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setMinimumWidth(360);
+    return box;
+}
+
+// Sets a text box without moving its caret while the user types in it.
+void ShowText(QLineEdit* box, const std::u16string& text)
+{
+    const QString shown = QString::fromStdU16String(text);
+    if (box->text() != shown) box->setText(shown);
+}
+
+}  // namespace
+
+ChatbotDialog::ChatbotDialog(ChatbotViewModel& model, QWidget* parent)
+    : QDialog(parent),
+      m_viewModel(model),
+      m_service(new QComboBox(this)),
+      m_address(NewTextBox("ServerAddress", this)),
+      m_key(NewTextBox("ApiKey", this)),
+      m_model(NewTextBox("Model", this)),
+      m_answerOnly(NewTextBox("AnswerOnly", this)),
+      m_perHour(new QSpinBox(this))
+{
+    setObjectName(QStringLiteral("AIChat"));
+    setWindowTitle(Caption(kChatbotText));
+    setWindowModality(Qt::WindowModal);
+
+    m_service->setObjectName(QStringLiteral("ServiceSelector"));
+    m_service->addItem(Message(settings::UiMessage::AiOwnServer));
+    for (const char* name : kServiceNames) m_service->addItem(QLatin1String(name));
+    // A secret: shown masked, and a masked box lets nothing copy it out.
+    m_key->setEchoMode(QLineEdit::Password);
+    m_perHour->setObjectName(QStringLiteral("PerHour"));
+    m_perHour->setRange(1, kMostPerHour);
+
+    auto* heading = new QLabel(Caption(kChatbotText), this);
+    QFont headingFont = heading->font();
+    headingFont.setBold(true);
+    heading->setFont(headingFont);
+
+    auto* form = new QFormLayout;
+    form->setSpacing(8);
+    form->addRow(Message(settings::UiMessage::AiServiceCaption), m_service);
+    form->addRow(Caption(kAddressText), m_address);
+    form->addRow(Message(settings::UiMessage::AiKeyCaption), m_key);
+    form->addRow(Message(settings::UiMessage::AiModelCaption), m_model);
+    form->addRow(Message(settings::UiMessage::AiAnswerOnlyCaption), m_answerOnly);
+    form->addRow(Message(settings::UiMessage::AiPerHourCaption), m_perHour);
+
+    auto* buttons = new QDialogButtonBox(this);
+    m_start = buttons->addButton(Message(settings::UiMessage::AiStart), QDialogButtonBox::AcceptRole);
+    m_start->setObjectName(QStringLiteral("PrimaryButton"));
+    m_start->setDefault(true);
+    buttons->addButton(Caption(kCancelText), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("CloseButton"));
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        m_viewModel.Start();
+        accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    // Only the user's choice fills in an address; the selector follows the address otherwise.
+    connect(m_service, &QComboBox::activated, this, [this](int index) { m_viewModel.SelectService(index); });
+    connect(m_address, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_viewModel.SetXAI_Server(text.toStdU16String()); });
+    connect(m_key, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_viewModel.SetXAI_APIKey(text.toStdU16String()); });
+    connect(m_model, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_viewModel.SetXAI_Model(text.toStdU16String()); });
+    connect(m_answerOnly, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_viewModel.SetXAI_AnswerOnly(text.toStdU16String()); });
+    connect(m_perHour, &QSpinBox::valueChanged, this, [this](int value) {
+        if (value != m_viewModel.XAI_MaxPerHour()) m_viewModel.SetXAI_MaxPerHour(value);
+    });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 18, 20, 16);
+    layout->setSpacing(12);
+    layout->addWidget(heading);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+}
+
+void ChatbotDialog::Open()
+{
+    Show("");
+    open();
+    m_address->setFocus(Qt::OtherFocusReason);
+}
+
+void ChatbotDialog::Show(std::string_view property)
+{
+    const bool all = property.empty();
+    if (all || property == "XAI_Server") {
+        ShowText(m_address, m_viewModel.XAI_Server());
+        ShowService();
+        m_start->setEnabled(m_viewModel.CanStart());
+    }
+    if (all || property == "XAI_APIKey") ShowText(m_key, m_viewModel.XAI_APIKey());
+    if (all || property == "XAI_Model") ShowText(m_model, m_viewModel.XAI_Model());
+    if (all || property == "XAI_AnswerOnly") ShowText(m_answerOnly, m_viewModel.XAI_AnswerOnly());
+    if (all || property == "XAI_MaxPerHour") m_perHour->setValue(m_viewModel.XAI_MaxPerHour());
+}
+
+void ChatbotDialog::ShowService()
+{
+    // The entry of the built-in service the address names; "own server" for any other address.
+    int index = 0;
+    for (int entry = 1; entry < m_service->count(); ++entry) {
+        if (ai::SelectorAddress(entry) == m_viewModel.XAI_Server()) index = entry;
+    }
+    m_service->setCurrentIndex(index);
+}
+
+}  // namespace parlix::pages

@@ -1,0 +1,213 @@
+// The chat page's chatbot with real widgets on the offscreen platform: the "AI Chatbot" toggle,
+// the "AIChat" dialog with its service selector, Start storing the settings, and closing the
+// page while the chatbot answers.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ai/chatbot.h"
+#include "ai/chatbot_settings.h"
+#include "engine/server.h"
+#include "engine/session_hooks.h"
+#include "engine/utf_text.h"
+#include "pages/chat/chat_page.h"
+#include "pages/chat/chat_toolbar.h"
+#include "pages/chat/chatbot_dialog.h"
+#include "pages/chat/model/chatbot_view_model.h"
+#include "settings/settings_keys.h"
+#include "settings/settings_store.h"
+#include "settings/ui_strings.h"
+#include "support/qt/event_loop_dispatcher.h"
+#include "support/scripted_irc_server.h"
+#include "support/temp_dir.h"
+#include "support/ui_services_fake.h"
+
+namespace parlix::pages {
+namespace {
+
+constexpr char16_t kAnthropicPath[] = u"/v1/messages";
+
+// The app's hand-off of private messages to the page's chatbot.
+class ChatbotHooks : public engine::SessionHooks {
+public:
+    void HandOffPrivateMessage(engine::ChatPageModel& page, std::u16string_view senderNick,
+                               std::string_view utf8Text) override
+    {
+        ai::HandOffPrivateMessage(page, senderNick, utf8Text);
+    }
+};
+
+class ChatbotPageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        settings::SetDataFolder(m_folder.Path());
+        settings::SetKeyFolder(m_folder.Path() / "keys");
+        settings::LoadSettings();
+        settings::WriteNickText(settings::keys::kNick, u"me");
+        settings::ResetLanguageCache();
+    }
+
+    void OpenPage(engine::SessionHooks* hooks = nullptr)
+    {
+        auto session = std::make_shared<engine::SERVER>();
+        session->host = u"127.0.0.1";
+        session->port = m_server.Port();
+        m_page = std::make_unique<ChatPage>(m_dispatcher, hooks, session);
+        m_page->SetUiServices(&m_services);
+        m_page->resize(900, 600);
+        m_page->show();
+        ASSERT_TRUE(m_server.Accept());
+        ASSERT_EQ(m_server.Welcome(), "me");
+    }
+
+    void TearDown() override { m_page.reset(); }
+
+    QToolButton* Toggle() { return m_page->ServerToolbar()->Button(QStringLiteral("ChatbotButton")); }
+    ChatbotDialog* Dialog() { return m_page->AiDialog(); }
+    void Press(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    std::string SettingsFileBytes() const
+    {
+        return m_folder.Read(settings::SettingsFilePath().filename().string());
+    }
+
+    test::TempDir m_folder;
+    test::EventLoopDispatcher m_dispatcher;
+    test::UiServicesFake m_services;
+    test::ScriptedIrcServer m_server;
+    std::unique_ptr<ChatPage> m_page;
+};
+
+TEST_F(ChatbotPageTest, TheToggleOpensTheDialogWithTheStoredSettingsAndCancelStartsNothing)
+{
+    ai::ChatbotSettings stored;
+    stored.server = u"https://chat.example:8443/v1/chat";
+    stored.key = u"stored-key";
+    stored.model = u"small-model";
+    stored.answerOnly = {u"bob", u"alice"};
+    stored.maxRequestsPerHour = 12;
+    ai::WriteChatbotSettings(stored);
+    OpenPage();
+
+    Press(Toggle());
+    ChatbotDialog* dialog = Dialog();
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->objectName(), QStringLiteral("AIChat"));
+    EXPECT_FALSE(Toggle()->isChecked());
+    EXPECT_EQ(dialog->AddressBox()->text(), QStringLiteral("https://chat.example:8443/v1/chat"));
+    EXPECT_EQ(dialog->KeyBox()->text(), QStringLiteral("stored-key"));
+    EXPECT_EQ(dialog->KeyBox()->echoMode(), QLineEdit::Password);
+    EXPECT_NE(dialog->KeyBox()->displayText(), QStringLiteral("stored-key"));
+    EXPECT_EQ(dialog->ModelBox()->text(), QStringLiteral("small-model"));
+    EXPECT_EQ(dialog->AnswerOnlyBox()->text(), QStringLiteral("bob, alice"));
+    EXPECT_EQ(dialog->PerHourBox()->value(), 12);
+    EXPECT_EQ(dialog->ServiceSelector()->currentIndex(), 0) << "not a built-in service: own server";
+
+    QTest::keyClick(dialog->KeyBox(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }));
+    EXPECT_FALSE(m_page->ViewModel().Chatbot().IsChatbotRunning());
+    EXPECT_FALSE(Toggle()->isChecked());
+}
+
+TEST_F(ChatbotPageTest, TheServiceSelectorFillsTheAddress)
+{
+    OpenPage();
+    Press(Toggle());
+    ChatbotDialog* dialog = Dialog();
+    struct Case {
+        const char* name;
+        int index;
+        std::u16string_view path;  // the address ends with it; empty: the address is cleared
+    };
+    const Case cases[] = {
+        {"responses", 1, u"/v1/responses"},
+        {"chat completions", 2, u"/chat/completions"},
+        {"messages", 3, kAnthropicPath},
+        {"generate content", 4, u"/v1beta/models/gemini-2.5-flash:generateContent"},
+        {"own server", 0, u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        emit dialog->ServiceSelector()->activated(c.index);
+        const QString address = dialog->AddressBox()->text();
+        EXPECT_EQ(address.toStdU16String(), m_page->ViewModel().Chatbot().XAI_Server());
+        if (c.path.empty()) {
+            EXPECT_TRUE(address.isEmpty());
+        } else {
+            EXPECT_TRUE(address.startsWith(QStringLiteral("https://"))) << address.toStdString();
+            EXPECT_TRUE(address.endsWith(QString::fromStdU16String(std::u16string(c.path)))) << address.toStdString();
+        }
+        // Start needs somewhere to send to.
+        EXPECT_EQ(dialog->StartButton()->isEnabled(), !c.path.empty());
+    }
+}
+
+TEST_F(ChatbotPageTest, StartStoresTheSettingsWithTheKeyProtectedAndTheToggleStopsIt)
+{
+    OpenPage();
+    Press(Toggle());
+    ChatbotDialog* dialog = Dialog();
+    emit dialog->ServiceSelector()->activated(3);
+    const std::u16string address = dialog->AddressBox()->text().toStdU16String();
+    QTest::keyClicks(dialog->KeyBox(), QStringLiteral("sk-very-secret-1234"));
+    QTest::keyClicks(dialog->ModelBox(), QStringLiteral("haiku"));
+    QTest::keyClicks(dialog->AnswerOnlyBox(), QStringLiteral("bob  carol,"));
+    dialog->PerHourBox()->setValue(20);
+    Press(dialog->StartButton());
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }));
+    EXPECT_TRUE(m_page->ViewModel().Chatbot().IsChatbotRunning());
+    for (ChatToolbar* bar : {m_page->ServerToolbar(), m_page->ChannelToolbar(), m_page->QueryToolbar()}) {
+        EXPECT_TRUE(bar->Button(QStringLiteral("ChatbotButton"))->isChecked()) << bar->objectName().toStdString();
+    }
+    // The file holds the key only in its protected form; reading the file back reveals it.
+    const std::string file = SettingsFileBytes();
+    EXPECT_NE(file.find("AI_APIKey"), std::string::npos);
+    EXPECT_EQ(file.find("sk-very-secret-1234"), std::string::npos);
+    settings::LoadSettings();
+    const ai::ChatbotSettings read = ai::ReadChatbotSettings();
+    EXPECT_EQ(read.server, address);
+    EXPECT_EQ(read.key, u"sk-very-secret-1234");
+    EXPECT_EQ(read.model, u"haiku");
+    EXPECT_EQ(read.answerOnly, (std::vector<std::u16string>{u"bob", u"carol"}));
+    EXPECT_EQ(read.maxRequestsPerHour, 20);
+
+    // Pressing the toggle while it runs stops it; no dialog opens.
+    Press(Toggle());
+    EXPECT_FALSE(m_page->ViewModel().Chatbot().IsChatbotRunning());
+    EXPECT_FALSE(Toggle()->isChecked());
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+// The chatbot's worker waits for the answer to a private message (its service took the request
+// and never answers) when the page closes: the page's destruction ends the request and joins the
+// worker instead of hanging or leaving it running on a freed page.
+TEST_F(ChatbotPageTest, ClosingThePageWhileTheChatbotAnswersEndsIt)
+{
+    ChatbotHooks hooks;
+    test::ScriptedIrcServer silentService;
+    OpenPage(&hooks);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_page->Session()->registration == 2; }));
+    ChatbotViewModel& chatbot = m_page->ViewModel().Chatbot();
+    chatbot.SetXAI_Server(u"http://127.0.0.1:" + engine::ToUtf16(std::to_string(silentService.Port())) + u"/v1/chat");
+    chatbot.Start();
+    ASSERT_TRUE(chatbot.IsChatbotRunning());
+
+    m_server.Send(":bob!b@host.example PRIVMSG me :hello\r\n");
+    // The hand-off runs on this thread: its event loop must turn while the request is awaited.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return silentService.Accept(0); }));
+    EXPECT_EQ(silentService.WaitForLine("POST"), "POST /v1/chat HTTP/1.1");
+    m_page.reset();
+}
+
+}  // namespace
+}  // namespace parlix::pages
