@@ -122,6 +122,8 @@ TEST_F(FilesPageModelTest, AStalledTransferRunsUntilCancelled)
     EXPECT_TRUE(m_model.TheFiles().empty());
     EXPECT_FALSE(m_model.AnyRunning());
     EXPECT_EQ(m_folder.Read("big.iso"), Bytes(10)) << "what came stays on disk";
+    m_dispatcher.Drain();
+    EXPECT_TRUE(m_services.revealed.empty()) << "a cancelled transfer opens no file manager";
 }
 
 // Accepts that start nothing: the offer stays offered and shows "Save as..." again.

@@ -11,6 +11,7 @@
 #include "support/temp_dir.h"
 #include "support/ui_services_fake.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -39,6 +40,8 @@ protected:
     {
         m_page.reset();
         FilesListTest::TearDown();
+        // What the ended transfers posted runs while the services it may use are still here.
+        QCoreApplication::sendPostedEvents();
     }
 
     FilesPage& Page()

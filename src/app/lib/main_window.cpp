@@ -120,11 +120,14 @@ void MainWindow::BuildLayout()
 
     m_themeButton = new QPushButton(ToQt(settings::txt(6)), pane);
     m_themeButton->setObjectName(QStringLiteral("ThemeButton"));
-    // The scripts and files buttons join the theme button here; the badge sits beside the
-    // files button and counts the waiting file offers.
+    // The theme button has a row of its own: beside the scripts and files buttons and the badge
+    // it would not fit the pane in every language.
+    auto* themeRow = new QHBoxLayout;
+    themeRow->addWidget(m_themeButton);
+    themeRow->addStretch(1);
+    // The badge sits beside the files button and counts the file offers.
     m_pageButtons = new QHBoxLayout;
     m_pageButtons->setSpacing(6);
-    m_pageButtons->addWidget(m_themeButton);
     m_badge = new QLabel(pane);
     m_badge->setObjectName(QStringLiteral("FilesBadge"));
     m_badge->setAlignment(Qt::AlignCenter);
@@ -147,6 +150,7 @@ void MainWindow::BuildLayout()
     paneLayout->addLayout(brandRow);
     paneLayout->addWidget(m_navigation, 1);
     paneLayout->addWidget(m_settingsEntry);
+    paneLayout->addLayout(themeRow);
     paneLayout->addLayout(m_pageButtons);
 
     m_contentFrame = new QStackedWidget(this);

@@ -82,7 +82,7 @@ public:
     // page and adds its navigation entry. The page connects when it is first shown.
     pages::ChatPage* OpenSession(std::shared_ptr<engine::SERVER> session);
 
-    // Adds a button beside the theme button (the scripts and files pages hook in here).
+    // Adds a button to the row of page buttons, before the files badge.
     void AddPageButton(QPushButton* button);
 
     // Called through the window table.

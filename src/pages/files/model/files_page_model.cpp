@@ -93,11 +93,18 @@ void FilesPageModel::Accept(std::uint64_t tag)
     if (!path) {
         return;
     }
-    // The worker ends on its own thread; the file manager is asked from the UI thread.
+    // The worker ends on its own thread; the file manager is asked from the UI thread, unless
+    // the user cancelled the transfer meanwhile (that also ends the worker).
     engine::UiDispatcher& dispatcher = m_dispatcher;
     engine::UiServices& services = m_services;
-    const auto revealed = [&dispatcher, &services](const std::u16string& received) {
-        dispatcher.Post([&services, received] { services.RevealFile(received); });
+    const std::weak_ptr<dcc::PENDING_FILE> weak = record;
+    const auto revealed = [&dispatcher, &services, weak](const std::u16string& received) {
+        dispatcher.Post([&services, weak, received] {
+            const std::shared_ptr<dcc::PENDING_FILE> kept = weak.lock();
+            if (kept && dcc::Find(kept->Identity()) == kept) {
+                services.RevealFile(received);
+            }
+        });
     };
     // The record may have been cancelled while the dialog was open: then nothing is found.
     switch (dcc::Accept(tag, *path, revealed)) {

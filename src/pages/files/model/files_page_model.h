@@ -42,11 +42,13 @@ public:
     bool AnyRunning() const;
 
     // "Save as..." of the entry whose Ptr is tag: asks for the target, suggesting the offered
-    // name without folders or leading dots, and starts the transfer. A cancelled dialog does
-    // nothing; a target that exists already is never written to, and the user is told so.
+    // name without folders or leading dots, and starts the transfer; when it ends the file is
+    // shown in the file manager. A cancelled dialog does nothing; a target that exists already
+    // is never written to, and the user is told so.
     void Accept(std::uint64_t tag);
     // "Cancel" of the entry whose Ptr is tag: stops its transfer, waiting for it, and removes the
-    // record; the file received so far stays on disk. The list is read again.
+    // record; the file received so far stays on disk, and the file manager is not opened for it.
+    // The list is read again.
     void Cancel(std::uint64_t tag);
 
 private:
