@@ -4,12 +4,8 @@
 #include "pages/files/model/files_page_model.h"
 
 #include "dcc/file_peer.h"
-#include "dcc/files_list_fixture.h"
-#include "settings/settings_store.h"
-#include "settings/ui_strings.h"
+#include "pages/files_page_fixture.h"
 #include "support/queue_dispatcher.h"
-#include "support/temp_dir.h"
-#include "support/ui_services_fake.h"
 
 #include <gtest/gtest.h>
 
@@ -21,33 +17,18 @@ namespace {
 
 using dcc::test::FilePeer;
 
-class FilesPageModelTest : public dcc::test::FilesListTest {
+class FilesPageModelTest : public test::FilesPageFixture {
 protected:
     void SetUp() override
     {
-        FilesListTest::SetUp();
-        settings::SetDataFolder(m_folder.Path());
-        settings::SetKeyFolder(m_folder.Path() / "keys");
-        m_folder.Write(settings::kSettingsFileName, "<e lang=\"9\" />");
-        settings::LoadSettings();
-        settings::ResetLanguageCache();
+        FilesPageFixture::SetUp();
         m_model.SetPropertyChanged([this](std::string_view name) { m_raised.emplace_back(name); });
-    }
-
-    // An offer from bob for a file on 127.0.0.1; the identity of its record.
-    static std::uint64_t Offer(const std::string& name, std::int32_t port, std::int64_t size)
-    {
-        dcc::RecordOffer(Nick(u"bob"), "DCC TSEND " + name + " 2130706433 " + std::to_string(port) + " " +
-                                           std::to_string(size) + "\x01");
-        return dcc::Records().back()->Identity();
     }
 
     // Every posted task has run once the worker's reveal reached the UI services.
     bool WaitForReveal() { return m_dispatcher.DrainUntil([this] { return !m_services.revealed.empty(); }); }
 
-    test::TempDir m_folder;
-    test::QueueDispatcher m_dispatcher;
-    test::UiServicesFake m_services;
+    parlix::test::QueueDispatcher m_dispatcher;
     FilesPageModel m_model{m_services, m_dispatcher};
     std::vector<std::string> m_raised;
 };

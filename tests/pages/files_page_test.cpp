@@ -3,13 +3,9 @@
 #include "pages/files/files_page.h"
 
 #include "dcc/file_peer.h"
-#include "dcc/files_list_fixture.h"
 #include "pages/files/file_entry_row.h"
-#include "settings/settings_store.h"
-#include "settings/ui_strings.h"
+#include "pages/files_page_fixture.h"
 #include "support/qt/event_loop_dispatcher.h"
-#include "support/temp_dir.h"
-#include "support/ui_services_fake.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -25,21 +21,12 @@ namespace {
 
 using dcc::test::FilePeer;
 
-class FilesPageTest : public dcc::test::FilesListTest {
+class FilesPageTest : public test::FilesPageFixture {
 protected:
-    void SetUp() override
-    {
-        FilesListTest::SetUp();
-        settings::SetDataFolder(m_folder.Path());
-        settings::SetKeyFolder(m_folder.Path() / "keys");
-        m_folder.Write(settings::kSettingsFileName, "<e lang=\"9\" />");
-        settings::LoadSettings();
-        settings::ResetLanguageCache();
-    }
     void TearDown() override
     {
         m_page.reset();
-        FilesListTest::TearDown();
+        FilesPageFixture::TearDown();
         // What the ended transfers posted runs while the services it may use are still here.
         QCoreApplication::sendPostedEvents();
     }
@@ -54,15 +41,7 @@ protected:
         return *m_page;
     }
 
-    static void Offer(const std::string& name, std::int32_t port, std::size_t size)
-    {
-        dcc::RecordOffer(Nick(u"bob"), "DCC TSEND " + name + " 2130706433 " + std::to_string(port) + " " +
-                                           std::to_string(size) + "\x01");
-    }
-
-    test::TempDir m_folder;
-    test::EventLoopDispatcher m_dispatcher;
-    test::UiServicesFake m_services;
+    parlix::test::EventLoopDispatcher m_dispatcher;
     std::unique_ptr<FilesPage> m_page;
 };
 
@@ -76,7 +55,7 @@ TEST_F(FilesPageTest, ARowShowsTheOfferAndGivesWayToTheStateOnceReceived)
 {
     const std::string sent(40000, 'x');
     FilePeer peer(sent, FilePeer::Then::Close);
-    Offer("holiday_photos.zip", peer.Port(), sent.size());
+    Offer("holiday_photos.zip", peer.Port(), static_cast<std::int64_t>(sent.size()));
     ASSERT_EQ(Page().Rows().size(), 1u);
     FileEntryRow* row = Page().Rows()[0];
     EXPECT_FALSE(Page().EmptyNote()->isVisible());
