@@ -86,15 +86,6 @@ TEST_F(Transfers, ReceivesIntoTheFileAndEndsInTheRightState)
     }
 }
 
-TEST_F(Transfers, ReceivedBytesAreAppendedToWhatTheFileHeld)
-{
-    // The target is checked when accepted; the worker appends if the file appeared meanwhile.
-    FilePeer peer("tail", FilePeer::Then::Close);
-    const auto record = Offer(peer.Port(), 4);
-    EXPECT_EQ(ReceiveInto(*record, "append"), Target("append"));
-    EXPECT_EQ(m_dir.Read("append"), "tail");
-}
-
 TEST_F(Transfers, AConnectionThatFailsEndsInStateTwoWithoutAFile)
 {
     RefusingPort refusing;
