@@ -47,6 +47,17 @@ constexpr Table kEnglish = {
     u"Answer only (nicks, empty: everyone)",
     u"Requests per hour",
     u"Start",
+    u"Waiting",
+    u"Receiving",
+    u"Complete",
+    u"Failed",
+    u"%1 bytes",
+    u"%1 KB",
+    u"%1 MB",
+    u"%1 GB",
+    u"From %1",
+    u"Not received: a file already exists at:\n%1\nReceived files never replace a file. Choose another name.",
+    u"No files offered yet. When someone sends you a file, it appears here.",
 };
 
 constexpr Table kArabic = {
@@ -81,6 +92,17 @@ constexpr Table kArabic = {
     u"الرد فقط على (الأسماء المستعارة، فارغ: الجميع)",
     u"الطلبات في الساعة",
     u"بدء",
+    u"في الانتظار",
+    u"جارٍ الاستلام",
+    u"مكتمل",
+    u"فشل",
+    u"%1 بايت",
+    u"%1 كيلوبايت",
+    u"%1 ميغابايت",
+    u"%1 غيغابايت",
+    u"من %1",
+    u"لم يُستلم: يوجد ملف بالفعل في:\n%1\nالملفات المستلمة لا تحل محل أي ملف أبدًا. اختر اسمًا آخر.",
+    u"لم يُعرض أي ملف بعد. عندما يرسل إليك أحد ملفًا، يظهر هنا.",
 };
 
 constexpr Table kChinese = {
@@ -113,6 +135,17 @@ constexpr Table kChinese = {
     u"仅回复（昵称，留空：所有人）",
     u"每小时请求数",
     u"开始",
+    u"等待中",
+    u"接收中",
+    u"已完成",
+    u"失败",
+    u"%1 字节",
+    u"%1 KB",
+    u"%1 MB",
+    u"%1 GB",
+    u"来自 %1",
+    u"未接收：该位置已存在文件：\n%1\n接收的文件从不替换已有文件。请选择其他名称。",
+    u"尚无文件传送请求。当有人向您发送文件时，它会显示在这里。",
 };
 
 constexpr Table kGerman = {
@@ -149,6 +182,17 @@ constexpr Table kGerman = {
     u"Nur antworten an (Nicks, leer: alle)",
     u"Anfragen pro Stunde",
     u"Starten",
+    u"Wartet",
+    u"Wird empfangen",
+    u"Fertig",
+    u"Fehlgeschlagen",
+    u"%1 Bytes",
+    u"%1 KB",
+    u"%1 MB",
+    u"%1 GB",
+    u"Von %1",
+    u"Nicht empfangen: Hier gibt es bereits eine Datei:\n%1\nEmpfangene Dateien ersetzen nie eine vorhandene Datei. Wählen Sie einen anderen Namen.",
+    u"Noch keine Dateien angeboten. Wenn Ihnen jemand eine Datei sendet, erscheint sie hier.",
 };
 
 constexpr Table kGreek = {
@@ -185,6 +229,17 @@ constexpr Table kGreek = {
     u"Απάντηση μόνο σε (ψευδώνυμα, κενό: όλοι)",
     u"Αιτήματα ανά ώρα",
     u"Έναρξη",
+    u"Σε αναμονή",
+    u"Λήψη",
+    u"Ολοκληρώθηκε",
+    u"Απέτυχε",
+    u"%1 byte",
+    u"%1 KB",
+    u"%1 MB",
+    u"%1 GB",
+    u"Από %1",
+    u"Δεν έγινε λήψη: υπάρχει ήδη αρχείο στη θέση:\n%1\nΤα ληφθέντα αρχεία δεν αντικαθιστούν ποτέ ένα αρχείο. Επιλέξτε άλλο όνομα.",
+    u"Δεν έχουν προσφερθεί ακόμη αρχεία. Όταν κάποιος σας στείλει ένα αρχείο, θα εμφανιστεί εδώ.",
 };
 
 constexpr Table kSpanish = {
@@ -221,6 +276,17 @@ constexpr Table kSpanish = {
     u"Responder solo a (apodos, vacío: todos)",
     u"Solicitudes por hora",
     u"Iniciar",
+    u"En espera",
+    u"Recibiendo",
+    u"Completado",
+    u"Fallido",
+    u"%1 bytes",
+    u"%1 KB",
+    u"%1 MB",
+    u"%1 GB",
+    u"De %1",
+    u"No recibido: ya existe un archivo en:\n%1\nLos archivos recibidos nunca reemplazan un archivo. Elija otro nombre.",
+    u"Aún no se ha ofrecido ningún archivo. Cuando alguien le envíe un archivo, aparecerá aquí.",
 };
 
 constexpr Table kFrench = {
@@ -258,6 +324,17 @@ constexpr Table kFrench = {
     u"Répondre uniquement à (pseudos, vide : tout le monde)",
     u"Requêtes par heure",
     u"Démarrer",
+    u"En attente",
+    u"Réception",
+    u"Terminé",
+    u"Échec",
+    u"%1 octets",
+    u"%1 Ko",
+    u"%1 Mo",
+    u"%1 Go",
+    u"De %1",
+    u"Non reçu : un fichier existe déjà à cet emplacement :\n%1\nLes fichiers reçus ne remplacent jamais un fichier. Choisissez un autre nom.",
+    u"Aucun fichier proposé pour l’instant. Quand quelqu’un vous envoie un fichier, il apparaît ici.",
 };
 
 constexpr Table kRussian = {
@@ -293,6 +370,17 @@ constexpr Table kRussian = {
     u"Отвечать только (ники, пусто: всем)",
     u"Запросов в час",
     u"Запустить",
+    u"Ожидание",
+    u"Приём",
+    u"Завершено",
+    u"Ошибка",
+    u"%1 байт",
+    u"%1 КБ",
+    u"%1 МБ",
+    u"%1 ГБ",
+    u"От %1",
+    u"Не принято: файл уже существует:\n%1\nПринимаемые файлы никогда не заменяют существующие. Выберите другое имя.",
+    u"Файлы пока не предлагались. Когда кто-нибудь отправит вам файл, он появится здесь.",
 };
 
 constexpr Table kHindi = {
@@ -327,6 +415,17 @@ constexpr Table kHindi = {
     u"केवल इन्हें उत्तर दें (निक, खाली: सभी)",
     u"प्रति घंटे अनुरोध",
     u"शुरू करें",
+    u"प्रतीक्षा में",
+    u"प्राप्त हो रही है",
+    u"पूर्ण",
+    u"विफल",
+    u"%1 बाइट",
+    u"%1 KB",
+    u"%1 MB",
+    u"%1 GB",
+    u"%1 से",
+    u"प्राप्त नहीं की गई: इस स्थान पर पहले से एक फ़ाइल मौजूद है:\n%1\nप्राप्त फ़ाइलें किसी फ़ाइल की जगह कभी नहीं लेतीं। कोई दूसरा नाम चुनें।",
+    u"अभी तक कोई फ़ाइल नहीं भेजी गई। जब कोई आपको फ़ाइल भेजेगा, तो वह यहाँ दिखाई देगी।",
 };
 
 struct NumberedTable {

@@ -63,8 +63,25 @@ enum class UiMessage {
     AiAnswerOnlyCaption,
     AiPerHourCaption,
     AiStart,
+    // What an entry of the files page shows instead of its "Save as..." button once its transfer
+    // was started: connecting, receiving, all bytes received, ended early or failed.
+    FileWaiting,
+    FileReceiving,
+    FileComplete,
+    FileFailed,
+    // A file size: %1 the number in bytes, kilobytes, megabytes or gigabytes (1024 each).
+    FileSizeBytes,
+    FileSizeKilobytes,
+    FileSizeMegabytes,
+    FileSizeGigabytes,
+    // %1 the nick that offered the file.
+    FileSender,
+    // %1 the path chosen in the save dialog, where something exists already.
+    FileExists,
+    // What the files page shows while nobody has offered a file.
+    NoFileOffers,
 };
-inline constexpr int kUiMessageCount = 28;
+inline constexpr int kUiMessageCount = 39;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

@@ -1,13 +1,18 @@
 // The main window with real widgets: navigation by tag, sessions opened from the servers page and
-// from a link against a loopback server, closing a session, the theme and scripts buttons and the
-// settings entry.
+// from a link against a loopback server, closing a session, the theme, scripts and files buttons,
+// the files badge, the settings entry, and transfers ending when the application goes.
 #include "app/lib/application.h"
 #include "app/lib/main_window.h"
 #include "app/lib/window_table.h"
 
+#include "dcc/file_peer.h"
+#include "dcc/files_list.h"
+#include "dcc/transfers.h"
 #include "engine/server.h"
 #include "engine/session_list.h"
 #include "pages/chat/chat_page.h"
+#include "pages/files/file_entry_row.h"
+#include "pages/files/files_page.h"
 #include "render/qt/chat_text_view.h"
 #include "pages/scripts/scripts_page.h"
 #include "pages/servers/servers_page.h"
@@ -20,6 +25,7 @@
 #include "support/temp_dir.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -51,7 +57,11 @@ protected:
         settings::ResetLanguageCache();
         m_application = std::make_unique<Application>();
     }
-    void TearDown() override { m_application.reset(); }
+    void TearDown() override
+    {
+        m_application.reset();
+        for (const auto& record : dcc::Records()) dcc::Cancel(record->Identity());
+    }
 
     MainWindow& Window() { return m_application->Window(); }
     QStringList NavigationTags()
@@ -199,6 +209,54 @@ TEST_F(MainWindowTest, ScriptsButtonShowsAFreshScriptsPageEachTap)
     EXPECT_NE(Window().ShownPage(), first.data());
     EXPECT_NE(qobject_cast<pages::ScriptsPage*>(Window().ShownPage()), nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 5000)) << "the page left behind goes";
+}
+
+TEST_F(MainWindowTest, AFileOfferShowsOnTheBadgeAndTheOpenFilesPage)
+{
+    Window().FilesButton()->click();
+    auto* files = qobject_cast<pages::FilesPage*>(Window().ShownPage());
+    ASSERT_NE(files, nullptr);
+    EXPECT_EQ(Window().FilesButton()->text(), QStringLiteral("Files"));
+    EXPECT_TRUE(files->Rows().empty());
+    EXPECT_FALSE(Window().Badge()->isVisible());
+
+    ASSERT_NE(ConnectLoopback(), nullptr);
+    ASSERT_TRUE(m_server.Accept());
+    const std::string nick = m_server.Welcome();
+    m_server.Send(":bob!b@example.org PRIVMSG " + nick + " :\x01" "DCC TSEND report.pdf 3232235777 995 100\x01\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Window().Badge()->isVisible(); }, 20000));
+    EXPECT_EQ(Window().Badge()->text(), QStringLiteral("1"));
+
+    Window().FilesButton()->click();
+    files = qobject_cast<pages::FilesPage*>(Window().ShownPage());
+    ASSERT_NE(files, nullptr);
+    ASSERT_EQ(files->Rows().size(), 1u);
+    // A second offer while the page is on show joins it at once.
+    m_server.Send(":carol!c@example.org PRIVMSG #any :\x01" "DCC TSEND song.ogg 3232235777 996 5\x01\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return files->Rows().size() == 2u; }, 20000));
+    EXPECT_EQ(Window().Badge()->text(), QStringLiteral("2"));
+
+    for (int left : {1, 0}) {
+        QTest::mouseClick(files->Rows().at(0)->CancelButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return static_cast<int>(files->Rows().size()) == left; }, 20000));
+    }
+    EXPECT_FALSE(Window().Badge()->isVisible());
+    EXPECT_EQ(dcc::Count(), 0u);
+}
+
+TEST_F(MainWindowTest, QuittingEndsRunningTransfers)
+{
+    dcc::test::FilePeer peer("first bytes", dcc::test::FilePeer::Then::StayOpen);
+    dcc::RecordOffer(engine::NICK{u"bob", u"b", u"example.org"},
+                     "DCC TSEND big.iso 2130706433 " + std::to_string(peer.Port()) + " 1000000\x01");
+    const auto record = dcc::Records().at(0);
+    ASSERT_EQ(dcc::Accept(record->Identity(), m_folder.File("big.iso").u16string(), {}), dcc::AcceptResult::Started);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return record->bytesReceived == 11; }, 20000));
+
+    // The peer never closes: only the application shutting the connection down ends the worker.
+    m_application.reset();
+    EXPECT_EQ(record->state, dcc::kFailed);
+    EXPECT_EQ(m_folder.Read("big.iso"), "first bytes");
 }
 
 TEST_F(MainWindowTest, LetterSizeReachesOpenChatPages)

@@ -119,6 +119,17 @@ constexpr MessageCase kMessageCases[] = {
     {"AiAnswerOnlyCaption", UiMessage::AiAnswerOnlyCaption, u""},
     {"AiPerHourCaption", UiMessage::AiPerHourCaption, u""},
     {"AiStart", UiMessage::AiStart, u""},
+    {"FileWaiting", UiMessage::FileWaiting, u""},
+    {"FileReceiving", UiMessage::FileReceiving, u""},
+    {"FileComplete", UiMessage::FileComplete, u""},
+    {"FileFailed", UiMessage::FileFailed, u""},
+    {"FileSizeBytes", UiMessage::FileSizeBytes, u"%1"},
+    {"FileSizeKilobytes", UiMessage::FileSizeKilobytes, u"%1"},
+    {"FileSizeMegabytes", UiMessage::FileSizeMegabytes, u"%1"},
+    {"FileSizeGigabytes", UiMessage::FileSizeGigabytes, u"%1"},
+    {"FileSender", UiMessage::FileSender, u"%1"},
+    {"FileExists", UiMessage::FileExists, u"%1"},
+    {"NoFileOffers", UiMessage::NoFileOffers, u""},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").
@@ -156,7 +167,9 @@ TEST(UiMessageTables, EveryLanguageHasEveryMessageWithItsPlaceholders) {
             EXPECT_EQ(message.find(u"Parlix") == std::u16string_view::npos,
                       original.find(u"Parlix") == std::u16string_view::npos);
             EXPECT_FALSE(std::ranges::any_of(message, [](char16_t unit) { return unit < u' ' && unit != u'\n'; }));
-            if (language.number != kEnglishLanguage) {
+            // Sizes ("%1 bytes", "%1 MB") are written the same in several languages.
+            const bool sizeText = c.message >= UiMessage::FileSizeBytes && c.message <= UiMessage::FileSizeGigabytes;
+            if (language.number != kEnglishLanguage && !sizeText) {
                 EXPECT_NE(message, original);
             }
         }

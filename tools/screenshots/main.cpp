@@ -1,6 +1,7 @@
 // Renders the main window with each page, light and dark, into PNG files in a given folder.
 #include "chat_page_shots.h"
 #include "demo_irc_server.h"
+#include "files_page_shots.h"
 
 #include "app/lib/application.h"
 #include "app/lib/main_window.h"
@@ -97,6 +98,13 @@ int main(int argc, char** argv)
         Settle(50);
     }
 
+    QTemporaryDir received;
+    const parlix::tools::FilesDemo files(received.path().toStdString());
+    waited.restart();
+    while (waited.elapsed() < 10000 && !files.Settled()) {
+        Settle(50);
+    }
+
     bool allSaved = true;
     for (const auto& [theme, suffix] : {std::pair{1, "light"}, std::pair{2, "dark"}}) {
         SetTheme(theme);
@@ -116,6 +124,8 @@ int main(int argc, char** argv)
         allSaved &= Save(window, output, QStringLiteral("scripts-invalid-trigger-") + tail);
         scripts->MasksBox()->setText(QStringLiteral("(^:(.+) 003 (.*)$)"));
         emit scripts->MasksBox()->textEdited(scripts->MasksBox()->text());
+        window.ShowFiles();
+        allSaved &= Save(window, output, QStringLiteral("files-") + tail);
         window.ContentFrame()->setCurrentWidget(chat);
         window.Navigate(parlix::app::SessionTag(session->Handle()));
         const auto saveWindow = [&](const QString& name) { return Save(window, output, name); };

@@ -7,6 +7,8 @@
 #include "app/lib/system_theme.h"
 #include "app/lib/window_table.h"
 #include "commands/command_environment.h"
+#include "dcc/files_list.h"
+#include "dcc/transfers.h"
 #include "engine/server.h"
 #include "engine/utf_text.h"
 #include "scripting/powershell_runner.h"
@@ -53,6 +55,14 @@ Application::Application()
     scripting::InstallWaitPump();
     // Scripts in other processes reach the program here; without a session bus it works on without.
     scripting::StartAutomationBus();
+    // Every change of the files list (a new offer, a cancelled one) shows on the windows' badges.
+    dcc::SetListChanged([this] {
+        if (m_dispatcher.IsUiThread()) {
+            RefreshAllWindows();
+        } else {
+            m_dispatcher.Post([] { RefreshAllWindows(); });
+        }
+    });
     m_window = std::make_unique<MainWindow>(WindowServices{m_dispatcher, m_services, &m_hooks});
     // Dialogs belong to the main window.
     m_services.SetOwner(m_window.get());
@@ -78,6 +88,10 @@ Application::~Application()
     // can join their session threads as they go.
     scripting::InterruptAllScripts();
     m_window.reset();
+    // Transfers still running end now: their connections are shut down and their workers joined
+    // while the services they report to are still there.
+    dcc::SetListChanged(nullptr);
+    dcc::StopAllTransfers();
     scripting::StopAutomationBus();
     scripting::SetWaitPump(nullptr);
     scripting::SetScriptRunners(nullptr);

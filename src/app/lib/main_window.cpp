@@ -4,9 +4,11 @@
 #include "app/lib/navigation_icons.h"
 #include "app/lib/window_table.h"
 #include "controls/plain_text.h"
+#include "dcc/files_list.h"
 #include "engine/server.h"
 #include "engine/session_list.h"
 #include "pages/chat/chat_page.h"
+#include "pages/files/files_page.h"
 #include "pages/scripts/scripts_page.h"
 #include "pages/servers/servers_page.h"
 #include "pages/settings/model/settings_caption.h"
@@ -64,6 +66,7 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent) : QMainWindow(p
     setWindowIcon(QApplication::windowIcon());
     BuildLayout();
     m_model.SetPropertyChanged([this](std::string_view property) { Show(property); });
+    m_model.SetBadgeCounter([] { return static_cast<int>(dcc::Count()); });
     m_model.RaisePropertyChanged("");
     ShowPage(m_serversPage);
 
@@ -117,11 +120,14 @@ void MainWindow::BuildLayout()
 
     m_themeButton = new QPushButton(ToQt(settings::txt(6)), pane);
     m_themeButton->setObjectName(QStringLiteral("ThemeButton"));
-    // The scripts and files buttons join the theme button here; the badge sits beside the
-    // files button and counts the waiting file offers.
+    // The theme button has a row of its own: beside the scripts and files buttons and the badge
+    // it would not fit the pane in every language.
+    auto* themeRow = new QHBoxLayout;
+    themeRow->addWidget(m_themeButton);
+    themeRow->addStretch(1);
+    // The badge sits beside the files button and counts the file offers.
     m_pageButtons = new QHBoxLayout;
     m_pageButtons->setSpacing(6);
-    m_pageButtons->addWidget(m_themeButton);
     m_badge = new QLabel(pane);
     m_badge->setObjectName(QStringLiteral("FilesBadge"));
     m_badge->setAlignment(Qt::AlignCenter);
@@ -134,6 +140,9 @@ void MainWindow::BuildLayout()
     m_scriptsButton = new QPushButton(ToQt(settings::txt(39)), pane);
     m_scriptsButton->setObjectName(QStringLiteral("ScriptsButton"));
     AddPageButton(m_scriptsButton);
+    m_filesButton = new QPushButton(ToQt(settings::txt(43)), pane);
+    m_filesButton->setObjectName(QStringLiteral("FilesButton"));
+    AddPageButton(m_filesButton);
 
     auto* paneLayout = new QVBoxLayout(pane);
     paneLayout->setContentsMargins(12, 14, 12, 12);
@@ -141,6 +150,7 @@ void MainWindow::BuildLayout()
     paneLayout->addLayout(brandRow);
     paneLayout->addWidget(m_navigation, 1);
     paneLayout->addWidget(m_settingsEntry);
+    paneLayout->addLayout(themeRow);
     paneLayout->addLayout(m_pageButtons);
 
     m_contentFrame = new QStackedWidget(this);
@@ -162,6 +172,7 @@ void MainWindow::BuildLayout()
     connect(m_settingsEntry, &QListWidget::itemClicked, this, &MainWindow::OnNavigationClicked);
     connect(m_themeButton, &QPushButton::clicked, this, &MainWindow::OnThemeButton);
     connect(m_scriptsButton, &QPushButton::clicked, this, &MainWindow::ShowScripts);
+    connect(m_filesButton, &QPushButton::clicked, this, &MainWindow::ShowFiles);
 }
 
 void MainWindow::AddPageButton(QPushButton* button)
@@ -187,9 +198,10 @@ void MainWindow::ShowPage(QWidget* page)
         m_contentFrame->addWidget(page);
     }
     m_contentFrame->setCurrentWidget(page);
-    // Settings and scripts pages are made anew for every visit; the one left behind goes.
+    // Settings, scripts and files pages are made anew for every visit; the one left behind goes.
     const bool madePerVisit = qobject_cast<pages::SettingsPage*>(previous) != nullptr ||
-                              qobject_cast<pages::ScriptsPage*>(previous) != nullptr;
+                              qobject_cast<pages::ScriptsPage*>(previous) != nullptr ||
+                              qobject_cast<pages::FilesPage*>(previous) != nullptr;
     if (previous != nullptr && previous != page && madePerVisit) {
         m_contentFrame->removeWidget(previous);
         previous->deleteLater();
@@ -222,6 +234,13 @@ void MainWindow::ShowSettings()
 pages::ScriptsPage* MainWindow::ShowScripts()
 {
     auto* page = new pages::ScriptsPage(m_services.ui, m_contentFrame);
+    ShowPage(page);
+    return page;
+}
+
+pages::FilesPage* MainWindow::ShowFiles()
+{
+    auto* page = new pages::FilesPage(m_services.ui, m_services.dispatcher, m_contentFrame);
     ShowPage(page);
     return page;
 }
@@ -292,6 +311,10 @@ void MainWindow::Show(std::string_view property)
     const bool all = property.empty();
     if (all || property == "NavigationItems") ShowNavigation();
     if (all || property == "ShowBadge" || property == "BadgeValue") ShowBadge();
+    // The files list changed: a files page on show lists a new offer at once.
+    if (auto* files = qobject_cast<pages::FilesPage*>(ShownPage()); all && files != nullptr) {
+        files->Model().Refresh();
+    }
 }
 
 void MainWindow::ShowNavigation()

@@ -25,6 +25,7 @@ class UiServices;
 
 namespace parlix::pages {
 class ChatPage;
+class FilesPage;
 class ScriptsPage;
 class ServersPage;
 }  // namespace parlix::pages
@@ -61,7 +62,8 @@ public:
     QListWidget* SettingsEntry() const { return m_settingsEntry; }
     QPushButton* ThemeButton() const { return m_themeButton; }
     QPushButton* ScriptsButton() const { return m_scriptsButton; }
-    // The files badge (hidden while no offer waits).
+    QPushButton* FilesButton() const { return m_filesButton; }
+    // The files badge beside the files button: the number of file offers (hidden while none).
     QLabel* Badge() const { return m_badge; }
     // The chat page of an open session of this window, or null.
     pages::ChatPage* ChatPageFor(const engine::SERVER* session) const;
@@ -74,11 +76,13 @@ public:
     void ShowServers();
     // Shows a new scripts page.
     pages::ScriptsPage* ShowScripts();
+    // Shows a new files page.
+    pages::FilesPage* ShowFiles();
     // Makes the chat page of a new session, adds the session to the session list, shows the
     // page and adds its navigation entry. The page connects when it is first shown.
     pages::ChatPage* OpenSession(std::shared_ptr<engine::SERVER> session);
 
-    // Adds a button beside the theme button (the scripts and files pages hook in here).
+    // Adds a button to the row of page buttons, before the files badge.
     void AddPageButton(QPushButton* button);
 
     // Called through the window table.
@@ -104,6 +108,7 @@ private:
     QListWidget* m_settingsEntry = nullptr;
     QPushButton* m_themeButton = nullptr;
     QPushButton* m_scriptsButton = nullptr;
+    QPushButton* m_filesButton = nullptr;
     QHBoxLayout* m_pageButtons = nullptr;
     QLabel* m_badge = nullptr;
     QStackedWidget* m_contentFrame = nullptr;

@@ -1,0 +1,79 @@
+// Accept, cancel and quit for the records of the files list; the save name to suggest.
+#include "dcc/transfers.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+
+#include "dcc/files_list.h"
+#include "dcc/receive_worker.h"
+#include "engine/utf_text.h"
+
+namespace parlix::dcc {
+
+namespace {
+
+// True also when the existence cannot be determined (no permission, a file where a folder
+// should be): an accept must never write to something that might be there. A dangling symbolic
+// link exists too, since opening it would create a file wherever it points.
+bool MayExist(const std::u16string& path)
+{
+    struct stat info {};
+    if (::lstat(engine::ToUtf8(path).c_str(), &info) == 0) return true;
+    return errno != ENOENT;
+}
+
+}  // namespace
+
+AcceptResult Accept(std::uint64_t identity, const std::u16string& path, RevealFile revealed)
+{
+    const auto record = Find(identity);
+    if (!record) return AcceptResult::NotFound;
+    if (!record->WorkerStarted()) record->localPath = path;
+    if (path.empty() || MayExist(path)) return AcceptResult::TargetExists;
+    if (record->WorkerStarted()) return AcceptResult::AlreadyStarted;
+    record->worker = std::make_shared<ReceiveWorker>(*record, record->localPath, std::move(revealed));
+    return AcceptResult::Started;
+}
+
+bool Cancel(std::uint64_t identity)
+{
+    const auto record = Find(identity);
+    if (!record) return false;
+    if (record->worker) {
+        record->worker->StopAndJoin();
+        record->worker.reset();
+    }
+    Remove(identity);
+    return true;
+}
+
+void StopAllTransfers()
+{
+    const auto records = Records();
+    // Every connection first, so the joins below do not wait for one another's peers.
+    for (const auto& record : records) {
+        if (record->worker) record->worker->Stop();
+    }
+    for (const auto& record : records) {
+        if (record->worker) record->worker->StopAndJoin();
+    }
+}
+
+std::u16string SuggestedSaveName(std::u16string_view offered)
+{
+    std::u16string name;
+    for (const char16_t c : offered) {
+        const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
+        if (!control) name += c;
+    }
+    // Both separators: a peer on another system may send either.
+    const auto slash = name.find_last_of(u"/\\");
+    if (slash != std::u16string::npos) name.erase(0, slash + 1);
+    name.erase(0, name.find_first_not_of(u'.'));
+    return name.empty() ? u"download" : name;
+}
+
+}  // namespace parlix::dcc

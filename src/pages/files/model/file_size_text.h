@@ -1,0 +1,14 @@
+// A file size as the files page shows it: "812 bytes", "1.5 MB".
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace parlix::pages {
+
+// In the largest unit (1024 each, up to gigabytes) that keeps the number at 1 or more, with one
+// decimal below 10 units: 812 -> "812 bytes", 1536 -> "1.5 KB", 52428800 -> "50 MB". Sizes
+// below 0 read as 0. In the language of the UI strings.
+std::u16string FileSizeText(std::int64_t bytes);
+
+}  // namespace parlix::pages

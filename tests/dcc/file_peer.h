@@ -1,0 +1,55 @@
+// FilePeer: a loopback peer that serves one connection the way an offering client does.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <thread>
+
+namespace parlix::dcc::test {
+
+class FilePeer {
+public:
+    enum class Then {
+        Close,      // close after the bytes
+        StayOpen,   // keep the connection open and silent until destroyed
+        KeepSending,  // send the bytes again and again until the receiver goes away
+    };
+
+    // Listens on 127.0.0.1 at once; serves the first connection from its own thread.
+    FilePeer(std::string bytes, Then then);
+    ~FilePeer();
+    FilePeer(const FilePeer&) = delete;
+    FilePeer& operator=(const FilePeer&) = delete;
+
+    std::int32_t Port() const { return m_port; }
+    // True once a receiver connected.
+    bool Connected() const { return m_connected; }
+
+private:
+    void Serve();
+
+    std::string m_bytes;
+    Then m_then;
+    int m_listenFd = -1;
+    int m_stopFd = -1;  // eventfd that ends the silent wait
+    std::int32_t m_port = 0;
+    std::atomic<bool> m_connected{false};
+    std::thread m_thread;
+};
+
+// A port on 127.0.0.1 where nothing listens: bound, never listening, so connecting is refused.
+class RefusingPort {
+public:
+    RefusingPort();
+    ~RefusingPort();
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+    std::int32_t Port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    std::int32_t m_port = 0;
+};
+
+}  // namespace parlix::dcc::test

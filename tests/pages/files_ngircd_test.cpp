@@ -1,0 +1,82 @@
+// A file offered through a real ngircd: another client sends "DCC TSEND" for a loopback peer, the
+// session records it, the files page accepts it into a chosen file, and the bytes arrive intact.
+#include "pages/files/model/files_page_model.h"
+
+#include "dcc/file_peer.h"
+#include "dcc/files_list_fixture.h"
+#include "engine/chat_page_model.h"
+#include "engine/session_hooks.h"
+#include "settings/settings_store.h"
+#include "support/ngircd_server.h"
+#include "support/queue_dispatcher.h"
+#include "support/raw_irc_client.h"
+#include "support/recording_chat_view.h"
+#include "support/temp_dir.h"
+#include "support/ui_services_fake.h"
+
+#include <gtest/gtest.h>
+
+namespace parlix::pages {
+namespace {
+
+// The app's wiring of the offer hand-off.
+class OfferHooks : public engine::SessionHooks {
+public:
+    void RecordDccOffer(engine::ChatPageModel& page, const engine::NICK& sender, std::string_view request) override
+    {
+        (void)page;
+        dcc::RecordOffer(sender, request);
+    }
+};
+
+using FilesNgircd = dcc::test::FilesListTest;
+
+TEST_F(FilesNgircd, AnOfferedFileIsReceivedIntoTheChosenFile)
+{
+    test::TempDir folder;
+    settings::LoadSettings(folder.File("settings.xml"));
+    test::NgircdServer ircd;
+    ASSERT_TRUE(ircd.Running()) << ircd.Log();
+
+    test::QueueDispatcher dispatcher;
+    test::RecordingChatView view;
+    OfferHooks hooks;
+    auto session = std::make_shared<engine::SERVER>();
+    session->host = u"127.0.0.1";
+    session->port = ircd.Port();
+    engine::ChatPageModel page(dispatcher, &hooks);
+    page.SetSession(session);
+    page.SetView(&view);
+    page.SetIdentitySource([] { return settings::IdentityValues{u"amy", u"amy", u"Amy"}; });
+    page.Connect();
+    ASSERT_TRUE(dispatcher.DrainUntil([&] { return session->registration == 2; }));
+
+    std::string sent(300000, '\0');
+    for (std::size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<char>(i % 251);
+    dcc::test::FilePeer peer(sent, dcc::test::FilePeer::Then::Close);
+    test::RawIrcClient bob(ircd.Port());
+    bob.Send("NICK bob");
+    bob.Send("USER bob 0 * :Bob");
+    ASSERT_FALSE(bob.WaitFor(" 001 bob ").empty());
+    bob.Send("PRIVMSG amy :\x01" "DCC TSEND archive.tar 2130706433 " + std::to_string(peer.Port()) + " " +
+             std::to_string(sent.size()) + "\x01");
+    ASSERT_TRUE(dispatcher.DrainUntil([] { return dcc::Count() == 1; })) << "the offer is recorded";
+
+    test::UiServicesFake services;
+    FilesPageModel files(services, dispatcher);
+    const engine::ListItem entry = files.TheFiles().at(0);
+    EXPECT_EQ(entry.Name1, u"bob");
+    EXPECT_EQ(entry.Name2, u"archive.tar");
+    const std::u16string target = folder.File("archive.tar").u16string();
+    services.saveAnswers.push_back(target);
+    files.Accept(entry.Ptr);
+    ASSERT_TRUE(dispatcher.DrainUntil([&] { return !services.revealed.empty(); }));
+    EXPECT_EQ(services.revealed.at(0), target);
+    EXPECT_EQ(folder.Read("archive.tar"), sent);
+    EXPECT_EQ(files.TheFiles().at(0).ProgressValue(), 1.0);
+
+    page.CloseSession();
+}
+
+}  // namespace
+}  // namespace parlix::pages
