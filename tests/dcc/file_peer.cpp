@@ -72,7 +72,11 @@ void FilePeer::Serve()
     ::close(fd);
 }
 
-RefusingPort::RefusingPort() : m_fd(BoundLoopbackSocket(m_port)) {}
+// Bound in the body: the member initialisers have run by then, so the port written stays.
+RefusingPort::RefusingPort()
+{
+    m_fd = BoundLoopbackSocket(m_port);
+}
 
 RefusingPort::~RefusingPort()
 {
