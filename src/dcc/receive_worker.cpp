@@ -100,7 +100,10 @@ void ReceiveWorker::Run(PENDING_FILE& record, std::u16string localPath, RevealFi
         record.state = kFailed;
         return;
     }
-    const int fd = ::open(engine::ToUtf8(localPath).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    // Created here, never opened: the accept saw no file at this path, and a file or link that
+    // appeared since (another transfer to the same name, anything in a shared folder) must not be
+    // written into.
+    const int fd = ::open(engine::ToUtf8(localPath).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) {
         m_socket.Close();
         record.state = kFailed;

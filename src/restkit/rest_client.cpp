@@ -38,7 +38,10 @@ bool SetConnectionOptions(CURL* easy, const std::string& agent)
            && Set(easy, CURLOPT_SSL_VERIFYPEER, 1L) && Set(easy, CURLOPT_SSL_VERIFYHOST, 2L)
            && (caFile == nullptr || *caFile == '\0' || Set(easy, CURLOPT_CAINFO, caFile))
            && Set(easy, CURLOPT_USERAGENT, agent.c_str())
-           && Set(easy, CURLOPT_BUFFERSIZE, 10000L);
+           && Set(easy, CURLOPT_BUFFERSIZE, 10000L)
+           // An aborted request must not wait for a name lookup still running (closing a page
+           // joins the thread that made the request).
+           && Set(easy, CURLOPT_QUICK_EXIT, 1L);
 }
 
 bool SetBodyOptions(CURL* easy, const data_provider& provider)
