@@ -109,6 +109,13 @@ void ChatPageModel::PostToUi(std::function<void()> task)
     });
 }
 
+void ChatPageModel::QueueOnUi(std::function<void()> task)
+{
+    m_dispatcher.Post([control = m_control, task = std::move(task)] {
+        if (control->page && !control->closing) task();
+    });
+}
+
 bool ChatPageModel::RunOnUiAndWait(const std::function<void()>& work)
 {
     return RunOnUiAndWaitFor(m_dispatcher, m_control, work);
@@ -481,6 +488,7 @@ void ChatPageModel::JoinSessionThread()
     SetStopping(true);
     if (m_hooks) m_hooks->StopScripts(*this);
     m_sessionThread.join();
+    if (m_hooks) m_hooks->SessionThreadJoined(*this);
     SetStopping(false);
 }
 

@@ -137,6 +137,12 @@ public:
     // A session thread is running or finished but not yet joined.
     bool HasSessionThread() const { return m_sessionThread.joinable(); }
 
+    // A read's messages are being applied now (a script waiting inside a handler keeps the event
+    // loop turning, so another read may arrive meanwhile).
+    bool IsDelivering() const { return m_delivering; }
+    // Queues task for the UI thread behind what is queued now, even when called there; dropped
+    // like PostToUi's tasks once the page is gone or closing.
+    void QueueOnUi(std::function<void()> task);
     // The received messages of one read, applied in order (UI thread; the session thread posts).
     // "Names" and "WindowList" are raised at most once each, after the last message. Once the
     // session is closed for good (also by one of these messages) the rest are dropped.

@@ -31,6 +31,9 @@ public:
     // UI thread: the page is about to join its session thread (disconnect, close, destruction).
     // Scripts still running for the session must stop, or the join would wait for them.
     virtual void StopScripts(ChatPageModel& page) { (void)page; }
+    // UI thread: the session thread was joined. Unless the page is closing for good, the session
+    // may connect again and its scripts may run again.
+    virtual void SessionThreadJoined(ChatPageModel& page) { (void)page; }
 };
 
 }  // namespace parlix::engine

@@ -160,13 +160,25 @@ private:
     std::vector<std::shared_ptr<ReceivedBatch>> m_spare;
 };
 
+// Applies a batch on the UI thread and gives it back to the pool. A batch that arrives while
+// another is being applied (a script run from a handler waits with the event loop turning) goes
+// behind it in the queue, so the lines keep their order.
+void ApplyBatch(ChatPageModel& page, std::shared_ptr<BatchPool> pool, std::shared_ptr<ReceivedBatch> batch)
+{
+    if (page.IsDelivering()) {
+        page.QueueOnUi([&page, pool = std::move(pool), batch = std::move(batch)]() mutable {
+            ApplyBatch(page, std::move(pool), std::move(batch));
+        });
+        return;
+    }
+    page.DeliverReceived(*batch);
+    pool->Give(std::move(batch));
+}
+
 // Hands a batch to the UI thread, which gives it back to the pool when it has applied it.
 void DeliverBatch(ChatPageModel& page, const std::shared_ptr<BatchPool>& pool, std::shared_ptr<ReceivedBatch> batch)
 {
-    page.PostToUi([&page, pool, batch = std::move(batch)]() mutable {
-        page.DeliverReceived(*batch);
-        pool->Give(std::move(batch));
-    });
+    page.PostToUi([&page, pool, batch = std::move(batch)]() mutable { ApplyBatch(page, pool, std::move(batch)); });
 }
 
 void ReceiveLoop(ChatPageModel& page, XSOCKET& socket, OutgoingQueue& queue)

@@ -4,8 +4,10 @@
 #include <utility>
 
 #include "commands/command_processor.h"
+#include "commands/script_run.h"
 #include "engine/server.h"
 #include "engine/session_list.h"
+#include "engine/session_ui.h"
 #include "scripting/script_output.h"
 
 namespace parlix::scripting {
@@ -23,18 +25,33 @@ AutomationResult Shown(bool shown)
 }  // namespace
 
 AutomationObject::AutomationObject(const std::shared_ptr<engine::SERVER>& session, ScriptArguments arguments)
-    : m_session(session), m_arguments(std::move(arguments))
+    : m_session(session), m_home(session), m_arguments(std::move(arguments))
 {
+}
+
+template <class Work>
+AutomationResult AutomationObject::OnHomeUi(Work&& work)
+{
+    const auto home = m_home.lock();
+    if (!home) return work();
+    // The caller's run goes along, so a script's lines count against its own bounds.
+    commands::ScriptRunState* run = commands::CurrentScriptRun();
+    AutomationResult result = AutomationResult::Refused;
+    const bool ran = engine::RunOnSessionUi(home, [&] {
+        const commands::AdoptedScriptRun adopted(run);
+        result = work();
+    });
+    return ran ? result : AutomationResult::NoSession;  // the run's own page is gone or closing
 }
 
 AutomationResult AutomationObject::Test()
 {
-    return Shown(ShowScriptMessage(Session(), u"Script Test", u"Hello from script!"));
+    return OnHomeUi([&] { return Shown(ShowScriptMessage(Session(), u"Script Test", u"Hello from script!")); });
 }
 
 AutomationResult AutomationObject::Alert(const std::u16string& message)
 {
-    return Shown(ShowScriptMessage(Session(), u"Parlix", message));
+    return OnHomeUi([&] { return Shown(ShowScriptMessage(Session(), u"Parlix", message)); });
 }
 
 std::u16string AutomationObject::Arg(int n) const
@@ -45,15 +62,17 @@ std::u16string AutomationObject::Arg(int n) const
 
 AutomationResult AutomationObject::Run(const std::u16string& line)
 {
-    const auto session = Session();
-    if (!session) return AutomationResult::NoSession;
-    commands::ExecuteLine(session, line);
-    return AutomationResult::Ok;
+    return OnHomeUi([&] {
+        const auto session = Session();
+        if (!session) return AutomationResult::NoSession;
+        commands::ExecuteLine(session, line);
+        return AutomationResult::Ok;
+    });
 }
 
 AutomationResult AutomationObject::AddServerText(const std::u16string& text)
 {
-    return AddServerLine(Session(), text) ? AutomationResult::Ok : AutomationResult::NoSession;
+    return OnHomeUi([&] { return AddServerLine(Session(), text) ? AutomationResult::Ok : AutomationResult::NoSession; });
 }
 
 bool AutomationObject::SetServerPtr(std::uint64_t handle)

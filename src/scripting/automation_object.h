@@ -48,8 +48,15 @@ public:
     std::shared_ptr<engine::SERVER> Session() const;
 
 private:
+    // Runs a member's work on the UI thread through the run's own session, so that a script
+    // bound to another session waits only on its own page (which gives up when its thread is
+    // being joined), never on a page that has no reason to give up.
+    template <class Work>
+    AutomationResult OnHomeUi(Work&& work);
+
     mutable std::mutex m_mutex;  // guards m_session only
     std::weak_ptr<engine::SERVER> m_session;
+    const std::weak_ptr<engine::SERVER> m_home;  // the session the run was made for; never rebound
     const ScriptArguments m_arguments;
 };
 

@@ -96,6 +96,12 @@ void InterruptScripts(std::uint64_t sessionHandle)
     FireMatching([sessionHandle](const Entry& entry) { return entry.session == sessionHandle; });
 }
 
+void ResumeScripts(std::uint64_t sessionHandle)
+{
+    std::lock_guard lock(g_mutex);
+    g_stoppedSessions.erase(sessionHandle);
+}
+
 void InterruptAllScripts()
 {
     {

@@ -21,9 +21,13 @@ private:
 };
 
 // Stops every script running for that session (called before its session thread is joined).
-// A script that registers for that session afterwards is stopped as it registers, so a trigger
-// that matched just before the close cannot keep the session thread from ending.
+// A script that registers for that session afterwards is stopped as it registers (until
+// ResumeScripts), so a trigger that matched just before the stop cannot keep the session thread
+// from ending.
 void InterruptScripts(std::uint64_t sessionHandle);
+// After the session's thread was joined, when the session goes on (a disconnect, not a close):
+// its scripts may run again.
+void ResumeScripts(std::uint64_t sessionHandle);
 // Stops every running script, and every script that registers afterwards (the program is quitting).
 void InterruptAllScripts();
 

@@ -14,9 +14,16 @@ void ScriptSessionHooks::CheckTriggers(engine::ChatPageModel& page, std::string_
     scripting::CheckTriggers(page.Session(), line, beforeRun);
 }
 
+// Until the join, no script may start for the session either (a trigger matched just before the
+// stop would otherwise hold the join); afterwards a session that goes on runs scripts again.
 void ScriptSessionHooks::StopScripts(engine::ChatPageModel& page)
 {
     if (page.Session()) InterruptScripts(page.Session()->Handle());
+}
+
+void ScriptSessionHooks::SessionThreadJoined(engine::ChatPageModel& page)
+{
+    if (page.Session() && !page.IsClosing()) ResumeScripts(page.Session()->Handle());
 }
 
 }  // namespace parlix::scripting

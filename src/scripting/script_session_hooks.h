@@ -12,6 +12,7 @@ public:
     void CheckTriggers(engine::ChatPageModel& page, std::string_view line,
                        const std::function<void()>& beforeRun) override;
     void StopScripts(engine::ChatPageModel& page) override;
+    void SessionThreadJoined(engine::ChatPageModel& page) override;
 };
 
 }  // namespace parlix::scripting

@@ -5,6 +5,8 @@
 
 #include <thread>
 
+#include "engine/chat_page_model.h"
+#include "engine/session_list.h"
 #include "scripting/script_fixture.h"
 
 namespace parlix::scripting {
@@ -100,6 +102,25 @@ TEST_F(AutomationObjectTest, AlertFromAnotherThreadIsShownOnTheUiThread) {
     EXPECT_EQ(result, AutomationResult::Ok);
     const std::vector<std::pair<std::u16string, std::u16string>> expected = {{u"Parlix", u"from a session thread"}};
     EXPECT_EQ(Boxes(boxes), expected);
+}
+
+// A script running for one session but bound to another waits only on its own page: when its
+// own session closes (and its thread would be joined), the call gives up instead of waiting for
+// the other page's UI thread for ever.
+TEST_F(AutomationObjectTest, ABoundScriptGivesUpWhenItsOwnSessionCloses) {
+    engine::ChatPageModel otherPage(dispatcher);
+    const auto other = std::make_shared<engine::SERVER>();
+    otherPage.SetSession(other);
+    engine::AddSession(other);
+    const auto object = MakeAutomationObject(session, {});
+    ASSERT_TRUE(object->SetServerPtr(other->Handle()));
+    AutomationResult result = AutomationResult::Ok;
+    std::thread script([&] { result = object->Run(u"/quote X"); });
+    while (dispatcher.Pending() == 0) std::this_thread::yield();  // the script waits for the UI thread
+    page->CloseSession();
+    script.join();
+    EXPECT_EQ(result, AutomationResult::NoSession);
+    engine::RemoveSession(other.get());
 }
 
 }  // namespace

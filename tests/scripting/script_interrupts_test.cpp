@@ -44,5 +44,23 @@ TEST(ScriptInterrupts, TheRegistryIsFreeWhileAnInterruptRuns) {
     EXPECT_EQ(calls, 1);
 }
 
+// A disconnect stops the session's scripts only until its thread was joined; a session that
+// goes on (reconnects) runs scripts again.
+TEST(ScriptInterrupts, ASessionThatGoesOnRunsScriptsAgain) {
+    constexpr std::uint64_t kSession = 424242;
+    InterruptScripts(kSession);
+    bool stopped = false;
+    {
+        const ScriptInterruptRegistration during(kSession, [&] { stopped = true; });
+    }
+    EXPECT_TRUE(stopped);
+    ResumeScripts(kSession);
+    stopped = false;
+    {
+        const ScriptInterruptRegistration after(kSession, [&] { stopped = true; });
+    }
+    EXPECT_FALSE(stopped);
+}
+
 }  // namespace
 }  // namespace parlix::scripting
