@@ -9,10 +9,9 @@
 #include "engine/session_hooks.h"
 #include "engine/utf_text.h"
 #include "support/http_test_server.h"
+#include "support/ngircd_page.h"
 #include "support/ngircd_server.h"
-#include "support/queue_dispatcher.h"
 #include "support/raw_irc_client.h"
-#include "support/recording_chat_view.h"
 #include "support/temp_dir.h"
 #include "settings/settings_store.h"
 
@@ -40,18 +39,12 @@ TEST(ChatbotNgircd, AnswersAPrivateMessageButNotAChannelMessage)
     reply.body = R"({"choices":[{"message":{"role":"assistant","content":"Hi bob, I am a bot."}}]})";
     service.Reply(reply);
 
-    test::QueueDispatcher dispatcher;
-    test::RecordingChatView view;
     ChatbotHooks hooks;
-    auto session = std::make_shared<engine::SERVER>();
-    session->host = u"127.0.0.1";
-    session->port = ircd.Port();
-    engine::ChatPageModel page(dispatcher, &hooks);
-    page.SetSession(session);
-    page.SetView(&view);
-    page.SetIdentitySource([] { return settings::IdentityValues{u"amy", u"amy", u"Amy"}; });
-    page.Connect();
-    ASSERT_TRUE(dispatcher.DrainUntil([&] { return session->registration == 2; }));
+    test::NgircdPage amy(ircd.Port(), &hooks, u"amy");
+    ASSERT_TRUE(amy.Register());
+    auto& dispatcher = amy.dispatcher;
+    auto& session = amy.session;
+    auto& page = amy.page;
     engine::SendProtocolLine(*session, std::string_view("JOIN #parlix"));
     ASSERT_TRUE(dispatcher.DrainUntil([&] { return session->FindChannel(u"#parlix") != nullptr; }));
 

@@ -7,10 +7,9 @@
 #include "engine/chat_page_model.h"
 #include "engine/session_hooks.h"
 #include "settings/settings_store.h"
+#include "support/ngircd_page.h"
 #include "support/ngircd_server.h"
-#include "support/queue_dispatcher.h"
 #include "support/raw_irc_client.h"
-#include "support/recording_chat_view.h"
 #include "support/temp_dir.h"
 #include "support/ui_services_fake.h"
 
@@ -38,18 +37,11 @@ TEST_F(FilesNgircd, AnOfferedFileIsReceivedIntoTheChosenFile)
     test::NgircdServer ircd;
     ASSERT_TRUE(ircd.Running()) << ircd.Log();
 
-    test::QueueDispatcher dispatcher;
-    test::RecordingChatView view;
     OfferHooks hooks;
-    auto session = std::make_shared<engine::SERVER>();
-    session->host = u"127.0.0.1";
-    session->port = ircd.Port();
-    engine::ChatPageModel page(dispatcher, &hooks);
-    page.SetSession(session);
-    page.SetView(&view);
-    page.SetIdentitySource([] { return settings::IdentityValues{u"amy", u"amy", u"Amy"}; });
-    page.Connect();
-    ASSERT_TRUE(dispatcher.DrainUntil([&] { return session->registration == 2; }));
+    test::NgircdPage amy(ircd.Port(), &hooks, u"amy");
+    ASSERT_TRUE(amy.Register());
+    auto& dispatcher = amy.dispatcher;
+    auto& page = amy.page;
 
     std::string sent(300000, '\0');
     for (std::size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<char>(i % 251);

@@ -75,6 +75,20 @@ protected:
         });
     }
 
+    // Connects us and registers alice; both end up in #scripts.
+    void MeetInChannel(test::RawIrcClient& alice)
+    {
+        page->Connect();
+        ASSERT_TRUE(DrainUntil([&] { return session->registration == 2; }));
+        engine::SendProtocolLine(*session, std::string_view("JOIN #scripts"));
+        ASSERT_TRUE(DrainUntil([&] { return session->FindChannel(u"#scripts") != nullptr; }));
+        alice.Send("NICK alice");
+        alice.Send("USER alice 0 * :Alice");
+        ASSERT_FALSE(WaitFor(alice, " 001 alice ").empty());
+        alice.Send("JOIN #scripts");
+        ASSERT_FALSE(WaitFor(alice, " 366 alice #scripts ").empty());
+    }
+
     test::NgircdServer ircd;
     test::QueueDispatcher dispatcher;
     test::RecordingChatView view;
@@ -114,17 +128,8 @@ TEST_F(ScriptNgircdTest, TriggersOfEachKindAnswerAnotherClient)
                    u"var who = Parlix.Arg(1);\nParlix.run('/msg ' + Parlix.arg(2) + ' pong ' + who + ' ' + Parlix.Arg(3));",
                    {u":(alice)!\\S+ PRIVMSG (#scripts) :ping-js (.*)"}),
     });
-    page->Connect();
-    ASSERT_TRUE(DrainUntil([&] { return session->registration == 2; }));
-    engine::SendProtocolLine(*session, std::string_view("JOIN #scripts"));
-    ASSERT_TRUE(DrainUntil([&] { return session->FindChannel(u"#scripts") != nullptr; }));
-
     test::RawIrcClient alice(ircd.Port());
-    alice.Send("NICK alice");
-    alice.Send("USER alice 0 * :Alice");
-    ASSERT_FALSE(WaitFor(alice, " 001 alice ").empty());
-    alice.Send("JOIN #scripts");
-    ASSERT_FALSE(WaitFor(alice, " 366 alice #scripts ").empty());
+    ASSERT_NO_FATAL_FAILURE(MeetInChannel(alice));
 
     alice.Send("PRIVMSG #scripts :ping-cmd");
     EXPECT_NE(WaitFor(alice, "PRIVMSG #scripts :pong from the list"), "");
@@ -174,17 +179,8 @@ TEST_F(DbusScriptNgircdTest, APowerShellTriggerAnswersThroughTheBus)
     std::filesystem::permissions(bin.File("powershell"), std::filesystem::perms::owner_all);
     const test::ScopedEnv path("PATH", bin.Path().string());
     Scripts().Replace({MakeScript(u"PongPs", kPowerShell, u"Write-Host pong", {u":alice!\\S+ PRIVMSG #scripts :ping-ps (.*)"})});
-    page->Connect();
-    ASSERT_TRUE(DrainUntil([&] { return session->registration == 2; }));
-    engine::SendProtocolLine(*session, std::string_view("JOIN #scripts"));
-    ASSERT_TRUE(DrainUntil([&] { return session->FindChannel(u"#scripts") != nullptr; }));
-
     test::RawIrcClient alice(ircd.Port());
-    alice.Send("NICK alice");
-    alice.Send("USER alice 0 * :Alice");
-    ASSERT_FALSE(WaitFor(alice, " 001 alice ").empty());
-    alice.Send("JOIN #scripts");
-    ASSERT_FALSE(WaitFor(alice, " 366 alice #scripts ").empty());
+    ASSERT_NO_FATAL_FAILURE(MeetInChannel(alice));
     alice.Send("PRIVMSG #scripts :ping-ps now");
     EXPECT_NE(WaitFor(alice, "PRIVMSG #scripts :pong-ps now"), "");
 }
