@@ -167,11 +167,6 @@ bool ChatPageModel::IsClosing() const
     return m_control->closing;
 }
 
-bool ChatPageModel::IsStopping() const
-{
-    std::lock_guard lock(m_control->mutex);
-    return m_control->closing || m_control->stopping;
-}
 
 settings::IdentityValues ChatPageModel::ReadStoredIdentity() const
 {

@@ -71,8 +71,6 @@ public:
     bool RunOnUiAndWait(const std::function<void()>& work);
     // The page is closing its session for good. Any thread.
     bool IsClosing() const;
-    // The page is closing its session or ending its connection (joining its thread). Any thread.
-    bool IsStopping() const;
 
     // Stores a display line (CR LF is appended) in window, or in the server window when window
     // is null, and draws it when that window is shown and not paused; otherwise marks the

@@ -94,9 +94,9 @@ void Register(ChatPageModel& page, OutgoingQueue& queue, const NICK& identity, c
 void TakeLine(ChatPageModel& page, OutgoingQueue& queue, std::string_view line,
               const std::shared_ptr<ReceivedBatch>& current, const std::function<void()>& handOver)
 {
-    // Once the connection is being ended, no new script starts (its thread is about to be joined).
-    SessionHooks* hooks = page.Hooks();
-    if (hooks && !page.IsStopping()) hooks->CheckTriggers(page, line, handOver);
+    // No lock per line: a script that would start while the connection is being ended is
+    // stopped by the hooks as it registers (StopScripts), and its lines give up waiting.
+    if (SessionHooks* hooks = page.Hooks()) hooks->CheckTriggers(page, line, handOver);
     // Only now: handOver may have replaced the batch.
     ReceivedBatch& batch = *current;
     Message& message = batch.Next(line.size());
