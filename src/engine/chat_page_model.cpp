@@ -437,8 +437,18 @@ void ChatPageModel::Connect()
     m_session->SetOutgoing(outgoing);
     NotifyConnectionState();
     m_freshNames = true;
-    SessionStart start{connection,      outgoing,          m_sendTimeout,      m_session->host,
-                       m_session->port, m_session->useTls, m_session->password};
+    SessionStart start;
+    start.connection = connection;
+    start.outgoing = outgoing;
+    start.sendTimeout = m_sendTimeout;
+    start.host = m_session->host;
+    start.port = m_session->port;
+    start.useTls = m_session->useTls;
+    start.password = m_session->password;
+    start.saslAccount = m_session->saslAccount;
+    start.saslPassword = m_session->saslPassword;
+    start.saslExternal = m_session->saslExternal;
+    start.saslPlainInClear = m_session->saslPlainInClear;
     m_sessionThread = std::thread(SessionThread, std::ref(*this), std::move(start));
     FocusInput();
 }

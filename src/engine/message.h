@@ -9,6 +9,9 @@
 namespace parlix::engine {
 
 struct Message {
+    // The message tags as received, without the leading "@" and still escaped ("time=...;msgid=x");
+    // empty when the line has none. Read values with TagValue (message_tags.h).
+    std::string tags;
     // The prefix without its ":"; empty when the line has none.
     std::u16string prefix;
     // NickFromPrefix of the prefix; every field empty without a prefix.

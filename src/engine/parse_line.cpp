@@ -161,8 +161,24 @@ int NumericValue(std::string_view word)
     return NumericValueOf(word);
 }
 
+TaggedLine SplitTags(std::string_view line)
+{
+    if (line.empty() || line.front() != '@') return {{}, line};
+    const std::size_t blank = line.find(' ');
+    const std::string_view tags = line.substr(1, blank == std::string_view::npos ? line.npos : blank - 1);
+    std::string_view rest;
+    if (blank != std::string_view::npos) {
+        const std::size_t start = line.find_first_not_of(' ', blank);
+        if (start != std::string_view::npos) rest = line.substr(start);
+    }
+    return {tags.size() <= kMaxTagBytes ? tags : std::string_view(), rest};
+}
+
 void ParseLine(std::string_view line, Message& message)
 {
+    const TaggedLine tagged = SplitTags(line);
+    message.tags.assign(tagged.tags);
+    line = tagged.rest;
     // The line is converted once and then cut. That gives the same pieces as cutting the bytes
     // and converting each piece: separators and ":" are ASCII, and an ASCII byte is never part of
     // a multi-byte sequence, so each one stays a single unit at its place (a malformed sequence

@@ -27,6 +27,12 @@ std::shared_ptr<SERVER> SERVER::CopyRecord() const
     auto copy = std::make_shared<SERVER>();
     copy->startupCommands = startupCommands;
     copy->favoriteChannels = favoriteChannels;
+    copy->saslAccount = saslAccount;
+    copy->saslPassword = saslPassword;
+    copy->saslExternal = saslExternal;
+    copy->saslPlainInClear = saslPlainInClear;
+    copy->certificateFile = certificateFile;
+    copy->reconnectOnDrop = reconnectOnDrop;
     copy->group = group;
     copy->displayName = displayName;
     copy->addresses = addresses;

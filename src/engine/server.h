@@ -55,6 +55,13 @@ public:
     std::u16string password;
     int port = 6667;
     bool useTls = false;
+    // SASL and reconnection fields of the stored record (see settings::ServerRecord).
+    std::u16string saslAccount;
+    std::u16string saslPassword;
+    bool saslExternal = false;
+    bool saslPlainInClear = false;
+    std::u16string certificateFile;
+    bool reconnectOnDrop = false;
     // The stored record is selected in the servers page's list; unused by sessions.
     bool Selected = false;
 

@@ -96,17 +96,20 @@ void TakeLine(ChatPageModel& page, OutgoingQueue& queue, std::string_view line,
 {
     // No lock per line: a script that would start while the connection is being ended is
     // stopped by the hooks as it registers (StopScripts), and its lines give up waiting.
-    if (SessionHooks* hooks = page.Hooks()) hooks->CheckTriggers(page, line, handOver);
+    // Triggers, PONG and the lines handlers show see the line without its tags, as a server
+    // without message tags sends it; the parsed message keeps the tags.
+    const std::string_view untagged = SplitTags(line).rest;
+    if (SessionHooks* hooks = page.Hooks()) hooks->CheckTriggers(page, untagged, handOver);
     // Only now: handOver may have replaced the batch.
     ReceivedBatch& batch = *current;
     Message& message = batch.Next(line.size());
     ParseLine(line, message);
     using namespace std::string_view_literals;
     if (std::u16string_view(message.command) == u"PING"sv) {
-        queue.Append(PongReply(line), OutgoingLane::Priority);
+        queue.Append(PongReply(untagged), OutgoingLane::Priority);
         return;
     }
-    batch.Add(line);
+    batch.Add(untagged);
 }
 
 // The line, in the UI's language, that says why a session ended when its server stopped taking

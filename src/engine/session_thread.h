@@ -11,6 +11,7 @@ namespace parlix::engine {
 class ChatPageModel;
 class OutgoingQueue;
 class XSOCKET;
+struct TlsClientCertificate;
 
 // What a session thread needs, copied from the session on the UI thread when it starts, so the
 // thread never reads the window model.
@@ -24,6 +25,14 @@ struct SessionStart {
     int port = 0;
     bool useTls = false;
     std::u16string password;
+    // SASL: PLAIN with this account and password when both are set; EXTERNAL with the client
+    // certificate when saslExternal. PLAIN goes over a connection without TLS only when allowed.
+    std::u16string saslAccount;
+    std::u16string saslPassword;
+    bool saslExternal = false;
+    bool saslPlainInClear = false;
+    // The certificate presented to a TLS server; null: a new one for this connection.
+    std::shared_ptr<const TlsClientCertificate> clientCertificate;
 };
 
 // Connects (IPv6 socket reaching IPv4 too, then an IPv4 socket), registers (PASS when a password

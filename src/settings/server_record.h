@@ -20,6 +20,13 @@ struct ServerRecord {
     std::u16string password;          // "Password": revealed here, sealed in the document
     std::u16string autoCommands;      // "Auto": startup commands, one per CR-separated line
     std::u16string favoriteChannels;  // "FavoriteChannels": channels separated by ","
+    std::u16string saslAccount;       // "SaslAccount": account name for SASL PLAIN; empty: no PLAIN
+    std::u16string saslPassword;      // "SaslPassword": revealed here, sealed in the document
+    bool saslExternal = false;        // "SaslExternal": log in with the record's own certificate
+    bool saslPlainInClear = false;    // "SaslPlainInClear": PLAIN also on a connection without TLS
+    std::u16string certificate;       // "Certificate": the record's own certificate file in the
+                                      // data folder; empty until it is first made
+    bool reconnect = false;           // "Reconnect": reconnect when the connection drops
 
     bool operator==(const ServerRecord&) const = default;
 };

@@ -15,6 +15,11 @@ inline constexpr std::string_view kAiApiKey = "AI_APIKey";  // secret
 inline constexpr std::string_view kAiModel = "AI_Model";
 inline constexpr std::string_view kAiAnswerOnly = "AI_AnswerOnly";  // nicks, separated by commas or blanks
 inline constexpr std::string_view kAiMaxPerHour = "AI_MaxPerHour";
+inline constexpr std::string_view kTimeColumn = "TimeColumn";      // "1" shows each line's time, "0" not
+inline constexpr std::string_view kTimeFormat = "TimeFormat";      // index of the time column's format
+inline constexpr std::string_view kSendBurst = "SendBurst";        // lines sent at once before pacing starts
+inline constexpr std::string_view kSendInterval = "SendInterval";  // milliseconds between paced lines
+inline constexpr std::string_view kHistoryLines = "HistoryLines";  // history fetched when a window opens
 
 // Children of the root.
 inline constexpr std::string_view kNickElement = "Nick";
@@ -35,6 +40,12 @@ inline constexpr std::string_view kSsl = "SSL";
 inline constexpr std::string_view kPassword = "Password";  // secret
 inline constexpr std::string_view kAuto = "Auto";
 inline constexpr std::string_view kFavoriteChannels = "FavoriteChannels";
+inline constexpr std::string_view kSaslAccount = "SaslAccount";
+inline constexpr std::string_view kSaslPassword = "SaslPassword";  // secret
+inline constexpr std::string_view kSaslExternal = "SaslExternal";
+inline constexpr std::string_view kSaslPlainInClear = "SaslPlainInClear";
+inline constexpr std::string_view kCertificate = "Certificate";
+inline constexpr std::string_view kReconnect = "Reconnect";
 // Name of a server entry element.
 inline constexpr std::string_view kServerEntry = "s";
 
@@ -44,6 +55,11 @@ inline constexpr int kDefaultLetterSize = 14;
 inline constexpr int kDefaultTheme = 0;
 inline constexpr int kDefaultPort = 6667;
 inline constexpr int kDefaultAiMaxPerHour = 60;
+inline constexpr bool kDefaultTimeColumn = true;
+inline constexpr int kDefaultTimeFormat = 0;
+inline constexpr int kDefaultSendBurst = 5;
+inline constexpr int kDefaultSendInterval = 2000;
+inline constexpr int kDefaultHistoryLines = 100;
 
 // The ranges a value must lie in to be used; outside them the default above is used instead.
 inline constexpr int kLowestPort = 1;

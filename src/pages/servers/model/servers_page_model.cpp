@@ -221,6 +221,12 @@ void ServersPageModel::Connect()
     session->useTls = record.ssl;
     session->startupCommands = record.autoCommands;
     session->favoriteChannels = record.favoriteChannels;
+    session->saslAccount = record.saslAccount;
+    session->saslPassword = record.saslPassword;
+    session->saslExternal = record.saslExternal;
+    session->saslPlainInClear = record.saslPlainInClear;
+    session->certificateFile = record.certificate;
+    session->reconnectOnDrop = record.reconnect;
     session->host = PickHost(hosts, HostGenerator());
     SetConnectMessage({});
     if (m_openSession) {
