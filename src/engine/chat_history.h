@@ -1,0 +1,96 @@
+// Server-kept history of channels and queries: the requests, the batches that answer them, and
+// which of their messages a window still lacks.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/line_time.h"
+#include "engine/message.h"
+
+namespace parlix::engine {
+
+// The newest message a window has from the server: where a later fetch starts.
+struct HistoryMark {
+    LineTime time = 0;  // 0: the window has nothing from the server yet
+    std::string msgid;  // empty when the server gave none
+};
+
+// The request for a window's latest `limit` messages: all recent ones without a mark, else only
+// those after it (by msgid when known, else by time).
+//   {"#c", {}, 100}                  -> "CHATHISTORY LATEST #c * 100"
+//   {"#c", {t, "abc"}, 100}          -> "CHATHISTORY LATEST #c msgid=abc 100"
+//   {"#c", {1319042451620, ""}, 50}  -> "CHATHISTORY LATEST #c timestamp=2011-10-19T16:40:51.620Z 50"
+std::string HistoryRequest(std::u16string_view target, const HistoryMark& mark, int limit);
+
+// The time a received message happened: its server-time tag, else `arrival`.
+LineTime MessageTime(const Message& message, LineTime arrival);
+
+// One finished history batch: the messages a server sent for target, in time order.
+struct HistoryBatch {
+    std::u16string target;
+    struct Entry {
+        Message message;
+        LineTime time = 0;
+    };
+    std::vector<Entry> entries;
+};
+
+// Sorts the messages of history batches out of a connection's traffic (UI thread). A batch opens
+// with "BATCH +ref chathistory <target>" (or a batch nested in one), gathers every message tagged
+// "batch=ref" and is finished by "BATCH -ref". Sizes are bounded so that a server cannot make the
+// client hold unbounded history: at most kMaxOpen open batches and kMaxEntries messages each;
+// more are dropped.
+class HistoryBatches {
+public:
+    static constexpr std::size_t kMaxOpen = 32;
+    static constexpr std::size_t kMaxEntries = 10'000;
+
+    // True when message belongs to history (it opened, closed or is inside a history batch) and
+    // must not be handled as live traffic. arrival is the time of its read.
+    bool Take(const Message& message, LineTime arrival);
+    // The batches finished since the last call, in the order they finished.
+    std::vector<HistoryBatch> TakeFinished();
+    // The connection ended: open batches are dropped.
+    void Clear();
+
+private:
+    struct Open {
+        std::string ref;
+        std::string outer;  // the history batch this one is nested in, or empty
+        HistoryBatch batch;
+    };
+    Open* Find(std::string_view ref);
+    bool OnBatch(const Message& message);
+
+    std::vector<Open> m_open;
+    std::vector<HistoryBatch> m_finished;
+};
+
+// Which messages of a fetch a window still lacks (UI thread, one per window). Live messages that
+// arrive while the fetch is out are noted, so that neither they nor the lines the window had
+// before (the mark) are shown a second time.
+class HistoryGap {
+public:
+    // A fetch from mark was sent.
+    void Requested(const HistoryMark& mark);
+    bool IsRequested() const { return m_requested; }
+    // A live message was shown in the window at time.
+    void ShownLive(const Message& message, LineTime time);
+    // True when a history message is new to the window; it is then counted as shown.
+    bool IsNew(const Message& message, LineTime time);
+    // The fetch's batch has been shown.
+    void Finished();
+
+private:
+    static constexpr std::size_t kMaxKeys = 4096;
+    static std::string Key(const Message& message, LineTime time);
+
+    bool m_requested = false;
+    HistoryMark m_from;
+    std::vector<std::string> m_seen;
+};
+
+}  // namespace parlix::engine
