@@ -13,6 +13,7 @@
 #include <openssl/rand.h>
 
 #include "engine/utf_text.h"
+#include "settings/ui_messages.h"
 
 namespace parlix::engine {
 namespace {
@@ -223,6 +224,25 @@ PersistentCertificate LoadOrCreateCertificate(const std::filesystem::path& folde
         return Create(folder);
     }
     return loaded;
+}
+
+std::u16string CertificateProblem(const std::filesystem::path& folder, const PersistentCertificate& result)
+{
+    using settings::UiMessage;
+    switch (result.status) {
+    case CertificateStatus::Loaded:
+    case CertificateStatus::Created:
+        return {};
+    case CertificateStatus::BadName:
+        return settings::FormatUiMessage(UiMessage::CertificateNotUsable,
+                                         {result.fileName, u"the name leads outside " + ToUtf16(folder.string())});
+    case CertificateStatus::Unreadable:
+        return settings::FormatUiMessage(UiMessage::CertificateNotUsable,
+                                         {ToUtf16((folder / ToUtf8(result.fileName)).string()), ToUtf16(result.reason)});
+    case CertificateStatus::NotCreated:
+        break;
+    }
+    return settings::FormatUiMessage(UiMessage::CertificateNotMade, {ToUtf16(folder.string()), ToUtf16(result.reason)});
 }
 
 std::string FingerprintHex(const TlsClientCertificate& certificate) { return Fingerprint(certificate, false); }

@@ -44,6 +44,10 @@ PersistentCertificate LoadCertificate(const std::filesystem::path& folder, std::
 // with mode 0600, never readable by others, and never replaces an existing file.
 PersistentCertificate LoadOrCreateCertificate(const std::filesystem::path& folder, std::u16string_view fileName);
 
+// What the user is told when result holds no certificate (in the current language, naming the
+// file and why); empty when it does.
+std::u16string CertificateProblem(const std::filesystem::path& folder, const PersistentCertificate& result);
+
 // The SHA-256 fingerprint of the certificate: lower-case hex without separators, the form
 // network services take ("3fa5..."), and upper-case pairs separated by colons ("3F:A5:...").
 std::string FingerprintHex(const TlsClientCertificate& certificate);
