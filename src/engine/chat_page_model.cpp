@@ -7,6 +7,7 @@
 
 #include "engine/chat_view.h"
 #include "engine/outgoing_queue.h"
+#include "engine/persistent_certificate.h"
 #include "engine/protocol_line.h"
 #include "engine/session_hooks.h"
 #include "engine/session_list.h"
@@ -14,6 +15,7 @@
 #include "engine/ui_dispatcher.h"
 #include "engine/utf_text.h"
 #include "engine/xsocket.h"
+#include "settings/settings_store.h"
 
 namespace parlix::engine {
 
@@ -449,8 +451,19 @@ void ChatPageModel::Connect()
     start.saslPassword = m_session->saslPassword;
     start.saslExternal = m_session->saslExternal;
     start.saslPlainInClear = m_session->saslPlainInClear;
+    start.clientCertificate = RecordCertificate();
     m_sessionThread = std::thread(SessionThread, std::ref(*this), std::move(start));
     FocusInput();
+}
+
+std::shared_ptr<const TlsClientCertificate> ChatPageModel::RecordCertificate()
+{
+    // Without a file of its own (EXTERNAL off, or never made) the connection makes a certificate.
+    if (!m_session->saslExternal || m_session->certificateFile.empty()) return nullptr;
+    const std::filesystem::path folder = CertificatesFolder(settings::DataFolder());
+    const PersistentCertificate own = LoadCertificate(folder, m_session->certificateFile);
+    if (!own.certificate) AddLine(nullptr, u"\x03" u"04" + CertificateProblem(folder, own));  // colour 4: red
+    return own.certificate;
 }
 
 void ChatPageModel::ConnectionEnded()

@@ -21,6 +21,7 @@ namespace parlix::engine {
 class ChatView;
 class SessionHooks;
 class UiDispatcher;
+struct TlsClientCertificate;
 
 // Presents one session to its chat page and runs its connection.
 //
@@ -163,6 +164,9 @@ private:
     void SendQuit();
     void DropOutgoing();
     void SetStopping(bool stopping);
+    // The session's own certificate when it logs in with EXTERNAL and has one; null otherwise,
+    // and when the file cannot be used (told in the server window).
+    std::shared_ptr<const TlsClientCertificate> RecordCertificate();
 
     UiDispatcher& m_dispatcher;
     SessionHooks* m_hooks;

@@ -17,6 +17,17 @@ void SetText(XMLK::XMLElement& entry, std::string_view key, const std::u16string
     entry.FindOrAddVariable(key)->SetValueWide(value);
 }
 
+// Any number but 0 is on; empty or not a number is off.
+bool Flag(XMLK::XMLElement& entry, std::string_view key)
+{
+    return ParseScanfInt(entry.FindOrAddVariable(key)->Value()).value_or(0) != 0;
+}
+
+void SetFlag(XMLK::XMLElement& entry, std::string_view key, bool on)
+{
+    entry.FindOrAddVariable(key)->SetValue(on ? "1" : "0");
+}
+
 XMLK::XMLElement& ServersElement(XMLK::XML& doc) { return *doc.root.FindOrAddChild(keys::kServersElement); }
 
 }  // namespace
@@ -33,10 +44,16 @@ ServerRecord ReadServerRecord(XMLK::XMLElement& entry)
     record.name = Text(entry, keys::kServerName);
     record.address = Text(entry, keys::kAddress);
     record.port = PortOrDefault(ParseScanfInt(entry.FindOrAddVariable(keys::kPort)->Value()));
-    record.ssl = ParseScanfInt(entry.FindOrAddVariable(keys::kSsl)->Value()).value_or(0) != 0;
+    record.ssl = Flag(entry, keys::kSsl);
     record.password = RevealSecret(*entry.FindOrAddVariable(keys::kPassword));
     record.autoCommands = Text(entry, keys::kAuto);
     record.favoriteChannels = Text(entry, keys::kFavoriteChannels);
+    record.saslAccount = Text(entry, keys::kSaslAccount);
+    record.saslPassword = RevealSecret(*entry.FindOrAddVariable(keys::kSaslPassword));
+    record.saslExternal = Flag(entry, keys::kSaslExternal);
+    record.saslPlainInClear = Flag(entry, keys::kSaslPlainInClear);
+    record.certificate = Text(entry, keys::kCertificate);
+    record.reconnect = Flag(entry, keys::kReconnect);
     return record;
 }
 
@@ -46,10 +63,16 @@ void WriteServerRecord(XMLK::XMLElement& entry, const ServerRecord& record)
     SetText(entry, keys::kServerName, record.name);
     SetText(entry, keys::kAddress, record.address);
     entry.FindOrAddVariable(keys::kPort)->SetValue(FormatInt(record.port));
-    entry.FindOrAddVariable(keys::kSsl)->SetValue(record.ssl ? "1" : "0");
+    SetFlag(entry, keys::kSsl, record.ssl);
     StoreSecret(*entry.FindOrAddVariable(keys::kPassword), record.password);
     SetText(entry, keys::kAuto, record.autoCommands);
     SetText(entry, keys::kFavoriteChannels, record.favoriteChannels);
+    SetText(entry, keys::kSaslAccount, record.saslAccount);
+    StoreSecret(*entry.FindOrAddVariable(keys::kSaslPassword), record.saslPassword);
+    SetFlag(entry, keys::kSaslExternal, record.saslExternal);
+    SetFlag(entry, keys::kSaslPlainInClear, record.saslPlainInClear);
+    SetText(entry, keys::kCertificate, record.certificate);
+    SetFlag(entry, keys::kReconnect, record.reconnect);
 }
 
 std::vector<ServerRecord> ReadServers()

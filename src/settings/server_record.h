@@ -36,7 +36,8 @@ int PortOrDefault(std::optional<int> port);
 
 // Reading and writing one entry element; the caller holds the settings lock (WithSettings).
 // Both touch the attributes in the order Group, Name, Address, Port, SSL, Password, Auto,
-// FavoriteChannels, adding the missing ones in that order; present ones keep their places.
+// FavoriteChannels, SaslAccount, SaslPassword, SaslExternal, SaslPlainInClear, Certificate,
+// Reconnect, adding the missing ones in that order; present ones keep their places.
 ServerRecord ReadServerRecord(XMLK::XMLElement& entry);
 void WriteServerRecord(XMLK::XMLElement& entry, const ServerRecord& record);
 

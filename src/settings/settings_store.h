@@ -19,9 +19,10 @@ namespace parlix::settings {
 // mutex is recursive: code inside WithSettings may call the helpers below, or SaveSettings.
 // Never wait, post to another thread or run a script while holding it.
 //
-// Secrets (AI_APIKey on the root, Password on server entries) are kept in the document in their
-// protected form, the same text the file holds; the helpers here and in server_record.h reveal
-// them only to the caller that asks and protect new values as they are written. A plain value
+// Secrets (AI_APIKey on the root, Password and SaslPassword on server entries) are kept in the
+// document in their protected form, the same text the file holds; the helpers here and in
+// server_record.h reveal them only to the caller that asks and protect new values as they are
+// written. A plain value
 // found in an older file stays readable and is protected by the next save. Code that reads a
 // secret attribute directly through WithSettings sees the protected form, never the secret.
 

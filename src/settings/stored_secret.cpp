@@ -57,7 +57,9 @@ BlankedSecrets SealPlainSecrets(XMLK::XML& doc)
     for (const auto& servers : doc.root.Children()) {
         if (!servers || servers->name != keys::kServersElement) continue;
         for (const auto& entry : servers->Children()) {
-            if (entry) SealNamed(*entry, keys::kPassword, blanked);
+            if (!entry) continue;
+            SealNamed(*entry, keys::kPassword, blanked);
+            SealNamed(*entry, keys::kSaslPassword, blanked);
         }
     }
     return blanked;

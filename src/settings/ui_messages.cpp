@@ -58,6 +58,15 @@ constexpr Table kEnglish = {
     u"From %1",
     u"Not received: a file already exists at:\n%1\nReceived files never replace a file. Choose another name.",
     u"No files offered yet. When someone sends you a file, it appears here.",
+    u"SASL account",
+    u"SASL password",
+    u"Log in with this computer's certificate (SASL EXTERNAL)",
+    u"SHA-256 fingerprint",
+    u"Copy",
+    u"Allow SASL PLAIN without TLS",
+    u"Reconnect when the connection drops",
+    u"The certificate file %1 cannot be used: %2. It is left as it is; connections present a new certificate each time instead.",
+    u"No certificate could be made in %1: %2. Connections present a new certificate each time instead.",
 };
 
 constexpr Table kArabic = {
@@ -103,6 +112,15 @@ constexpr Table kArabic = {
     u"من %1",
     u"لم يُستلم: يوجد ملف بالفعل في:\n%1\nالملفات المستلمة لا تحل محل أي ملف أبدًا. اختر اسمًا آخر.",
     u"لم يُعرض أي ملف بعد. عندما يرسل إليك أحد ملفًا، يظهر هنا.",
+    u"حساب SASL",
+    u"كلمة مرور SASL",
+    u"تسجيل الدخول بشهادة هذا الحاسوب (SASL EXTERNAL)",
+    u"بصمة SHA-256",
+    u"نسخ",
+    u"السماح بـ SASL PLAIN بدون TLS",
+    u"إعادة الاتصال عند انقطاعه",
+    u"لا يمكن استخدام ملف الشهادة %1: %2. تُرك كما هو؛ وتقدّم الاتصالات بدلاً منه شهادة جديدة في كل مرة.",
+    u"تعذّر إنشاء شهادة في %1: %2. تقدّم الاتصالات بدلاً منها شهادة جديدة في كل مرة.",
 };
 
 constexpr Table kChinese = {
@@ -146,6 +164,15 @@ constexpr Table kChinese = {
     u"来自 %1",
     u"未接收：该位置已存在文件：\n%1\n接收的文件从不替换已有文件。请选择其他名称。",
     u"尚无文件传送请求。当有人向您发送文件时，它会显示在这里。",
+    u"SASL 帐户",
+    u"SASL 密码",
+    u"使用本机证书登录 (SASL EXTERNAL)",
+    u"SHA-256 指纹",
+    u"复制",
+    u"允许在无 TLS 时使用 SASL PLAIN",
+    u"连接断开时重新连接",
+    u"无法使用证书文件 %1：%2。该文件保持不变；连接将改为每次提供一个新证书。",
+    u"无法在 %1 中创建证书：%2。连接将改为每次提供一个新证书。",
 };
 
 constexpr Table kGerman = {
@@ -193,6 +220,15 @@ constexpr Table kGerman = {
     u"Von %1",
     u"Nicht empfangen: Hier gibt es bereits eine Datei:\n%1\nEmpfangene Dateien ersetzen nie eine vorhandene Datei. Wählen Sie einen anderen Namen.",
     u"Noch keine Dateien angeboten. Wenn Ihnen jemand eine Datei sendet, erscheint sie hier.",
+    u"SASL-Konto",
+    u"SASL-Passwort",
+    u"Mit dem Zertifikat dieses Computers anmelden (SASL EXTERNAL)",
+    u"SHA-256-Fingerabdruck",
+    u"Kopieren",
+    u"SASL PLAIN auch ohne TLS erlauben",
+    u"Bei Verbindungsabbruch neu verbinden",
+    u"Die Zertifikatsdatei %1 kann nicht verwendet werden: %2. Sie bleibt unverändert; Verbindungen legen stattdessen jedes Mal ein neues Zertifikat vor.",
+    u"In %1 konnte kein Zertifikat erstellt werden: %2. Verbindungen legen stattdessen jedes Mal ein neues Zertifikat vor.",
 };
 
 constexpr Table kGreek = {
@@ -240,6 +276,15 @@ constexpr Table kGreek = {
     u"Από %1",
     u"Δεν έγινε λήψη: υπάρχει ήδη αρχείο στη θέση:\n%1\nΤα ληφθέντα αρχεία δεν αντικαθιστούν ποτέ ένα αρχείο. Επιλέξτε άλλο όνομα.",
     u"Δεν έχουν προσφερθεί ακόμη αρχεία. Όταν κάποιος σας στείλει ένα αρχείο, θα εμφανιστεί εδώ.",
+    u"Λογαριασμός SASL",
+    u"Κωδικός SASL",
+    u"Σύνδεση με το πιστοποιητικό αυτού του υπολογιστή (SASL EXTERNAL)",
+    u"Αποτύπωμα SHA-256",
+    u"Αντιγραφή",
+    u"Να επιτρέπεται SASL PLAIN χωρίς TLS",
+    u"Επανασύνδεση όταν διακοπεί η σύνδεση",
+    u"Το αρχείο πιστοποιητικού %1 δεν μπορεί να χρησιμοποιηθεί: %2. Μένει ως έχει· οι συνδέσεις παρουσιάζουν αντί γι' αυτό νέο πιστοποιητικό κάθε φορά.",
+    u"Δεν ήταν δυνατή η δημιουργία πιστοποιητικού στο %1: %2. Οι συνδέσεις παρουσιάζουν αντί γι' αυτό νέο πιστοποιητικό κάθε φορά.",
 };
 
 constexpr Table kSpanish = {
@@ -287,6 +332,15 @@ constexpr Table kSpanish = {
     u"De %1",
     u"No recibido: ya existe un archivo en:\n%1\nLos archivos recibidos nunca reemplazan un archivo. Elija otro nombre.",
     u"Aún no se ha ofrecido ningún archivo. Cuando alguien le envíe un archivo, aparecerá aquí.",
+    u"Cuenta SASL",
+    u"Contraseña SASL",
+    u"Iniciar sesión con el certificado de este equipo (SASL EXTERNAL)",
+    u"Huella SHA-256",
+    u"Copiar",
+    u"Permitir SASL PLAIN sin TLS",
+    u"Reconectar cuando se corte la conexión",
+    u"No se puede usar el archivo de certificado %1: %2. Se deja como está; las conexiones presentan en su lugar un certificado nuevo cada vez.",
+    u"No se pudo crear un certificado en %1: %2. Las conexiones presentan en su lugar un certificado nuevo cada vez.",
 };
 
 constexpr Table kFrench = {
@@ -335,6 +389,15 @@ constexpr Table kFrench = {
     u"De %1",
     u"Non reçu : un fichier existe déjà à cet emplacement :\n%1\nLes fichiers reçus ne remplacent jamais un fichier. Choisissez un autre nom.",
     u"Aucun fichier proposé pour l’instant. Quand quelqu’un vous envoie un fichier, il apparaît ici.",
+    u"Compte SASL",
+    u"Mot de passe SASL",
+    u"Se connecter avec le certificat de cet ordinateur (SASL EXTERNAL)",
+    u"Empreinte SHA-256",
+    u"Copier",
+    u"Autoriser SASL PLAIN sans TLS",
+    u"Se reconnecter si la connexion est coupée",
+    u"Le fichier de certificat %1 est inutilisable : %2. Il est laissé tel quel ; les connexions présentent à la place un nouveau certificat à chaque fois.",
+    u"Aucun certificat n'a pu être créé dans %1 : %2. Les connexions présentent à la place un nouveau certificat à chaque fois.",
 };
 
 constexpr Table kRussian = {
@@ -381,6 +444,15 @@ constexpr Table kRussian = {
     u"От %1",
     u"Не принято: файл уже существует:\n%1\nПринимаемые файлы никогда не заменяют существующие. Выберите другое имя.",
     u"Файлы пока не предлагались. Когда кто-нибудь отправит вам файл, он появится здесь.",
+    u"Учётная запись SASL",
+    u"Пароль SASL",
+    u"Входить с сертификатом этого компьютера (SASL EXTERNAL)",
+    u"Отпечаток SHA-256",
+    u"Копировать",
+    u"Разрешить SASL PLAIN без TLS",
+    u"Переподключаться при обрыве соединения",
+    u"Файл сертификата %1 нельзя использовать: %2. Он оставлен как есть; вместо него соединения каждый раз предъявляют новый сертификат.",
+    u"Не удалось создать сертификат в %1: %2. Вместо него соединения каждый раз предъявляют новый сертификат.",
 };
 
 constexpr Table kHindi = {
@@ -426,6 +498,15 @@ constexpr Table kHindi = {
     u"%1 से",
     u"प्राप्त नहीं की गई: इस स्थान पर पहले से एक फ़ाइल मौजूद है:\n%1\nप्राप्त फ़ाइलें किसी फ़ाइल की जगह कभी नहीं लेतीं। कोई दूसरा नाम चुनें।",
     u"अभी तक कोई फ़ाइल नहीं भेजी गई। जब कोई आपको फ़ाइल भेजेगा, तो वह यहाँ दिखाई देगी।",
+    u"SASL खाता",
+    u"SASL पासवर्ड",
+    u"इस कंप्यूटर के प्रमाणपत्र से लॉग इन करें (SASL EXTERNAL)",
+    u"SHA-256 फ़िंगरप्रिंट",
+    u"कॉपी करें",
+    u"TLS के बिना SASL PLAIN की अनुमति दें",
+    u"कनेक्शन टूटने पर फिर से कनेक्ट करें",
+    u"प्रमाणपत्र फ़ाइल %1 का उपयोग नहीं किया जा सकता: %2। इसे जैसा है वैसा छोड़ दिया गया है; इसके बजाय कनेक्शन हर बार एक नया प्रमाणपत्र प्रस्तुत करते हैं।",
+    u"%1 में कोई प्रमाणपत्र नहीं बनाया जा सका: %2। इसके बजाय कनेक्शन हर बार एक नया प्रमाणपत्र प्रस्तुत करते हैं।",
 };
 
 struct NumberedTable {

@@ -80,8 +80,22 @@ enum class UiMessage {
     FileExists,
     // What the files page shows while nobody has offered a file.
     NoFileOffers,
+    // Captions of the server editor: the SASL account and password, logging in with the
+    // record's own certificate, its fingerprint and the button that copies it, PLAIN without
+    // TLS, and reconnecting.
+    SaslAccountCaption,
+    SaslPasswordCaption,
+    SaslExternalCaption,
+    CertificateFingerprintCaption,
+    CopyCaption,
+    SaslPlainInClearCaption,
+    ReconnectCaption,
+    // %1 the certificate file (or the name that leads outside its folder), %2 why.
+    CertificateNotUsable,
+    // %1 the certificates folder, %2 why.
+    CertificateNotMade,
 };
-inline constexpr int kUiMessageCount = 39;
+inline constexpr int kUiMessageCount = 48;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

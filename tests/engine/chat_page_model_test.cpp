@@ -11,12 +11,16 @@
 #include <vector>
 
 #include "engine/chat_page_model.h"
+#include "engine/persistent_certificate.h"
 #include "engine/session_list.h"
 #include "engine/xsocket.h"
+#include "settings/settings_store.h"
+#include "support/ngircd_server.h"
 #include "support/outgoing_link.h"
 #include "support/queue_dispatcher.h"
 #include "support/recording_chat_view.h"
 #include "support/scripted_irc_server.h"
+#include "support/temp_dir.h"
 
 namespace parlix::engine {
 namespace {
@@ -270,6 +274,48 @@ TEST_F(ChatPageModelTest, CloseTabPartsChannelsRemovesQueriesAndQuitsTheSession)
     EXPECT_EQ(FindSession(session->Handle()), nullptr);
     EXPECT_EQ(session->Connection(), nullptr);
     EXPECT_EQ(server.Lines(), (std::vector<std::string>{"PART #a", "QUIT"}));  // no PART for the query
+}
+
+TEST_F(ChatPageModelTest, RecordCertificateThatCannotBeUsedIsToldAndTheConnectionGoesOn)
+{
+    struct Row {
+        const char* name;
+        std::string fileBytes;       // written as "own.pem" in the certificates folder
+        std::u16string recordName;   // the record's Certificate attribute
+        const char* told;            // in the server window; empty: nothing told
+    };
+    const Row rows[] = {
+        {"UsableFile", "", u"", ""},
+        {"DamagedFile", "not a key", u"own.pem", "own.pem cannot be used: no key and certificate"},
+        {"NameOutsideTheFolder", "", u"../settings.xml", "../settings.xml cannot be used: the name leads outside"},
+    };
+    test::TempDir data;
+    const std::filesystem::path previous = settings::DataFolder();
+    settings::SetDataFolder(data.Path());
+    const std::filesystem::path folder = CertificatesFolder(data.Path());
+    for (const Row& row : rows) {
+        ChatPageModel connecting{dispatcher};
+        auto own = std::make_shared<SERVER>();
+        own->host = u"127.0.0.1";
+        own->port = test::NgircdServer::FreePort();
+        own->saslExternal = true;
+        own->certificateFile = row.recordName;
+        if (row.recordName.empty()) own->certificateFile = LoadOrCreateCertificate(folder, u"").fileName;
+        if (!row.fileBytes.empty()) data.Write("certificates/own.pem", row.fileBytes);
+        connecting.SetSession(own);
+        connecting.Connect();
+        EXPECT_TRUE(connecting.HasSessionThread()) << row.name;
+        std::string told;
+        for (const std::string& line : Lines(*own)) {
+            if (line.starts_with("\x03" "04")) told += line;
+        }
+        if (*row.told == '\0') {
+            EXPECT_EQ(told, "") << row.name;
+        } else {
+            EXPECT_NE(told.find(row.told), std::string::npos) << row.name << ": " << told;
+        }
+    }
+    settings::SetDataFolder(previous);
 }
 
 }  // namespace

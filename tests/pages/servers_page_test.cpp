@@ -15,17 +15,20 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <tuple>
 #include <memory>
@@ -285,6 +288,112 @@ TEST_F(ServersPageTest, DraggingTheSplitterWidensTheListColumn)
     EXPECT_EQ(m_page->Model().VV1(), GridLength::Pixels(before + 40));
     QApplication::processEvents();
     EXPECT_EQ(listColumn->width(), before + 40);
+}
+
+TEST_F(ServersPageTest, LoginFieldsAreSavedAndShownAgain)
+{
+    Select(0);
+    m_page->SaslAccountBox()->setFocus();
+    QTest::keyClicks(m_page->SaslAccountBox(), "alpha-account");
+    m_page->SaslPasswordBox()->setFocus();
+    QTest::keyClicks(m_page->SaslPasswordBox(), "sasl-secret");
+    m_page->SaslPlainInClearSwitch()->click();
+    m_page->ReconnectSwitch()->click();
+    m_page->SaveButton()->click();
+
+    const std::vector<settings::ServerRecord> saved = Saved();
+    EXPECT_EQ(saved[0].saslAccount, u"alpha-account");
+    EXPECT_EQ(saved[0].saslPassword, u"sasl-secret");
+    EXPECT_TRUE(saved[0].saslPlainInClear);
+    EXPECT_TRUE(saved[0].reconnect);
+    EXPECT_FALSE(saved[0].saslExternal);
+    EXPECT_EQ(FileText().find("sasl-secret"), std::string::npos) << "the SASL password is never on disk in clear";
+    EXPECT_EQ(m_page->SaslPasswordBox()->echoMode(), QLineEdit::Password);
+
+    Select(1);
+    EXPECT_TRUE(m_page->SaslAccountBox()->text().isEmpty());
+    EXPECT_FALSE(m_page->ReconnectSwitch()->isChecked());
+    Select(0);
+    EXPECT_EQ(m_page->SaslAccountBox()->text(), QStringLiteral("alpha-account"));
+    EXPECT_EQ(m_page->SaslPasswordBox()->text(), QStringLiteral("sasl-secret"));
+    EXPECT_TRUE(m_page->SaslPlainInClearSwitch()->isChecked());
+    EXPECT_TRUE(m_page->ReconnectSwitch()->isChecked());
+}
+
+TEST_F(ServersPageTest, TickingExternalMakesTheCertificateOnceAndCopyTakesItsFingerprint)
+{
+    Select(0);
+    EXPECT_FALSE(m_page->FingerprintLabel()->isVisible());
+    m_page->SaslExternalSwitch()->click();
+    ASSERT_TRUE(m_page->FingerprintLabel()->isVisible());
+    const QString fingerprint = m_page->FingerprintLabel()->text().remove(QLatin1Char('\n'));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(fingerprint).hasMatch()) << fingerprint.toStdString();
+    EXPECT_FALSE(m_page->CertificateMessageLabel()->isVisible());
+
+    const std::u16string file = Saved()[0].certificate;
+    ASSERT_FALSE(file.empty()) << "the name is stored as soon as the certificate is made";
+    EXPECT_TRUE(std::filesystem::is_regular_file(m_folder.Path() / "certificates" / std::filesystem::path(file)));
+
+    m_page->CopyButton()->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), fingerprint);
+
+    m_page->SaslExternalSwitch()->click();
+    EXPECT_FALSE(m_page->FingerprintLabel()->isVisible());
+    m_page->SaslExternalSwitch()->click();
+    EXPECT_EQ(m_page->FingerprintLabel()->text().remove(QLatin1Char('\n')), fingerprint) << "ticked again: the same certificate";
+    m_page->SaveButton()->click();
+    Select(1);
+    Select(0);
+    EXPECT_EQ(m_page->FingerprintLabel()->text().remove(QLatin1Char('\n')), fingerprint);
+    EXPECT_EQ(Saved()[0].certificate, file);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder.Path() / "certificates"),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST_F(ServersPageTest, CertificateThatCannotBeReadIsToldAndLeftAsItIs)
+{
+    m_folder.Write(settings::kSettingsFileName,
+                   R"(<e><Servers><s Name="Own" Address="o.example" SaslExternal="1" Certificate="bad.pem"/>)"
+                   R"(<s Name="Away" Address="w.example" SaslExternal="1" Certificate="../settings.xml"/>)"
+                   "</Servers></e>");
+    std::filesystem::create_directory(m_folder.Path() / "certificates");
+    m_folder.Write("certificates/bad.pem", "not a certificate");
+    settings::LoadSettings();
+    m_page->Refresh();
+    for (const auto& [row, named] : {std::pair{0, "bad.pem"}, std::pair{1, "../settings.xml"}}) {
+        Select(row);
+        EXPECT_TRUE(m_page->SaslExternalSwitch()->isChecked()) << row;
+        EXPECT_FALSE(m_page->FingerprintLabel()->isVisible()) << row;
+        EXPECT_TRUE(m_page->CertificateMessageLabel()->isVisible()) << row;
+        EXPECT_TRUE(m_page->CertificateMessageLabel()->text().contains(QLatin1String(named))) << row;
+        // Ticking again asks for the certificate anew: still not made over the named file.
+        m_page->SaslExternalSwitch()->click();
+        m_page->SaslExternalSwitch()->click();
+        EXPECT_TRUE(m_page->CertificateMessageLabel()->isVisible()) << row;
+    }
+    EXPECT_EQ(m_folder.Read("certificates/bad.pem"), "not a certificate");
+    EXPECT_EQ(Saved()[0].certificate, u"bad.pem");
+}
+
+TEST_F(ServersPageTest, ConnectMakesTheCertificateAnExternalEntryLacks)
+{
+    m_folder.Write(settings::kSettingsFileName,
+                   R"(<e><Servers><s Name="Own" Address="o.example" SaslAccount="me" SaslExternal="1")"
+                   R"( SaslPlainInClear="1" Reconnect="1"/></Servers></e>)");
+    settings::LoadSettings();
+    m_page->Refresh();
+    Select(0);
+    EXPECT_TRUE(m_page->FingerprintLabel()->text().isEmpty()) << "selecting alone makes nothing";
+    m_page->ConnectButton()->click();
+    ASSERT_EQ(m_opened.size(), 1u);
+    const engine::SERVER& session = *m_opened[0];
+    EXPECT_FALSE(session.certificateFile.empty());
+    EXPECT_EQ(Saved()[0].certificate, session.certificateFile);
+    EXPECT_TRUE(session.saslExternal);
+    EXPECT_EQ(session.saslAccount, u"me");
+    EXPECT_TRUE(session.saslPlainInClear);
+    EXPECT_TRUE(session.reconnectOnDrop);
 }
 
 TEST(HostChoice, SplitsAddressLists)

@@ -20,12 +20,13 @@ namespace parlix::settings {
 inline void PrintTo(const ServerRecord& r, std::ostream* os)
 {
     for (const std::u16string* text : {&r.group, &r.name, &r.address, &r.password, &r.autoCommands,
-                                       &r.favoriteChannels}) {
+                                       &r.favoriteChannels, &r.saslAccount, &r.saslPassword, &r.certificate}) {
         *os << '[' << std::hex;
         for (const char16_t unit : *text) *os << ' ' << static_cast<unsigned>(unit);
         *os << std::dec << " ]";
     }
-    *os << " port " << r.port << " ssl " << r.ssl;
+    *os << " port " << r.port << " ssl " << r.ssl << " external " << r.saslExternal << " plain in clear "
+        << r.saslPlainInClear << " reconnect " << r.reconnect;
 }
 
 }  // namespace parlix::settings

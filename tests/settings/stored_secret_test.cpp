@@ -28,6 +28,7 @@ TEST_F(StoredSecretTest, FileNeverHoldsSecretsInClear)
     ServerRecord server;
     server.name = u"net";
     server.password = u"hunter2-\u2713";
+    server.saslPassword = u"sasl-hush";
     AddServer(server);
     WriteRootText(keys::kAiApiKey, u"sk-very-secret");
     ASSERT_EQ(SaveSettings(), 0);
@@ -35,20 +36,24 @@ TEST_F(StoredSecretTest, FileNeverHoldsSecretsInClear)
     const std::string file = FileBytes();
     EXPECT_EQ(file.find("hunter2"), std::string::npos);
     EXPECT_EQ(file.find("sk-very-secret"), std::string::npos);
-    EXPECT_NE(file.find("Password=\"protected:aes256gcm:"), std::string::npos);
+    EXPECT_EQ(file.find("sasl-hush"), std::string::npos);
+    EXPECT_NE(file.find(" Password=\"protected:aes256gcm:"), std::string::npos);
+    EXPECT_NE(file.find("SaslPassword=\"protected:aes256gcm:"), std::string::npos);
     EXPECT_NE(file.find("AI_APIKey=\"protected:aes256gcm:"), std::string::npos);
     EXPECT_TRUE(IsSealed(StoredPassword())) << "raw access sees only the protected form";
 
     LoadSettings();
     EXPECT_EQ(ReadServers().at(0).password, u"hunter2-\u2713");
+    EXPECT_EQ(ReadServers().at(0).saslPassword, u"sasl-hush");
     EXPECT_EQ(ReadRootText(keys::kAiApiKey), u"sk-very-secret");
 }
 
 TEST_F(StoredSecretTest, PlainValueFromOlderFileIsReadThenProtectedAtNextSave)
 {
-    const std::string bytes = "<e AI_APIKey=\"plain-key\"><Servers><s Name=\"n\" Password=\"plain-pass\"/></Servers></e>";
+    const std::string bytes = "<e AI_APIKey=\"plain-key\"><Servers><s Name=\"n\" Password=\"plain-pass\" SaslPassword=\"plain-sasl\"/></Servers></e>";
     Load(&bytes);
     EXPECT_EQ(ReadServers().at(0).password, u"plain-pass");
+    EXPECT_EQ(ReadServers().at(0).saslPassword, u"plain-sasl");
     EXPECT_EQ(ReadRootText(keys::kAiApiKey), u"plain-key");
     ASSERT_EQ(SaveSettings(), 0);
     EXPECT_EQ(FileBytes().find("plain-"), std::string::npos);

@@ -130,6 +130,15 @@ constexpr MessageCase kMessageCases[] = {
     {"FileSender", UiMessage::FileSender, u"%1"},
     {"FileExists", UiMessage::FileExists, u"%1"},
     {"NoFileOffers", UiMessage::NoFileOffers, u""},
+    {"SaslAccountCaption", UiMessage::SaslAccountCaption, u""},
+    {"SaslPasswordCaption", UiMessage::SaslPasswordCaption, u""},
+    {"SaslExternalCaption", UiMessage::SaslExternalCaption, u""},
+    {"CertificateFingerprintCaption", UiMessage::CertificateFingerprintCaption, u""},
+    {"CopyCaption", UiMessage::CopyCaption, u""},
+    {"SaslPlainInClearCaption", UiMessage::SaslPlainInClearCaption, u""},
+    {"ReconnectCaption", UiMessage::ReconnectCaption, u""},
+    {"CertificateNotUsable", UiMessage::CertificateNotUsable, u"%1%2"},
+    {"CertificateNotMade", UiMessage::CertificateNotMade, u"%1%2"},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").

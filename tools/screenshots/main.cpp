@@ -17,6 +17,7 @@
 #include "settings/settings_store.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -113,6 +114,10 @@ int main(int argc, char** argv)
         allSaved &= Save(window, output, QStringLiteral("servers-") + tail);
         window.ServersPage()->List()->setCurrentRow(0);
         allSaved &= Save(window, output, QStringLiteral("servers-selected-") + tail);
+        // Logging in with the computer's certificate shows its fingerprint and the Copy button.
+        window.ServersPage()->SaslExternalSwitch()->setChecked(true);
+        allSaved &= Save(window, output, QStringLiteral("servers-certificate-") + tail);
+        window.ServersPage()->SaslExternalSwitch()->setChecked(false);
         window.ShowSettings();
         allSaved &= Save(window, output, QStringLiteral("settings-") + tail);
         parlix::pages::ScriptsPage* scripts = window.ShowScripts();

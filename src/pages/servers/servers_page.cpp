@@ -6,9 +6,13 @@
 #include "pages/common/page_layout.h"
 #include "pages/servers/server_item_delegate.h"
 #include "settings/settings_keys.h"
+#include "settings/ui_messages.h"
 #include "settings/ui_strings.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QFontDatabase>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,6 +39,11 @@ QString ToQt(const std::u16string& text)
     return QString::fromStdU16String(text);
 }
 
+QString Caption(settings::UiMessage message)
+{
+    return QString::fromStdU16String(settings::FormatUiMessage(message));
+}
+
 // Startup commands are stored one per CR-separated line; the text box shows line feeds.
 QString StartupForBox(const std::u16string& stored)
 {
@@ -55,6 +64,12 @@ void ShowLine(QLineEdit* box, const std::u16string& value)
         // Show the start of a long value (an address list), not its end.
         box->setCursorPosition(0);
     }
+}
+
+void ShowSwitch(QCheckBox* box, bool on)
+{
+    const QSignalBlocker quiet(box);
+    box->setChecked(on);
 }
 
 // The narrowest the list and the editor may be dragged to.
@@ -146,6 +161,7 @@ QWidget* ServersPage::BuildEditor()
     form->addRow(Caption(42), m_password);
     form->addRow(Caption(36), m_startup);
     form->addRow(Caption(53), m_favorites);
+    BuildLoginFields(form);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
@@ -180,6 +196,63 @@ QWidget* ServersPage::BuildEditor()
     return m_editor;
 }
 
+void ServersPage::BuildLoginFields(QFormLayout* form)
+{
+    using settings::UiMessage;
+    m_form = form;
+    m_saslAccount = new QLineEdit(m_editor);
+    m_saslPassword = new QLineEdit(m_editor);
+    m_saslPassword->setEchoMode(QLineEdit::Password);
+    m_saslPlainInClear = new QCheckBox(Caption(UiMessage::SaslPlainInClearCaption), m_editor);
+    m_saslExternal = new QCheckBox(Caption(UiMessage::SaslExternalCaption), m_editor);
+    m_fingerprint = new QLabel(m_editor);
+    m_fingerprint->setTextFormat(Qt::PlainText);
+    m_fingerprint->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_fingerprint->setObjectName(QStringLiteral("CertificateFingerprint"));
+    m_fingerprint->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_copy = new QPushButton(Caption(UiMessage::CopyCaption), m_editor);
+    m_certificateMessage = new QLabel(m_editor);
+    m_certificateMessage->setWordWrap(true);
+    m_certificateMessage->setTextFormat(Qt::PlainText);
+    m_certificateMessage->setObjectName(QStringLiteral("CertificateMessage"));
+    m_reconnect = new QCheckBox(Caption(UiMessage::ReconnectCaption), m_editor);
+
+    auto* fingerprintRow = new QHBoxLayout;
+    fingerprintRow->setSpacing(8);
+    fingerprintRow->addWidget(m_fingerprint, 1);
+    fingerprintRow->addWidget(m_copy, 0, Qt::AlignTop);
+    m_fingerprintRow = fingerprintRow;
+
+    form->addRow(Caption(UiMessage::SaslAccountCaption), m_saslAccount);
+    form->addRow(Caption(UiMessage::SaslPasswordCaption), m_saslPassword);
+    // The switches span the form: their captions are sentences, longer than the field column.
+    form->addRow(m_saslPlainInClear);
+    form->addRow(m_saslExternal);
+    form->addRow(Caption(UiMessage::CertificateFingerprintCaption), fingerprintRow);
+    form->addRow(m_certificateMessage);
+    form->addRow(m_reconnect);
+
+    connect(m_saslAccount, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_model.SetPROP_SaslAccount(text.toStdU16String()); });
+    connect(m_saslPassword, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_model.SetPROP_SaslPassword(text.toStdU16String()); });
+    connect(m_saslPlainInClear, &QCheckBox::toggled, this, [this](bool on) { m_model.SetPROP_SaslPlainInClear(on); });
+    connect(m_saslExternal, &QCheckBox::toggled, this, [this](bool on) { m_model.SetPROP_SaslExternal(on); });
+    connect(m_reconnect, &QCheckBox::toggled, this, [this](bool on) { m_model.SetPROP_Reconnect(on); });
+    connect(m_copy, &QPushButton::clicked, this, [this] { 
+        QGuiApplication::clipboard()->setText(ToQt(m_model.CertificateFingerprint()));
+    });
+}
+
+void ServersPage::ShowCertificate()
+{
+    QString fingerprint = ToQt(m_model.CertificateFingerprint());
+    m_fingerprint->setText(fingerprint.insert(fingerprint.size() / 2, QLatin1Char('\n')).trimmed());
+    m_form->setRowVisible(m_fingerprintRow, !m_model.CertificateFingerprint().empty());
+    m_certificateMessage->setText(ToQt(m_model.CertificateMessage()));
+    m_form->setRowVisible(m_certificateMessage, !m_model.CertificateMessage().empty());
+}
+
 void ServersPage::Show(std::string_view property)
 {
     const bool all = property.empty();
@@ -199,10 +272,13 @@ void ServersPage::Show(std::string_view property)
         const QSignalBlocker quiet(m_port);
         m_port->setValue(m_model.PROP_Port());
     }
-    if (all || property == "PROP_SSL") {
-        const QSignalBlocker quiet(m_ssl);
-        m_ssl->setChecked(m_model.PROP_SSL());
-    }
+    if (all || property == "PROP_SSL") ShowSwitch(m_ssl, m_model.PROP_SSL());
+    if (all || property == "PROP_SaslAccount") ShowLine(m_saslAccount, m_model.PROP_SaslAccount());
+    if (all || property == "PROP_SaslPassword") ShowLine(m_saslPassword, m_model.PROP_SaslPassword());
+    if (all || property == "PROP_SaslPlainInClear") ShowSwitch(m_saslPlainInClear, m_model.PROP_SaslPlainInClear());
+    if (all || property == "PROP_SaslExternal") ShowSwitch(m_saslExternal, m_model.PROP_SaslExternal());
+    if (all || property == "PROP_Reconnect") ShowSwitch(m_reconnect, m_model.PROP_Reconnect());
+    if (all || property == "CertificateFingerprint" || property == "CertificateMessage") ShowCertificate();
     if (all || property == "ConnectMessage") {
         m_message->setText(ToQt(m_model.ConnectMessage()));
         m_message->setVisible(!m_model.ConnectMessage().empty());

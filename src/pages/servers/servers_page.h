@@ -6,7 +6,9 @@
 #include <QWidget>
 
 class QCheckBox;
+class QFormLayout;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
@@ -37,6 +39,15 @@ public:
     QLineEdit* PasswordBox() const { return m_password; }
     QPlainTextEdit* StartupBox() const { return m_startup; }
     QLineEdit* FavoritesBox() const { return m_favorites; }
+    QLineEdit* SaslAccountBox() const { return m_saslAccount; }
+    QLineEdit* SaslPasswordBox() const { return m_saslPassword; }
+    QCheckBox* SaslExternalSwitch() const { return m_saslExternal; }
+    // The fingerprint in two lines of 32 digits, so that it shows whole in a narrow editor.
+    QLabel* FingerprintLabel() const { return m_fingerprint; }
+    QPushButton* CopyButton() const { return m_copy; }
+    QLabel* CertificateMessageLabel() const { return m_certificateMessage; }
+    QCheckBox* SaslPlainInClearSwitch() const { return m_saslPlainInClear; }
+    QCheckBox* ReconnectSwitch() const { return m_reconnect; }
     QPushButton* AddButton() const { return m_add; }
     QPushButton* DeleteButton() const { return m_delete; }
     QPushButton* SaveButton() const { return m_save; }
@@ -53,6 +64,8 @@ protected:
 private:
     QWidget* BuildListColumn();
     QWidget* BuildEditor();
+    void BuildLoginFields(QFormLayout* form);
+    void ShowCertificate();
     void Show(std::string_view property);
     void ShowServers();
     void ShowColumns();
@@ -72,6 +85,16 @@ private:
     QLineEdit* m_password = nullptr;
     QPlainTextEdit* m_startup = nullptr;
     QLineEdit* m_favorites = nullptr;
+    QLineEdit* m_saslAccount = nullptr;
+    QLineEdit* m_saslPassword = nullptr;
+    QCheckBox* m_saslExternal = nullptr;
+    QFormLayout* m_form = nullptr;
+    QLayout* m_fingerprintRow = nullptr;
+    QLabel* m_fingerprint = nullptr;
+    QPushButton* m_copy = nullptr;
+    QLabel* m_certificateMessage = nullptr;
+    QCheckBox* m_saslPlainInClear = nullptr;
+    QCheckBox* m_reconnect = nullptr;
     QLabel* m_message = nullptr;
     QPushButton* m_delete = nullptr;
     QPushButton* m_save = nullptr;

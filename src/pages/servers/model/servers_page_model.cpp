@@ -1,8 +1,10 @@
 // The servers page's list, editor and actions on the settings document.
 #include "pages/servers/model/servers_page_model.h"
 
+#include "engine/persistent_certificate.h"
 #include "engine/server.h"
 #include "engine/ui_services.h"
+#include "engine/utf_text.h"
 #include "pages/servers/model/host_choice.h"
 #include "pages/servers/model/servers_captions.h"
 #include "settings/settings_store.h"
@@ -103,6 +105,58 @@ void ServersPageModel::LoadIntoEditor(const settings::ServerRecord& record)
     SetPROP_Startup(record.autoCommands);
     SetPROP_Favorites(record.favoriteChannels);
     SetPROP_SSL(record.ssl);
+    SetPROP_SaslAccount(record.saslAccount);
+    SetPROP_SaslPassword(record.saslPassword);
+    Set(m_saslExternal, record.saslExternal, "PROP_SaslExternal");
+    SetPROP_SaslPlainInClear(record.saslPlainInClear);
+    SetPROP_Reconnect(record.reconnect);
+    m_certificateFile = record.certificate;
+    ShowCertificate(false);
+}
+
+void ServersPageModel::SetPROP_SaslExternal(bool value)
+{
+    Set(m_saslExternal, value, "PROP_SaslExternal");
+    ShowCertificate(true);
+}
+
+void ServersPageModel::ShowCertificate(bool create)
+{
+    engine::PersistentCertificate own;
+    const std::filesystem::path folder = engine::CertificatesFolder(settings::DataFolder());
+    if (m_saslExternal && (create || !m_certificateFile.empty())) {
+        own = create ? engine::LoadOrCreateCertificate(folder, m_certificateFile)
+                     : engine::LoadCertificate(folder, m_certificateFile);
+        if (own.status == engine::CertificateStatus::Created) {
+            m_certificateFile = own.fileName;
+            if (const std::optional<size_t> index = SelectedIndex()) StoreCertificateName(*index, own.fileName);
+        }
+    }
+    const bool problem = m_saslExternal && (create || !m_certificateFile.empty()) && !own.certificate;
+    Set(m_fingerprint, own.certificate ? engine::ToUtf16(engine::FingerprintHex(*own.certificate)) : std::u16string(),
+        "CertificateFingerprint");
+    Set(m_certificateMessage, problem ? engine::CertificateProblem(folder, own) : std::u16string(), "CertificateMessage");
+}
+
+void ServersPageModel::MakeCertificateFor(size_t index)
+{
+    const std::filesystem::path folder = engine::CertificatesFolder(settings::DataFolder());
+    const engine::PersistentCertificate made = engine::LoadOrCreateCertificate(folder, u"");
+    if (!made.certificate) {
+        // The session goes ahead with a certificate of its own; the editor says why.
+        Set(m_certificateMessage, engine::CertificateProblem(folder, made), "CertificateMessage");
+        return;
+    }
+    StoreCertificateName(index, made.fileName);
+    m_certificateFile = made.fileName;  // the editor shows this entry
+    ShowCertificate(false);
+}
+
+void ServersPageModel::StoreCertificateName(size_t index, const std::u16string& name)
+{
+    settings::ServerRecord& stored = m_records[index].stored;
+    stored.certificate = name;
+    if (settings::WriteServer(index, stored)) settings::SaveSettings();
 }
 
 void ServersPageModel::SelectOnly(size_t index)
@@ -188,6 +242,12 @@ void ServersPageModel::Save()
     record.autoCommands = m_startup;
     record.favoriteChannels = m_favorites;
     record.ssl = m_ssl;
+    record.saslAccount = m_saslAccount;
+    record.saslPassword = m_saslPassword;
+    record.saslExternal = m_saslExternal;
+    record.saslPlainInClear = m_saslPlainInClear;
+    record.certificate = m_certificateFile;
+    record.reconnect = m_reconnect;
     // The entry may be gone from the document (another page deleted it): then nothing is saved.
     if (!settings::WriteServer(*index, record)) {
         return;
@@ -210,6 +270,7 @@ void ServersPageModel::Connect()
         SetConnectMessage(NoAddressMessage());
         return;
     }
+    if (record.saslExternal && record.certificate.empty()) MakeCertificateFor(*index);
     m_records[*index].Selected = false;
     m_keepSelected.reset();
     auto session = std::make_shared<engine::SERVER>();

@@ -71,6 +71,23 @@ public:
     void SetPROP_Port(int value) { Set(m_port, settings::PortOrDefault(value), "PROP_Port"); }
     bool PROP_SSL() const { return m_ssl; }
     void SetPROP_SSL(bool value) { Set(m_ssl, value, "PROP_SSL"); }
+    const std::u16string& PROP_SaslAccount() const { return m_saslAccount; }
+    void SetPROP_SaslAccount(std::u16string value) { Set(m_saslAccount, std::move(value), "PROP_SaslAccount"); }
+    const std::u16string& PROP_SaslPassword() const { return m_saslPassword; }
+    void SetPROP_SaslPassword(std::u16string value) { Set(m_saslPassword, std::move(value), "PROP_SaslPassword"); }
+    bool PROP_SaslExternal() const { return m_saslExternal; }
+    // Turning it on makes the entry's own certificate when it has none yet; the certificate's
+    // name is stored in the entry (and saved) at once, so it is never made twice.
+    void SetPROP_SaslExternal(bool value);
+    bool PROP_SaslPlainInClear() const { return m_saslPlainInClear; }
+    void SetPROP_SaslPlainInClear(bool value) { Set(m_saslPlainInClear, value, "PROP_SaslPlainInClear"); }
+    bool PROP_Reconnect() const { return m_reconnect; }
+    void SetPROP_Reconnect(bool value) { Set(m_reconnect, value, "PROP_Reconnect"); }
+    // The SHA-256 fingerprint of the entry's own certificate in the form network services take
+    // (lower-case hex); empty while EXTERNAL is off or there is no usable certificate.
+    const std::u16string& CertificateFingerprint() const { return m_fingerprint; }
+    // Why the entry's own certificate cannot be used or made; empty when nothing is wrong.
+    const std::u16string& CertificateMessage() const { return m_certificateMessage; }
     // What the editor tells the user about the last action (empty when nothing to say).
     const std::u16string& ConnectMessage() const { return m_connectMessage; }
 
@@ -104,6 +121,12 @@ private:
     void LoadIntoEditor(const settings::ServerRecord& record);
     void SelectOnly(size_t index);
     void SetConnectMessage(std::u16string message);
+    // Shows the fingerprint of the entry's certificate while EXTERNAL is on; makes the
+    // certificate first when create is set and the entry has none that exists.
+    void ShowCertificate(bool create);
+    // At connect: the entry at index asks for EXTERNAL and has no certificate yet.
+    void MakeCertificateFor(size_t index);
+    void StoreCertificateName(size_t index, const std::u16string& name);
 
     engine::UiServices& m_services;
     SessionOpener m_openSession;
@@ -123,6 +146,15 @@ private:
     std::u16string m_favorites;
     int m_port = 6667;
     bool m_ssl = false;
+    std::u16string m_saslAccount;
+    std::u16string m_saslPassword;
+    bool m_saslExternal = false;
+    bool m_saslPlainInClear = false;
+    bool m_reconnect = false;
+    // The entry's certificate file, kept apart from the editor fields: it is stored as it is made.
+    std::u16string m_certificateFile;
+    std::u16string m_fingerprint;
+    std::u16string m_certificateMessage;
     std::u16string m_connectMessage;
 };
 
