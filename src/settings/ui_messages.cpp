@@ -58,6 +58,16 @@ constexpr Table kEnglish = {
     u"From %1",
     u"Not received: a file already exists at:\n%1\nReceived files never replace a file. Choose another name.",
     u"No files offered yet. When someone sends you a file, it appears here.",
+    u"Logged in as %1.",
+    u"Login failed: the account is not available now. Connecting without login.",
+    u"Login failed: the server did not accept the account name or password. Connecting without login.",
+    u"Login failed: the account name or password is too long. Connecting without login.",
+    u"Login aborted. Connecting without login.",
+    u"Already logged in; no second login was made.",
+    u"Login not possible: the server does not offer the %1 method. Connecting without login.",
+    u"Login not possible: the server does not offer logging in while connecting (SASL). Connecting without login.",
+    u"No login: the connection is not encrypted, so the password is not sent. Use TLS, or allow sending it without encryption in the server's settings.",
+    u"No certificate login: it needs a TLS connection with a client certificate.",
 };
 
 constexpr Table kArabic = {
@@ -103,6 +113,16 @@ constexpr Table kArabic = {
     u"من %1",
     u"لم يُستلم: يوجد ملف بالفعل في:\n%1\nالملفات المستلمة لا تحل محل أي ملف أبدًا. اختر اسمًا آخر.",
     u"لم يُعرض أي ملف بعد. عندما يرسل إليك أحد ملفًا، يظهر هنا.",
+    u"تم تسجيل الدخول باسم %1.",
+    u"فشل تسجيل الدخول: الحساب غير متاح الآن. يتم الاتصال دون تسجيل دخول.",
+    u"فشل تسجيل الدخول: لم يقبل الخادم اسم الحساب أو كلمة المرور. يتم الاتصال دون تسجيل دخول.",
+    u"فشل تسجيل الدخول: اسم الحساب أو كلمة المرور طويل جدًا. يتم الاتصال دون تسجيل دخول.",
+    u"أُلغي تسجيل الدخول. يتم الاتصال دون تسجيل دخول.",
+    u"تم تسجيل الدخول مسبقًا؛ لم يُجرَ تسجيل دخول ثانٍ.",
+    u"تسجيل الدخول غير ممكن: الخادم لا يوفر طريقة %1. يتم الاتصال دون تسجيل دخول.",
+    u"تسجيل الدخول غير ممكن: الخادم لا يوفر تسجيل الدخول أثناء الاتصال (SASL). يتم الاتصال دون تسجيل دخول.",
+    u"لا تسجيل دخول: الاتصال غير مشفر، لذا لا تُرسل كلمة المرور. استخدم TLS، أو اسمح بإرسالها دون تشفير في إعدادات الخادم.",
+    u"لا تسجيل دخول بالشهادة: يتطلب اتصال TLS مع شهادة عميل.",
 };
 
 constexpr Table kChinese = {
@@ -146,6 +166,16 @@ constexpr Table kChinese = {
     u"来自 %1",
     u"未接收：该位置已存在文件：\n%1\n接收的文件从不替换已有文件。请选择其他名称。",
     u"尚无文件传送请求。当有人向您发送文件时，它会显示在这里。",
+    u"已登录为 %1。",
+    u"登录失败：该账户当前不可用。将不登录继续连接。",
+    u"登录失败：服务器不接受该账户名或密码。将不登录继续连接。",
+    u"登录失败：账户名或密码过长。将不登录继续连接。",
+    u"登录已中止。将不登录继续连接。",
+    u"已经登录；未进行第二次登录。",
+    u"无法登录：服务器不提供 %1 方式。将不登录继续连接。",
+    u"无法登录：服务器不提供连接时登录（SASL）。将不登录继续连接。",
+    u"未登录：连接未加密，因此不发送密码。请使用 TLS，或在服务器设置中允许不加密发送。",
+    u"未使用证书登录：需要带有客户端证书的 TLS 连接。",
 };
 
 constexpr Table kGerman = {
@@ -193,6 +223,16 @@ constexpr Table kGerman = {
     u"Von %1",
     u"Nicht empfangen: Hier gibt es bereits eine Datei:\n%1\nEmpfangene Dateien ersetzen nie eine vorhandene Datei. Wählen Sie einen anderen Namen.",
     u"Noch keine Dateien angeboten. Wenn Ihnen jemand eine Datei sendet, erscheint sie hier.",
+    u"Angemeldet als %1.",
+    u"Anmeldung fehlgeschlagen: Das Konto ist gerade nicht verfügbar. Verbindung ohne Anmeldung.",
+    u"Anmeldung fehlgeschlagen: Der Server hat Kontoname oder Passwort nicht angenommen. Verbindung ohne Anmeldung.",
+    u"Anmeldung fehlgeschlagen: Kontoname oder Passwort ist zu lang. Verbindung ohne Anmeldung.",
+    u"Anmeldung abgebrochen. Verbindung ohne Anmeldung.",
+    u"Bereits angemeldet; keine zweite Anmeldung.",
+    u"Anmeldung nicht möglich: Der Server bietet das Verfahren %1 nicht an. Verbindung ohne Anmeldung.",
+    u"Anmeldung nicht möglich: Der Server bietet keine Anmeldung beim Verbinden (SASL) an. Verbindung ohne Anmeldung.",
+    u"Keine Anmeldung: Die Verbindung ist nicht verschlüsselt, daher wird das Passwort nicht gesendet. Nutzen Sie TLS oder erlauben Sie das unverschlüsselte Senden in den Servereinstellungen.",
+    u"Keine Anmeldung per Zertifikat: Dafür ist eine TLS-Verbindung mit Client-Zertifikat nötig.",
 };
 
 constexpr Table kGreek = {
@@ -240,6 +280,16 @@ constexpr Table kGreek = {
     u"Από %1",
     u"Δεν έγινε λήψη: υπάρχει ήδη αρχείο στη θέση:\n%1\nΤα ληφθέντα αρχεία δεν αντικαθιστούν ποτέ ένα αρχείο. Επιλέξτε άλλο όνομα.",
     u"Δεν έχουν προσφερθεί ακόμη αρχεία. Όταν κάποιος σας στείλει ένα αρχείο, θα εμφανιστεί εδώ.",
+    u"Συνδεθήκατε ως %1.",
+    u"Η σύνδεση λογαριασμού απέτυχε: ο λογαριασμός δεν είναι διαθέσιμος τώρα. Σύνδεση χωρίς λογαριασμό.",
+    u"Η σύνδεση λογαριασμού απέτυχε: ο διακομιστής δεν δέχτηκε το όνομα λογαριασμού ή τον κωδικό. Σύνδεση χωρίς λογαριασμό.",
+    u"Η σύνδεση λογαριασμού απέτυχε: το όνομα λογαριασμού ή ο κωδικός είναι πολύ μεγάλος. Σύνδεση χωρίς λογαριασμό.",
+    u"Η σύνδεση λογαριασμού ματαιώθηκε. Σύνδεση χωρίς λογαριασμό.",
+    u"Είστε ήδη συνδεδεμένοι· δεν έγινε δεύτερη σύνδεση.",
+    u"Η σύνδεση λογαριασμού δεν είναι δυνατή: ο διακομιστής δεν προσφέρει τη μέθοδο %1. Σύνδεση χωρίς λογαριασμό.",
+    u"Η σύνδεση λογαριασμού δεν είναι δυνατή: ο διακομιστής δεν προσφέρει σύνδεση κατά τη σύνδεση (SASL). Σύνδεση χωρίς λογαριασμό.",
+    u"Χωρίς σύνδεση λογαριασμού: η σύνδεση δεν είναι κρυπτογραφημένη, οπότε ο κωδικός δεν στέλνεται. Χρησιμοποιήστε TLS ή επιτρέψτε την αποστολή χωρίς κρυπτογράφηση στις ρυθμίσεις του διακομιστή.",
+    u"Χωρίς σύνδεση με πιστοποιητικό: απαιτείται σύνδεση TLS με πιστοποιητικό πελάτη.",
 };
 
 constexpr Table kSpanish = {
@@ -287,6 +337,16 @@ constexpr Table kSpanish = {
     u"De %1",
     u"No recibido: ya existe un archivo en:\n%1\nLos archivos recibidos nunca reemplazan un archivo. Elija otro nombre.",
     u"Aún no se ha ofrecido ningún archivo. Cuando alguien le envíe un archivo, aparecerá aquí.",
+    u"Sesión iniciada como %1.",
+    u"Inicio de sesión fallido: la cuenta no está disponible ahora. Se conecta sin iniciar sesión.",
+    u"Inicio de sesión fallido: el servidor no aceptó el nombre de cuenta o la contraseña. Se conecta sin iniciar sesión.",
+    u"Inicio de sesión fallido: el nombre de cuenta o la contraseña es demasiado largo. Se conecta sin iniciar sesión.",
+    u"Inicio de sesión cancelado. Se conecta sin iniciar sesión.",
+    u"La sesión ya estaba iniciada; no se inició una segunda.",
+    u"No se puede iniciar sesión: el servidor no ofrece el método %1. Se conecta sin iniciar sesión.",
+    u"No se puede iniciar sesión: el servidor no ofrece iniciar sesión al conectar (SASL). Se conecta sin iniciar sesión.",
+    u"Sin inicio de sesión: la conexión no está cifrada, así que la contraseña no se envía. Use TLS o permita enviarla sin cifrar en los ajustes del servidor.",
+    u"Sin inicio de sesión con certificado: requiere una conexión TLS con un certificado de cliente.",
 };
 
 constexpr Table kFrench = {
@@ -335,6 +395,16 @@ constexpr Table kFrench = {
     u"De %1",
     u"Non reçu : un fichier existe déjà à cet emplacement :\n%1\nLes fichiers reçus ne remplacent jamais un fichier. Choisissez un autre nom.",
     u"Aucun fichier proposé pour l’instant. Quand quelqu’un vous envoie un fichier, il apparaît ici.",
+    u"Connecté au compte %1.",
+    u"Échec de l’identification : le compte n’est pas disponible pour l’instant. Connexion sans identification.",
+    u"Échec de l’identification : le serveur n’a pas accepté le nom de compte ou le mot de passe. Connexion sans identification.",
+    u"Échec de l’identification : le nom de compte ou le mot de passe est trop long. Connexion sans identification.",
+    u"Identification interrompue. Connexion sans identification.",
+    u"Déjà identifié ; aucune seconde identification.",
+    u"Identification impossible : le serveur ne propose pas la méthode %1. Connexion sans identification.",
+    u"Identification impossible : le serveur ne propose pas l’identification à la connexion (SASL). Connexion sans identification.",
+    u"Pas d’identification : la connexion n’est pas chiffrée, le mot de passe n’est donc pas envoyé. Utilisez TLS ou autorisez l’envoi sans chiffrement dans les réglages du serveur.",
+    u"Pas d’identification par certificat : il faut une connexion TLS avec un certificat client.",
 };
 
 constexpr Table kRussian = {
@@ -381,6 +451,16 @@ constexpr Table kRussian = {
     u"От %1",
     u"Не принято: файл уже существует:\n%1\nПринимаемые файлы никогда не заменяют существующие. Выберите другое имя.",
     u"Файлы пока не предлагались. Когда кто-нибудь отправит вам файл, он появится здесь.",
+    u"Выполнен вход как %1.",
+    u"Вход не выполнен: учётная запись сейчас недоступна. Подключение без входа.",
+    u"Вход не выполнен: сервер не принял имя учётной записи или пароль. Подключение без входа.",
+    u"Вход не выполнен: имя учётной записи или пароль слишком длинные. Подключение без входа.",
+    u"Вход прерван. Подключение без входа.",
+    u"Вход уже выполнен; повторный вход не производился.",
+    u"Вход невозможен: сервер не предлагает метод %1. Подключение без входа.",
+    u"Вход невозможен: сервер не предлагает вход при подключении (SASL). Подключение без входа.",
+    u"Без входа: соединение не зашифровано, поэтому пароль не отправляется. Используйте TLS или разрешите отправку без шифрования в настройках сервера.",
+    u"Без входа по сертификату: нужно соединение TLS с клиентским сертификатом.",
 };
 
 constexpr Table kHindi = {
@@ -426,6 +506,16 @@ constexpr Table kHindi = {
     u"%1 से",
     u"प्राप्त नहीं की गई: इस स्थान पर पहले से एक फ़ाइल मौजूद है:\n%1\nप्राप्त फ़ाइलें किसी फ़ाइल की जगह कभी नहीं लेतीं। कोई दूसरा नाम चुनें।",
     u"अभी तक कोई फ़ाइल नहीं भेजी गई। जब कोई आपको फ़ाइल भेजेगा, तो वह यहाँ दिखाई देगी।",
+    u"%1 के रूप में लॉग इन किया गया।",
+    u"लॉग इन विफल: खाता अभी उपलब्ध नहीं है। बिना लॉग इन के कनेक्ट हो रहा है।",
+    u"लॉग इन विफल: सर्वर ने खाते का नाम या पासवर्ड स्वीकार नहीं किया। बिना लॉग इन के कनेक्ट हो रहा है।",
+    u"लॉग इन विफल: खाते का नाम या पासवर्ड बहुत लंबा है। बिना लॉग इन के कनेक्ट हो रहा है।",
+    u"लॉग इन रद्द किया गया। बिना लॉग इन के कनेक्ट हो रहा है।",
+    u"पहले से लॉग इन है; दूसरा लॉग इन नहीं किया गया।",
+    u"लॉग इन संभव नहीं: सर्वर %1 विधि नहीं देता। बिना लॉग इन के कनेक्ट हो रहा है।",
+    u"लॉग इन संभव नहीं: सर्वर कनेक्ट करते समय लॉग इन (SASL) नहीं देता। बिना लॉग इन के कनेक्ट हो रहा है।",
+    u"लॉग इन नहीं: कनेक्शन एन्क्रिप्टेड नहीं है, इसलिए पासवर्ड नहीं भेजा गया। TLS का उपयोग करें, या सर्वर की सेटिंग्स में बिना एन्क्रिप्शन के भेजने की अनुमति दें।",
+    u"प्रमाणपत्र से लॉग इन नहीं: इसके लिए क्लाइंट प्रमाणपत्र के साथ TLS कनेक्शन चाहिए।",
 };
 
 struct NumberedTable {

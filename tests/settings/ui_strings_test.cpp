@@ -130,6 +130,16 @@ constexpr MessageCase kMessageCases[] = {
     {"FileSender", UiMessage::FileSender, u"%1"},
     {"FileExists", UiMessage::FileExists, u"%1"},
     {"NoFileOffers", UiMessage::NoFileOffers, u""},
+    {"SaslLoggedIn", UiMessage::SaslLoggedIn, u"%1"},
+    {"SaslAccountUnavailable", UiMessage::SaslAccountUnavailable, u""},
+    {"SaslFailed", UiMessage::SaslFailed, u""},
+    {"SaslTooLong", UiMessage::SaslTooLong, u""},
+    {"SaslAborted", UiMessage::SaslAborted, u""},
+    {"SaslAlreadyLoggedIn", UiMessage::SaslAlreadyLoggedIn, u""},
+    {"SaslMechanismMissing", UiMessage::SaslMechanismMissing, u"%1"},
+    {"SaslNotOffered", UiMessage::SaslNotOffered, u""},
+    {"SaslPlainNeedsTls", UiMessage::SaslPlainNeedsTls, u""},
+    {"SaslExternalNeedsCertificate", UiMessage::SaslExternalNeedsCertificate, u""},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").
