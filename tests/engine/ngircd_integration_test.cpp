@@ -124,5 +124,36 @@ TEST_F(NgircdIntegrationTest, ModelFollowsAConversation)
     EXPECT_FALSE(page->HasSessionThread());
 }
 
+// Registration goes through the capability exchange, and a names reply that lists every status
+// of a member (multi-prefix) shows the member with all of them, ranked by the highest.
+TEST_F(NgircdIntegrationTest, RegistersWithCapabilitiesAndListsEveryStatus)
+{
+    page->Connect();
+    ASSERT_TRUE(DrainUntil([&] { return session->registration == 2; }));
+    ASSERT_TRUE(DrainUntil([&] { return session->HasCapability("multi-prefix"); }));
+    Send("JOIN #parlix");
+    ASSERT_TRUE(DrainUntil([&] { return Member(u"amy") && Member(u"amy")->op; }));
+
+    test::RawIrcClient bob(ircd.Port());
+    bob.Send("NICK bob");
+    bob.Send("USER bob 0 * :Bob");
+    ASSERT_FALSE(bob.WaitFor(" 001 bob ").empty());
+    bob.Send("JOIN #parlix");
+    ASSERT_TRUE(DrainUntil([&] { return Member(u"bob") != nullptr; }));
+    Send("MODE #parlix +ov bob bob");
+    ASSERT_FALSE(bob.WaitFor("MODE #parlix +ov").empty());
+
+    // Our list comes back from the names reply alone.
+    Send("PART #parlix");
+    ASSERT_TRUE(DrainUntil([&] { return Channel() == nullptr; }));
+    Send("JOIN #parlix");
+    ASSERT_TRUE(DrainUntil([&] { return Member(u"amy") != nullptr && Channel()->nicks[0]->nick == u"bob"; }));
+    const NICK* listed = Member(u"bob");
+    EXPECT_TRUE(listed->op);
+    EXPECT_TRUE(listed->voice);
+    EXPECT_EQ(listed->status, u"@+");
+    page->CloseSession();
+}
+
 }  // namespace
 }  // namespace parlix::engine
