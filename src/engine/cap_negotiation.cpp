@@ -293,13 +293,17 @@ void CapNegotiation::OnSaslReply(const Message& message, CapStep& out)
     if (numeric == 908 && m_sasl.mechanism == SaslMechanism::None) return;
     const std::u16string& argument = numeric == 900 ? message.Param(2) : message.Param(1);
     std::u16string notice = SaslReplyNotice(numeric, argument, m_sasl.mechanism);
-    const bool ends = numeric == 903 || (numeric != 900 && !notice.empty());
     if (numeric == 900) {
-        if (!notice.empty()) out.show.push_back(std::u16string(kBlue) + notice);
-    } else {
-        ShowNotice(out, std::move(notice));
+        out.show.push_back(std::u16string(kBlue) + notice);
+        return;
     }
-    if (ends && m_state == State::Authenticating) End(out);
+    if (notice.empty() && numeric != 903) return;
+    // A failure that follows the one that ended the login (908 is often followed by 904) would
+    // only blame the password wrongly.
+    if (m_loginFailed && m_state != State::Authenticating) return;
+    m_loginFailed = !notice.empty();
+    ShowNotice(out, std::move(notice));
+    if (m_state == State::Authenticating) End(out);
 }
 
 void CapNegotiation::End(CapStep& out)

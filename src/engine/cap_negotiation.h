@@ -57,6 +57,7 @@ private:
     std::vector<std::string> m_listed;             // the LS lines' tokens until the last one
     std::vector<std::string> m_enabled;
     int m_pendingRequests = 0;
+    bool m_loginFailed = false;  // a line said why the login did not succeed
 };
 
 // The capabilities a client asks for when the server offers them (sasl apart, see above).

@@ -8,6 +8,7 @@
 
 #include "engine/parse_line.h"
 #include "engine/protocol_line.h"
+#include "settings/ui_messages.h"
 
 namespace parlix::engine {
 namespace {
@@ -114,6 +115,22 @@ INSTANTIATE_TEST_SUITE_P(
                          {":s 904 amy :SASL authentication failed", {}}},
                         {"sasl"}}),
     [](const auto& info) { return info.param.name; });
+
+// A server that lacks the mechanism says so (908) and then fails the login (904): the user reads
+// the reason once, not a second line blaming the password.
+TEST(CapNegotiationLogin, OnlyTheFirstFailureIsShown)
+{
+    CapNegotiation negotiation(Choice(SaslMechanism::Plain));
+    CapStep step;
+    negotiation.Start(step);
+    for (const char* line : {":s CAP * LS :sasl", ":s CAP amy ACK :sasl"}) negotiation.Take(ParseLine(line), step);
+    CapStep failure;
+    negotiation.Take(ParseLine(":s 908 amy EXTERNAL :are available SASL mechanisms"), failure);
+    negotiation.Take(ParseLine(":s 904 amy :SASL authentication failed"), failure);
+    ASSERT_EQ(failure.show.size(), 2U);  // the reason and the sent CAP END
+    EXPECT_EQ(failure.show[0], u"\x03" u"04" + settings::FormatUiMessage(settings::UiMessage::SaslMechanismMissing, {u"PLAIN"}));
+    EXPECT_EQ(failure.send, std::vector<std::string>{"CAP END"});
+}
 
 TEST(CapRequestLines, SplitsSoThatEveryLineFitsTheProtocolLimit)
 {

@@ -55,6 +55,17 @@ protected:
         server.Send(":s 001 amy :Welcome\r\n");
         ASSERT_TRUE(dispatcher.DrainUntil([&] { return session->registration == 2; }));
     }
+    // Offers capabilities (the CAP LS lines), expects the client's one request and answers it
+    // (ACK or NAK); the client then ends the exchange and is welcomed.
+    void Negotiate(const std::string& offer, const std::string& request, const std::string& answer)
+    {
+        ConnectUntilNick();
+        server.Send(offer);
+        EXPECT_EQ(server.WaitForLine("CAP "), "CAP REQ :" + request);
+        server.Send(":s CAP amy " + answer + " :" + request + "\r\n");
+        EXPECT_EQ(server.WaitForLine("CAP "), "CAP END");
+        Welcome();
+    }
     // Plays the start of a PLAIN login up to the client's "AUTHENTICATE PLAIN".
     void StartPlainLogin()
     {
@@ -82,12 +93,8 @@ protected:
 
 TEST_F(CapSessionTest, ListInTwoLinesIsAnsweredAndTheEnabledSetReachesTheSession)
 {
-    ConnectUntilNick();
-    server.Send(":s CAP * LS * :multi-prefix echo-message\r\n:s CAP * LS :server-time sasl\r\n");
-    EXPECT_EQ(server.WaitForLine("CAP "), "CAP REQ :multi-prefix server-time");
-    server.Send(":s CAP amy ACK :multi-prefix server-time\r\n");
-    EXPECT_EQ(server.WaitForLine("CAP "), "CAP END");
-    Welcome();
+    Negotiate(":s CAP * LS * :multi-prefix echo-message\r\n:s CAP * LS :server-time sasl\r\n",
+              "multi-prefix server-time", "ACK");
     EXPECT_TRUE(session->HasCapability("multi-prefix"));
     EXPECT_TRUE(session->HasCapability("server-time"));
     EXPECT_FALSE(session->HasCapability("echo-message"));
@@ -99,23 +106,13 @@ TEST_F(CapSessionTest, ListInTwoLinesIsAnsweredAndTheEnabledSetReachesTheSession
 
 TEST_F(CapSessionTest, RefusedCapabilitiesAreLeftOutAndRegistrationGoesOn)
 {
-    ConnectUntilNick();
-    server.Send(":s CAP * LS :multi-prefix\r\n");
-    EXPECT_EQ(server.WaitForLine("CAP "), "CAP REQ :multi-prefix");
-    server.Send(":s CAP amy NAK :multi-prefix\r\n");
-    EXPECT_EQ(server.WaitForLine("CAP "), "CAP END");
-    Welcome();
+    Negotiate(":s CAP * LS :multi-prefix\r\n", "multi-prefix", "NAK");
     EXPECT_FALSE(session->HasCapability("multi-prefix"));
 }
 
 TEST_F(CapSessionTest, NewCapabilitiesAreAskedForAndDeletedOnesForgotten)
 {
-    ConnectUntilNick();
-    server.Send(":s CAP * LS :multi-prefix cap-notify\r\n");
-    server.WaitForLine("CAP REQ");
-    server.Send(":s CAP amy ACK :multi-prefix cap-notify\r\n");
-    server.WaitForLine("CAP END");
-    Welcome();
+    Negotiate(":s CAP * LS :multi-prefix cap-notify\r\n", "multi-prefix cap-notify", "ACK");
     server.Send(":s CAP amy NEW :away-notify sasl=PLAIN\r\n");
     EXPECT_EQ(server.WaitForLine("CAP "), "CAP REQ :away-notify");
     server.Send(":s CAP amy ACK :away-notify\r\n");
@@ -231,12 +228,7 @@ TEST_F(CapSessionTest, PasswordLoginIsNotTriedInClearUnlessAllowed)
 {
     session->saslAccount = u"amy";
     session->saslPassword = u"pw";
-    ConnectUntilNick();
-    server.Send(":s CAP * LS :sasl multi-prefix\r\n");
-    EXPECT_EQ(server.WaitForLine("CAP "), "CAP REQ :multi-prefix");
-    server.Send(":s CAP amy ACK :multi-prefix\r\n");
-    EXPECT_EQ(server.WaitForLine("CAP "), "CAP END");
-    Welcome();
+    Negotiate(":s CAP * LS :sasl multi-prefix\r\n", "multi-prefix", "ACK");
     EXPECT_TRUE(Shows(u"\x03" u"04" + FormatUiMessage(UiMessage::SaslPlainNeedsTls))) << Shown();
 }
 
