@@ -18,6 +18,9 @@ using namespace std::string_view_literals;
 constexpr std::u16string_view kBlue = u"\x03" u"12";  // colour code 12, as the registration lines
 constexpr std::u16string_view kRed = u"\x03" u"04";
 constexpr std::string_view kRequest = "CAP REQ :";
+// Servers offer a few dozen capabilities; a server that keeps listing more is not followed
+// beyond this many, so it cannot make the list grow without end.
+constexpr std::size_t kMaxOffered = 1024;
 
 std::vector<std::string> Tokens(std::u16string_view text)
 {
@@ -161,13 +164,12 @@ bool CapNegotiation::Take(const Message& message, CapStep& out)
 // "CAP * LS * :a b" lines end with "CAP * LS :c": the list is complete only then.
 void CapNegotiation::OnList(const std::vector<std::string>& fields, bool more, CapStep& out)
 {
-    m_listed.insert(m_listed.end(), fields.begin(), fields.end());
+    for (const std::string& field : fields) {
+        if (m_listed.size() < kMaxOffered) m_listed.push_back(field);
+    }
     if (more) return;
     ShowReceived(out, u"CAP LS", m_listed);
-    for (const std::string& field : m_listed) {
-        const std::size_t equals = std::min(field.find('='), field.size());
-        m_offered[field.substr(0, equals)] = field.substr(std::min(equals + 1, field.size()));
-    }
+    for (const std::string& field : m_listed) Offer(field);
     m_listed.clear();
     if (m_state != State::Listing) return;
     m_state = State::Requesting;
@@ -247,14 +249,23 @@ void CapNegotiation::OnNew(const std::vector<std::string>& names, CapStep& out)
 {
     std::vector<std::string> request;
     for (const std::string& field : names) {
-        const std::size_t equals = std::min(field.find('='), field.size());
-        std::string name = field.substr(0, equals);
-        m_offered[name] = field.substr(std::min(equals + 1, field.size()));
+        std::string name = Offer(field);
         // Logging in again while connected is not done: sasl is asked for at registration only.
         const bool enabled = std::find(m_enabled.begin(), m_enabled.end(), name) != m_enabled.end();
         if (Wanted(name) && !enabled) request.push_back(std::move(name));
     }
     Request(request, out);
+}
+
+// "sasl=PLAIN,EXTERNAL" is offered as "sasl" with the value "PLAIN,EXTERNAL"; returns the name.
+std::string CapNegotiation::Offer(const std::string& field)
+{
+    const std::size_t equals = std::min(field.find('='), field.size());
+    std::string name = field.substr(0, equals);
+    if (m_offered.size() < kMaxOffered || m_offered.contains(name)) {
+        m_offered[name] = field.substr(std::min(equals + 1, field.size()));
+    }
+    return name;
 }
 
 void CapNegotiation::OnDel(const std::vector<std::string>& names, CapStep& out)

@@ -42,6 +42,7 @@ private:
 
     void OnList(const std::vector<std::string>& fields, bool more, CapStep& out);
     void OnAck(const std::vector<std::string>& names, CapStep& out);
+    std::string Offer(const std::string& field);
     void OnNew(const std::vector<std::string>& names, CapStep& out);
     void OnDel(const std::vector<std::string>& names, CapStep& out);
     void Request(const std::vector<std::string>& names, CapStep& out);
