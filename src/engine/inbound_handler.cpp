@@ -125,8 +125,11 @@ void HandleMessage(ChatPageModel& page, const Message& message, std::string_view
         inbound::OnTopic(c);
     } else if (command == u"INVITE"sv) {
         inbound::OnInvite(c);
+    } else if (command == u"CHGHOST"sv) {
+        inbound::OnChangeHost(c);
     }
-    // PING is answered on the session thread; everything else is dropped without display.
+    // PING and the capability exchange are handled on the session thread. Everything else is
+    // dropped without display, AWAY and ACCOUNT among them: the nick list keeps neither.
 }
 
 void HandleInbound(ChatPageModel& page, const Message& message, std::string_view line, bool& freshNames)

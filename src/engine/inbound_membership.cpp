@@ -1,4 +1,4 @@
-// The rules for who is where: JOIN, PART, QUIT, KICK and NICK.
+// The rules for who is where: JOIN, PART, QUIT, KICK, NICK and CHGHOST.
 #include <memory>
 #include <vector>
 
@@ -31,7 +31,9 @@ bool RenameMember(CHANNEL& channel, std::u16string_view oldNick, std::u16string_
 
 void OnJoin(const Context& c)
 {
-    const std::u16string& channelName = c.message.Last();
+    // "JOIN #c", or with extended-join "JOIN #c account :Real Name": the channel comes first.
+    const std::u16string& channelName = c.message.Param(0);
+    if (channelName.empty()) return;
     const std::u16string& sender = c.message.source.nick;
     if (IsMe(c.session, sender)) {
         // A window kept from an earlier connection is taken again rather than doubled, so the
@@ -135,6 +137,28 @@ void OnNick(const Context& c)
     }
     c.page.RaisePropertyChanged("Names");
     c.page.RaisePropertyChanged("WindowList");
+}
+
+// ":amy!old@host CHGHOST new host.example": the member's user and host change in every channel.
+void OnChangeHost(const Context& c)
+{
+    const Message& m = c.message;
+    if (m.params.size() < 2) return;
+    const std::u16string& nick = m.source.nick;
+    if (IsMe(c.session, nick)) {
+        c.session.ownUser = m.params[0];
+        c.session.ownHost = m.params[1];
+    }
+    bool changed = false;
+    for (const auto& window : c.session.windows) {
+        CHANNEL* channel = AsChannel(window.get());
+        NICK* member = channel != nullptr ? FindMember(*channel, nick) : nullptr;
+        if (member == nullptr) continue;
+        member->user = m.params[0];
+        member->host = m.params[1];
+        changed = true;
+    }
+    if (changed) c.page.RaisePropertyChanged("Names");
 }
 
 }  // namespace parlix::engine::inbound

@@ -34,6 +34,7 @@ void OnMode(const Context& c);
 void OnPrivmsg(const Context& c);
 void OnTopic(const Context& c);
 void OnInvite(const Context& c);
+void OnChangeHost(const Context& c);
 
 // Names are compared as the server does (SERVER::SameName).
 // The nick is the session's own nick.

@@ -25,6 +25,13 @@ NICK NickFromNamesEntry(std::string_view utf8Entry, const ServerSupport& support
         ++statusEnd;
     }
     result.nick.erase(0, statusEnd);
+    // userhost-in-names lists "nick!user@host".
+    if (result.nick.find(u'!') != std::u16string::npos) {
+        NICK parts = NickFromPrefix(std::u16string_view(result.nick));
+        result.nick = std::move(parts.nick);
+        result.user = std::move(parts.user);
+        result.host = std::move(parts.host);
+    }
     return result;
 }
 

@@ -28,7 +28,7 @@ struct NICK {
 // One blank-separated entry of a names reply: every status character in front of the nick is
 // taken, in any order and repeated or not ("+@amy" and "@@+amy" are op and voice with the nick
 // "amy"). An entry made only of status characters gives an empty nick. The first form uses the
-// default statuses ("." "@" "%" "+").
+// default statuses ("." "@" "%" "+"). An entry with user and host ("@amy!a@host") fills them in.
 NICK NickFromNamesEntry(std::string_view utf8Entry);
 NICK NickFromNamesEntry(std::string_view utf8Entry, const ServerSupport& support);
 

@@ -141,6 +141,11 @@ bool SERVER::RemoveWindow(const IRCWINDOW* window)
     return true;
 }
 
+bool SERVER::HasCapability(std::string_view name) const
+{
+    return std::find(m_capabilities.begin(), m_capabilities.end(), name) != m_capabilities.end();
+}
+
 std::shared_ptr<IRCWINDOW> ActiveWindow(const SERVER& session)
 {
     if (session.selected <= 0 || session.selected > static_cast<int>(session.windows.size())) return nullptr;

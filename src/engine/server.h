@@ -128,6 +128,11 @@ public:
     std::u16string ownUser;
     std::u16string ownHost;
 
+    // The capabilities the server enabled for this connection ("multi-prefix", "server-time"...),
+    // as the session thread's negotiation last posted them; empty without a connection. UI thread.
+    bool HasCapability(std::string_view name) const;
+    void SetCapabilities(std::vector<std::string> names) { m_capabilities = std::move(names); }
+
     // Names compared as the server does (its casemapping).
     bool SameName(std::u16string_view a, std::u16string_view b) const { return support.SameName(a, b); }
     // Window lookups by name, compared as the server does (first match in window order).
@@ -148,6 +153,7 @@ private:
     std::shared_ptr<OutgoingQueue> m_outgoing;
     std::u16string m_nickSnapshot;
     UiRunner m_runnerOnUi;
+    std::vector<std::string> m_capabilities;
 };
 
 // The selected child window, or null when selected is 0, negative or past the end.

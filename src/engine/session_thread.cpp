@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/cap_negotiation.h"
 #include "engine/chat_page_model.h"
 #include "engine/default_identity.h"
 #include "engine/line_cutter.h"
@@ -88,10 +89,27 @@ void Register(ChatPageModel& page, OutgoingQueue& queue, const NICK& identity, c
     QueueRegistrationLine(page, queue, u"NICK " + identity.nick);
 }
 
-// One received line on this thread: the trigger check, the parse, and PING answered at once
-// (so a busy UI thread never lets the server time the connection out). Everything else is
-// collected for the UI thread. handOver posts the lines collected so far, before a script runs.
-void TakeLine(ChatPageModel& page, OutgoingQueue& queue, std::string_view line,
+void PostCapabilities(ChatPageModel& page, std::vector<std::string> names)
+{
+    page.PostToUi([&page, names = std::move(names)]() mutable {
+        if (page.Session()) page.Session()->SetCapabilities(std::move(names));
+    });
+}
+
+// What a step of the capability exchange asks for: lines shown, lines sent ahead of anything
+// typed, and the enabled set published to the session.
+void ApplyCapStep(ChatPageModel& page, OutgoingQueue& queue, const CapNegotiation& negotiation, CapStep& step)
+{
+    for (const std::u16string& line : step.show) page.AddLine(nullptr, line);
+    for (const std::string& line : step.send) queue.Append(line, OutgoingLane::Priority);
+    if (step.capabilitiesChanged) PostCapabilities(page, negotiation.Enabled());
+}
+
+// One received line on this thread: the trigger check, the parse, PING answered at once (so a
+// busy UI thread never lets the server time the connection out) and the capability exchange
+// (so registration never waits for it either). Everything else is collected for the UI thread.
+// handOver posts the lines collected so far, before a script runs.
+void TakeLine(ChatPageModel& page, OutgoingQueue& queue, CapNegotiation& negotiation, std::string_view line,
               const std::shared_ptr<ReceivedBatch>& current, const std::function<void()>& handOver)
 {
     // No lock per line: a script that would start while the connection is being ended is
@@ -107,6 +125,12 @@ void TakeLine(ChatPageModel& page, OutgoingQueue& queue, std::string_view line,
     using namespace std::string_view_literals;
     if (std::u16string_view(message.command) == u"PING"sv) {
         queue.Append(PongReply(untagged), OutgoingLane::Priority);
+        return;
+    }
+    if (CapStep step; negotiation.Take(message, step)) {
+        // Its lines are shown after those received before it.
+        handOver();
+        ApplyCapStep(page, queue, negotiation, step);
         return;
     }
     batch.Add(untagged);
@@ -184,7 +208,7 @@ void DeliverBatch(ChatPageModel& page, const std::shared_ptr<BatchPool>& pool, s
     page.PostToUi([&page, pool, batch = std::move(batch)]() mutable { ApplyBatch(page, pool, std::move(batch)); });
 }
 
-void ReceiveLoop(ChatPageModel& page, XSOCKET& socket, OutgoingQueue& queue)
+void ReceiveLoop(ChatPageModel& page, XSOCKET& socket, OutgoingQueue& queue, CapNegotiation& negotiation)
 {
     std::array<char, kReadSize> buffer;
     LineCutter cutter;
@@ -202,7 +226,7 @@ void ReceiveLoop(ChatPageModel& page, XSOCKET& socket, OutgoingQueue& queue)
             batch = pool->Take(bytes);
         };
         cutter.Feed(std::string_view(buffer.data(), bytes),
-                    [&](std::string_view line) { TakeLine(page, queue, line, batch, handOver); });
+                    [&](std::string_view line) { TakeLine(page, queue, negotiation, line, batch, handOver); });
         if (batch->Empty()) {
             pool->Give(std::move(batch));
             continue;
@@ -232,16 +256,22 @@ void SessionThread(ChatPageModel& page, SessionStart start)
             if (page.Session()) page.Session()->SetIdentity(identity);
         });
         // Nothing goes out in clear on a connection that was meant to use TLS.
-        const bool secured = !start.useTls || (socket.StartTls(host) && socket.tlsReady);
+        const bool secured = !start.useTls || (socket.StartTls(host, start.clientCertificate) && socket.tlsReady);
         if (start.useTls && !socket.TlsRevocationNote().empty()) {
             page.AddLine(nullptr, u"\x03" u"04" + ToUtf16(socket.TlsRevocationNote()));  // colour 4: red
         }
         if (secured) {
+            const SaslSettings sasl{start.saslAccount, start.saslPassword, start.saslExternal, start.saslPlainInClear};
+            CapNegotiation negotiation(ChooseSasl(sasl, start.useTls, start.clientCertificate != nullptr));
+            CapStep step;
+            negotiation.Start(step);
+            ApplyCapStep(page, *start.outgoing, negotiation, step);
             Register(page, *start.outgoing, identity, start.password);
             writer.emplace(start.outgoing, start.connection, [&page, timeout = start.sendTimeout] {
                 page.AddLine(nullptr, StallNotice(timeout));
             });
-            ReceiveLoop(page, socket, *start.outgoing);
+            ReceiveLoop(page, socket, *start.outgoing, negotiation);
+            PostCapabilities(page, {});
         }
     }
     // Nothing more goes out; lines still waiting are dropped.

@@ -35,8 +35,10 @@ struct SessionStart {
     std::shared_ptr<const TlsClientCertificate> clientCertificate;
 };
 
-// Connects (IPv6 socket reaching IPv4 too, then an IPv4 socket), registers (PASS when a password
-// is set, USER, NICK), then reads until the connection ends. Each read's complete lines go
+// Connects (IPv6 socket reaching IPv4 too, then an IPv4 socket), registers ("CAP LS 302", PASS
+// when a password is set, USER, NICK), then reads until the connection ends. The capability
+// exchange and the SASL login run on this thread (CapNegotiation); the enabled capabilities are
+// posted to the session (SERVER::HasCapability). Each read's complete lines go
 // through the page's trigger hook and the parser on this thread; PING is answered here at once;
 // the other messages of the read reach the UI thread in one post, in order. Ends with
 // ConnectionEnded. Returns promptly once the page closes the connection.

@@ -46,7 +46,7 @@ private:
 
 }  // namespace
 
-bool XSOCKET::StartTls(std::string_view host)
+bool XSOCKET::StartTls(std::string_view host, std::shared_ptr<const TlsClientCertificate> certificate)
 {
     tlsOn = true;
     // One handshake per connection; renegotiation and key updates happen inside the channel.
@@ -54,7 +54,8 @@ bool XSOCKET::StartTls(std::string_view host)
         return tlsReady;
     }
     auto channel = std::make_shared<TlsChannel>();
-    if (!channel->Prepare(host, MakeClientCertificate())) {
+    if (!certificate) certificate = MakeClientCertificate();
+    if (!channel->Prepare(host, certificate)) {
         return false;
     }
     // Published before tlsReady, which is what lets other threads reach it.

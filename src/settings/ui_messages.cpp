@@ -67,6 +67,16 @@ constexpr Table kEnglish = {
     u"Reconnect when the connection drops",
     u"The certificate file %1 cannot be used: %2. It is left as it is; connections present a new certificate each time instead.",
     u"No certificate could be made in %1: %2. Connections present a new certificate each time instead.",
+    u"Logged in as %1.",
+    u"Login failed: the account is not available now. Connecting without login.",
+    u"Login failed: the server did not accept the account name or password. Connecting without login.",
+    u"Login failed: the account name or password is too long. Connecting without login.",
+    u"Login aborted. Connecting without login.",
+    u"Already logged in; no second login was made.",
+    u"Login not possible: the server does not offer the %1 method. Connecting without login.",
+    u"Login not possible: the server does not offer logging in while connecting (SASL). Connecting without login.",
+    u"No login: the connection is not encrypted, so the password is not sent. Use TLS, or allow sending it without encryption in the server's settings.",
+    u"No certificate login: it needs a TLS connection with a client certificate.",
 };
 
 constexpr Table kArabic = {
@@ -121,6 +131,16 @@ constexpr Table kArabic = {
     u"إعادة الاتصال عند انقطاعه",
     u"لا يمكن استخدام ملف الشهادة %1: %2. تُرك كما هو؛ وتقدّم الاتصالات بدلاً منه شهادة جديدة في كل مرة.",
     u"تعذّر إنشاء شهادة في %1: %2. تقدّم الاتصالات بدلاً منها شهادة جديدة في كل مرة.",
+    u"تم تسجيل الدخول باسم %1.",
+    u"فشل تسجيل الدخول: الحساب غير متاح الآن. يتم الاتصال دون تسجيل دخول.",
+    u"فشل تسجيل الدخول: لم يقبل الخادم اسم الحساب أو كلمة المرور. يتم الاتصال دون تسجيل دخول.",
+    u"فشل تسجيل الدخول: اسم الحساب أو كلمة المرور طويل جدًا. يتم الاتصال دون تسجيل دخول.",
+    u"أُلغي تسجيل الدخول. يتم الاتصال دون تسجيل دخول.",
+    u"تم تسجيل الدخول مسبقًا؛ لم يُجرَ تسجيل دخول ثانٍ.",
+    u"تسجيل الدخول غير ممكن: الخادم لا يوفر طريقة %1. يتم الاتصال دون تسجيل دخول.",
+    u"تسجيل الدخول غير ممكن: الخادم لا يوفر تسجيل الدخول أثناء الاتصال (SASL). يتم الاتصال دون تسجيل دخول.",
+    u"لا تسجيل دخول: الاتصال غير مشفر، لذا لا تُرسل كلمة المرور. استخدم TLS، أو اسمح بإرسالها دون تشفير في إعدادات الخادم.",
+    u"لا تسجيل دخول بالشهادة: يتطلب اتصال TLS مع شهادة عميل.",
 };
 
 constexpr Table kChinese = {
@@ -173,6 +193,16 @@ constexpr Table kChinese = {
     u"连接断开时重新连接",
     u"无法使用证书文件 %1：%2。该文件保持不变；连接将改为每次提供一个新证书。",
     u"无法在 %1 中创建证书：%2。连接将改为每次提供一个新证书。",
+    u"已登录为 %1。",
+    u"登录失败：该账户当前不可用。将不登录继续连接。",
+    u"登录失败：服务器不接受该账户名或密码。将不登录继续连接。",
+    u"登录失败：账户名或密码过长。将不登录继续连接。",
+    u"登录已中止。将不登录继续连接。",
+    u"已经登录；未进行第二次登录。",
+    u"无法登录：服务器不提供 %1 方式。将不登录继续连接。",
+    u"无法登录：服务器不提供连接时登录（SASL）。将不登录继续连接。",
+    u"未登录：连接未加密，因此不发送密码。请使用 TLS，或在服务器设置中允许不加密发送。",
+    u"未使用证书登录：需要带有客户端证书的 TLS 连接。",
 };
 
 constexpr Table kGerman = {
@@ -229,6 +259,16 @@ constexpr Table kGerman = {
     u"Bei Verbindungsabbruch neu verbinden",
     u"Die Zertifikatsdatei %1 kann nicht verwendet werden: %2. Sie bleibt unverändert; Verbindungen legen stattdessen jedes Mal ein neues Zertifikat vor.",
     u"In %1 konnte kein Zertifikat erstellt werden: %2. Verbindungen legen stattdessen jedes Mal ein neues Zertifikat vor.",
+    u"Angemeldet als %1.",
+    u"Anmeldung fehlgeschlagen: Das Konto ist gerade nicht verfügbar. Verbindung ohne Anmeldung.",
+    u"Anmeldung fehlgeschlagen: Der Server hat Kontoname oder Passwort nicht angenommen. Verbindung ohne Anmeldung.",
+    u"Anmeldung fehlgeschlagen: Kontoname oder Passwort ist zu lang. Verbindung ohne Anmeldung.",
+    u"Anmeldung abgebrochen. Verbindung ohne Anmeldung.",
+    u"Bereits angemeldet; keine zweite Anmeldung.",
+    u"Anmeldung nicht möglich: Der Server bietet das Verfahren %1 nicht an. Verbindung ohne Anmeldung.",
+    u"Anmeldung nicht möglich: Der Server bietet keine Anmeldung beim Verbinden (SASL) an. Verbindung ohne Anmeldung.",
+    u"Keine Anmeldung: Die Verbindung ist nicht verschlüsselt, daher wird das Passwort nicht gesendet. Nutzen Sie TLS oder erlauben Sie das unverschlüsselte Senden in den Servereinstellungen.",
+    u"Keine Anmeldung per Zertifikat: Dafür ist eine TLS-Verbindung mit Client-Zertifikat nötig.",
 };
 
 constexpr Table kGreek = {
@@ -285,6 +325,16 @@ constexpr Table kGreek = {
     u"Επανασύνδεση όταν διακοπεί η σύνδεση",
     u"Το αρχείο πιστοποιητικού %1 δεν μπορεί να χρησιμοποιηθεί: %2. Μένει ως έχει· οι συνδέσεις παρουσιάζουν αντί γι' αυτό νέο πιστοποιητικό κάθε φορά.",
     u"Δεν ήταν δυνατή η δημιουργία πιστοποιητικού στο %1: %2. Οι συνδέσεις παρουσιάζουν αντί γι' αυτό νέο πιστοποιητικό κάθε φορά.",
+    u"Συνδεθήκατε ως %1.",
+    u"Η σύνδεση λογαριασμού απέτυχε: ο λογαριασμός δεν είναι διαθέσιμος τώρα. Σύνδεση χωρίς λογαριασμό.",
+    u"Η σύνδεση λογαριασμού απέτυχε: ο διακομιστής δεν δέχτηκε το όνομα λογαριασμού ή τον κωδικό. Σύνδεση χωρίς λογαριασμό.",
+    u"Η σύνδεση λογαριασμού απέτυχε: το όνομα λογαριασμού ή ο κωδικός είναι πολύ μεγάλος. Σύνδεση χωρίς λογαριασμό.",
+    u"Η σύνδεση λογαριασμού ματαιώθηκε. Σύνδεση χωρίς λογαριασμό.",
+    u"Είστε ήδη συνδεδεμένοι· δεν έγινε δεύτερη σύνδεση.",
+    u"Η σύνδεση λογαριασμού δεν είναι δυνατή: ο διακομιστής δεν προσφέρει τη μέθοδο %1. Σύνδεση χωρίς λογαριασμό.",
+    u"Η σύνδεση λογαριασμού δεν είναι δυνατή: ο διακομιστής δεν προσφέρει σύνδεση κατά τη σύνδεση (SASL). Σύνδεση χωρίς λογαριασμό.",
+    u"Χωρίς σύνδεση λογαριασμού: η σύνδεση δεν είναι κρυπτογραφημένη, οπότε ο κωδικός δεν στέλνεται. Χρησιμοποιήστε TLS ή επιτρέψτε την αποστολή χωρίς κρυπτογράφηση στις ρυθμίσεις του διακομιστή.",
+    u"Χωρίς σύνδεση με πιστοποιητικό: απαιτείται σύνδεση TLS με πιστοποιητικό πελάτη.",
 };
 
 constexpr Table kSpanish = {
@@ -341,6 +391,16 @@ constexpr Table kSpanish = {
     u"Reconectar cuando se corte la conexión",
     u"No se puede usar el archivo de certificado %1: %2. Se deja como está; las conexiones presentan en su lugar un certificado nuevo cada vez.",
     u"No se pudo crear un certificado en %1: %2. Las conexiones presentan en su lugar un certificado nuevo cada vez.",
+    u"Sesión iniciada como %1.",
+    u"Inicio de sesión fallido: la cuenta no está disponible ahora. Se conecta sin iniciar sesión.",
+    u"Inicio de sesión fallido: el servidor no aceptó el nombre de cuenta o la contraseña. Se conecta sin iniciar sesión.",
+    u"Inicio de sesión fallido: el nombre de cuenta o la contraseña es demasiado largo. Se conecta sin iniciar sesión.",
+    u"Inicio de sesión cancelado. Se conecta sin iniciar sesión.",
+    u"La sesión ya estaba iniciada; no se inició una segunda.",
+    u"No se puede iniciar sesión: el servidor no ofrece el método %1. Se conecta sin iniciar sesión.",
+    u"No se puede iniciar sesión: el servidor no ofrece iniciar sesión al conectar (SASL). Se conecta sin iniciar sesión.",
+    u"Sin inicio de sesión: la conexión no está cifrada, así que la contraseña no se envía. Use TLS o permita enviarla sin cifrar en los ajustes del servidor.",
+    u"Sin inicio de sesión con certificado: requiere una conexión TLS con un certificado de cliente.",
 };
 
 constexpr Table kFrench = {
@@ -398,6 +458,16 @@ constexpr Table kFrench = {
     u"Se reconnecter si la connexion est coupée",
     u"Le fichier de certificat %1 est inutilisable : %2. Il est laissé tel quel ; les connexions présentent à la place un nouveau certificat à chaque fois.",
     u"Aucun certificat n'a pu être créé dans %1 : %2. Les connexions présentent à la place un nouveau certificat à chaque fois.",
+    u"Connecté au compte %1.",
+    u"Échec de l’identification : le compte n’est pas disponible pour l’instant. Connexion sans identification.",
+    u"Échec de l’identification : le serveur n’a pas accepté le nom de compte ou le mot de passe. Connexion sans identification.",
+    u"Échec de l’identification : le nom de compte ou le mot de passe est trop long. Connexion sans identification.",
+    u"Identification interrompue. Connexion sans identification.",
+    u"Déjà identifié ; aucune seconde identification.",
+    u"Identification impossible : le serveur ne propose pas la méthode %1. Connexion sans identification.",
+    u"Identification impossible : le serveur ne propose pas l’identification à la connexion (SASL). Connexion sans identification.",
+    u"Pas d’identification : la connexion n’est pas chiffrée, le mot de passe n’est donc pas envoyé. Utilisez TLS ou autorisez l’envoi sans chiffrement dans les réglages du serveur.",
+    u"Pas d’identification par certificat : il faut une connexion TLS avec un certificat client.",
 };
 
 constexpr Table kRussian = {
@@ -453,6 +523,16 @@ constexpr Table kRussian = {
     u"Переподключаться при обрыве соединения",
     u"Файл сертификата %1 нельзя использовать: %2. Он оставлен как есть; вместо него соединения каждый раз предъявляют новый сертификат.",
     u"Не удалось создать сертификат в %1: %2. Вместо него соединения каждый раз предъявляют новый сертификат.",
+    u"Выполнен вход как %1.",
+    u"Вход не выполнен: учётная запись сейчас недоступна. Подключение без входа.",
+    u"Вход не выполнен: сервер не принял имя учётной записи или пароль. Подключение без входа.",
+    u"Вход не выполнен: имя учётной записи или пароль слишком длинные. Подключение без входа.",
+    u"Вход прерван. Подключение без входа.",
+    u"Вход уже выполнен; повторный вход не производился.",
+    u"Вход невозможен: сервер не предлагает метод %1. Подключение без входа.",
+    u"Вход невозможен: сервер не предлагает вход при подключении (SASL). Подключение без входа.",
+    u"Без входа: соединение не зашифровано, поэтому пароль не отправляется. Используйте TLS или разрешите отправку без шифрования в настройках сервера.",
+    u"Без входа по сертификату: нужно соединение TLS с клиентским сертификатом.",
 };
 
 constexpr Table kHindi = {
@@ -507,6 +587,16 @@ constexpr Table kHindi = {
     u"कनेक्शन टूटने पर फिर से कनेक्ट करें",
     u"प्रमाणपत्र फ़ाइल %1 का उपयोग नहीं किया जा सकता: %2। इसे जैसा है वैसा छोड़ दिया गया है; इसके बजाय कनेक्शन हर बार एक नया प्रमाणपत्र प्रस्तुत करते हैं।",
     u"%1 में कोई प्रमाणपत्र नहीं बनाया जा सका: %2। इसके बजाय कनेक्शन हर बार एक नया प्रमाणपत्र प्रस्तुत करते हैं।",
+    u"%1 के रूप में लॉग इन किया गया।",
+    u"लॉग इन विफल: खाता अभी उपलब्ध नहीं है। बिना लॉग इन के कनेक्ट हो रहा है।",
+    u"लॉग इन विफल: सर्वर ने खाते का नाम या पासवर्ड स्वीकार नहीं किया। बिना लॉग इन के कनेक्ट हो रहा है।",
+    u"लॉग इन विफल: खाते का नाम या पासवर्ड बहुत लंबा है। बिना लॉग इन के कनेक्ट हो रहा है।",
+    u"लॉग इन रद्द किया गया। बिना लॉग इन के कनेक्ट हो रहा है।",
+    u"पहले से लॉग इन है; दूसरा लॉग इन नहीं किया गया।",
+    u"लॉग इन संभव नहीं: सर्वर %1 विधि नहीं देता। बिना लॉग इन के कनेक्ट हो रहा है।",
+    u"लॉग इन संभव नहीं: सर्वर कनेक्ट करते समय लॉग इन (SASL) नहीं देता। बिना लॉग इन के कनेक्ट हो रहा है।",
+    u"लॉग इन नहीं: कनेक्शन एन्क्रिप्टेड नहीं है, इसलिए पासवर्ड नहीं भेजा गया। TLS का उपयोग करें, या सर्वर की सेटिंग्स में बिना एन्क्रिप्शन के भेजने की अनुमति दें।",
+    u"प्रमाणपत्र से लॉग इन नहीं: इसके लिए क्लाइंट प्रमाणपत्र के साथ TLS कनेक्शन चाहिए।",
 };
 
 struct NumberedTable {

@@ -94,8 +94,26 @@ enum class UiMessage {
     CertificateNotUsable,
     // %1 the certificates folder, %2 why.
     CertificateNotMade,
+    // Login at registration (SASL). %1 the account the server logged us in as.
+    SaslLoggedIn,
+    // The server refused the login (902 account unavailable, 904 wrong credentials, 905 too
+    // long, 906 aborted, 907 logged in already); registration goes on without it.
+    SaslAccountUnavailable,
+    SaslFailed,
+    SaslTooLong,
+    SaslAborted,
+    SaslAlreadyLoggedIn,
+    // %1 the mechanism (PLAIN, EXTERNAL) the server does not offer.
+    SaslMechanismMissing,
+    // The server offers no login at registration at all.
+    SaslNotOffered,
+    // A password login was set up, but the connection is not encrypted and sending it in clear
+    // was not allowed.
+    SaslPlainNeedsTls,
+    // A certificate login was set up, but the connection has no TLS or no certificate.
+    SaslExternalNeedsCertificate,
 };
-inline constexpr int kUiMessageCount = 48;
+inline constexpr int kUiMessageCount = 58;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

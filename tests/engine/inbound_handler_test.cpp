@@ -206,6 +206,39 @@ INSTANTIATE_TEST_SUITE_P(
                     "me sel=1 | #c C {.amy,me}", {"#c> {B}{K} ⌘ zed{B} MODE #c +q amy"}, {}}),
     CaseName);
 
+// What the server sends once capabilities were enabled.
+INSTANTIATE_TEST_SUITE_P(
+    Capabilities, InboundHandlerTest,
+    testing::Values(
+        HandlerCase{"ExtendedJoinNamesTheChannelFirst", kJoined, {":zed!z@h JOIN #c zedaccount :Zed Real"},
+                    "me sel=1 | #c C {@amy,+bob,me,zed}", {"#c> {B}{K} → zed{B} has joined #c"}, {}},
+        HandlerCase{"OwnExtendedJoinOpensTheChannel", {}, {":me!u@h JOIN #new * :Full Name"}, "me sel=1 | #new C {me}",
+                    {"#new> {B}{K} → me{B} has joined #new"}, {}},
+        HandlerCase{"NamesWithEveryStatusAndMaskListTheNick",
+                    {":me!u@h JOIN #c"},
+                    {":srv 353 me = #c :@+amy!a@ahost +bob!b@bhost me!u@h", ":srv 366 me #c :End"},
+                    "me sel=1 | #c C {@+amy,+bob,me}", {}, {}},
+        HandlerCase{"AwayAccountAndHostChangesShowNothing", kJoined,
+                    {":amy!a@h AWAY :lunch", ":amy!a@h AWAY", ":amy!a@h ACCOUNT amyaccount", ":amy!a@h ACCOUNT *",
+                     ":amy!a@h CHGHOST newuser new.host", ":amy!a@h CHGHOST", ":amy!a@h TAGMSG #c"},
+                    kJoinedModel, {}, {}}),
+    CaseName);
+
+TEST(InboundCapabilities, MasksFromNamesAndHostChangesReachTheNickList)
+{
+    InboundFixture f;
+    f.Feed({":me!u@h JOIN #c", ":srv 353 me = #c :@amy!a@ahost me!u@h", ":srv 366 me #c :End"});
+    const auto channel = f.session->FindChannel(u"#c");
+    ASSERT_TRUE(channel);
+    const NICK* amy = channel->nicks.Find(u"amy");
+    ASSERT_NE(amy, nullptr);
+    EXPECT_EQ(amy->user + u"@" + amy->host, u"a@ahost");
+    f.Feed({":amy!a@ahost CHGHOST newuser new.host", ":me!u@h CHGHOST me2 cloaked.host"});
+    amy = channel->nicks.Find(u"amy");
+    EXPECT_EQ(amy->user + u"@" + amy->host, u"newuser@new.host");
+    EXPECT_EQ(f.session->ownUser + u"@" + f.session->ownHost, u"me2@cloaked.host");
+}
+
 TEST(InboundCtcp, RepliesArePacedPerSessionAndTheRestOnlyShown)
 {
     InboundFixture f;

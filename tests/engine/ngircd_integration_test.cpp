@@ -60,6 +60,20 @@ protected:
         return false;
     }
 
+    // Connects us into #parlix, where we are operator, then brings bob in.
+    void MeetBob(test::RawIrcClient& bob)
+    {
+        page->Connect();
+        ASSERT_TRUE(DrainUntil([&] { return session->registration == 2; }));
+        Send("JOIN #parlix");
+        ASSERT_TRUE(DrainUntil([&] { return Member(u"amy") && Member(u"amy")->op; }));
+        bob.Send("NICK bob");
+        bob.Send("USER bob 0 * :Bob");
+        ASSERT_FALSE(bob.WaitFor(" 001 bob ").empty());
+        bob.Send("JOIN #parlix");
+        ASSERT_TRUE(DrainUntil([&] { return Member(u"bob") != nullptr; }));
+    }
+
     test::NgircdServer ircd;
     test::QueueDispatcher dispatcher;
     test::RecordingChatView view;
@@ -69,20 +83,10 @@ protected:
 
 TEST_F(NgircdIntegrationTest, ModelFollowsAConversation)
 {
-    page->Connect();
-    ASSERT_TRUE(DrainUntil([&] { return session->registration == 2; }));
-    EXPECT_EQ(session->Identity().nick, u"amy");
-
-    Send("JOIN #parlix");
-    ASSERT_TRUE(DrainUntil([&] { return Member(u"amy") && Member(u"amy")->op; }));
-    EXPECT_EQ(page->SelectedTabIndex(), 1);
-
     test::RawIrcClient bob(ircd.Port());
-    bob.Send("NICK bob");
-    bob.Send("USER bob 0 * :Bob");
-    ASSERT_FALSE(bob.WaitFor(" 001 bob ").empty());
-    bob.Send("JOIN #parlix");
-    ASSERT_TRUE(DrainUntil([&] { return Member(u"bob") != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(MeetBob(bob));
+    EXPECT_EQ(session->Identity().nick, u"amy");
+    EXPECT_EQ(page->SelectedTabIndex(), 1);
 
     bob.Send("PRIVMSG #parlix :hello  there");
     ASSERT_TRUE(DrainUntil([&] { return ChannelShows("<\x02" "bob\x02> hello  there"); }));
@@ -122,6 +126,28 @@ TEST_F(NgircdIntegrationTest, ModelFollowsAConversation)
 
     page->CloseSession();
     EXPECT_FALSE(page->HasSessionThread());
+}
+
+// Registration goes through the capability exchange, and a names reply that lists every status
+// of a member (multi-prefix) shows the member with all of them, ranked by the highest.
+TEST_F(NgircdIntegrationTest, RegistersWithCapabilitiesAndListsEveryStatus)
+{
+    test::RawIrcClient bob(ircd.Port());
+    ASSERT_NO_FATAL_FAILURE(MeetBob(bob));
+    EXPECT_TRUE(session->HasCapability("multi-prefix"));
+    Send("MODE #parlix +ov bob bob");
+    ASSERT_FALSE(bob.WaitFor("MODE #parlix +ov").empty());
+
+    // Our list comes back from the names reply alone.
+    Send("PART #parlix");
+    ASSERT_TRUE(DrainUntil([&] { return Channel() == nullptr; }));
+    Send("JOIN #parlix");
+    ASSERT_TRUE(DrainUntil([&] { return Member(u"amy") != nullptr && Channel()->nicks[0]->nick == u"bob"; }));
+    const NICK* listed = Member(u"bob");
+    EXPECT_TRUE(listed->op);
+    EXPECT_TRUE(listed->voice);
+    EXPECT_EQ(listed->status, u"@+");
+    page->CloseSession();
 }
 
 }  // namespace

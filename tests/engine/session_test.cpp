@@ -114,14 +114,14 @@ protected:
 // output lands between them and the line itself; the lines after it follow in order.
 TEST_F(SessionTest, AScriptsOutputFollowsTheLinesReceivedBeforeIt)
 {
-    hooks.runScriptOn = ":s 900 amy :two";
+    hooks.runScriptOn = ":s 999 amy :two";
     ConnectAndRegister();
     const std::size_t before = session->lines.Size();
-    server.Send(":s 900 amy :one\r\n:s 900 amy :two\r\n:s 900 amy :three\r\n");
+    server.Send(":s 999 amy :one\r\n:s 999 amy :two\r\n:s 999 amy :three\r\n");
     ASSERT_TRUE(DrainUntil([&] { return session->lines.Size() >= before + 4; }));
     const auto lines = ServerWindow();
     EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()),
-              (std::vector<std::string>{":s 900 amy :one", "script output", ":s 900 amy :two", ":s 900 amy :three"}));
+              (std::vector<std::string>{":s 999 amy :one", "script output", ":s 999 amy :two", ":s 999 amy :three"}));
 }
 
 struct RegistrationCase {
@@ -168,25 +168,29 @@ INSTANTIATE_TEST_SUITE_P(
         RegistrationCase{"NoPassword",
                          {u"amy", u"ident", u"Amy Pond"},
                          u"",
-                         {"USER ident 0 * :Amy Pond", "NICK amy"},
-                         {"\x03" "12 \xe2\x86\x92 USER: ident 0 * :Amy Pond", "\x03" "12 \xe2\x86\x92 NICK: amy"}},
+                         {"CAP LS 302", "USER ident 0 * :Amy Pond", "NICK amy"},
+                         {"\x03" "12 \xe2\x86\x92 CAP: LS 302", "\x03" "12 \xe2\x86\x92 USER: ident 0 * :Amy Pond",
+                          "\x03" "12 \xe2\x86\x92 NICK: amy"}},
         RegistrationCase{"PasswordSentButNeverShown",
                          {u"amy", u"ident", u"Amy Pond"},
                          u"s3cret",
-                         {"PASS s3cret", "USER ident 0 * :Amy Pond", "NICK amy"},
-                         {"\x03" "12 \xe2\x86\x92 PASS: *", "\x03" "12 \xe2\x86\x92 USER: ident 0 * :Amy Pond",
+                         {"CAP LS 302", "PASS s3cret", "USER ident 0 * :Amy Pond", "NICK amy"},
+                         {"\x03" "12 \xe2\x86\x92 CAP: LS 302", "\x03" "12 \xe2\x86\x92 PASS: *",
+                          "\x03" "12 \xe2\x86\x92 USER: ident 0 * :Amy Pond",
                           "\x03" "12 \xe2\x86\x92 NICK: amy"}},
         RegistrationCase{"PasswordWithLineBreakCannotAddACommand",
                          {u"amy", u"ident", u"Amy Pond"},
                          u"pw\r\nQUIT",
-                         {"PASS pw", "USER ident 0 * :Amy Pond", "NICK amy"},
-                         {"\x03" "12 \xe2\x86\x92 PASS: *", "\x03" "12 \xe2\x86\x92 USER: ident 0 * :Amy Pond",
+                         {"CAP LS 302", "PASS pw", "USER ident 0 * :Amy Pond", "NICK amy"},
+                         {"\x03" "12 \xe2\x86\x92 CAP: LS 302", "\x03" "12 \xe2\x86\x92 PASS: *",
+                          "\x03" "12 \xe2\x86\x92 USER: ident 0 * :Amy Pond",
                           "\x03" "12 \xe2\x86\x92 NICK: amy"}},
         RegistrationCase{"EmptyIdentityUsesDefaults",
                          {},
                          u"",
-                         {"USER User 0 * :ACCOUNT", "NICK User41"},
-                         {"\x03" "12 \xe2\x86\x92 USER: User 0 * :ACCOUNT", "\x03" "12 \xe2\x86\x92 NICK: User41"}}),
+                         {"CAP LS 302", "USER User 0 * :ACCOUNT", "NICK User41"},
+                         {"\x03" "12 \xe2\x86\x92 CAP: LS 302", "\x03" "12 \xe2\x86\x92 USER: User 0 * :ACCOUNT",
+                          "\x03" "12 \xe2\x86\x92 NICK: User41"}}),
     [](const auto& info) { return info.param.name; });
 
 // Each chunk is written in one write; when a chunk completes lines, the test waits until the

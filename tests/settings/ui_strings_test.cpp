@@ -139,6 +139,16 @@ constexpr MessageCase kMessageCases[] = {
     {"ReconnectCaption", UiMessage::ReconnectCaption, u""},
     {"CertificateNotUsable", UiMessage::CertificateNotUsable, u"%1%2"},
     {"CertificateNotMade", UiMessage::CertificateNotMade, u"%1%2"},
+    {"SaslLoggedIn", UiMessage::SaslLoggedIn, u"%1"},
+    {"SaslAccountUnavailable", UiMessage::SaslAccountUnavailable, u""},
+    {"SaslFailed", UiMessage::SaslFailed, u""},
+    {"SaslTooLong", UiMessage::SaslTooLong, u""},
+    {"SaslAborted", UiMessage::SaslAborted, u""},
+    {"SaslAlreadyLoggedIn", UiMessage::SaslAlreadyLoggedIn, u""},
+    {"SaslMechanismMissing", UiMessage::SaslMechanismMissing, u"%1"},
+    {"SaslNotOffered", UiMessage::SaslNotOffered, u""},
+    {"SaslPlainNeedsTls", UiMessage::SaslPlainNeedsTls, u""},
+    {"SaslExternalNeedsCertificate", UiMessage::SaslExternalNeedsCertificate, u""},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").
