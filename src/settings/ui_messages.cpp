@@ -58,6 +58,12 @@ constexpr Table kEnglish = {
     u"From %1",
     u"Not received: a file already exists at:\n%1\nReceived files never replace a file. Choose another name.",
     u"No files offered yet. When someone sends you a file, it appears here.",
+    u"Sending",
+    u"Lines sent at once",
+    u"Then one line every (ms)",
+    u"%1 lines waiting to be sent",
+    u"Reconnecting in %1 s",
+    u"Stop",
 };
 
 constexpr Table kArabic = {
@@ -103,6 +109,12 @@ constexpr Table kArabic = {
     u"من %1",
     u"لم يُستلم: يوجد ملف بالفعل في:\n%1\nالملفات المستلمة لا تحل محل أي ملف أبدًا. اختر اسمًا آخر.",
     u"لم يُعرض أي ملف بعد. عندما يرسل إليك أحد ملفًا، يظهر هنا.",
+    u"الإرسال",
+    u"الأسطر المرسلة دفعة واحدة",
+    u"ثم سطر واحد كل (مللي ثانية)",
+    u"%1 سطر بانتظار الإرسال",
+    u"إعادة الاتصال خلال %1 ث",
+    u"إيقاف",
 };
 
 constexpr Table kChinese = {
@@ -146,6 +158,12 @@ constexpr Table kChinese = {
     u"来自 %1",
     u"未接收：该位置已存在文件：\n%1\n接收的文件从不替换已有文件。请选择其他名称。",
     u"尚无文件传送请求。当有人向您发送文件时，它会显示在这里。",
+    u"发送",
+    u"一次发送的行数",
+    u"之后每隔（毫秒）发送一行",
+    u"%1 行等待发送",
+    u"%1 秒后重新连接",
+    u"停止",
 };
 
 constexpr Table kGerman = {
@@ -193,6 +211,12 @@ constexpr Table kGerman = {
     u"Von %1",
     u"Nicht empfangen: Hier gibt es bereits eine Datei:\n%1\nEmpfangene Dateien ersetzen nie eine vorhandene Datei. Wählen Sie einen anderen Namen.",
     u"Noch keine Dateien angeboten. Wenn Ihnen jemand eine Datei sendet, erscheint sie hier.",
+    u"Senden",
+    u"Zeilen auf einmal",
+    u"Danach eine Zeile alle (ms)",
+    u"%1 Zeilen warten auf das Senden",
+    u"Neue Verbindung in %1 s",
+    u"Stopp",
 };
 
 constexpr Table kGreek = {
@@ -240,6 +264,12 @@ constexpr Table kGreek = {
     u"Από %1",
     u"Δεν έγινε λήψη: υπάρχει ήδη αρχείο στη θέση:\n%1\nΤα ληφθέντα αρχεία δεν αντικαθιστούν ποτέ ένα αρχείο. Επιλέξτε άλλο όνομα.",
     u"Δεν έχουν προσφερθεί ακόμη αρχεία. Όταν κάποιος σας στείλει ένα αρχείο, θα εμφανιστεί εδώ.",
+    u"Αποστολή",
+    u"Γραμμές που στέλνονται μαζί",
+    u"Έπειτα μία γραμμή κάθε (ms)",
+    u"%1 γραμμές περιμένουν να σταλούν",
+    u"Επανασύνδεση σε %1 δευτ.",
+    u"Διακοπή",
 };
 
 constexpr Table kSpanish = {
@@ -287,6 +317,12 @@ constexpr Table kSpanish = {
     u"De %1",
     u"No recibido: ya existe un archivo en:\n%1\nLos archivos recibidos nunca reemplazan un archivo. Elija otro nombre.",
     u"Aún no se ha ofrecido ningún archivo. Cuando alguien le envíe un archivo, aparecerá aquí.",
+    u"Envío",
+    u"Líneas enviadas de una vez",
+    u"Después, una línea cada (ms)",
+    u"%1 líneas esperando para enviarse",
+    u"Reconectando en %1 s",
+    u"Detener",
 };
 
 constexpr Table kFrench = {
@@ -335,6 +371,12 @@ constexpr Table kFrench = {
     u"De %1",
     u"Non reçu : un fichier existe déjà à cet emplacement :\n%1\nLes fichiers reçus ne remplacent jamais un fichier. Choisissez un autre nom.",
     u"Aucun fichier proposé pour l’instant. Quand quelqu’un vous envoie un fichier, il apparaît ici.",
+    u"Envoi",
+    u"Lignes envoyées d’un coup",
+    u"Puis une ligne toutes les (ms)",
+    u"%1 lignes en attente d’envoi",
+    u"Reconnexion dans %1 s",
+    u"Arrêter",
 };
 
 constexpr Table kRussian = {
@@ -381,6 +423,12 @@ constexpr Table kRussian = {
     u"От %1",
     u"Не принято: файл уже существует:\n%1\nПринимаемые файлы никогда не заменяют существующие. Выберите другое имя.",
     u"Файлы пока не предлагались. Когда кто-нибудь отправит вам файл, он появится здесь.",
+    u"Отправка",
+    u"Строк за один раз",
+    u"Затем по строке каждые (мс)",
+    u"Строк ожидает отправки: %1",
+    u"Переподключение через %1 с",
+    u"Стоп",
 };
 
 constexpr Table kHindi = {
@@ -426,6 +474,12 @@ constexpr Table kHindi = {
     u"%1 से",
     u"प्राप्त नहीं की गई: इस स्थान पर पहले से एक फ़ाइल मौजूद है:\n%1\nप्राप्त फ़ाइलें किसी फ़ाइल की जगह कभी नहीं लेतीं। कोई दूसरा नाम चुनें।",
     u"अभी तक कोई फ़ाइल नहीं भेजी गई। जब कोई आपको फ़ाइल भेजेगा, तो वह यहाँ दिखाई देगी।",
+    u"भेजना",
+    u"एक साथ भेजी जाने वाली पंक्तियाँ",
+    u"फिर हर (मि.से.) एक पंक्ति",
+    u"%1 पंक्तियाँ भेजे जाने की प्रतीक्षा में",
+    u"%1 सेकंड में फिर से कनेक्ट हो रहा है",
+    u"रोकें",
 };
 
 struct NumberedTable {

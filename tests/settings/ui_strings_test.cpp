@@ -130,6 +130,12 @@ constexpr MessageCase kMessageCases[] = {
     {"FileSender", UiMessage::FileSender, u"%1"},
     {"FileExists", UiMessage::FileExists, u"%1"},
     {"NoFileOffers", UiMessage::NoFileOffers, u""},
+    {"SendingCaption", UiMessage::SendingCaption, u""},
+    {"SendBurstCaption", UiMessage::SendBurstCaption, u""},
+    {"SendIntervalCaption", UiMessage::SendIntervalCaption, u""},
+    {"LinesWaiting", UiMessage::LinesWaiting, u"%1"},
+    {"ReconnectingIn", UiMessage::ReconnectingIn, u"%1"},
+    {"ReconnectStop", UiMessage::ReconnectStop, u""},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").
