@@ -66,7 +66,8 @@ std::u16string JoinKeys::KeyFor(std::u16string_view channel, const SameName& sam
 {
     std::lock_guard lock(m_mutex);
     // The newest entry wins when two spellings of one name were joined.
-    const auto found = std::find_if(m_keys.rbegin(), m_keys.rend(), [&](const auto& entry) { return same(entry.first, channel); });
+    const auto found =
+        std::find_if(m_keys.rbegin(), m_keys.rend(), [&](const auto& entry) { return same(entry.first, channel); });
     return found == m_keys.rend() ? std::u16string() : found->second;
 }
 

@@ -25,7 +25,8 @@ public:
     // A number in [0, 1), evenly spread.
     using Random = std::function<double()>;
 
-    explicit ReconnectBackoff(ReconnectTiming timing = {}, Clock clock = std::chrono::steady_clock::now, Random random = {});
+    explicit ReconnectBackoff(ReconnectTiming timing = {}, Clock clock = std::chrono::steady_clock::now,
+                              Random random = {});
 
     // The wait before the next attempt; the one after it is twice as long (before jitter).
     std::chrono::milliseconds NextDelay();

@@ -488,9 +488,11 @@ void ChatPage::ShowConnectionNote()
     const std::size_t waiting = model.WaitingLines();
     std::u16string note;
     if (countdown > 0) {
-        note = settings::FormatUiMessage(settings::UiMessage::ReconnectingIn, {QString::number(countdown).toStdU16String()});
+        const std::u16string seconds = QString::number(countdown).toStdU16String();
+        note = settings::FormatUiMessage(settings::UiMessage::ReconnectingIn, {seconds});
     } else if (waiting > 0) {
-        note = settings::FormatUiMessage(settings::UiMessage::LinesWaiting, {QString::number(waiting).toStdU16String()});
+        const std::u16string lines = QString::number(waiting).toStdU16String();
+        note = settings::FormatUiMessage(settings::UiMessage::LinesWaiting, {lines});
     }
     m_infoBar->SetNote(ToQt(note));
     m_infoBar->StopButton()->setVisible(countdown > 0);

@@ -54,7 +54,8 @@ ConnectionBar::ConnectionBar(QWidget* parent)
       m_title(new QLabel(this)),
       m_message(new QLabel(this)),
       m_note(new QLabel(this)),
-      m_stop(new QPushButton(QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::ReconnectStop)), this)),
+      m_stop(new QPushButton(
+          QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::ReconnectStop)), this)),
       m_reconnect(new QPushButton(QString::fromStdU16String(settings::txt(kReconnectText)), this)),
       m_disconnect(new QPushButton(QString::fromStdU16String(settings::txt(kDisconnectText)), this))
 {

@@ -94,7 +94,9 @@ void SettingsPage::BuildLayout()
 
 QWidget* SettingsPage::BuildSendingGroup()
 {
-    const auto message = [](settings::UiMessage which) { return QString::fromStdU16String(settings::FormatUiMessage(which)); };
+    const auto message = [](settings::UiMessage which) {
+        return QString::fromStdU16String(settings::FormatUiMessage(which));
+    };
     m_sendBurst = new QSpinBox(this);
     m_sendBurst->setObjectName(QStringLiteral("SendBurstBox"));
     m_sendBurst->setRange(settings::keys::kFewestSendBurst, settings::keys::kMostSendBurst);
