@@ -1,6 +1,7 @@
 // ChatPageModel: window output, selection, page properties and the session's lifecycle.
 #include "engine/chat_page_model.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <utility>
@@ -429,12 +430,29 @@ std::u16string ChatPageModel::ServerName() const
 
 void ChatPageModel::Connect()
 {
+    CancelReconnect();
+    m_backoff.Reset();
+    StartConnection(false);
+    ShowProgress();
+}
+
+void ChatPageModel::StartConnection(bool automatic)
+{
     if (!m_session || m_session->IsConnected() || IsClosing()) return;
     // A finished thread is joined by ConnectionEnded, which it has posted; until then the page
     // still holds it and does not start another.
     if (m_sessionThread.joinable()) return;
+    m_automaticAttempt = automatic;
+    auto pacing = std::make_unique<TokenBucketPacing>(m_sendPace.value_or(SendPaceFromSettings()));
+    m_sendBurst = static_cast<std::size_t>(pacing->Burst());
     auto connection = std::make_shared<XSOCKET>();
-    auto outgoing = std::make_shared<OutgoingQueue>();
+    auto outgoing = std::make_shared<OutgoingQueue>(std::move(pacing));
+    // Appends may come from any thread (scripts); the bar's count is kept on the UI thread.
+    outgoing->SetBacklogObserver(m_sendBurst, [&dispatcher = m_dispatcher, control = m_control] {
+        dispatcher.Post([control] {
+            if (control->page && !control->closing) control->page->ShowProgress();
+        });
+    });
     m_session->SetConnection(connection);
     m_session->SetOutgoing(outgoing);
     NotifyConnectionState();
@@ -456,6 +474,7 @@ void ChatPageModel::Connect()
     FocusInput();
 }
 
+<<<<<<< HEAD
 std::shared_ptr<const TlsClientCertificate> ChatPageModel::RecordCertificate()
 {
     // Without a file of its own (EXTERNAL off, or never made) the connection makes a certificate.
@@ -464,6 +483,82 @@ std::shared_ptr<const TlsClientCertificate> ChatPageModel::RecordCertificate()
     const PersistentCertificate own = LoadCertificate(folder, m_session->certificateFile);
     if (!own.certificate) AddLine(nullptr, u"\x03" u"04" + CertificateProblem(folder, own));  // colour 4: red
     return own.certificate;
+=======
+void ChatPageModel::Registered()
+{
+    NotifyConnectionState();
+    m_backoff.Registered();
+    if (!m_session) return;
+    const auto same = [this](std::u16string_view a, std::u16string_view b) { return m_session->SameName(a, b); };
+    for (const auto& window : m_session->windows) {
+        if (!AsChannel(window)) continue;
+        const std::u16string key = m_session->joinKeys.KeyFor(window->name, same);
+        SendProtocolLine(*m_session, u"JOIN " + window->name + (key.empty() ? u"" : u" " + key));
+    }
+}
+
+void ChatPageModel::SetReconnectTiming(ReconnectTiming timing, ReconnectBackoff::Clock clock)
+{
+    m_clock = clock;
+    m_backoff = ReconnectBackoff(timing, std::move(clock));
+}
+
+void ChatPageModel::PlanReconnect()
+{
+    m_reconnectAt = m_clock() + m_backoff.NextDelay();
+}
+
+void ChatPageModel::CancelReconnect()
+{
+    m_reconnectAt.reset();
+}
+
+void ChatPageModel::StopReconnect()
+{
+    CancelReconnect();
+    m_backoff.Reset();
+    ShowProgress();
+}
+
+int ChatPageModel::ReconnectCountdown() const
+{
+    if (!m_reconnectAt) return 0;
+    const auto left = *m_reconnectAt - m_clock();
+    // Rounded up, so the bar never shows 0 s while the wait still runs.
+    return std::max(1, static_cast<int>(std::chrono::ceil<std::chrono::seconds>(left).count()));
+}
+
+std::size_t ChatPageModel::WaitingLines() const
+{
+    const auto outgoing = m_session ? m_session->Outgoing() : nullptr;
+    const std::size_t waiting = outgoing ? outgoing->Waiting() : 0;
+    return waiting > m_sendBurst ? waiting : 0;
+}
+
+void ChatPageModel::Tick()
+{
+    if (m_reconnectAt && m_clock() >= *m_reconnectAt) {
+        m_reconnectAt.reset();
+        StartConnection(true);
+    }
+    ShowProgress();
+}
+
+void ChatPageModel::ShowProgress()
+{
+    if (const int countdown = ReconnectCountdown(); countdown != m_shownCountdown) {
+        m_shownCountdown = countdown;
+        RaisePropertyChanged("ReconnectCountdown");
+    }
+    if (const std::size_t waiting = WaitingLines(); waiting != m_shownWaiting) {
+        m_shownWaiting = waiting;
+        RaisePropertyChanged("WaitingLines");
+    }
+    const bool needed = m_reconnectAt || m_shownWaiting > 0;
+    if (needed == m_ticking) return;
+    m_ticking = needed;
+    if (m_ticker) m_ticker(needed);
+>>>>>>> h-pace
 }
 
 void ChatPageModel::ConnectionEnded()
@@ -472,6 +567,11 @@ void ChatPageModel::ConnectionEnded()
         PostToUi([this] { ConnectionEnded(); });
         return;
     }
+    // Only a drop nobody asked for is followed by a reconnection: Disconnect and closing the page
+    // never get here, and a QUIT the user sent means the server was asked to end it.
+    const bool wasRegistered = m_session && m_session->registration == 2;
+    const auto outgoing = m_session ? m_session->Outgoing() : nullptr;
+    const bool quitAsked = outgoing && outgoing->QuitQueued();
     if (m_session) {
         if (const auto connection = m_session->Connection()) connection->Close();
         m_session->SetConnection(nullptr);
@@ -480,6 +580,11 @@ void ChatPageModel::ConnectionEnded()
     JoinSessionThread();
     DropOutgoing();
     NotifyConnectionState();
+    m_backoff.Ended();
+    // A failed automatic attempt plans the next one; a first connect that fails does not.
+    const bool drop = wasRegistered || m_automaticAttempt;
+    if (m_session && m_session->reconnectOnDrop && drop && !quitAsked && !IsClosing()) PlanReconnect();
+    ShowProgress();
 }
 
 void ChatPageModel::DropOutgoing()
@@ -535,6 +640,7 @@ void ChatPageModel::CloseSession()
         m_control->closing = true;
     }
     m_control->changed.notify_all();
+    CancelReconnect();
     SendQuit();
     StopSessionThread();
     m_session->SetConnection(nullptr);
@@ -542,6 +648,7 @@ void ChatPageModel::CloseSession()
     m_session->registration = 0;
     RemoveSession(m_session.get());
     NotifyConnectionState();
+    ShowProgress();
     if (m_sessionClosed) m_sessionClosed();
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -12,6 +13,8 @@
 
 #include "engine/irc_window.h"
 #include "engine/list_item.h"
+#include "engine/reconnect_backoff.h"
+#include "engine/token_bucket_pacing.h"
 #include "engine/received_batch.h"
 #include "engine/server.h"
 #include "settings/identity.h"
@@ -59,6 +62,8 @@ public:
     // How long a connection may go without its server taking a byte before it ends (60 s unless
     // changed); applies from the next Connect.
     void SetSendTimeout(std::chrono::milliseconds timeout) { m_sendTimeout = timeout; }
+    // The pace of sending from the next Connect on, in place of the settings' pace.
+    void SetSendPace(SendPace pace) { m_sendPace = pace; }
     // How long closing the session waits for its QUIT to be written.
     static constexpr std::chrono::milliseconds kQuitWait{1000};
 
@@ -119,8 +124,28 @@ public:
     std::uint64_t PageIdentity() const { return reinterpret_cast<std::uintptr_t>(this); }
 
     // Starts the session thread unless a connection is valid or a session thread is still held.
-    // The connection gets a new outgoing queue.
+    // The connection gets a new outgoing queue, paced as the settings say. A planned automatic
+    // reconnection is cancelled: the user reconnects now.
     void Connect();
+    // The connection has registered: announces the new state and joins again the channels whose
+    // windows are open (they stay open when a connection ends).
+    void Registered();
+
+    // Automatic reconnection (when the session's reconnectOnDrop is set) and the send backlog.
+    // The page calls Tick a few times a second while the ticker was last told true.
+    void SetTicker(std::function<void(bool running)> ticker) { m_ticker = std::move(ticker); }
+    void Tick();
+    // The waits between attempts, and the clock that measures them and the countdown.
+    void SetReconnectTiming(ReconnectTiming timing,
+                            ReconnectBackoff::Clock clock = std::chrono::steady_clock::now);
+    // Whole seconds (rounded up) until the planned reconnection; 0 when none is planned.
+    // Announced as "ReconnectCountdown".
+    int ReconnectCountdown() const;
+    // Cancels the planned reconnection (the bar's Stop button).
+    void StopReconnect();
+    // The lines waiting to be sent when more wait than the pace sends at once, else 0.
+    // Announced as "WaitingLines".
+    std::size_t WaitingLines() const;
     // The end of a connection: closes and drops it and its outgoing queue (lines still waiting
     // are dropped), resets registration, joins the thread. Any thread (posts itself).
     void ConnectionEnded();
@@ -164,9 +189,17 @@ private:
     void SendQuit();
     void DropOutgoing();
     void SetStopping(bool stopping);
+<<<<<<< HEAD
     // The session's own certificate when it logs in with EXTERNAL and has one; null otherwise,
     // and when the file cannot be used (told in the server window).
     std::shared_ptr<const TlsClientCertificate> RecordCertificate();
+=======
+    void StartConnection(bool automatic);
+    void PlanReconnect();
+    void CancelReconnect();
+    // Announces a changed countdown or backlog and starts or stops the ticker as they need it.
+    void ShowProgress();
+>>>>>>> h-pace
 
     UiDispatcher& m_dispatcher;
     SessionHooks* m_hooks;
@@ -177,6 +210,7 @@ private:
     std::function<void()> m_sessionClosed;
     IdentitySource m_identitySource;
     std::chrono::milliseconds m_sendTimeout{60'000};
+    std::optional<SendPace> m_sendPace;
     std::thread m_sessionThread;
     bool m_newContent = false;
     bool m_freshNames = true;
@@ -184,6 +218,16 @@ private:
     bool m_delivering = false;
     bool m_namesChanged = false;
     bool m_windowListChanged = false;
+    // Automatic reconnection and the send backlog shown in the connection bar.
+    std::function<void(bool)> m_ticker;
+    bool m_ticking = false;
+    ReconnectBackoff::Clock m_clock = std::chrono::steady_clock::now;
+    ReconnectBackoff m_backoff;
+    std::optional<std::chrono::steady_clock::time_point> m_reconnectAt;
+    bool m_automaticAttempt = false;
+    int m_shownCountdown = 0;
+    std::size_t m_shownWaiting = 0;
+    std::size_t m_sendBurst = 0;
 };
 
 }  // namespace parlix::engine

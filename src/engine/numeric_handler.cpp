@@ -61,7 +61,7 @@ void FollowCaseMapping(SERVER& session)
 
 void MarkRegistered(const Reply& r)
 {
-    if (r.session.registration.exchange(kRegistered) != kRegistered) r.page.NotifyConnectionState();
+    if (r.session.registration.exchange(kRegistered) != kRegistered) r.page.Registered();
 }
 
 void RunStartupCommands(const Reply& r)

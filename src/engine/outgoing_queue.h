@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -68,6 +69,8 @@ public:
     // Writer side. Waits for the next line to write: a priority line, else the oldest normal line
     // once pacing allows it. False once the queue is closed.
     bool Take(std::string& line);
+    // Takes the line that may go out at now without waiting; false when none may (or closed).
+    bool TryTake(std::string& line, Clock::time_point now);
     // The line last taken has been written (or given up on).
     void Written();
     // The writer starts and stops taking lines; WaitUntilWritten only waits while one does.
@@ -78,9 +81,17 @@ public:
     bool WaitUntilWritten(std::chrono::milliseconds limit);
     // Lines queued and not yet taken by the writer.
     std::size_t Waiting() const;
+    // A QUIT was queued: the server is expected to end the connection.
+    bool QuitQueued() const;
+    // observer runs (on the appending thread, outside the lock) whenever an append makes more
+    // than `above` normal lines wait where there were not before. Set before lines are queued.
+    void SetBacklogObserver(std::size_t above, std::function<void()> observer);
 
 private:
     AppendResult AppendLocked(std::string_view utf8, OutgoingLane lane);
+    // The next line due at now, taken; otherwise false with retryAt set to when pacing allows
+    // one (max() when only an append, Finish or Close can help).
+    bool TakeDueLocked(std::string& line, Clock::time_point now, Clock::time_point& retryAt);
 
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -91,6 +102,9 @@ private:
     bool m_writerAttached = false;
     bool m_finishing = false;
     bool m_closed = false;
+    bool m_quitQueued = false;
+    std::size_t m_backlogAbove = 0;
+    std::function<void()> m_backlogObserver;
 };
 
 }  // namespace parlix::engine

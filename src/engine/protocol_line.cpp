@@ -42,6 +42,7 @@ SendResult SendProtocolLine(const SERVER& session, std::string_view utf8, Outgoi
     if (!queue) return SendResult::NotConnected;
     switch (queue->Append(cut, lane)) {
     case AppendResult::Queued:
+        session.joinKeys.Note(cut);
         return SendResult::Queued;
     case AppendResult::TooLong:
         return SendResult::TooLong;

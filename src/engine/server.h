@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/irc_window.h"
+#include "engine/join_keys.h"
 #include "engine/nick.h"
 #include "engine/server_support.h"
 #include "engine/token_bucket.h"
@@ -96,6 +97,9 @@ public:
     // Paces the automatic CTCP replies: at most three at once, then one every two seconds, so
     // that requests from other users cannot make the server drop us for flooding.
     TokenBucket ctcpReplies{3, std::chrono::seconds(2)};
+    // The keys the user joined channels with, so a new connection joins them again. Noted by
+    // SendProtocolLine from any thread (it locks inside), hence mutable.
+    mutable JoinKeys joinKeys;
 
     // The transport of the current connection, or null. Safe from any thread.
     std::shared_ptr<XSOCKET> Connection() const;

@@ -67,5 +67,11 @@ inline constexpr int kHighestPort = 65535;
 // The letter sizes the chat view can show, in pixels.
 inline constexpr int kSmallestLetterSize = 4;
 inline constexpr int kLargestLetterSize = 400;
+// Paced sending: a burst of at least one line (more than 100 would not be pacing any more), and
+// an interval short enough to keep typing responsive, long enough for a server's flood limits.
+inline constexpr int kFewestSendBurst = 1;
+inline constexpr int kMostSendBurst = 100;
+inline constexpr int kShortestSendInterval = 100;
+inline constexpr int kLongestSendInterval = 60000;
 
 }  // namespace parlix::settings::keys

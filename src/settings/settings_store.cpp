@@ -215,11 +215,27 @@ void WriteNickText(std::string_view key, std::u16string_view value)
     WithSettings([&](XMLK::XML& doc) { NickVariable(doc, key)->SetValueWide(value); });
 }
 
+int ReadRootIntInRange(std::string_view key, int lowest, int highest, int fallback)
+{
+    const std::optional<int> value = ParseRootInt(key);
+    return value && *value >= lowest && *value <= highest ? *value : fallback;
+}
+
 int ReadLetterSize()
 {
-    const std::optional<int> size = ParseRootInt(keys::kLetterSize);
-    const bool usable = size && *size >= keys::kSmallestLetterSize && *size <= keys::kLargestLetterSize;
-    return usable ? *size : keys::kDefaultLetterSize;
+    return ReadRootIntInRange(keys::kLetterSize, keys::kSmallestLetterSize, keys::kLargestLetterSize,
+                              keys::kDefaultLetterSize);
+}
+
+int ReadSendBurst()
+{
+    return ReadRootIntInRange(keys::kSendBurst, keys::kFewestSendBurst, keys::kMostSendBurst, keys::kDefaultSendBurst);
+}
+
+int ReadSendInterval()
+{
+    return ReadRootIntInRange(keys::kSendInterval, keys::kShortestSendInterval, keys::kLongestSendInterval,
+                              keys::kDefaultSendInterval);
 }
 
 std::u16string ReadKickReason()

@@ -80,6 +80,13 @@ void WriteNickText(std::string_view key, std::u16string_view value);
 // kSmallestLetterSize to kLargestLetterSize, the sizes the chat view can show.
 int ReadLetterSize();
 
+// A root integer, or fallback when it is empty, not a number, or outside lowest to highest.
+int ReadRootIntInRange(std::string_view key, int lowest, int highest, int fallback);
+// The pace of sending: lines sent at once (`SendBurst`) and milliseconds between the lines after
+// them (`SendInterval`), each its default when outside the sane range of settings_keys.h.
+int ReadSendBurst();
+int ReadSendInterval();
+
 // The kick reason, "Get lost!" when the stored value is empty (the empty value stays stored).
 std::u16string ReadKickReason();
 

@@ -77,6 +77,12 @@ constexpr Table kEnglish = {
     u"Login not possible: the server does not offer logging in while connecting (SASL). Connecting without login.",
     u"No login: the connection is not encrypted, so the password is not sent. Use TLS, or allow sending it without encryption in the server's settings.",
     u"No certificate login: it needs a TLS connection with a client certificate.",
+    u"Sending",
+    u"Lines sent at once",
+    u"Then one line every (ms)",
+    u"%1 lines waiting to be sent",
+    u"Reconnecting in %1 s",
+    u"Stop",
 };
 
 constexpr Table kArabic = {
@@ -141,6 +147,12 @@ constexpr Table kArabic = {
     u"تسجيل الدخول غير ممكن: الخادم لا يوفر تسجيل الدخول أثناء الاتصال (SASL). يتم الاتصال دون تسجيل دخول.",
     u"لا تسجيل دخول: الاتصال غير مشفر، لذا لا تُرسل كلمة المرور. استخدم TLS، أو اسمح بإرسالها دون تشفير في إعدادات الخادم.",
     u"لا تسجيل دخول بالشهادة: يتطلب اتصال TLS مع شهادة عميل.",
+    u"الإرسال",
+    u"الأسطر المرسلة دفعة واحدة",
+    u"ثم سطر واحد كل (مللي ثانية)",
+    u"%1 سطر بانتظار الإرسال",
+    u"إعادة الاتصال خلال %1 ث",
+    u"إيقاف",
 };
 
 constexpr Table kChinese = {
@@ -203,6 +215,12 @@ constexpr Table kChinese = {
     u"无法登录：服务器不提供连接时登录（SASL）。将不登录继续连接。",
     u"未登录：连接未加密，因此不发送密码。请使用 TLS，或在服务器设置中允许不加密发送。",
     u"未使用证书登录：需要带有客户端证书的 TLS 连接。",
+    u"发送",
+    u"一次发送的行数",
+    u"之后每隔（毫秒）发送一行",
+    u"%1 行等待发送",
+    u"%1 秒后重新连接",
+    u"停止",
 };
 
 constexpr Table kGerman = {
@@ -269,6 +287,12 @@ constexpr Table kGerman = {
     u"Anmeldung nicht möglich: Der Server bietet keine Anmeldung beim Verbinden (SASL) an. Verbindung ohne Anmeldung.",
     u"Keine Anmeldung: Die Verbindung ist nicht verschlüsselt, daher wird das Passwort nicht gesendet. Nutzen Sie TLS oder erlauben Sie das unverschlüsselte Senden in den Servereinstellungen.",
     u"Keine Anmeldung per Zertifikat: Dafür ist eine TLS-Verbindung mit Client-Zertifikat nötig.",
+    u"Senden",
+    u"Zeilen auf einmal",
+    u"Danach eine Zeile alle (ms)",
+    u"%1 Zeilen warten auf das Senden",
+    u"Neue Verbindung in %1 s",
+    u"Stopp",
 };
 
 constexpr Table kGreek = {
@@ -335,6 +359,12 @@ constexpr Table kGreek = {
     u"Η σύνδεση λογαριασμού δεν είναι δυνατή: ο διακομιστής δεν προσφέρει σύνδεση κατά τη σύνδεση (SASL). Σύνδεση χωρίς λογαριασμό.",
     u"Χωρίς σύνδεση λογαριασμού: η σύνδεση δεν είναι κρυπτογραφημένη, οπότε ο κωδικός δεν στέλνεται. Χρησιμοποιήστε TLS ή επιτρέψτε την αποστολή χωρίς κρυπτογράφηση στις ρυθμίσεις του διακομιστή.",
     u"Χωρίς σύνδεση με πιστοποιητικό: απαιτείται σύνδεση TLS με πιστοποιητικό πελάτη.",
+    u"Αποστολή",
+    u"Γραμμές που στέλνονται μαζί",
+    u"Έπειτα μία γραμμή κάθε (ms)",
+    u"%1 γραμμές περιμένουν να σταλούν",
+    u"Επανασύνδεση σε %1 δευτ.",
+    u"Διακοπή",
 };
 
 constexpr Table kSpanish = {
@@ -401,6 +431,12 @@ constexpr Table kSpanish = {
     u"No se puede iniciar sesión: el servidor no ofrece iniciar sesión al conectar (SASL). Se conecta sin iniciar sesión.",
     u"Sin inicio de sesión: la conexión no está cifrada, así que la contraseña no se envía. Use TLS o permita enviarla sin cifrar en los ajustes del servidor.",
     u"Sin inicio de sesión con certificado: requiere una conexión TLS con un certificado de cliente.",
+    u"Envío",
+    u"Líneas enviadas de una vez",
+    u"Después, una línea cada (ms)",
+    u"%1 líneas esperando para enviarse",
+    u"Reconectando en %1 s",
+    u"Detener",
 };
 
 constexpr Table kFrench = {
@@ -468,6 +504,12 @@ constexpr Table kFrench = {
     u"Identification impossible : le serveur ne propose pas l’identification à la connexion (SASL). Connexion sans identification.",
     u"Pas d’identification : la connexion n’est pas chiffrée, le mot de passe n’est donc pas envoyé. Utilisez TLS ou autorisez l’envoi sans chiffrement dans les réglages du serveur.",
     u"Pas d’identification par certificat : il faut une connexion TLS avec un certificat client.",
+    u"Envoi",
+    u"Lignes envoyées d’un coup",
+    u"Puis une ligne toutes les (ms)",
+    u"%1 lignes en attente d’envoi",
+    u"Reconnexion dans %1 s",
+    u"Arrêter",
 };
 
 constexpr Table kRussian = {
@@ -533,6 +575,12 @@ constexpr Table kRussian = {
     u"Вход невозможен: сервер не предлагает вход при подключении (SASL). Подключение без входа.",
     u"Без входа: соединение не зашифровано, поэтому пароль не отправляется. Используйте TLS или разрешите отправку без шифрования в настройках сервера.",
     u"Без входа по сертификату: нужно соединение TLS с клиентским сертификатом.",
+    u"Отправка",
+    u"Строк за один раз",
+    u"Затем по строке каждые (мс)",
+    u"Строк ожидает отправки: %1",
+    u"Переподключение через %1 с",
+    u"Стоп",
 };
 
 constexpr Table kHindi = {
@@ -597,6 +645,12 @@ constexpr Table kHindi = {
     u"लॉग इन संभव नहीं: सर्वर कनेक्ट करते समय लॉग इन (SASL) नहीं देता। बिना लॉग इन के कनेक्ट हो रहा है।",
     u"लॉग इन नहीं: कनेक्शन एन्क्रिप्टेड नहीं है, इसलिए पासवर्ड नहीं भेजा गया। TLS का उपयोग करें, या सर्वर की सेटिंग्स में बिना एन्क्रिप्शन के भेजने की अनुमति दें।",
     u"प्रमाणपत्र से लॉग इन नहीं: इसके लिए क्लाइंट प्रमाणपत्र के साथ TLS कनेक्शन चाहिए।",
+    u"भेजना",
+    u"एक साथ भेजी जाने वाली पंक्तियाँ",
+    u"फिर हर (मि.से.) एक पंक्ति",
+    u"%1 पंक्तियाँ भेजे जाने की प्रतीक्षा में",
+    u"%1 सेकंड में फिर से कनेक्ट हो रहा है",
+    u"रोकें",
 };
 
 struct NumberedTable {

@@ -112,8 +112,18 @@ enum class UiMessage {
     SaslPlainNeedsTls,
     // A certificate login was set up, but the connection has no TLS or no certificate.
     SaslExternalNeedsCertificate,
+    // The settings page's group for the pace of sending: its title, the lines sent at once and
+    // the milliseconds between the lines after them.
+    SendingCaption,
+    SendBurstCaption,
+    SendIntervalCaption,
+    // The connection bar: %1 lines still waiting to go out; %1 seconds until the automatic
+    // reconnection, and the button that stops it.
+    LinesWaiting,
+    ReconnectingIn,
+    ReconnectStop,
 };
-inline constexpr int kUiMessageCount = 58;
+inline constexpr int kUiMessageCount = 64;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

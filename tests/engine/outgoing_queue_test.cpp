@@ -10,6 +10,7 @@
 
 #include "engine/outgoing_queue.h"
 #include "engine/protocol_line.h"
+#include "engine/token_bucket_pacing.h"
 
 namespace parlix::engine {
 namespace {
@@ -71,6 +72,66 @@ TEST(OutgoingQueueTest, PacingHoldsNormalLinesButNeitherPriorityLinesNorTheFinal
     EXPECT_EQ(rest.get(), (std::vector<std::string>{"PRIVMSG #a :held\r\n", "QUIT\r\n"}));
     EXPECT_EQ(paced, (std::vector<std::size_t>{18, 6}));
     EXPECT_EQ(queue.Append("PRIVMSG #a :too late"), AppendResult::Closed);
+}
+
+// The lines a writer may take at `now` under the fake clock, without waiting.
+std::vector<std::string> DueAt(OutgoingQueue& queue, OutgoingQueue::Clock::time_point now)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    while (queue.TryTake(line, now)) {
+        lines.push_back(line);
+        queue.Written();
+    }
+    return lines;
+}
+
+TEST(OutgoingQueueTest, TokenBucketLetsABurstGoThenOneLinePerIntervalAndPongsNeverWait)
+{
+    using namespace std::chrono_literals;
+    const OutgoingQueue::Clock::time_point t0{1h};
+    OutgoingQueue queue(std::make_unique<TokenBucketPacing>(3, 2000ms));
+    for (int i = 1; i <= 6; ++i) queue.Append("PRIVMSG #a :" + std::to_string(i));
+
+    EXPECT_EQ(DueAt(queue, t0), (std::vector<std::string>{"PRIVMSG #a :1\r\n", "PRIVMSG #a :2\r\n",
+                                                         "PRIVMSG #a :3\r\n"}));
+    queue.Append("PONG :srv", OutgoingLane::Priority);
+    EXPECT_EQ(DueAt(queue, t0 + 1999ms), std::vector<std::string>{"PONG :srv\r\n"});
+    EXPECT_EQ(DueAt(queue, t0 + 2000ms), std::vector<std::string>{"PRIVMSG #a :4\r\n"});
+    EXPECT_EQ(DueAt(queue, t0 + 3999ms), std::vector<std::string>{});
+    EXPECT_EQ(DueAt(queue, t0 + 4000ms), std::vector<std::string>{"PRIVMSG #a :5\r\n"});
+
+    // Finish lets what waits and the QUIT out at once.
+    EXPECT_EQ(queue.Finish("QUIT"), AppendResult::Queued);
+    EXPECT_EQ(DueAt(queue, t0 + 4001ms), (std::vector<std::string>{"PRIVMSG #a :6\r\n", "QUIT\r\n"}));
+}
+
+TEST(OutgoingQueueTest, QuietTimeRefillsTheBurstButNoMore)
+{
+    using namespace std::chrono_literals;
+    const OutgoingQueue::Clock::time_point t0{1h};
+    OutgoingQueue queue(std::make_unique<TokenBucketPacing>(2, 1000ms));
+    for (int i = 0; i < 3; ++i) queue.Append("PRIVMSG #a :early");
+    EXPECT_EQ(DueAt(queue, t0).size(), 2u);
+    EXPECT_EQ(DueAt(queue, t0 + 1000ms).size(), 1u);
+    // A long pause gives back the burst of two, not one line per interval that passed.
+    for (int i = 0; i < 4; ++i) queue.Append("PRIVMSG #a :late");
+    EXPECT_EQ(DueAt(queue, t0 + 1h).size(), 2u);
+    EXPECT_EQ(DueAt(queue, t0 + 1h + 999ms).size(), 0u);
+    EXPECT_EQ(DueAt(queue, t0 + 1h + 1000ms).size(), 1u);
+}
+
+TEST(OutgoingQueueTest, BacklogObserverHearsOnlyTheCrossingAndQuitIsNoticed)
+{
+    OutgoingQueue queue(std::make_unique<TokenBucketPacing>(1, std::chrono::milliseconds(1000)));
+    int told = 0;
+    queue.SetBacklogObserver(2, [&] { ++told; });
+    for (int i = 0; i < 5; ++i) queue.Append("PRIVMSG #a :x");
+    queue.Append("PONG :x", OutgoingLane::Priority);
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(queue.QuitQueued());
+    queue.Append("quit :bye");
+    EXPECT_TRUE(queue.QuitQueued());
 }
 
 TEST(OutgoingQueueTest, CloseDropsWhatWaitsAndWakesTheWriter)

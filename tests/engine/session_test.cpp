@@ -283,6 +283,8 @@ int FloodWithNumberedLines(const SERVER& session)
 TEST_F(SessionTest, ServerThatStopsReadingEndsTheSessionAfterTheSendTimeout)
 {
     page->SetSendTimeout(std::chrono::milliseconds(300));
+    // Unpaced, so the flood fills the kernel's buffers at once.
+    page->SetSendPace({.burst = 1, .interval = {}});
     ConnectAndRegister();
     server.PauseReading();
     EXPECT_GT(FloodWithNumberedLines(*session), 0);

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
 #include <QTextDocument>
@@ -24,6 +25,7 @@
 #include "engine/server.h"
 #include "engine/ui_dispatcher.h"
 #include "engine/utf_text.h"
+#include "commands/command_processor.h"
 #include "controls/resizer.h"
 #include "pages/chat/chat_input_box.h"
 #include "pages/chat/chat_page.h"
@@ -424,6 +426,35 @@ TEST_F(ChatPageTest, DisconnectClosesTheSessionForGood)
     EXPECT_EQ(closed, 1);
     EXPECT_TRUE(m_server.WaitForClientClose());
     EXPECT_FALSE(Model().HasSessionThread());
+}
+
+TEST_F(ChatPageTest, TheBarCountsDownToAReconnectionUntilStopped)
+{
+    Session().reconnectOnDrop = true;
+    m_server.CloseClient();
+    QLabel* note = m_page->InfoBar()->NoteLabel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return note->isVisible(); }));
+    // The first wait is 2 s spread by a fifth either way, shown in whole seconds rounded up.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Reconnecting in [23] s$")).match(note->text()).hasMatch())
+        << note->text().toStdString();
+    ASSERT_TRUE(m_page->InfoBar()->StopButton()->isVisible());
+    QTest::mouseClick(m_page->InfoBar()->StopButton(), Qt::LeftButton);
+    EXPECT_FALSE(note->isVisible());
+    EXPECT_FALSE(m_page->InfoBar()->StopButton()->isVisible());
+    EXPECT_EQ(Model().ReconnectCountdown(), 0);
+}
+
+TEST_F(ChatPageTest, TheBarShowsHowManyLinesWaitWhileMoreThanTheBurstDo)
+{
+    Join("#parlix", "");
+    QStringList pasted;
+    for (int i = 0; i < 12; ++i) pasted << QStringLiteral("line %1").arg(i);
+    // The default pace sends five lines at once and then one every two seconds.
+    commands::RunCommand(Model(), pasted.join(QLatin1Char('\n')).toStdU16String());
+    QLabel* note = m_page->InfoBar()->NoteLabel();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return note->text() == QStringLiteral("7 lines waiting to be sent"); }))
+        << note->text().toStdString();
+    EXPECT_FALSE(m_page->InfoBar()->StopButton()->isVisible());
 }
 
 TEST_F(ChatPageTest, TheSplitterNarrowsAndWidensTheNamesPane)

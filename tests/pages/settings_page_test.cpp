@@ -146,6 +146,22 @@ TEST_F(SettingsPageTest, TheLetterSizeBoxShowsWhatTheModelKeeps)
     EXPECT_EQ(page.Model().LetterSize(), 300);
 }
 
+// The pace boxes show the pace a new connection would use (the default for a value outside the
+// sane range) and save what the user picks.
+TEST_F(SettingsPageTest, ThePaceOfSendingIsShownAndSaved)
+{
+    LoadFile("SendBurst=\"0\" SendInterval=\"750\"");
+    SettingsPage page;
+    EXPECT_EQ(page.SendBurstBox()->value(), keys::kDefaultSendBurst);
+    EXPECT_EQ(page.SendIntervalBox()->value(), 750);
+
+    page.SendBurstBox()->setValue(8);
+    page.SendIntervalBox()->setValue(1500);
+    Reload();
+    EXPECT_EQ(settings::ReadSendBurst(), 8);
+    EXPECT_EQ(settings::ReadSendInterval(), 1500);
+}
+
 struct LanguageCase {
     const char* name;
     std::string rootAttributes;

@@ -159,6 +159,24 @@ TEST_F(SettingsStoreTest, LetterSizeOutsideWhatTheViewShowsIsTheDefault)
     }
 }
 
+TEST_F(SettingsStoreTest, SendPaceOutsideItsSaneRangeIsTheDefault)
+{
+    struct Case {
+        const char* burst;
+        const char* interval;
+        int expectedBurst;
+        int expectedInterval;
+    };
+    const Case cases[] = {{"", "", 5, 2000},       {"1", "100", 1, 100},   {"100", "60000", 100, 60000},
+                          {"0", "99", 5, 2000},    {"101", "60001", 5, 2000}, {"-3", "fast", 5, 2000}};
+    for (const Case& c : cases) {
+        const std::string bytes = std::string("<e SendBurst=\"") + c.burst + "\" SendInterval=\"" + c.interval + "\"/>";
+        Load(&bytes);
+        EXPECT_EQ(ReadSendBurst(), c.expectedBurst) << c.burst;
+        EXPECT_EQ(ReadSendInterval(), c.expectedInterval) << c.interval;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Settings, RootIntTest,
                          ::testing::Values(IntDefaultCase{"Empty", "", 14}, IntDefaultCase{"Letters", "big", 14},
                                            IntDefaultCase{"Decimal", "20", 20}, IntDefaultCase{"Hex", "0x10", 16},

@@ -149,6 +149,12 @@ constexpr MessageCase kMessageCases[] = {
     {"SaslNotOffered", UiMessage::SaslNotOffered, u""},
     {"SaslPlainNeedsTls", UiMessage::SaslPlainNeedsTls, u""},
     {"SaslExternalNeedsCertificate", UiMessage::SaslExternalNeedsCertificate, u""},
+    {"SendingCaption", UiMessage::SendingCaption, u""},
+    {"SendBurstCaption", UiMessage::SendBurstCaption, u""},
+    {"SendIntervalCaption", UiMessage::SendIntervalCaption, u""},
+    {"LinesWaiting", UiMessage::LinesWaiting, u"%1"},
+    {"ReconnectingIn", UiMessage::ReconnectingIn, u"%1"},
+    {"ReconnectStop", UiMessage::ReconnectStop, u""},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").

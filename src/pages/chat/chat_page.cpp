@@ -30,6 +30,7 @@
 #include "render/qt/chat_text_view.h"
 #include "render/qt/topic_bar.h"
 #include "settings/theme.h"
+#include "settings/ui_messages.h"
 #include "settings/ui_strings.h"
 
 namespace parlix::pages {
@@ -94,6 +95,7 @@ ChatPage::~ChatPage()
     // meanwhile may reach widgets that are going away.
     m_viewModel->SetPropertyChanged({});
     m_viewModel->Page().SetView(nullptr);
+    m_viewModel->Page().SetTicker({});
     m_viewModel.reset();
 }
 
@@ -264,6 +266,18 @@ void ChatPage::BindControls()
     connect(m_addTab, &QToolButton::clicked, this, [&channelActions] { channelActions.OpenJoinDialog(); });
     connect(m_infoBar->ReconnectButton(), &QPushButton::clicked, this, [this] { Model().Connect(); });
     connect(m_infoBar->DisconnectButton(), &QPushButton::clicked, this, [this] { Model().CloseSession(); });
+    connect(m_infoBar->StopButton(), &QPushButton::clicked, this, [this] { Model().StopReconnect(); });
+    // A few ticks a second keep the countdown's seconds and the waiting lines current.
+    m_ticker = new QTimer(this);
+    m_ticker->setInterval(250);
+    connect(m_ticker, &QTimer::timeout, this, [this] { Model().Tick(); });
+    Model().SetTicker([this](bool running) {
+        if (running) {
+            m_ticker->start();
+        } else {
+            m_ticker->stop();
+        }
+    });
 
     connect(m_input, &QLineEdit::returnPressed, this, &ChatPage::SubmitInput);
     connect(m_send, &QPushButton::clicked, this, &ChatPage::SubmitInput);
@@ -394,6 +408,7 @@ void ChatPage::Show(std::string_view property)
     if (is({"Names"})) m_namesRefresh->Request();
     if (is({"IsPaused"})) ShowPaused();
     if (is({"Sev", "ShowReconnectButton", "ShowDisconnectButton", "ServerName"})) ShowConnectionState();
+    if (is({"ReconnectCountdown", "WaitingLines"})) ShowConnectionNote();
     if (is({"Suggestions"})) ShowFilteredSuggestions();
     if (is({"LetterSize"})) ApplyLetterSizeToViews(m_viewModel->LetterSize());
     if (is({"V1", "VV1"})) ShowNamesWidth();
@@ -464,6 +479,23 @@ void ChatPage::ShowConnectionState()
     m_infoBar->SetMessage(session ? QStringLiteral("%1:%2").arg(ToQt(session->host)).arg(session->port) : QString());
     m_infoBar->ReconnectButton()->setVisible(model.ShowReconnectButton());
     m_infoBar->DisconnectButton()->setVisible(model.ShowDisconnectButton());
+}
+
+void ChatPage::ShowConnectionNote()
+{
+    engine::ChatPageModel& model = Model();
+    const int countdown = model.ReconnectCountdown();
+    const std::size_t waiting = model.WaitingLines();
+    std::u16string note;
+    if (countdown > 0) {
+        const std::u16string seconds = QString::number(countdown).toStdU16String();
+        note = settings::FormatUiMessage(settings::UiMessage::ReconnectingIn, {seconds});
+    } else if (waiting > 0) {
+        const std::u16string lines = QString::number(waiting).toStdU16String();
+        note = settings::FormatUiMessage(settings::UiMessage::LinesWaiting, {lines});
+    }
+    m_infoBar->SetNote(ToQt(note));
+    m_infoBar->StopButton()->setVisible(countdown > 0);
 }
 
 void ChatPage::ShowTopicBar()

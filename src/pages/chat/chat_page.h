@@ -13,6 +13,7 @@
 class QMenu;
 class QPushButton;
 class QTabBar;
+class QTimer;
 class QToolButton;
 
 namespace parlix::controls {
@@ -109,6 +110,7 @@ private:
     void ShowNames();
     void ShowNamesWidth();
     void ShowConnectionState();
+    void ShowConnectionNote();
     void ShowTopicBar();
     void ShowPaused();
     void ShowDialogTexts(std::string_view property);
@@ -135,6 +137,8 @@ private:
     bool m_scrollStepPending = false;
 
     ConnectionBar* m_infoBar = nullptr;
+    // Runs the model's Tick while it counts down to a reconnection or lines wait to be sent.
+    QTimer* m_ticker = nullptr;
     QTabBar* m_tabs = nullptr;
     QToolButton* m_addTab = nullptr;
     ChatToolbar* m_serverBar = nullptr;

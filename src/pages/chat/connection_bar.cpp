@@ -1,4 +1,4 @@
-// The connection info bar: the session's name and address, its state, Reconnect and Disconnect.
+// The connection info bar: the session's name and address, its state, a note, and its buttons.
 #include "pages/chat/connection_bar.h"
 
 #include <QHBoxLayout>
@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "settings/ui_messages.h"
 #include "settings/ui_strings.h"
 
 namespace parlix::pages {
@@ -52,12 +53,20 @@ ConnectionBar::ConnectionBar(QWidget* parent)
       m_icon(new QLabel(this)),
       m_title(new QLabel(this)),
       m_message(new QLabel(this)),
+      m_note(new QLabel(this)),
+      m_stop(new QPushButton(
+          QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::ReconnectStop)), this)),
       m_reconnect(new QPushButton(QString::fromStdU16String(settings::txt(kReconnectText)), this)),
       m_disconnect(new QPushButton(QString::fromStdU16String(settings::txt(kDisconnectText)), this))
 {
     setObjectName(QStringLiteral("ConnectionBar"));
     m_reconnect->setObjectName(QStringLiteral("ReconnectButton"));
     m_disconnect->setObjectName(QStringLiteral("DisconnectButton"));
+    m_note->setObjectName(QStringLiteral("ConnectionNote"));
+    m_stop->setObjectName(QStringLiteral("StopReconnectButton"));
+    m_note->setTextFormat(Qt::PlainText);
+    m_note->hide();
+    m_stop->hide();
     QFont titleFont = m_title->font();
     titleFont.setBold(true);
     m_title->setFont(titleFont);
@@ -72,6 +81,8 @@ ConnectionBar::ConnectionBar(QWidget* parent)
     layout->addWidget(m_icon);
     layout->addWidget(m_title);
     layout->addWidget(m_message, 1);
+    layout->addWidget(m_note);
+    layout->addWidget(m_stop);
     layout->addWidget(m_reconnect);
     layout->addWidget(m_disconnect);
 }
@@ -95,6 +106,12 @@ void ConnectionBar::SetTitle(const QString& title)
 void ConnectionBar::SetMessage(const QString& message)
 {
     m_message->setText(message);
+}
+
+void ConnectionBar::SetNote(const QString& note)
+{
+    m_note->setText(note);
+    m_note->setVisible(!note.isEmpty());
 }
 
 }  // namespace parlix::pages

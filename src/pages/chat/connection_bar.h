@@ -1,4 +1,5 @@
-// The connection info bar: the session's name and address, its state, Reconnect and Disconnect.
+// The connection info bar: the session's name and address, its state, Reconnect and Disconnect,
+// and a note on lines waiting to be sent or an automatic reconnection with its Stop button.
 #pragma once
 
 #include <QFrame>
@@ -19,6 +20,10 @@ public:
     void SetSeverity(int severity, bool dark);
     void SetTitle(const QString& title);
     void SetMessage(const QString& message);
+    // A short note after the address ("Reconnecting in 8 s"); hidden when empty.
+    void SetNote(const QString& note);
+    QPushButton* StopButton() const { return m_stop; }
+    QLabel* NoteLabel() const { return m_note; }
     int Severity() const { return m_severity; }
     QPushButton* ReconnectButton() const { return m_reconnect; }
     QPushButton* DisconnectButton() const { return m_disconnect; }
@@ -28,6 +33,8 @@ private:
     QLabel* m_icon;
     QLabel* m_title;
     QLabel* m_message;
+    QLabel* m_note;
+    QPushButton* m_stop;
     QPushButton* m_reconnect;
     QPushButton* m_disconnect;
 };

@@ -4,10 +4,12 @@
 #include "pages/common/page_layout.h"
 #include "pages/settings/model/settings_caption.h"
 #include "settings/settings_keys.h"
+#include "settings/ui_messages.h"
 #include "settings/ui_strings.h"
 
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -80,6 +82,7 @@ void SettingsPage::BuildLayout()
     page->setSpacing(18);
     page->addWidget(title);
     page->addWidget(formHolder);
+    page->addWidget(BuildSendingGroup());
     page->addStretch(1);
 
     for (QLineEdit* box : {m_nick, m_email, m_realName, m_kickReason}) {
@@ -87,6 +90,33 @@ void SettingsPage::BuildLayout()
     }
     connect(m_letterSize, &QSpinBox::valueChanged, this, [this](int value) { m_model.SetLetterSize(value); });
     connect(m_language, &QComboBox::activated, this, [this](int index) { m_model.SetWhatLanguage(index); });
+}
+
+QWidget* SettingsPage::BuildSendingGroup()
+{
+    const auto message = [](settings::UiMessage which) {
+        return QString::fromStdU16String(settings::FormatUiMessage(which));
+    };
+    m_sendBurst = new QSpinBox(this);
+    m_sendBurst->setObjectName(QStringLiteral("SendBurstBox"));
+    m_sendBurst->setRange(settings::keys::kFewestSendBurst, settings::keys::kMostSendBurst);
+    m_sendInterval = new QSpinBox(this);
+    m_sendInterval->setObjectName(QStringLiteral("SendIntervalBox"));
+    m_sendInterval->setRange(settings::keys::kShortestSendInterval, settings::keys::kLongestSendInterval);
+    m_sendInterval->setSingleStep(100);
+    for (QSpinBox* box : {m_sendBurst, m_sendInterval}) box->setKeyboardTracking(false);
+
+    auto* group = new QGroupBox(message(settings::UiMessage::SendingCaption), this);
+    group->setObjectName(QStringLiteral("SendingGroup"));
+    group->setMaximumWidth(560);
+    QFormLayout* form = FieldForm(Qt::AlignVCenter);
+    form->addRow(message(settings::UiMessage::SendBurstCaption), m_sendBurst);
+    form->addRow(message(settings::UiMessage::SendIntervalCaption), m_sendInterval);
+    group->setLayout(form);
+
+    connect(m_sendBurst, &QSpinBox::valueChanged, this, [this](int value) { m_model.SetSendBurst(value); });
+    connect(m_sendInterval, &QSpinBox::valueChanged, this, [this](int value) { m_model.SetSendInterval(value); });
+    return group;
 }
 
 void SettingsPage::HandOver(QLineEdit* box)
@@ -130,6 +160,14 @@ void SettingsPage::Show(std::string_view property)
     if (all || property == "LetterSize") {
         const QSignalBlocker quiet(m_letterSize);
         m_letterSize->setValue(m_model.LetterSize());
+    }
+    if (all || property == "SendBurst") {
+        const QSignalBlocker quiet(m_sendBurst);
+        m_sendBurst->setValue(m_model.SendBurst());
+    }
+    if (all || property == "SendInterval") {
+        const QSignalBlocker quiet(m_sendInterval);
+        m_sendInterval->setValue(m_model.SendInterval());
     }
     if (all || property == "WhatLanguage") {
         const QSignalBlocker quiet(m_language);

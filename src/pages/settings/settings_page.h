@@ -1,4 +1,4 @@
-// The settings page widget: identity, kick reason, letter size and language.
+// The settings page widget: identity, kick reason, letter size, language and pace of sending.
 #pragma once
 
 #include "pages/settings/model/settings_page_model.h"
@@ -26,6 +26,8 @@ public:
     QLineEdit* KickReasonBox() const { return m_kickReason; }
     QSpinBox* LetterSizeBox() const { return m_letterSize; }
     QComboBox* LanguageBox() const { return m_language; }
+    QSpinBox* SendBurstBox() const { return m_sendBurst; }
+    QSpinBox* SendIntervalBox() const { return m_sendInterval; }
 
     // Hands over every text box whose text was edited and not handed over yet.
     void CommitEdits();
@@ -37,6 +39,7 @@ private:
     void BuildLayout();
     void Show(std::string_view property);
     void HandOver(QLineEdit* box);
+    QWidget* BuildSendingGroup();
 
     SettingsPageModel m_model;
     QLineEdit* m_nick = nullptr;
@@ -45,6 +48,8 @@ private:
     QLineEdit* m_kickReason = nullptr;
     QSpinBox* m_letterSize = nullptr;
     QComboBox* m_language = nullptr;
+    QSpinBox* m_sendBurst = nullptr;
+    QSpinBox* m_sendInterval = nullptr;
 };
 
 }  // namespace parlix::pages

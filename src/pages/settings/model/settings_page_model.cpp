@@ -101,6 +101,35 @@ void SettingsPageModel::SetLetterSize(int value)
     }
 }
 
+void SettingsPageModel::StoreInt(std::string_view key, int value, std::string_view property)
+{
+    if (settings::ParseRootInt(key) == value) return;
+    settings::WriteRootInt(key, value);
+    settings::SaveSettings();
+    Raise(property);
+}
+
+int SettingsPageModel::SendBurst() const
+{
+    return settings::ReadSendBurst();
+}
+
+void SettingsPageModel::SetSendBurst(int value)
+{
+    StoreInt(keys::kSendBurst, std::clamp(value, keys::kFewestSendBurst, keys::kMostSendBurst), "SendBurst");
+}
+
+int SettingsPageModel::SendInterval() const
+{
+    return settings::ReadSendInterval();
+}
+
+void SettingsPageModel::SetSendInterval(int value)
+{
+    StoreInt(keys::kSendInterval, std::clamp(value, keys::kShortestSendInterval, keys::kLongestSendInterval),
+             "SendInterval");
+}
+
 int LanguageTagNumber(std::u16string_view tag)
 {
     std::string ascii;

@@ -1,4 +1,4 @@
-// The settings page as a view-model: identity, kick reason, letter size and UI language.
+// The settings page as a view-model: identity, kick reason, letter size, pace of sending and UI language.
 #pragma once
 
 #include <functional>
@@ -45,6 +45,14 @@ public:
     int LetterSize() const;
     void SetLetterSize(int value);
 
+    // The pace of sending of new connections: lines sent at once (1 to 100, 5 by default) and
+    // milliseconds between the lines after them (100 to 60000, 2000 by default). A new value is
+    // kept within its range.
+    int SendBurst() const;
+    void SetSendBurst(int value);
+    int SendInterval() const;
+    void SetSendInterval(int value);
+
     // The items of the language box, in the string table's order.
     const std::vector<LanguageItem>& LanguageItems() const { return m_languages; }
     // Index of the item whose tag matches `lang` (9 when empty or not a number); 0 when none does.
@@ -56,6 +64,7 @@ public:
 private:
     void SetNickAttribute(std::string_view key, std::u16string_view value, std::string_view property);
     void Raise(std::string_view name) const;
+    void StoreInt(std::string_view key, int value, std::string_view property);
 
     PropertyChanged m_changed;
     LetterSizeApplier m_applyLetterSize;
