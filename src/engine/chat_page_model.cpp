@@ -474,7 +474,6 @@ void ChatPageModel::StartConnection(bool automatic)
     FocusInput();
 }
 
-<<<<<<< HEAD
 std::shared_ptr<const TlsClientCertificate> ChatPageModel::RecordCertificate()
 {
     // Without a file of its own (EXTERNAL off, or never made) the connection makes a certificate.
@@ -483,7 +482,8 @@ std::shared_ptr<const TlsClientCertificate> ChatPageModel::RecordCertificate()
     const PersistentCertificate own = LoadCertificate(folder, m_session->certificateFile);
     if (!own.certificate) AddLine(nullptr, u"\x03" u"04" + CertificateProblem(folder, own));  // colour 4: red
     return own.certificate;
-=======
+}
+
 void ChatPageModel::Registered()
 {
     NotifyConnectionState();
@@ -558,7 +558,6 @@ void ChatPageModel::ShowProgress()
     if (needed == m_ticking) return;
     m_ticking = needed;
     if (m_ticker) m_ticker(needed);
->>>>>>> h-pace
 }
 
 void ChatPageModel::ConnectionEnded()

@@ -189,17 +189,14 @@ private:
     void SendQuit();
     void DropOutgoing();
     void SetStopping(bool stopping);
-<<<<<<< HEAD
     // The session's own certificate when it logs in with EXTERNAL and has one; null otherwise,
     // and when the file cannot be used (told in the server window).
     std::shared_ptr<const TlsClientCertificate> RecordCertificate();
-=======
     void StartConnection(bool automatic);
     void PlanReconnect();
     void CancelReconnect();
     // Announces a changed countdown or backlog and starts or stops the ticker as they need it.
     void ShowProgress();
->>>>>>> h-pace
 
     UiDispatcher& m_dispatcher;
     SessionHooks* m_hooks;
