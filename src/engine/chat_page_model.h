@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -74,7 +75,8 @@ public:
 
     // Stores a display line (CR LF is appended) in window, or in the server window when window
     // is null, and draws it when that window is shown and not paused; otherwise marks the
-    // window unread. Any thread. False for an empty text, without a session, or when the window
+    // window unread. Any thread. The line's time is that of the received message being applied
+    // (DeliverReceived), else the time of the call. False for an empty text, without a session, or when the window
     // no longer exists; true when stored or queued.
     bool AddLine(const std::shared_ptr<IRCWINDOW>& window, std::u16string_view text, int style = 0);
     bool AddLineUtf8(const std::shared_ptr<IRCWINDOW>& window, std::string_view utf8, int style = 0);
@@ -155,9 +157,10 @@ public:
 
 private:
 
-    bool StoreLine(const std::shared_ptr<IRCWINDOW>& window, std::string_view utf8, int style);
+    bool StoreLine(const std::shared_ptr<IRCWINDOW>& window, std::string_view utf8, int style, LineTime time);
     void MarkUnread(IRCWINDOWBASE& window, int level);
-    void Draw(const IRCWINDOWBASE& window, std::string_view utf8Line, int style);
+    void Draw(const IRCWINDOWBASE& window, std::size_t line, int style);
+    LineTime CurrentLineTime() const { return m_lineTime.value_or(NowLineTime()); }
     void StopSessionThread();
     void JoinSessionThread();
     void SendQuit();
@@ -180,6 +183,8 @@ private:
     bool m_delivering = false;
     bool m_namesChanged = false;
     bool m_windowListChanged = false;
+    // While a received message is applied: its time, which the lines it adds take.
+    std::optional<LineTime> m_lineTime;
 };
 
 }  // namespace parlix::engine
