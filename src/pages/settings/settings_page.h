@@ -1,10 +1,11 @@
-// The settings page widget: identity, kick reason, letter size and language.
+// The settings page widget: identity, kick reason, letter size, time column and language.
 #pragma once
 
 #include "pages/settings/model/settings_page_model.h"
 
 #include <QWidget>
 
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QSpinBox;
@@ -25,6 +26,8 @@ public:
     QLineEdit* RealNameBox() const { return m_realName; }
     QLineEdit* KickReasonBox() const { return m_kickReason; }
     QSpinBox* LetterSizeBox() const { return m_letterSize; }
+    QCheckBox* ShowTimesBox() const { return m_showTimes; }
+    QComboBox* TimeFormatBox() const { return m_timeFormat; }
     QComboBox* LanguageBox() const { return m_language; }
 
     // Hands over every text box whose text was edited and not handed over yet.
@@ -44,6 +47,8 @@ private:
     QLineEdit* m_realName = nullptr;
     QLineEdit* m_kickReason = nullptr;
     QSpinBox* m_letterSize = nullptr;
+    QCheckBox* m_showTimes = nullptr;
+    QComboBox* m_timeFormat = nullptr;
     QComboBox* m_language = nullptr;
 };
 

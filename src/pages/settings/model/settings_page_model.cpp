@@ -3,6 +3,7 @@
 
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
+#include "settings/time_column.h"
 #include "settings/ui_strings.h"
 
 #include <algorithm>
@@ -98,6 +99,43 @@ void SettingsPageModel::SetLetterSize(int value)
     Raise("LetterSize");
     if (m_applyLetterSize) {
         m_applyLetterSize(value);
+    }
+}
+
+bool SettingsPageModel::TimeColumn() const
+{
+    return settings::ReadTimeColumn().shown;
+}
+
+void SettingsPageModel::SetTimeColumn(bool shown)
+{
+    if (shown == TimeColumn()) {
+        return;
+    }
+    settings::WriteTimeColumnShown(shown);
+    TimeColumnChanged("TimeColumn");
+}
+
+int SettingsPageModel::TimeFormat() const
+{
+    return settings::ReadTimeColumn().format;
+}
+
+void SettingsPageModel::SetTimeFormat(int format)
+{
+    if (format < 0 || format >= settings::kTimeFormatCount || format == TimeFormat()) {
+        return;
+    }
+    settings::WriteTimeFormat(format);
+    TimeColumnChanged("TimeFormat");
+}
+
+void SettingsPageModel::TimeColumnChanged(std::string_view property)
+{
+    settings::SaveSettings();
+    Raise(property);
+    if (m_applyTimeColumn) {
+        m_applyTimeColumn();
     }
 }
 

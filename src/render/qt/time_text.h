@@ -1,0 +1,21 @@
+// The text of the chat view's time column: a line's time in the local time zone, in one of three forms.
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+#include <cstdint>
+
+namespace parlix::render_qt {
+
+// The forms the time column offers, by number: 0 "13:05", 1 "13:05:09", 2 "1:05 PM".
+inline constexpr int kTimeFormatCount = 3;
+
+// milliseconds since 1970-01-01 00:00 UTC shown in local time; a format number outside the
+// forms reads as 0.
+QString FormatLineTime(std::int64_t milliseconds, int format);
+
+// The width no time in that format exceeds when drawn in font.
+qreal WidestTimeWidth(const QFont& font, int format);
+
+}  // namespace parlix::render_qt
