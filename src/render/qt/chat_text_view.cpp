@@ -12,7 +12,6 @@
 #include "render/display_line_parser.h"
 #include "render/formatted_text_export.h"
 #include "render/qt/drawn_text.h"
-#include "render/qt/time_text.h"
 #include "render/stored_text_lines.h"
 
 namespace parlix::render_qt {
@@ -31,6 +30,8 @@ constexpr int kAppendRepaintMs = 16;
 constexpr qreal kTimeGap = 0.6;
 // How much of the text colour a time takes, the rest being the background's, so times recede.
 constexpr qreal kTimeTextWeight = 0.55;
+// Enough drawn times for a few screens of lines with distinct times.
+constexpr std::size_t kCachedTimes = 256;
 
 QColor Blend(const QColor& front, const QColor& back, qreal weight)
 {
@@ -124,35 +125,48 @@ void ChatTextView::SetTimeColumn(bool shown, int format)
     m_timeShown = shown;
     m_timeFormat = format;
     m_timeColumnWidth.reset();
-    m_timeKey.reset();
+    m_drawnTimes.clear();
     m_contentHeight.reset();
     FollowIfAtEnd();
     LayoutChanged();
 }
 
-QString ChatTextView::TimeTextOf(std::size_t line) const
+const QStaticText* ChatTextView::DrawnTimeOf(std::size_t line) const
 {
     const std::optional<std::int64_t> time = line < m_lines.Size() ? m_lines.At(line).time : std::nullopt;
     if (!m_timeShown || !time) {
-        return {};
+        return nullptr;
     }
-    // Time zones differ from UTC by whole minutes, so one minute of UTC is one minute shown.
+    // The time zones in use differ from UTC by whole minutes, so one minute of UTC is one
+    // minute shown.
     const std::int64_t key = m_timeFormat == 1 ? *time / 1000 : *time / 60'000;
-    if (key != m_timeKey) {
-        m_timeText = FormatLineTime(*time, m_timeFormat);
-        m_timeKey = key;
+    auto found = m_drawnTimes.find(key);
+    if (found == m_drawnTimes.end()) {
+        if (m_drawnTimes.size() >= kCachedTimes) {
+            m_drawnTimes.clear();
+        }
+        QStaticText text(m_timeFormatter.Format(*time, m_timeFormat));
+        text.setTextFormat(Qt::PlainText);
+        text.prepare(QTransform(), ChatFont());
+        found = m_drawnTimes.emplace(key, std::move(text)).first;
     }
-    return m_timeText;
+    return &found->second;
+}
+
+QString ChatTextView::TimeTextOf(std::size_t line) const
+{
+    const QStaticText* time = DrawnTimeOf(line);
+    return time ? time->text() : QString();
 }
 
 std::optional<QRect> ChatTextView::TimeRect(std::size_t line) const
 {
     const std::optional<QRect> lineRect = LineRect(line);
-    if (!lineRect || TimeTextOf(line).isEmpty()) {
+    const QStaticText* time = DrawnTimeOf(line);
+    if (!lineRect || !time) {
         return std::nullopt;
     }
-    const qreal width = QFontMetricsF(ChatFont()).horizontalAdvance(TimeTextOf(line));
-    return QRectF(kPadding, lineRect->top(), width, LineStep()).toAlignedRect();
+    return QRectF(QPointF(kPadding, lineRect->top()), time->size()).toAlignedRect();
 }
 
 void ChatTextView::SetLetterSize(int pixels)
@@ -163,6 +177,7 @@ void ChatTextView::SetLetterSize(int pixels)
     }
     m_letterSize = pixels;
     m_timeColumnWidth.reset();
+    m_drawnTimes.clear();
     m_cache.Clear();
     m_contentHeight.reset();
     FollowIfAtEnd();
@@ -445,6 +460,7 @@ void ChatTextView::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange) {
         m_timeColumnWidth.reset();
+        m_drawnTimes.clear();
         m_cache.Clear();
         m_contentHeight.reset();
         FollowIfAtEnd();
@@ -463,11 +479,8 @@ void ChatTextView::paintEvent(QPaintEvent* event)
     const bool selected = HasSelection();
     const auto [from, to] = OrderedSelection();
     const qreal textLeft = TextLeft();
-    const qreal lineStep = LineStep();
-    if (m_timeShown) {
-        painter.setFont(ChatFont());
-        painter.setPen(Blend(palette().color(QPalette::Text), palette().color(QPalette::Base), kTimeTextWeight));
-    }
+    const QFont font = ChatFont();
+    const QColor timeColour = Blend(palette().color(QPalette::Text), palette().color(QPalette::Base), kTimeTextWeight);
     for (const PlacedLine& placed : Place()) {
         if (placed.top > dirty.bottom() + 1 || placed.top + placed.height < dirty.top()) {
             continue;
@@ -481,9 +494,11 @@ void ChatTextView::paintEvent(QPaintEvent* event)
         }
         layout.Draw(painter, QPointF(textLeft, placed.top), selectionStart, selectionEnd, palette());
         // Set against the first row of the line, on the same baseline as its text.
-        if (const QString time = TimeTextOf(placed.line); !time.isEmpty()) {
-            painter.drawText(QRectF(kPadding, placed.top, textLeft - kPadding, lineStep),
-                             Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, time);
+        if (const QStaticText* time = DrawnTimeOf(placed.line)) {
+            // Drawing the paragraph may leave its own pen and font behind.
+            painter.setFont(font);
+            painter.setPen(timeColour);
+            painter.drawStaticText(QPointF(kPadding, placed.top), *time);
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <QBasicTimer>
 #include <QPoint>
 #include <QRect>
+#include <QStaticText>
 #include <QString>
 
 #include <compare>
@@ -14,12 +15,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "render/line_element.h"
 #include "render/line_store.h"
 #include "render/qt/layout_cache.h"
+#include "render/qt/time_text.h"
 
 class QMenu;
 
@@ -133,6 +136,8 @@ private:
     // Where the text of every line starts: right of the padding and the time column.
     qreal TextLeft() const;
     qreal TimeColumnWidth() const;
+    // A line's time ready to draw; null when the column is hidden or the line has no time.
+    const QStaticText* DrawnTimeOf(std::size_t line) const;
     qreal TextWidth() const;
     qreal PageHeight() const;
     qreal LineStep() const;
@@ -172,9 +177,10 @@ private:
     bool m_timeShown = false;
     int m_timeFormat = 0;
     mutable std::optional<qreal> m_timeColumnWidth;  // for the font and format of now
-    // The latest formatted time: lines next to each other mostly share their minute.
-    mutable std::optional<std::int64_t> m_timeKey;
-    mutable QString m_timeText;
+    mutable LineTimeFormatter m_timeFormatter;
+    // Times ready to draw, by minute (by second when seconds are shown): a screenful of lines
+    // needs few of them, and repaints find them ready. See DrawnTimeOf.
+    mutable std::unordered_map<std::int64_t, QStaticText> m_drawnTimes;
 
     bool m_follow = true;
     std::size_t m_topLine = 0;

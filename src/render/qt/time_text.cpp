@@ -3,7 +3,6 @@
 
 #include <QDateTime>
 #include <QFontMetricsF>
-#include <QLocale>
 
 #include <algorithm>
 #include <array>
@@ -11,20 +10,50 @@
 namespace parlix::render_qt {
 namespace {
 
+constexpr std::int64_t kQuarterSeconds = 15 * 60;
+constexpr std::int64_t kDaySeconds = 24 * 60 * 60;
+
 int KnownFormat(int format)
 {
     return format >= 0 && format < kTimeFormatCount ? format : 0;
 }
 
+std::int64_t FloorDivide(std::int64_t value, std::int64_t divisor)
+{
+    return value / divisor - (value % divisor < 0 ? 1 : 0);
+}
+
 }  // namespace
+
+QString LineTimeFormatter::Format(std::int64_t milliseconds, int format)
+{
+    const std::int64_t seconds = FloorDivide(milliseconds, 1000);
+    const std::int64_t quarter = FloorDivide(seconds, kQuarterSeconds);
+    if (quarter != m_quarter) {
+        m_quarter = quarter;
+        m_offsetSeconds = QDateTime::fromSecsSinceEpoch(quarter * kQuarterSeconds, Qt::LocalTime).offsetFromUtc();
+    }
+    const std::int64_t local = seconds + m_offsetSeconds;
+    const std::int64_t ofDay = local - FloorDivide(local, kDaySeconds) * kDaySeconds;
+    const int hour = static_cast<int>(ofDay / 3600);
+    const int minute = static_cast<int>(ofDay / 60 % 60);
+    const int second = static_cast<int>(ofDay % 60);
+    const auto twoDigits = [](int value) { return QString::number(value).rightJustified(2, QLatin1Char('0')); };
+    switch (KnownFormat(format)) {
+    case 1:
+        return twoDigits(hour) + u':' + twoDigits(minute) + u':' + twoDigits(second);
+    case 2:
+        // "AM" and "PM" whatever the system's language is.
+        return QString::number(hour % 12 == 0 ? 12 : hour % 12) + u':' + twoDigits(minute) +
+               (hour < 12 ? QStringLiteral(" AM") : QStringLiteral(" PM"));
+    default:
+        return twoDigits(hour) + u':' + twoDigits(minute);
+    }
+}
 
 QString FormatLineTime(std::int64_t milliseconds, int format)
 {
-    static const std::array<QString, kTimeFormatCount> kPatterns = {
-        QStringLiteral("HH:mm"), QStringLiteral("HH:mm:ss"), QStringLiteral("h:mm AP")};
-    // The C locale keeps "AM" and "PM" whatever the system's language is.
-    return QLocale::c().toString(QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::LocalTime),
-                                 kPatterns[static_cast<std::size_t>(KnownFormat(format))]);
+    return LineTimeFormatter().Format(milliseconds, format);
 }
 
 // Digits need not be equally wide, so every digit is tried in every place of the longest text.
