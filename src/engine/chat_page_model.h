@@ -160,7 +160,8 @@ private:
     bool StoreLine(const std::shared_ptr<IRCWINDOW>& window, std::string_view utf8, int style, LineTime time);
     void MarkUnread(IRCWINDOWBASE& window, int level);
     void Draw(const IRCWINDOWBASE& window, std::size_t line, int style);
-    LineTime CurrentLineTime() const { return m_lineTime.value_or(NowLineTime()); }
+    // Not value_or: the clock is read only when no received message is being applied.
+    LineTime CurrentLineTime() const { return m_lineTime ? *m_lineTime : NowLineTime(); }
     void StopSessionThread();
     void JoinSessionThread();
     void SendQuit();
