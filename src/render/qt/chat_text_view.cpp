@@ -493,9 +493,9 @@ void ChatTextView::paintEvent(QPaintEvent* event)
             selectionEnd = placed.line == to.line ? to.offset : static_cast<int>(layout.Text().size());
         }
         layout.Draw(painter, QPointF(textLeft, placed.top), selectionStart, selectionEnd, palette());
-        // Set against the first row of the line, on the same baseline as its text.
+        // Beside the first row of the line, in the same font, so both share the baseline. Set
+        // for each time: drawing the paragraph may leave its own pen and font behind.
         if (const QStaticText* time = DrawnTimeOf(placed.line)) {
-            // Drawing the paragraph may leave its own pen and font behind.
             painter.setFont(font);
             painter.setPen(timeColour);
             painter.drawStaticText(QPointF(kPadding, placed.top), *time);
