@@ -180,14 +180,17 @@ bool ChatPageModel::AddLine(const std::shared_ptr<IRCWINDOW>& window, std::u16st
 {
     if (text.empty()) return false;
     if (!m_dispatcher.IsUiThread()) {
-        PostToUi([this, window, utf8 = ToUtf8(text), style] { StoreLine(window, utf8, style); });
+        // Timed now, not when the UI thread gets to it.
+        PostToUi([this, window, utf8 = ToUtf8(text), style, time = NowLineTime()] {
+            StoreLine(window, utf8, style, time);
+        });
         return true;
     }
     // One conversion buffer for the UI thread: storing a line allocates nothing once it has grown.
     thread_local std::string utf8;
     utf8.clear();
     AppendUtf8(utf8, text);
-    return StoreLine(window, utf8, style);
+    return StoreLine(window, utf8, style, CurrentLineTime());
 }
 
 bool ChatPageModel::AddLineUtf8(const std::shared_ptr<IRCWINDOW>& window, std::string_view utf8, int style)
@@ -195,13 +198,16 @@ bool ChatPageModel::AddLineUtf8(const std::shared_ptr<IRCWINDOW>& window, std::s
     if (utf8.empty()) return false;
     if (!IsValidUtf8(utf8)) return AddLine(window, ToUtf16(utf8), style);
     if (!m_dispatcher.IsUiThread()) {
-        PostToUi([this, window, copy = std::string(utf8), style] { StoreLine(window, copy, style); });
+        PostToUi([this, window, copy = std::string(utf8), style, time = NowLineTime()] {
+            StoreLine(window, copy, style, time);
+        });
         return true;
     }
-    return StoreLine(window, utf8, style);
+    return StoreLine(window, utf8, style, CurrentLineTime());
 }
 
-bool ChatPageModel::StoreLine(const std::shared_ptr<IRCWINDOW>& window, std::string_view utf8, int style)
+bool ChatPageModel::StoreLine(const std::shared_ptr<IRCWINDOW>& window, std::string_view utf8, int style,
+                              LineTime time)
 {
     if (!m_session) return false;
     IRCWINDOWBASE* target = m_session.get();
@@ -211,10 +217,10 @@ bool ChatPageModel::StoreLine(const std::shared_ptr<IRCWINDOW>& window, std::str
         if (index <= 0) return false;  // the window was removed meanwhile
         target = window.get();
     }
-    target->lines.AppendUtf8(utf8);
+    target->lines.AppendUtf8(utf8, time);
     const bool shown = window ? index == m_session->selected : m_session->selected <= 0;
     if (shown) {
-        Draw(*target, target->lines.TextUtf8(target->lines.Size() - 1), style);
+        Draw(*target, target->lines.Size() - 1, style);
         return true;
     }
     // The server window is only ever marked 1; a child window 2 when the line names the user.
@@ -231,11 +237,12 @@ void ChatPageModel::MarkUnread(IRCWINDOWBASE& window, int level)
     RaisePropertyChanged("WindowList");
 }
 
-void ChatPageModel::Draw(const IRCWINDOWBASE& window, std::string_view utf8Line, int style)
+void ChatPageModel::Draw(const IRCWINDOWBASE& window, std::size_t line, int style)
 {
     if (!m_view || window.paused) return;
     m_newContent = true;
-    m_view->AppendLine(utf8Line, style);
+    // The stored time, as a later ReplaceLines shows it.
+    m_view->AppendLine(window.lines.TextUtf8(line), style, window.lines.Time(line));
 }
 
 void ChatPageModel::SelectWindow(int index, bool force)
@@ -254,7 +261,7 @@ void ChatPageModel::SelectWindow(int index, bool force)
         RaisePropertyChanged("WindowList");
     }
     if (m_view) {
-        m_view->ReplaceLines(shown.lines.AllTextUtf8());
+        m_view->ReplaceLines(shown.lines.AllTextUtf8(), shown.lines.AllTimes());
         const CHANNEL* channel = AsChannel(&shown);
         if (channel && !channel->topic.empty()) m_view->SetTopic(ToUtf8(channel->topic));
         m_view->ScrollToEnd();
@@ -679,8 +686,10 @@ void ChatPageModel::DeliverReceived(const ReceivedBatch& batch)
         // A handler may close the session (a startup command can): the rest of the read goes
         // with it. closing is written on this thread only, so it is read without the lock.
         if (m_control->closing) break;
+        m_lineTime = batch.Time(line);
         HandleInbound(*this, line.message, batch.Text(line), m_freshNames);
     }
+    m_lineTime.reset();
     m_delivering = false;
     if (std::exchange(m_windowListChanged, false)) RaisePropertyChanged("WindowList");
     if (std::exchange(m_namesChanged, false)) RaisePropertyChanged("Names");

@@ -80,7 +80,8 @@ public:
 
     // Stores a display line (CR LF is appended) in window, or in the server window when window
     // is null, and draws it when that window is shown and not paused; otherwise marks the
-    // window unread. Any thread. False for an empty text, without a session, or when the window
+    // window unread. Any thread. The line's time is that of the received message being applied
+    // (DeliverReceived), else the time of the call. False for an empty text, without a session, or when the window
     // no longer exists; true when stored or queued.
     bool AddLine(const std::shared_ptr<IRCWINDOW>& window, std::u16string_view text, int style = 0);
     bool AddLineUtf8(const std::shared_ptr<IRCWINDOW>& window, std::string_view utf8, int style = 0);
@@ -181,9 +182,11 @@ public:
 
 private:
 
-    bool StoreLine(const std::shared_ptr<IRCWINDOW>& window, std::string_view utf8, int style);
+    bool StoreLine(const std::shared_ptr<IRCWINDOW>& window, std::string_view utf8, int style, LineTime time);
     void MarkUnread(IRCWINDOWBASE& window, int level);
-    void Draw(const IRCWINDOWBASE& window, std::string_view utf8Line, int style);
+    void Draw(const IRCWINDOWBASE& window, std::size_t line, int style);
+    // Not value_or: the clock is read only when no received message is being applied.
+    LineTime CurrentLineTime() const { return m_lineTime ? *m_lineTime : NowLineTime(); }
     void StopSessionThread();
     void JoinSessionThread();
     void SendQuit();
@@ -225,6 +228,8 @@ private:
     int m_shownCountdown = 0;
     std::size_t m_shownWaiting = 0;
     std::size_t m_sendBurst = 0;
+    // While a received message is applied: its time, which the lines it adds take.
+    std::optional<LineTime> m_lineTime;
 };
 
 }  // namespace parlix::engine

@@ -1,6 +1,7 @@
-// LineStore: display lines in 64 KiB blocks with a 12-byte index entry per line.
+// LineStore: display lines in 64 KiB blocks with a 16-byte index entry (place and time) per line.
 #include "engine/line_store.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/utf_text.h"
@@ -15,6 +16,12 @@ constexpr std::uint32_t kBlockSize = 64 * 1024;
 // tail in the open block.
 constexpr std::size_t kOwnBlockFrom = kBlockSize / 8;
 
+std::uint32_t StoredSeconds(LineTime time)
+{
+    const LineTime seconds = time >= 0 ? time / 1000 : 0;
+    return static_cast<std::uint32_t>(std::min<LineTime>(seconds, UINT32_MAX));
+}
+
 }  // namespace
 
 char* LineStore::Reserve(std::size_t length, LineRef& ref)
@@ -23,7 +30,7 @@ char* LineStore::Reserve(std::size_t length, LineRef& ref)
     if (!ownBlock && m_openBlock != UINT32_MAX) {
         Block& open = m_blocks[m_openBlock];
         if (open.capacity - open.used >= length) {
-            ref = {m_openBlock, open.used, static_cast<std::uint32_t>(length)};
+            ref = {m_openBlock, open.used, static_cast<std::uint32_t>(length), 0};
             open.used += static_cast<std::uint32_t>(length);
             return open.bytes.get() + ref.offset;
         }
@@ -35,7 +42,7 @@ char* LineStore::Reserve(std::size_t length, LineRef& ref)
     m_blocks.push_back(std::move(block));
     const auto index = static_cast<std::uint32_t>(m_blocks.size() - 1);
     if (!ownBlock) m_openBlock = index;
-    ref = {index, 0, static_cast<std::uint32_t>(length)};
+    ref = {index, 0, static_cast<std::uint32_t>(length), 0};
     return m_blocks.back().bytes.get();
 }
 
@@ -55,13 +62,13 @@ std::string_view CutAtCharacter(std::string_view utf8, std::size_t limit)
 
 }  // namespace
 
-void LineStore::AppendUtf8(std::string_view utf8)
+void LineStore::AppendUtf8(std::string_view utf8, LineTime time)
 {
     if (utf8.size() > kMaxLineBytes) {
         std::string cut(CutAtCharacter(utf8, kCutLineBytes));
         cut += ' ';
         cut += ToUtf8(settings::FormatUiMessage(settings::UiMessage::LineCut));
-        AppendUtf8(cut);
+        AppendUtf8(cut, time);
         return;
     }
     LineRef ref{};
@@ -69,16 +76,17 @@ void LineStore::AppendUtf8(std::string_view utf8)
     std::memcpy(out, utf8.data(), utf8.size());
     out[utf8.size()] = '\r';
     out[utf8.size() + 1] = '\n';
+    ref.seconds = StoredSeconds(time);
     m_lines.push_back(ref);
 }
 
-void LineStore::Append(std::u16string_view text)
+void LineStore::Append(std::u16string_view text, LineTime time)
 {
     // One scratch buffer per thread: converting a line allocates nothing once it has grown.
     thread_local std::string scratch;
     scratch.clear();
     engine::AppendUtf8(scratch, text);
-    AppendUtf8(scratch);
+    AppendUtf8(scratch, time);
 }
 
 std::string_view LineStore::Utf8(std::size_t i) const
@@ -104,6 +112,19 @@ std::vector<std::string_view> LineStore::AllTextUtf8() const
     std::vector<std::string_view> all;
     all.reserve(m_lines.size());
     for (std::size_t i = 0; i < m_lines.size(); ++i) all.push_back(TextUtf8(i));
+    return all;
+}
+
+LineTime LineStore::Time(std::size_t i) const
+{
+    return LineTime{m_lines.at(i).seconds} * 1000;
+}
+
+std::vector<LineTime> LineStore::AllTimes() const
+{
+    std::vector<LineTime> all;
+    all.reserve(m_lines.size());
+    for (const LineRef& ref : m_lines) all.push_back(LineTime{ref.seconds} * 1000);
     return all;
 }
 

@@ -7,12 +7,17 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/line_time.h"
+
 namespace parlix::engine {
 
 // Lines are stored oldest first, each ending in CR LF, without a limit on their number. The bytes
-// live in blocks of 64 KiB (a long line gets a block of its own), and each line costs 12 bytes of
+// live in blocks of 64 KiB (a long line gets a block of its own), and each line costs 16 bytes of
 // index on top of its UTF-8 text, so storing a line never copies the lines before it and memory
 // stays close to the text's size. Views returned stay valid until the next Clear.
+//
+// Each line keeps the time it happened, to the second (the chat view shows no finer) in 32 bits:
+// times before 1970 read as 1970 and times after 2106 as 2106.
 //
 // The index keeps a line's length in 32 bits. A line whose stored form would not fit (4 GiB or
 // more) is cut: its first kCutLineBytes bytes, ended at a character boundary, are kept with a
@@ -22,10 +27,10 @@ public:
     static constexpr std::size_t kMaxLineBytes = UINT32_MAX - 2;  // text bytes, CR LF not counted
     static constexpr std::size_t kCutLineBytes = 64 * 1024;
 
-    // Stores text followed by CR LF.
-    void Append(std::u16string_view text);
+    // Stores text followed by CR LF, as happened at time.
+    void Append(std::u16string_view text, LineTime time = NowLineTime());
     // Stores UTF-8 text followed by CR LF; the bytes must be well-formed UTF-8.
-    void AppendUtf8(std::string_view utf8);
+    void AppendUtf8(std::string_view utf8, LineTime time = NowLineTime());
 
     std::size_t Size() const { return m_lines.size(); }
     bool Empty() const { return m_lines.empty(); }
@@ -38,6 +43,10 @@ public:
     std::u16string Utf16(std::size_t i) const;
     // Every line without its CR LF, oldest first.
     std::vector<std::string_view> AllTextUtf8() const;
+    // When line i happened, in whole seconds.
+    LineTime Time(std::size_t i) const;
+    // The times of every line, oldest first, matching AllTextUtf8.
+    std::vector<LineTime> AllTimes() const;
     // Every line as stored, concatenated.
     std::string JoinedUtf8() const;
 
@@ -56,6 +65,7 @@ private:
         std::uint32_t block;
         std::uint32_t offset;
         std::uint32_t length;  // CR LF included
+        std::uint32_t seconds;  // since 1970-01-01 00:00 UTC
     };
 
     char* Reserve(std::size_t length, LineRef& ref);

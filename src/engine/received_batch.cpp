@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "engine/message_tags.h"
+
 namespace parlix::engine {
 
 namespace {
@@ -33,8 +35,18 @@ void ReceivedBatch::Add(std::string_view strippedLine)
     m_text.append(strippedLine);
 }
 
+LineTime ReceivedBatch::Time(const Line& line) const
+{
+    // Most servers send no tags; those lines cost no lookup.
+    if (line.message.tags.empty()) return m_arrival;
+    const std::optional<std::string> serverTime = TagValue(line.message.tags, "time");
+    const std::optional<LineTime> parsed = serverTime ? ParseServerTime(*serverTime) : std::nullopt;
+    return parsed.value_or(m_arrival);
+}
+
 void ReceivedBatch::Reset(std::size_t bytes)
 {
+    m_arrival = NowLineTime();
     if (m_lines.size() > kKeptLines) {
         m_lines.resize(kKeptLines);
         m_lines.shrink_to_fit();

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/line_time.h"
 #include "engine/message.h"
 
 namespace parlix::engine {
@@ -37,8 +38,14 @@ public:
     std::size_t Size() const { return m_count; }
     bool Empty() const { return m_count == 0; }
     std::string_view Text(const Line& line) const { return std::string_view(m_text).substr(line.begin, line.length); }
+    // When the read arrived: Reset stamps it, once for all its lines.
+    LineTime Arrival() const { return m_arrival; }
+    void SetArrival(LineTime arrival) { m_arrival = arrival; }
+    // When a line happened: its server-time tag when it has a valid one, else the arrival.
+    LineTime Time(const Line& line) const;
 
-    // Makes the batch empty for the next read, with room for bytes of lines. Messages that held
+    // Makes the batch empty for the next read, with room for bytes of lines, and stamps it with
+    // the current time as its arrival. Messages that held
     // an unusually long line, and slots beyond what ordinary reads need, are released, so a burst
     // of long or tiny lines does not stay allocated.
     void Reset(std::size_t bytes);
@@ -53,6 +60,7 @@ private:
     std::string m_text;
     std::vector<Line> m_lines;  // the first m_count are this read's; the rest wait for reuse
     std::size_t m_count = 0;
+    LineTime m_arrival = 0;
     bool m_hadLongLine = false;  // since the last Reset, a long line was parsed into a message
 };
 

@@ -10,6 +10,13 @@ namespace {
 
 constexpr std::uint8_t kItalicFlag = 1;
 constexpr std::uint8_t kDarkFlag = 2;
+constexpr std::uint8_t kTimeFlag = 4;
+
+std::uint32_t StoredSeconds(std::int64_t milliseconds)
+{
+    const std::int64_t seconds = milliseconds >= 0 ? milliseconds / 1000 : 0;
+    return static_cast<std::uint32_t>(std::min<std::int64_t>(seconds, std::numeric_limits<std::uint32_t>::max()));
+}
 
 }  // namespace
 
@@ -36,7 +43,7 @@ std::size_t LineStore::KeptLength(std::string_view utf8, std::size_t maxLineLeng
 // A line goes at the end of the current block when it fits there and its offset stays within 32
 // bits; otherwise into the next block, which is reused from an earlier Replace when there is one.
 // A line longer than a block gets a block of its own size.
-void LineStore::Add(std::string_view utf8, std::uint8_t flags)
+void LineStore::Add(std::string_view utf8, std::uint8_t flags, std::optional<std::int64_t> time)
 {
     utf8 = utf8.substr(0, KeptLength(utf8, m_maxLineLength));
     const std::size_t length = utf8.size();
@@ -55,17 +62,20 @@ void LineStore::Add(std::string_view utf8, std::uint8_t flags)
         block.reserve(std::max(kBlockSize, length));
     }
     std::string& block = m_blocks[m_block];
+    if (time) {
+        flags |= kTimeFlag;
+    }
     m_entries.push_back(Entry{static_cast<std::uint32_t>(m_block), static_cast<std::uint32_t>(block.size()),
-                              static_cast<std::uint32_t>(length), flags});
+                              static_cast<std::uint32_t>(length), time ? StoredSeconds(*time) : 0, flags});
     block.append(utf8);
 }
 
-void LineStore::Append(std::string_view utf8, int startItalic, bool dark)
+void LineStore::Append(std::string_view utf8, int startItalic, bool dark, std::optional<std::int64_t> time)
 {
-    Add(utf8, Flags(startItalic, dark));
+    Add(utf8, Flags(startItalic, dark), time);
 }
 
-void LineStore::Replace(const std::vector<std::string_view>& lines, bool dark)
+void LineStore::Replace(const std::vector<std::string_view>& lines, bool dark, const std::vector<std::int64_t>& times)
 {
     std::size_t total = 0;
     for (std::string_view line : lines) {
@@ -83,8 +93,8 @@ void LineStore::Replace(const std::vector<std::string_view>& lines, bool dark)
     m_block = 0;
     std::deque<Entry>().swap(m_entries);
     const std::uint8_t flags = Flags(0, dark);
-    for (std::string_view line : lines) {
-        Add(TrimLineEnd(line), flags);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        Add(TrimLineEnd(lines[i]), flags, i < times.size() ? std::optional(times[i]) : std::nullopt);
     }
 }
 
@@ -96,8 +106,12 @@ void LineStore::Clear()
 StoredLine LineStore::At(std::size_t index) const
 {
     const Entry& entry = m_entries.at(index);
+    std::optional<std::int64_t> time;
+    if ((entry.flags & kTimeFlag) != 0) {
+        time = std::int64_t{entry.seconds} * 1000;
+    }
     return StoredLine{std::string_view(m_blocks[entry.block]).substr(entry.offset, entry.length),
-                      (entry.flags & kItalicFlag) != 0 ? 1 : 0, (entry.flags & kDarkFlag) != 0};
+                      (entry.flags & kItalicFlag) != 0 ? 1 : 0, (entry.flags & kDarkFlag) != 0, time};
 }
 
 }  // namespace parlix::render

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,9 @@ struct StoredLine {
     std::string_view text;  // UTF-8 with formatting codes; valid until Replace or Clear
     int startItalic = 0;    // 1 or 0
     bool dark = false;
+    // When the line happened, in milliseconds since 1970-01-01 00:00 UTC, whole seconds; none for
+    // a line stored without a time (the topic bar's).
+    std::optional<std::int64_t> time;
 };
 
 // Bytes live in fixed-size blocks that never move and the line records in a deque, so adding a
@@ -36,9 +40,11 @@ public:
     static std::size_t KeptLength(std::string_view utf8, std::size_t maxLineLength);
 
     // startItalic is kept as 1 when it is 1 and as 0 for any other value, as the parser reads it.
-    void Append(std::string_view utf8, int startItalic, bool dark);
+    // A time is kept to the second, within 1970 to 2106 (32 bits).
+    void Append(std::string_view utf8, int startItalic, bool dark, std::optional<std::int64_t> time = std::nullopt);
     // Replaces every line, each without its trailing CR and LF; the new lines start upright.
-    void Replace(const std::vector<std::string_view>& lines, bool dark);
+    // times[i] is the time of lines[i]; lines beyond the times given have none.
+    void Replace(const std::vector<std::string_view>& lines, bool dark, const std::vector<std::int64_t>& times = {});
     void Clear();
 
     std::size_t Size() const { return m_entries.size(); }
@@ -50,10 +56,11 @@ private:
         std::uint32_t block;
         std::uint32_t offset;
         std::uint32_t length;  // at most kMaxLineLength
+        std::uint32_t seconds;  // the time, when flags say there is one
         std::uint8_t flags;
     };
     static std::uint8_t Flags(int startItalic, bool dark);
-    void Add(std::string_view utf8, std::uint8_t flags);
+    void Add(std::string_view utf8, std::uint8_t flags, std::optional<std::int64_t> time);
 
     std::size_t m_maxLineLength;
     std::vector<std::string> m_blocks;  // each keeps its capacity, so its data never moves

@@ -25,6 +25,7 @@
 #include "support/temp_dir.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -268,6 +269,20 @@ TEST_F(MainWindowTest, LetterSizeReachesOpenChatPages)
     ASSERT_NE(settingsPage, nullptr);
     settingsPage->LetterSizeBox()->setValue(21);
     EXPECT_EQ(page->ChatArea()->LetterSize(), 21);
+}
+
+TEST_F(MainWindowTest, TimeColumnChoicesReachOpenChatPages)
+{
+    pages::ChatPage* page = ConnectLoopback();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->ChatArea()->IsTimeColumnShown());
+    Window().Navigate(u"Settings");
+    auto* settingsPage = qobject_cast<pages::SettingsPage*>(Window().ShownPage());
+    ASSERT_NE(settingsPage, nullptr);
+    settingsPage->ShowTimesBox()->click();
+    EXPECT_FALSE(page->ChatArea()->IsTimeColumnShown());
+    settingsPage->ShowTimesBox()->click();
+    EXPECT_TRUE(page->ChatArea()->IsTimeColumnShown());
 }
 
 TEST(ArabicLayout, RunsRightToLeft)

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -414,6 +415,29 @@ TEST_F(ChatPageTest, TheLetterSizeComesFromTheSettingsAndFollowsChanges)
     EXPECT_EQ(m_page->ChatArea()->LetterSize(), 19);
     settings::LoadSettings();  // what the file holds now
     EXPECT_EQ(settings::ReadRootInt(settings::keys::kLetterSize, 0), 19);
+}
+
+TEST_F(ChatPageTest, ReceivedLinesShowTheirTimeWhileTheSettingsSaySo)
+{
+    Join("#test", "bob");
+    const auto window = Session().FindWindow(u"#test");
+    Receive("@time=2011-10-19T16:40:51.620Z :bob!b@host.example PRIVMSG #test :from the past\r\n",
+            [&] { return window->lines.Size() > 0; });
+    Say("#test", "hello");
+    render_qt::ChatTextView* chat = m_page->ChatArea();
+    ASSERT_GE(chat->LineCount(), 2u);
+    const std::size_t last = chat->LineCount() - 1;
+    const QDateTime tagged = QDateTime::fromString(QStringLiteral("2011-10-19T16:40:51Z"), Qt::ISODate).toLocalTime();
+    EXPECT_TRUE(chat->IsTimeColumnShown());
+    EXPECT_EQ(chat->TimeTextOf(last - 1), tagged.toString(QStringLiteral("HH:mm"))) << "the server's time";
+    EXPECT_EQ(chat->TimeTextOf(last).size(), 5) << "the arrival, in hours and minutes by default";
+    settings::WriteRootInt(settings::keys::kTimeFormat, 1);
+    m_page->ApplyTimeColumn();
+    EXPECT_EQ(chat->TimeTextOf(last - 1), tagged.toString(QStringLiteral("HH:mm:ss")));
+    settings::WriteRootInt(settings::keys::kTimeColumn, 0);
+    m_page->ApplyTimeColumn();
+    EXPECT_FALSE(chat->IsTimeColumnShown());
+    EXPECT_EQ(chat->TimeTextOf(last), QString());
 }
 
 TEST_F(ChatPageTest, DisconnectClosesTheSessionForGood)

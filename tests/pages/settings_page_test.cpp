@@ -1,5 +1,5 @@
 // The settings page with real widgets: each field is stored and saved, the letter size only on
-// change, the kick reason's default, and the language box.
+// change, the time column's tick and format, the kick reason's default, and the language box.
 #include "pages/settings/settings_page.h"
 
 #include "settings/settings_keys.h"
@@ -7,6 +7,7 @@
 #include "settings/ui_strings.h"
 #include "support/temp_dir.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -160,6 +161,43 @@ TEST_F(SettingsPageTest, ThePaceOfSendingIsShownAndSaved)
     Reload();
     EXPECT_EQ(settings::ReadSendBurst(), 8);
     EXPECT_EQ(settings::ReadSendInterval(), 1500);
+}
+
+TEST_F(SettingsPageTest, TimeColumnChoicesAreSavedAndAppliedOnChange)
+{
+    int applied = 0;
+    SettingsPage page;
+    page.Model().SetTimeColumnApplier([&] { ++applied; });
+    page.show();
+    EXPECT_TRUE(page.ShowTimesBox()->isChecked()) << "shown by default";
+    ASSERT_EQ(page.TimeFormatBox()->count(), 3);
+    EXPECT_EQ(page.TimeFormatBox()->currentIndex(), 0);
+    EXPECT_EQ(page.TimeFormatBox()->itemText(1), "13:05:09");
+
+    page.Model().SetTimeColumn(true);
+    page.Model().SetTimeFormat(0);
+    page.Model().SetTimeFormat(3);
+    EXPECT_EQ(applied, 0) << "the same or an unknown value changes nothing";
+
+    QTest::mouseClick(page.ShowTimesBox(), Qt::LeftButton);
+    page.TimeFormatBox()->setCurrentIndex(2);
+    emit page.TimeFormatBox()->activated(2);
+    EXPECT_EQ(applied, 2);
+    Reload();
+    EXPECT_EQ(settings::ParseRootInt(keys::kTimeColumn), 0);
+    EXPECT_EQ(settings::ParseRootInt(keys::kTimeFormat), 2);
+}
+
+TEST_F(SettingsPageTest, UnreadableTimeColumnValuesShowTheDefaults)
+{
+    LoadFile("TimeColumn=\"yes\" TimeFormat=\"9\"");
+    SettingsPage page;
+    EXPECT_TRUE(page.ShowTimesBox()->isChecked());
+    EXPECT_EQ(page.TimeFormatBox()->currentIndex(), 0);
+    LoadFile("TimeColumn=\"0\" TimeFormat=\"1\"");
+    page.Model().Refresh();
+    EXPECT_FALSE(page.ShowTimesBox()->isChecked());
+    EXPECT_EQ(page.TimeFormatBox()->currentIndex(), 1);
 }
 
 struct LanguageCase {

@@ -26,6 +26,20 @@ TEST(LineStore, KeepsTextFlagAndThemePerLine)
     EXPECT_TRUE(store.At(1).dark);
 }
 
+TEST(LineStore, KeepsEachLinesTimeToTheSecond)
+{
+    LineStore store;
+    store.Append("appended", 0, false, 1'319'042'451'620);
+    store.Append("no time", 0, false);
+    EXPECT_EQ(store.At(0).time, 1'319'042'451'000);
+    EXPECT_EQ(store.At(1).time, std::nullopt);
+    store.Replace({"a", "b", "beyond the times"}, false, {-5'000, 9'000'000'000'000'000});
+    EXPECT_EQ(store.At(0).time, 0) << "before 1970";
+    EXPECT_EQ(store.At(1).time, std::int64_t{UINT32_MAX} * 1000) << "beyond 2106";
+    EXPECT_EQ(store.At(2).time, std::nullopt);
+    EXPECT_EQ(store.At(2).text, "beyond the times");
+}
+
 TEST(LineStore, ReplaceDropsOldLinesAndStartsUpright)
 {
     LineStore store;

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
 #include <QImage>
 #include <QMenu>
 #include <QScrollBar>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "render/qt/time_text.h"
 #include "render/stored_text_lines.h"
 
 namespace parlix::render_qt {
@@ -302,6 +304,74 @@ TEST_F(ChatTextViewTest, LinesKeepTheThemeTheyWereDrawnIn)
     m_view.RebuildChatArea("x\r\ny\r\n");
     dark = false;
     EXPECT_EQ(m_view.ExportFormattedText(), "\x03" "0x\n\x03" "0y\n");
+}
+
+// 13:05:09 on a winter day in the local time zone, as milliseconds since 1970.
+std::int64_t LocalAfternoon()
+{
+    return QDateTime(QDate(2024, 1, 2), QTime(13, 5, 9)).toMSecsSinceEpoch();
+}
+
+TEST_F(ChatTextViewTest, TimeColumnShowsEachLinesTimeInTheChosenFormat)
+{
+    struct Case {
+        const char* name;
+        int format;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"hours_and_minutes", 0, "13:05"},
+        {"with_seconds", 1, "13:05:09"},
+        {"twelve_hour_clock", 2, "1:05 PM"},
+        {"unknown_format_reads_as_the_first", 7, "13:05"},
+    };
+    m_view.ReplaceLines({"with a time", "without"}, {LocalAfternoon()});
+    Settle();
+    for (const Case& c : cases) {
+        m_view.SetTimeColumn(true, c.format);
+        Settle();
+        EXPECT_EQ(m_view.TimeTextOf(0), c.expected) << c.name;
+        EXPECT_EQ(m_view.TimeTextOf(1), QString()) << c.name << ": a line without a time shows none";
+        const auto time = m_view.TimeRect(0);
+        const auto text = m_view.LineRect(0);
+        ASSERT_TRUE(time && text) << c.name;
+        EXPECT_LT(time->right(), text->left()) << c.name << ": the time stands left of the text";
+        EXPECT_EQ(time->top(), text->top()) << c.name;
+        EXPECT_EQ(m_view.LineRect(1)->left(), text->left()) << c.name << ": every line starts at the same column";
+    }
+    m_view.SetTimeColumn(false, 1);
+    Settle();
+    EXPECT_EQ(m_view.TimeTextOf(0), QString());
+    EXPECT_FALSE(m_view.TimeRect(0));
+}
+
+TEST_F(ChatTextViewTest, TimeColumnMovesTextButNotWhatIsCopiedOrExported)
+{
+    const std::string line = "<amy> " + std::string(60, 'w') + " end";
+    m_view.ReplaceLines({line}, {LocalAfternoon()});
+    Settle();
+    const QRect plain = *m_view.LineRect(0);
+    const std::string exported = m_view.ExportFormattedText();
+
+    m_view.SetTimeColumn(true, 1);
+    Settle();
+    const QRect timed = *m_view.LineRect(0);
+    EXPECT_GT(timed.left(), plain.left() + m_view.TimeRect(0)->width());
+    EXPECT_EQ(timed.right(), plain.right()) << "the column narrows the text";
+    // The wrapped rows keep the indent: the last character sits on a later row, right of the column.
+    const QRect lastBox = *m_view.CharacterRect(0, 69);  // the "d" of "end"
+    EXPECT_GT(lastBox.top(), timed.top());
+    EXPECT_GE(lastBox.left(), timed.left());
+    const QRect firstBox = *m_view.CharacterRect(0, 0);
+    EXPECT_GE(firstBox.left(), timed.left());
+
+    // A click on the first character's left half lands before it, a drag over the line copies
+    // its text without the time.
+    Drag(QPoint(firstBox.left() + 1, firstBox.center().y()), CharCentre(0, 5));
+    EXPECT_EQ(m_view.SelectedText(), "<amy>");
+    m_view.SelectAll();
+    EXPECT_FALSE(m_view.SelectedText().contains("13:05"));
+    EXPECT_EQ(m_view.ExportFormattedText(), exported);
 }
 
 TEST_F(ChatTextViewTest, RebuildDrawsLinesUpright)

@@ -11,10 +11,16 @@ namespace parlix::test {
 
 class RecordingChatView : public engine::ChatView {
 public:
-    void AppendLine(std::string_view utf8Line, int) override { shown.emplace_back(utf8Line); }
-    void ReplaceLines(const std::vector<std::string_view>& utf8Lines) override
+    void AppendLine(std::string_view utf8Line, int, engine::LineTime time) override
+    {
+        shown.emplace_back(utf8Line);
+        times.push_back(time);
+    }
+    void ReplaceLines(const std::vector<std::string_view>& utf8Lines,
+                      const std::vector<engine::LineTime>& lineTimes) override
     {
         shown.assign(utf8Lines.begin(), utf8Lines.end());
+        times = lineTimes;
         ++replaced;
     }
     void SetTopic(std::string_view utf8Topic) override { topic = utf8Topic; }
@@ -23,6 +29,7 @@ public:
 
     // The lines the view shows now, without CR LF.
     std::vector<std::string> shown;
+    std::vector<engine::LineTime> times;  // one per line of shown
     std::string topic;
     int replaced = 0;
     int scrolled = 0;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <cstdio>
 #include <string>
@@ -56,6 +57,21 @@ std::vector<std::string_view> Views(const std::vector<std::string>& lines)
     return std::vector<std::string_view>(lines.begin(), lines.end());
 }
 
+// A time for line i of a busy channel: a few lines a second from one afternoon on.
+std::int64_t TimeOf(std::size_t i)
+{
+    return 1'700'000'000'000 + static_cast<std::int64_t>(i) * 300;
+}
+
+std::vector<std::int64_t> Times(std::size_t count)
+{
+    std::vector<std::int64_t> times(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        times[i] = TimeOf(i);
+    }
+    return times;
+}
+
 double HeapMb()
 {
     return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
@@ -94,17 +110,19 @@ void SwitchSpeed()
 {
     ChatTextView view;
     view.resize(900, 700);
+    view.SetTimeColumn(true, 1);
     view.show();
     QApplication::processEvents();
     const std::vector<std::string> first = MakeLines(100'000, 80);
     std::vector<std::string> second = MakeLines(100'000, 60);
+    const std::vector<std::int64_t> times = Times(100'000);
     std::vector<double> runs;
     std::vector<double> cpuRuns;
     for (int run = 0; run < 6; ++run) {
         const auto lines = Views(run % 2 == 0 ? first : second);
         const auto start = Clock::now();
         const double cpuStart = ThreadCpuSeconds();
-        view.ReplaceLines(lines);
+        view.ReplaceLines(lines, times);
         view.viewport()->repaint();
         cpuRuns.push_back((ThreadCpuSeconds() - cpuStart) * 1000.0);
         runs.push_back(Seconds(Clock::now() - start) * 1000.0);
@@ -125,6 +143,7 @@ void AppendSpeed()
     constexpr std::size_t kBatch = 125;
     ChatTextView view;
     view.resize(900, 700);
+    view.SetTimeColumn(true, 1);
     view.show();
     QApplication::processEvents();
     const std::vector<std::string> lines = MakeLines(kTotal, 80);
@@ -140,7 +159,7 @@ void AppendSpeed()
     QTimer producer;
     QObject::connect(&producer, &QTimer::timeout, [&] {
         for (std::size_t end = std::min(next + kBatch, kTotal); next < end; ++next) {
-            view.AppendLine(lines[next], 0);
+            view.AppendLine(lines[next], 0, TimeOf(next));
         }
     });
     heartbeat.start(0);
@@ -165,10 +184,11 @@ void Memory()
     {
         ChatTextView view;
         view.resize(900, 700);
+        view.SetTimeColumn(true, 1);
         view.show();
         {
             const std::vector<std::string> lines = MakeLines(100'000, 80);
-            view.ReplaceLines(Views(lines));
+            view.ReplaceLines(Views(lines), Times(lines.size()));
             view.viewport()->repaint();
         }
         replaced = HeapMb() - before;
@@ -176,11 +196,12 @@ void Memory()
     {
         ChatTextView view;
         view.resize(900, 700);
+        view.SetTimeColumn(true, 1);
         view.show();
         for (std::size_t i = 0; i < 100'000; ++i) {
             std::string line = kSampleLines[i % kSampleLines.size()];
             line.resize(80, '.');
-            view.AppendLine(line, 0);
+            view.AppendLine(line, 0, TimeOf(i));
         }
         view.viewport()->repaint();
         appended = HeapMb() - before;
@@ -203,6 +224,7 @@ void LongLine(const char* name, const std::string& line)
 {
     ChatTextView view;
     view.resize(900, 700);
+    view.SetTimeColumn(true, 1);
     view.show();
     QApplication::processEvents();
     const double start = ThreadCpuSeconds();
@@ -231,6 +253,7 @@ void LongLines()
     const double before = HeapAndMappedMb();
     ChatTextView view;
     view.resize(900, 700);
+    view.SetTimeColumn(true, 1);
     view.show();
     const std::vector<std::string_view> lines(64, motd);
     const double start = ThreadCpuSeconds();

@@ -228,7 +228,9 @@ void MainWindow::Navigate(std::u16string_view tag)
 
 void MainWindow::ShowSettings()
 {
-    ShowPage(new pages::SettingsPage([](int size) { ApplyLetterSize(size); }, m_contentFrame));
+    auto* page = new pages::SettingsPage([](int size) { ApplyLetterSize(size); }, m_contentFrame);
+    page->Model().SetTimeColumnApplier([] { ApplyTimeColumn(); });
+    ShowPage(page);
 }
 
 pages::ScriptsPage* MainWindow::ShowScripts()
@@ -302,6 +304,15 @@ void MainWindow::ApplyLetterSizeToPages(int size)
     for (const auto& [session, page] : m_chatPages) {
         if (page) {
             page->SetLetterSize(size);
+        }
+    }
+}
+
+void MainWindow::ApplyTimeColumnToPages()
+{
+    for (const auto& [session, page] : m_chatPages) {
+        if (page) {
+            page->ApplyTimeColumn();
         }
     }
 }

@@ -88,6 +88,7 @@ public:
     // Called through the window table.
     void ApplyThemeToPages();
     void ApplyLetterSizeToPages(int size);
+    void ApplyTimeColumnToPages();
 
 private:
     void BuildLayout();

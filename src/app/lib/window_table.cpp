@@ -64,6 +64,13 @@ void ApplyLetterSize(int size)
     }
 }
 
+void ApplyTimeColumn()
+{
+    for (MainWindow* window : Windows()) {
+        window->ApplyTimeColumnToPages();
+    }
+}
+
 void RefreshAllWindows()
 {
     for (MainWindow* window : Windows()) {

@@ -21,6 +21,8 @@ MainWindow* WindowShowing(const QWidget* page);
 void ApplyTheme();
 // Gives the chat pages of every window the new letter size.
 void ApplyLetterSize(int size);
+// Every open chat page takes the stored time column settings.
+void ApplyTimeColumn();
 // Makes every window read all its bound properties again (navigation, files badge).
 void RefreshAllWindows();
 

@@ -30,6 +30,7 @@
 #include "render/qt/chat_text_view.h"
 #include "render/qt/topic_bar.h"
 #include "settings/theme.h"
+#include "settings/time_column.h"
 #include "settings/ui_messages.h"
 #include "settings/ui_strings.h"
 
@@ -235,6 +236,7 @@ void ChatPage::BindControls()
 
     const auto isDark = [this] { return m_dark; };
     m_chat->SetThemeSource(isDark);
+    ApplyTimeColumn();
     m_topic->SetThemeSource(isDark);
     auto& channelActions = model.ChannelActions();
     const auto joinLink = [&channelActions](const QString& text) { channelActions.JoinChannel(text.toStdU16String()); };
@@ -343,6 +345,12 @@ void ChatPage::ApplyTheme()
     ShowTabs();
     ShowNames();
     ShowConnectionState();
+}
+
+void ChatPage::ApplyTimeColumn()
+{
+    const settings::TimeColumn column = settings::ReadTimeColumn();
+    m_chat->SetTimeColumn(column.shown, column.format);
 }
 
 void ChatPage::FlushPendingUpdates()

@@ -68,6 +68,8 @@ public:
     void SetLetterSize(int size);
     // Takes the current theme: chat colours, names, tabs and the connection bar.
     void ApplyTheme();
+    // Takes the stored time column settings (shown or not, format) for the chat area.
+    void ApplyTimeColumn();
     // Runs the pending rebuilds of the names pane and the tabs at once.
     void FlushPendingUpdates();
 

@@ -11,16 +11,17 @@ ChatViewAdapter::ChatViewAdapter(render_qt::ChatTextView* chat, render_qt::Topic
 {
 }
 
-void ChatViewAdapter::AppendLine(std::string_view utf8Line, int style)
+void ChatViewAdapter::AppendLine(std::string_view utf8Line, int style, engine::LineTime time)
 {
     if (!m_chat) return;
-    m_chat->AppendLine(utf8Line, style);
+    m_chat->AppendLine(utf8Line, style, time);
     if (m_lineDrawn) m_lineDrawn();
 }
 
-void ChatViewAdapter::ReplaceLines(const std::vector<std::string_view>& utf8Lines)
+void ChatViewAdapter::ReplaceLines(const std::vector<std::string_view>& utf8Lines,
+                                   const std::vector<engine::LineTime>& times)
 {
-    if (m_chat) m_chat->ReplaceLines(utf8Lines);
+    if (m_chat) m_chat->ReplaceLines(utf8Lines, times);
 }
 
 void ChatViewAdapter::SetTopic(std::string_view utf8Topic)

@@ -3,11 +3,16 @@
 
 #include "pages/common/page_layout.h"
 #include "pages/settings/model/settings_caption.h"
+#include "pages/settings/model/time_captions.h"
+#include "render/qt/time_text.h"
 #include "settings/settings_keys.h"
+#include "settings/time_column.h"
 #include "settings/ui_messages.h"
 #include "settings/ui_strings.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -60,6 +65,13 @@ void SettingsPage::BuildLayout()
     m_letterSize->setRange(settings::keys::kSmallestLetterSize, settings::keys::kLargestLetterSize);
     // Only finished values count, so typing "16" does not pass through 1.
     m_letterSize->setKeyboardTracking(false);
+    m_showTimes = new QCheckBox(QString::fromStdU16String(ShowTimesCaption()), this);
+    m_timeFormat = new QComboBox(this);
+    // Each format shown by example, one afternoon time in the local form.
+    const std::int64_t example = QDateTime(QDate(2000, 1, 1), QTime(13, 5, 9)).toMSecsSinceEpoch();
+    for (int format = 0; format < settings::kTimeFormatCount; ++format) {
+        m_timeFormat->addItem(render_qt::FormatLineTime(example, format));
+    }
     m_language = new QComboBox(this);
     for (const LanguageItem& item : m_model.LanguageItems()) {
         m_language->addItem(QString::fromStdU16String(item.name), QString::fromStdU16String(item.tag));
@@ -71,6 +83,8 @@ void SettingsPage::BuildLayout()
     form->addRow(Caption(20), m_realName);
     form->addRow(Caption(57), m_kickReason);
     form->addRow(Caption(62), m_letterSize);
+    form->addRow(QString(), m_showTimes);
+    form->addRow(QString::fromStdU16String(TimeFormatCaption()), m_timeFormat);
     form->addRow(Caption(61), m_language);
 
     auto* formHolder = new QWidget(this);
@@ -89,6 +103,8 @@ void SettingsPage::BuildLayout()
         connect(box, &QLineEdit::editingFinished, this, [this, box] { HandOver(box); });
     }
     connect(m_letterSize, &QSpinBox::valueChanged, this, [this](int value) { m_model.SetLetterSize(value); });
+    connect(m_showTimes, &QCheckBox::toggled, this, [this](bool shown) { m_model.SetTimeColumn(shown); });
+    connect(m_timeFormat, &QComboBox::activated, this, [this](int index) { m_model.SetTimeFormat(index); });
     connect(m_language, &QComboBox::activated, this, [this](int index) { m_model.SetWhatLanguage(index); });
 }
 
@@ -168,6 +184,14 @@ void SettingsPage::Show(std::string_view property)
     if (all || property == "SendInterval") {
         const QSignalBlocker quiet(m_sendInterval);
         m_sendInterval->setValue(m_model.SendInterval());
+    }
+    if (all || property == "TimeColumn") {
+        const QSignalBlocker quiet(m_showTimes);
+        m_showTimes->setChecked(m_model.TimeColumn());
+    }
+    if (all || property == "TimeFormat") {
+        const QSignalBlocker quiet(m_timeFormat);
+        m_timeFormat->setCurrentIndex(m_model.TimeFormat());
     }
     if (all || property == "WhatLanguage") {
         const QSignalBlocker quiet(m_language);

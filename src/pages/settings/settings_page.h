@@ -1,10 +1,12 @@
-// The settings page widget: identity, kick reason, letter size, language and pace of sending.
+// The settings page widget: identity, kick reason, letter size, time column, language and pace of
+// sending.
 #pragma once
 
 #include "pages/settings/model/settings_page_model.h"
 
 #include <QWidget>
 
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QSpinBox;
@@ -25,6 +27,8 @@ public:
     QLineEdit* RealNameBox() const { return m_realName; }
     QLineEdit* KickReasonBox() const { return m_kickReason; }
     QSpinBox* LetterSizeBox() const { return m_letterSize; }
+    QCheckBox* ShowTimesBox() const { return m_showTimes; }
+    QComboBox* TimeFormatBox() const { return m_timeFormat; }
     QComboBox* LanguageBox() const { return m_language; }
     QSpinBox* SendBurstBox() const { return m_sendBurst; }
     QSpinBox* SendIntervalBox() const { return m_sendInterval; }
@@ -47,6 +51,8 @@ private:
     QLineEdit* m_realName = nullptr;
     QLineEdit* m_kickReason = nullptr;
     QSpinBox* m_letterSize = nullptr;
+    QCheckBox* m_showTimes = nullptr;
+    QComboBox* m_timeFormat = nullptr;
     QComboBox* m_language = nullptr;
     QSpinBox* m_sendBurst = nullptr;
     QSpinBox* m_sendInterval = nullptr;

@@ -26,6 +26,19 @@ constexpr int kMaxLetterSize = 400;
 // Lines that arrive in a burst are drawn together, at most about 60 times a second, so that a
 // flood of lines costs copying bytes rather than one paint per line.
 constexpr int kAppendRepaintMs = 16;
+// The space between a time and its line, in parts of the letter size.
+constexpr qreal kTimeGap = 0.6;
+// How much of the text colour a time takes, the rest being the background's, so times recede.
+constexpr qreal kTimeTextWeight = 0.55;
+// Enough drawn times for a few screens of lines with distinct times.
+constexpr std::size_t kCachedTimes = 256;
+
+QColor Blend(const QColor& front, const QColor& back, qreal weight)
+{
+    return QColor::fromRgbF(static_cast<float>(front.redF() * weight + back.redF() * (1 - weight)),
+                            static_cast<float>(front.greenF() * weight + back.greenF() * (1 - weight)),
+                            static_cast<float>(front.blueF() * weight + back.blueF() * (1 - weight)));
+}
 
 }  // namespace
 
@@ -43,16 +56,16 @@ ChatTextView::~ChatTextView() = default;
 
 // ---- content ------------------------------------------------------------------------------
 
-void ChatTextView::AppendLine(std::string_view utf8Line, int style)
+void ChatTextView::AppendLine(std::string_view utf8Line, int style, std::optional<std::int64_t> time)
 {
-    m_lines.Append(utf8Line, style, IsDark());
+    m_lines.Append(utf8Line, style, IsDark(), time);
     m_contentHeight.reset();
     ScheduleAppendRepaint();
 }
 
-void ChatTextView::ReplaceLines(const std::vector<std::string_view>& utf8Lines)
+void ChatTextView::ReplaceLines(const std::vector<std::string_view>& utf8Lines, const std::vector<std::int64_t>& times)
 {
-    m_lines.Replace(utf8Lines, IsDark());
+    m_lines.Replace(utf8Lines, IsDark(), times);
     m_cache.Clear();
     m_contentHeight.reset();
     ClearSelection();
@@ -104,6 +117,58 @@ void ChatTextView::SetThemeSource(std::function<bool()> isDark)
     m_isDark = std::move(isDark);
 }
 
+void ChatTextView::SetTimeColumn(bool shown, int format)
+{
+    if (shown == m_timeShown && format == m_timeFormat) {
+        return;
+    }
+    m_timeShown = shown;
+    m_timeFormat = format;
+    m_timeColumnWidth.reset();
+    m_drawnTimes.clear();
+    m_contentHeight.reset();
+    FollowIfAtEnd();
+    LayoutChanged();
+}
+
+const QStaticText* ChatTextView::DrawnTimeOf(std::size_t line) const
+{
+    const std::optional<std::int64_t> time = line < m_lines.Size() ? m_lines.At(line).time : std::nullopt;
+    if (!m_timeShown || !time) {
+        return nullptr;
+    }
+    // The time zones in use differ from UTC by whole minutes, so one minute of UTC is one
+    // minute shown.
+    const std::int64_t key = m_timeFormat == 1 ? *time / 1000 : *time / 60'000;
+    auto found = m_drawnTimes.find(key);
+    if (found == m_drawnTimes.end()) {
+        if (m_drawnTimes.size() >= kCachedTimes) {
+            m_drawnTimes.clear();
+        }
+        QStaticText text(m_timeFormatter.Format(*time, m_timeFormat));
+        text.setTextFormat(Qt::PlainText);
+        text.prepare(QTransform(), ChatFont());
+        found = m_drawnTimes.emplace(key, std::move(text)).first;
+    }
+    return &found->second;
+}
+
+QString ChatTextView::TimeTextOf(std::size_t line) const
+{
+    const QStaticText* time = DrawnTimeOf(line);
+    return time ? time->text() : QString();
+}
+
+std::optional<QRect> ChatTextView::TimeRect(std::size_t line) const
+{
+    const std::optional<QRect> lineRect = LineRect(line);
+    const QStaticText* time = DrawnTimeOf(line);
+    if (!lineRect || !time) {
+        return std::nullopt;
+    }
+    return QRectF(QPointF(kPadding, lineRect->top()), time->size()).toAlignedRect();
+}
+
 void ChatTextView::SetLetterSize(int pixels)
 {
     pixels = std::clamp(pixels, kMinLetterSize, kMaxLetterSize);
@@ -111,6 +176,8 @@ void ChatTextView::SetLetterSize(int pixels)
         return;
     }
     m_letterSize = pixels;
+    m_timeColumnWidth.reset();
+    m_drawnTimes.clear();
     m_cache.Clear();
     m_contentHeight.reset();
     FollowIfAtEnd();
@@ -129,9 +196,26 @@ QFont ChatTextView::ChatFont() const
     return chatFont;
 }
 
+qreal ChatTextView::TimeColumnWidth() const
+{
+    if (!m_timeShown) {
+        return 0;
+    }
+    if (!m_timeColumnWidth) {
+        // Whole pixels, so the text of every line starts on the same pixel column.
+        m_timeColumnWidth = std::ceil(WidestTimeWidth(ChatFont(), m_timeFormat) + kTimeGap * m_letterSize);
+    }
+    return *m_timeColumnWidth;
+}
+
+qreal ChatTextView::TextLeft() const
+{
+    return kPadding + TimeColumnWidth();
+}
+
 qreal ChatTextView::TextWidth() const
 {
-    return std::max(1, viewport()->width() - 2 * kPadding);
+    return std::max<qreal>(1, viewport()->width() - 2 * kPadding - TimeColumnWidth());
 }
 
 qreal ChatTextView::PageHeight() const
@@ -184,7 +268,7 @@ int ChatTextView::ContentHeight(int viewportWidth) const
     if (m_contentHeight && m_contentHeight->first == viewportWidth) {
         return m_contentHeight->second;
     }
-    const qreal width = std::max(1, viewportWidth - 2 * kPadding);
+    const qreal width = std::max<qreal>(1, viewportWidth - 2 * kPadding - TimeColumnWidth());
     qreal height = 2 * kVerticalPadding;
     for (std::size_t i = 0; i < m_lines.Size(); ++i) {
         height += ParagraphLayout(ElementsOf(i), ChatFont(), width).Height();
@@ -375,6 +459,8 @@ void ChatTextView::resizeEvent(QResizeEvent* event)
 void ChatTextView::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange) {
+        m_timeColumnWidth.reset();
+        m_drawnTimes.clear();
         m_cache.Clear();
         m_contentHeight.reset();
         FollowIfAtEnd();
@@ -392,6 +478,9 @@ void ChatTextView::paintEvent(QPaintEvent* event)
     const QRect dirty = event->rect();
     const bool selected = HasSelection();
     const auto [from, to] = OrderedSelection();
+    const qreal textLeft = TextLeft();
+    const QFont font = ChatFont();
+    const QColor timeColour = Blend(palette().color(QPalette::Text), palette().color(QPalette::Base), kTimeTextWeight);
     for (const PlacedLine& placed : Place()) {
         if (placed.top > dirty.bottom() + 1 || placed.top + placed.height < dirty.top()) {
             continue;
@@ -403,7 +492,14 @@ void ChatTextView::paintEvent(QPaintEvent* event)
             selectionStart = placed.line == from.line ? from.offset : 0;
             selectionEnd = placed.line == to.line ? to.offset : static_cast<int>(layout.Text().size());
         }
-        layout.Draw(painter, QPointF(kPadding, placed.top), selectionStart, selectionEnd, palette());
+        layout.Draw(painter, QPointF(textLeft, placed.top), selectionStart, selectionEnd, palette());
+        // Beside the first row of the line, in the same font, so both share the baseline. Set
+        // for each time: drawing the paragraph may leave its own pen and font behind.
+        if (const QStaticText* time = DrawnTimeOf(placed.line)) {
+            painter.setFont(font);
+            painter.setPen(timeColour);
+            painter.drawStaticText(QPointF(kPadding, placed.top), *time);
+        }
     }
 }
 
@@ -413,7 +509,7 @@ std::optional<QRect> ChatTextView::LineRect(std::size_t line) const
 {
     for (const PlacedLine& placed : Place()) {
         if (placed.line == line) {
-            return QRectF(kPadding, placed.top, TextWidth(), placed.height).toAlignedRect();
+            return QRectF(TextLeft(), placed.top, TextWidth(), placed.height).toAlignedRect();
         }
     }
     return std::nullopt;
@@ -429,7 +525,7 @@ std::optional<QRect> ChatTextView::CharacterRect(std::size_t line, int position)
     if (!box) {
         return std::nullopt;
     }
-    return box->translated(kPadding, lineRect->top()).toAlignedRect();
+    return box->translated(TextLeft(), lineRect->top()).toAlignedRect();
 }
 
 void ChatTextView::timerEvent(QTimerEvent* event)

@@ -5,20 +5,24 @@
 #include <QBasicTimer>
 #include <QPoint>
 #include <QRect>
+#include <QStaticText>
 #include <QString>
 
 #include <compare>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "render/line_element.h"
 #include "render/line_store.h"
 #include "render/qt/layout_cache.h"
+#include "render/qt/time_text.h"
 
 class QMenu;
 
@@ -38,12 +42,13 @@ public:
     explicit ChatTextView(QWidget* parent = nullptr);
     ~ChatTextView() override;
 
-    // The calls of the engine's chat view, one to one (ScrollToEnd included).
+    // The calls of the engine's chat view, one to one (ScrollToEnd included). Times are
+    // milliseconds since 1970-01-01 00:00 UTC, shown to the second.
     // Draws one more line at the end; style is the start-italic flag (1 = italic).
-    void AppendLine(std::string_view utf8Line, int style);
+    void AppendLine(std::string_view utf8Line, int style, std::optional<std::int64_t> time = std::nullopt);
     // Replaces every line (trailing CR and LF removed); the new lines start upright and the view
-    // shows the end.
-    void ReplaceLines(const std::vector<std::string_view>& utf8Lines);
+    // shows the end. times[i] is the time of line i; lines beyond the times given have none.
+    void ReplaceLines(const std::vector<std::string_view>& utf8Lines, const std::vector<std::int64_t>& times = {});
     void ScrollToEnd();
     void ScrollToTop();
 
@@ -59,6 +64,15 @@ public:
     void SetLinkHandler(std::function<void(const QString&)> handler);
     // Asked each time lines are drawn; lines already drawn keep their colours until redrawn.
     void SetThemeSource(std::function<bool()> isDark);
+    // The column left of every line that shows when it happened, dimmed, in format (a number of
+    // time_text.h). Hidden until set; a line without a time leaves its place blank. Wrapped
+    // lines stay to the right of the column.
+    void SetTimeColumn(bool shown, int format);
+    bool IsTimeColumnShown() const { return m_timeShown; }
+    // The time text drawn for a line: empty when the column is hidden or the line has no time.
+    QString TimeTextOf(std::size_t line) const;
+    // Where a visible line's time is drawn, in viewport coordinates, when it has one drawn.
+    std::optional<QRect> TimeRect(std::size_t line) const;
     // Pixel size of the chat text (the page's letter size); kept within 4 to 400.
     void SetLetterSize(int pixels);
     int LetterSize() const { return m_letterSize; }
@@ -119,6 +133,11 @@ private:
 
     bool IsDark() const;
     QFont ChatFont() const;
+    // Where the text of every line starts: right of the padding and the time column.
+    qreal TextLeft() const;
+    qreal TimeColumnWidth() const;
+    // A line's time ready to draw; null when the column is hidden or the line has no time.
+    const QStaticText* DrawnTimeOf(std::size_t line) const;
     qreal TextWidth() const;
     qreal PageHeight() const;
     qreal LineStep() const;
@@ -155,6 +174,13 @@ private:
     std::function<void(const QString&)> m_linkHandler;
     std::function<bool()> m_isDark;
     int m_letterSize = 14;
+    bool m_timeShown = false;
+    int m_timeFormat = 0;
+    mutable std::optional<qreal> m_timeColumnWidth;  // for the font and format of now
+    mutable LineTimeFormatter m_timeFormatter;
+    // Times ready to draw, by minute (by second when seconds are shown): a screenful of lines
+    // needs few of them, and repaints find them ready. See DrawnTimeOf.
+    mutable std::unordered_map<std::int64_t, QStaticText> m_drawnTimes;
 
     bool m_follow = true;
     std::size_t m_topLine = 0;

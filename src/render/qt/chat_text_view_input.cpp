@@ -66,7 +66,7 @@ ChatTextView::TextPosition ChatTextView::PositionAt(QPoint point) const
     }
     for (const PlacedLine& line : placed) {
         if (point.y() < line.top + line.height) {
-            const QPointF local(point.x() - kPadding, point.y() - line.top);
+            const QPointF local(point.x() - TextLeft(), point.y() - line.top);
             return TextPosition{line.line, LayoutOf(line.line).CursorAt(local)};
         }
     }
@@ -78,7 +78,7 @@ std::optional<ChatTextView::LinkHit> ChatTextView::LinkAt(QPoint point) const
 {
     for (const PlacedLine& line : Place()) {
         if (point.y() >= line.top && point.y() < line.top + line.height) {
-            const QPointF local(point.x() - kPadding, point.y() - line.top);
+            const QPointF local(point.x() - TextLeft(), point.y() - line.top);
             if (auto link = LayoutOf(line.line).LinkAt(local)) {
                 return LinkHit{line.line, link->first, std::move(link->second)};
             }

@@ -3,6 +3,7 @@
 
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
+#include "settings/time_column.h"
 #include "settings/ui_strings.h"
 
 #include <algorithm>
@@ -128,6 +129,43 @@ void SettingsPageModel::SetSendInterval(int value)
 {
     StoreInt(keys::kSendInterval, std::clamp(value, keys::kShortestSendInterval, keys::kLongestSendInterval),
              "SendInterval");
+}
+
+bool SettingsPageModel::TimeColumn() const
+{
+    return settings::ReadTimeColumn().shown;
+}
+
+void SettingsPageModel::SetTimeColumn(bool shown)
+{
+    if (shown == TimeColumn()) {
+        return;
+    }
+    settings::WriteTimeColumnShown(shown);
+    TimeColumnChanged("TimeColumn");
+}
+
+int SettingsPageModel::TimeFormat() const
+{
+    return settings::ReadTimeColumn().format;
+}
+
+void SettingsPageModel::SetTimeFormat(int format)
+{
+    if (format < 0 || format >= settings::kTimeFormatCount || format == TimeFormat()) {
+        return;
+    }
+    settings::WriteTimeFormat(format);
+    TimeColumnChanged("TimeFormat");
+}
+
+void SettingsPageModel::TimeColumnChanged(std::string_view property)
+{
+    settings::SaveSettings();
+    Raise(property);
+    if (m_applyTimeColumn) {
+        m_applyTimeColumn();
+    }
 }
 
 int LanguageTagNumber(std::u16string_view tag)

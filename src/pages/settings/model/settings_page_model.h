@@ -1,4 +1,5 @@
-// The settings page as a view-model: identity, kick reason, letter size, pace of sending and UI language.
+// The settings page as a view-model: identity, kick reason, letter size, time column, pace of sending
+// and UI language.
 #pragma once
 
 #include <functional>
@@ -20,6 +21,7 @@ class SettingsPageModel {
 public:
     using PropertyChanged = std::function<void(std::string_view name)>;
     using LetterSizeApplier = std::function<void(int size)>;
+    using TimeColumnApplier = std::function<void()>;
 
     // applyLetterSize is told a new letter size so the open chat pages take it.
     explicit SettingsPageModel(LetterSizeApplier applyLetterSize = {});
@@ -52,6 +54,15 @@ public:
     void SetSendBurst(int value);
     int SendInterval() const;
     void SetSendInterval(int value);
+    // Told after the time column's settings changed, so the open chat pages take them.
+    void SetTimeColumnApplier(TimeColumnApplier apply) { m_applyTimeColumn = std::move(apply); }
+    // Whether chat views show each line's time (on by default), and in which format (0 to 2, see
+    // settings/time_column.h). A format outside those changes nothing; setting the stored value
+    // again does nothing.
+    bool TimeColumn() const;
+    void SetTimeColumn(bool shown);
+    int TimeFormat() const;
+    void SetTimeFormat(int format);
 
     // The items of the language box, in the string table's order.
     const std::vector<LanguageItem>& LanguageItems() const { return m_languages; }
@@ -67,7 +78,10 @@ private:
     void StoreInt(std::string_view key, int value, std::string_view property);
 
     PropertyChanged m_changed;
+    void TimeColumnChanged(std::string_view property);
+
     LetterSizeApplier m_applyLetterSize;
+    TimeColumnApplier m_applyTimeColumn;
     std::vector<LanguageItem> m_languages;
 };
 
