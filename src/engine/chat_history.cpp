@@ -95,6 +95,46 @@ void HistoryBatches::Clear()
     m_finished.clear();
 }
 
+namespace {
+
+// The next blank-separated word of text, taken off its front.
+std::string_view NextWord(std::string_view& text)
+{
+    const std::size_t start = text.find_first_not_of(' ');
+    if (start == std::string_view::npos) return text = {};
+    text.remove_prefix(start);
+    const std::size_t end = std::min(text.find(' '), text.size());
+    const std::string_view word = text.substr(0, end);
+    text.remove_prefix(end);
+    return word;
+}
+
+}  // namespace
+
+bool HistoryLineFilter::IsHistory(std::string_view tags, std::string_view untagged)
+{
+    const std::optional<std::string> batchTag =
+        tags.empty() || m_refs.empty() ? std::nullopt : TagValue(tags, "batch");
+    const bool inHistory = batchTag && std::find(m_refs.begin(), m_refs.end(), *batchTag) != m_refs.end();
+    std::string_view rest = untagged;
+    std::string_view word = NextWord(rest);
+    if (word.starts_with(':')) word = NextWord(rest);
+    if (word != "BATCH") return inHistory;
+    const std::string_view reference = NextWord(rest);
+    if (reference.size() < 2) return inHistory;
+    const std::string ref(reference.substr(1));
+    const auto known = std::find(m_refs.begin(), m_refs.end(), ref);
+    if (reference.front() == '-') {
+        if (known == m_refs.end()) return false;
+        m_refs.erase(known);
+        return true;
+    }
+    if (reference.front() != '+') return inHistory;
+    if (!inHistory && NextWord(rest) != "chathistory") return false;
+    if (known == m_refs.end() && m_refs.size() < HistoryBatches::kMaxOpen) m_refs.push_back(ref);
+    return true;
+}
+
 void HistoryGap::Requested(const HistoryMark& mark)
 {
     m_requested = true;

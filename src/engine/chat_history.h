@@ -69,6 +69,17 @@ private:
     std::vector<HistoryBatch> m_finished;
 };
 
+// The session thread's view of history batches: which received lines belong to one, so that old
+// messages do not trigger scripts. Fed every line in order (tags and the rest as SplitTags cuts
+// them); the BATCH lines that open and close a history batch count as history too.
+class HistoryLineFilter {
+public:
+    bool IsHistory(std::string_view tags, std::string_view untagged);
+
+private:
+    std::vector<std::string> m_refs;  // open history batches, nested ones included
+};
+
 // Which messages of a fetch a window still lacks (UI thread, one per window). Live messages that
 // arrive while the fetch is out are noted, so that neither they nor the lines the window had
 // before (the mark) are shown a second time.

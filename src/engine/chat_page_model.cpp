@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/chat_view.h"
+#include "engine/history_fetch.h"
 #include "engine/outgoing_queue.h"
 #include "engine/persistent_certificate.h"
 #include "engine/protocol_line.h"
@@ -193,6 +194,12 @@ bool ChatPageModel::AddLine(const std::shared_ptr<IRCWINDOW>& window, std::u16st
     return StoreLine(window, utf8, style, CurrentLineTime());
 }
 
+bool ChatPageModel::AddLineAt(const std::shared_ptr<IRCWINDOW>& window, std::u16string_view text, LineTime time)
+{
+    if (text.empty()) return false;
+    return StoreLine(window, ToUtf8(text), 0, time);
+}
+
 bool ChatPageModel::AddLineUtf8(const std::shared_ptr<IRCWINDOW>& window, std::string_view utf8, int style)
 {
     if (utf8.empty()) return false;
@@ -333,6 +340,7 @@ std::shared_ptr<QUERY> ChatPageModel::OpenQuery(std::u16string_view name)
     auto query = std::make_shared<QUERY>(std::u16string(name));
     windows.push_back(query);
     SelectWindow(static_cast<int>(windows.size()));
+    FetchHistory(*m_session, *query);
     return query;
 }
 
@@ -585,12 +593,21 @@ void ChatPageModel::ConnectionEnded()
     }
     JoinSessionThread();
     DropOutgoing();
+    ForgetHistoryFetches();
     NotifyConnectionState();
     m_backoff.Ended();
     // A failed automatic attempt plans the next one; a first connect that fails does not.
     const bool drop = wasRegistered || m_automaticAttempt;
     if (m_session && m_session->reconnectOnDrop && drop && !quitAsked && !IsClosing()) PlanReconnect();
     ShowProgress();
+}
+
+void ChatPageModel::ForgetHistoryFetches()
+{
+    if (!m_session) return;
+    // Their answers went with the connection; the next open or rejoin asks again.
+    m_session->historyBatches.Clear();
+    for (const auto& window : m_session->windows) window->historyGap.Finished();
 }
 
 void ChatPageModel::DropOutgoing()
@@ -687,6 +704,14 @@ void ChatPageModel::DeliverReceived(const ReceivedBatch& batch)
         // with it. closing is written on this thread only, so it is read without the lock.
         if (m_control->closing) break;
         m_lineTime = batch.Time(line);
+        // Messages of the server's history are shown when their batch is complete, never handled
+        // as live traffic (nothing in them is answered).
+        if (m_session && m_session->historyBatches.Take(line.message, *m_lineTime)) {
+            for (const HistoryBatch& history : m_session->historyBatches.TakeFinished()) {
+                ShowHistory(*this, *m_session, history);
+            }
+            continue;
+        }
         HandleInbound(*this, line.message, batch.Text(line), m_freshNames);
     }
     m_lineTime.reset();

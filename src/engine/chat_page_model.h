@@ -85,6 +85,10 @@ public:
     // no longer exists; true when stored or queued.
     bool AddLine(const std::shared_ptr<IRCWINDOW>& window, std::u16string_view text, int style = 0);
     bool AddLineUtf8(const std::shared_ptr<IRCWINDOW>& window, std::string_view utf8, int style = 0);
+    // The same with a given time (a message from the server's history). UI thread.
+    bool AddLineAt(const std::shared_ptr<IRCWINDOW>& window, std::u16string_view text, LineTime time);
+    // The time lines added now take: the received message being applied, else now. UI thread.
+    LineTime CurrentLineTime() const { return m_lineTime ? *m_lineTime : NowLineTime(); }
 
     // Shows window index (0 = server window) and redraws it; nothing when the index is out of
     // range or already shown (unless force). Any thread.
@@ -185,12 +189,11 @@ private:
     bool StoreLine(const std::shared_ptr<IRCWINDOW>& window, std::string_view utf8, int style, LineTime time);
     void MarkUnread(IRCWINDOWBASE& window, int level);
     void Draw(const IRCWINDOWBASE& window, std::size_t line, int style);
-    // Not value_or: the clock is read only when no received message is being applied.
-    LineTime CurrentLineTime() const { return m_lineTime ? *m_lineTime : NowLineTime(); }
     void StopSessionThread();
     void JoinSessionThread();
     void SendQuit();
     void DropOutgoing();
+    void ForgetHistoryFetches();
     void SetStopping(bool stopping);
     // The session's own certificate when it logs in with EXTERNAL and has one; null otherwise,
     // and when the file cannot be used (told in the server window).

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/chat_page_model.h"
+#include "engine/history_fetch.h"
 #include "engine/inbound_format.h"
 #include "engine/inbound_rules.h"
 #include "engine/server.h"
@@ -65,6 +66,10 @@ void OnJoin(const Context& c)
     }
     c.page.AddLine(window, FormatLine(u"\x02\x03" u"12 → %s\x02 %s %s",
                                       {sender, settings::txt(kHasJoinedText), channelName}));
+    // Our own join (also the rejoin after a reconnect) fetches what the channel said meanwhile.
+    if (IsMe(c.session, sender)) {
+        if (const auto channel = FirstChannelNamed(c.session, channelName)) FetchHistory(c.session, *channel);
+    }
 }
 
 void OnPartOrQuit(const Context& c, bool quit)

@@ -5,6 +5,7 @@
 
 #include "engine/chat_page_model.h"
 #include "engine/ctcp_reply.h"
+#include "engine/history_fetch.h"
 #include "engine/inbound_format.h"
 #include "engine/inbound_hooks.h"
 #include "engine/inbound_rules.h"
@@ -80,6 +81,8 @@ void OnPrivmsg(const Context& c)
         window = std::make_shared<QUERY>(sender);
         c.session.windows.push_back(window);
         c.page.RaisePropertyChanged("WindowList");
+        // What was said before this message; the message itself is not shown twice.
+        FetchHistory(c.session, *window);
     }
     if (CHANNEL* channel = AsChannel(window.get())) {
         if (NICK* member = FindMember(*channel, sender)) {
@@ -92,6 +95,7 @@ void OnPrivmsg(const Context& c)
     thread_local std::u16string line;
     FormatLine(line, u"<\x02%s\x02> %s", {sender, text});
     c.page.AddLine(window, line);
+    NoteLiveMessage(*window, m, c.page.CurrentLineTime());
 
     if (privateMessage && c.hooks != nullptr) c.hooks->HandOffPrivateMessage(c.page, sender, ToUtf8(text));
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/chat_history.h"
 #include "engine/line_store.h"
 #include "engine/nick.h"
 #include "engine/nick_list.h"
@@ -44,6 +45,9 @@ public:
 
     // The channel name with its prefix, or the other user's nick.
     std::u16string name;
+    // Where the window stands in the history the server keeps (history_fetch.h).
+    HistoryMark historyMark;
+    HistoryGap historyGap;
 };
 
 class CHANNEL : public IRCWINDOW {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/chat_history.h"
 #include "engine/irc_window.h"
 #include "engine/join_keys.h"
 #include "engine/nick.h"
@@ -94,6 +95,8 @@ public:
     // after any other numeric, so consecutive replies for several channels (a bare NAMES) each
     // fill their own channel's list once.
     std::uint64_t namesRound = 0;
+    // The history batches of the current connection being received.
+    HistoryBatches historyBatches;
     // Paces the automatic CTCP replies: at most three at once, then one every two seconds, so
     // that requests from other users cannot make the server drop us for flooding.
     TokenBucket ctcpReplies{3, std::chrono::seconds(2)};

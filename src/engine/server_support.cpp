@@ -1,5 +1,10 @@
-// ServerSupport: reading the PREFIX, CHANMODES and CASEMAPPING tokens of 005 replies.
+// ServerSupport: reading the PREFIX, CHANMODES, CASEMAPPING and CHATHISTORY tokens of 005 replies.
 #include "engine/server_support.h"
+
+#include <algorithm>
+
+#include "engine/parse_line.h"
+#include "engine/utf_text.h"
 
 namespace parlix::engine {
 
@@ -42,6 +47,8 @@ void ServerSupport::ApplyToken(std::u16string_view token)
         } else {
             ApplyChannelModes(value);
         }
+    } else if (name == u"CHATHISTORY"sv) {
+        m_historyLimit = negated ? defaults.m_historyLimit : std::max(0, NumericValue(ToUtf8(value)));
     } else if (name == u"CASEMAPPING"sv) {
         if (negated) {
             m_caseMapping = defaults.m_caseMapping;

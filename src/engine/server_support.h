@@ -40,6 +40,10 @@ public:
     // every other letter never.
     bool TakesArgument(char16_t mode, bool adding) const;
 
+    // The most messages one history request may ask for (CHATHISTORY=n); 0 when the server
+    // set no limit.
+    int HistoryLimit() const { return m_historyLimit; }
+
 private:
     static std::size_t Find(std::u16string_view set, char16_t c)
     {
@@ -56,6 +60,7 @@ private:
     std::u16string m_listModes = u"beI";   // CHANMODES group A
     std::u16string m_keyModes = u"k";      // group B
     std::u16string m_setOnlyModes = u"l";  // group C
+    int m_historyLimit = 0;
 };
 
 }  // namespace parlix::engine

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/cap_negotiation.h"
+#include "engine/chat_history.h"
 #include "engine/chat_page_model.h"
 #include "engine/default_identity.h"
 #include "engine/line_cutter.h"
@@ -105,19 +106,29 @@ void ApplyCapStep(ChatPageModel& page, OutgoingQueue& queue, const CapNegotiatio
     if (step.capabilitiesChanged) PostCapabilities(page, negotiation.Enabled());
 }
 
+// What the receive loop keeps about its connection.
+struct ConnectionState {
+    CapNegotiation negotiation;
+    HistoryLineFilter history;
+};
+
 // One received line on this thread: the trigger check, the parse, PING answered at once (so a
 // busy UI thread never lets the server time the connection out) and the capability exchange
 // (so registration never waits for it either). Everything else is collected for the UI thread.
 // handOver posts the lines collected so far, before a script runs.
-void TakeLine(ChatPageModel& page, OutgoingQueue& queue, CapNegotiation& negotiation, std::string_view line,
+void TakeLine(ChatPageModel& page, OutgoingQueue& queue, ConnectionState& state, std::string_view line,
               const std::shared_ptr<ReceivedBatch>& current, const std::function<void()>& handOver)
 {
     // No lock per line: a script that would start while the connection is being ended is
     // stopped by the hooks as it registers (StopScripts), and its lines give up waiting.
     // Triggers, PONG and the lines handlers show see the line without its tags, as a server
-    // without message tags sends it; the parsed message keeps the tags.
-    const std::string_view untagged = SplitTags(line).rest;
-    if (SessionHooks* hooks = page.Hooks()) hooks->CheckTriggers(page, untagged, handOver);
+    // without message tags sends it; the parsed message keeps the tags. Old messages from the
+    // server's history trigger nothing.
+    const TaggedLine tagged = SplitTags(line);
+    const std::string_view untagged = tagged.rest;
+    if (SessionHooks* hooks = page.Hooks(); hooks && !state.history.IsHistory(tagged.tags, untagged)) {
+        hooks->CheckTriggers(page, untagged, handOver);
+    }
     // Only now: handOver may have replaced the batch.
     ReceivedBatch& batch = *current;
     Message& message = batch.Next(line.size());
@@ -127,10 +138,10 @@ void TakeLine(ChatPageModel& page, OutgoingQueue& queue, CapNegotiation& negotia
         queue.Append(PongReply(untagged), OutgoingLane::Priority);
         return;
     }
-    if (CapStep step; negotiation.Take(message, step)) {
+    if (CapStep step; state.negotiation.Take(message, step)) {
         // Its lines are shown after those received before it.
         handOver();
-        ApplyCapStep(page, queue, negotiation, step);
+        ApplyCapStep(page, queue, state.negotiation, step);
         return;
     }
     batch.Add(untagged);
@@ -208,7 +219,7 @@ void DeliverBatch(ChatPageModel& page, const std::shared_ptr<BatchPool>& pool, s
     page.PostToUi([&page, pool, batch = std::move(batch)]() mutable { ApplyBatch(page, pool, std::move(batch)); });
 }
 
-void ReceiveLoop(ChatPageModel& page, XSOCKET& socket, OutgoingQueue& queue, CapNegotiation& negotiation)
+void ReceiveLoop(ChatPageModel& page, XSOCKET& socket, OutgoingQueue& queue, ConnectionState& state)
 {
     std::array<char, kReadSize> buffer;
     LineCutter cutter;
@@ -226,7 +237,7 @@ void ReceiveLoop(ChatPageModel& page, XSOCKET& socket, OutgoingQueue& queue, Cap
             batch = pool->Take(bytes);
         };
         cutter.Feed(std::string_view(buffer.data(), bytes),
-                    [&](std::string_view line) { TakeLine(page, queue, negotiation, line, batch, handOver); });
+                    [&](std::string_view line) { TakeLine(page, queue, state, line, batch, handOver); });
         if (batch->Empty()) {
             pool->Give(std::move(batch));
             continue;
@@ -262,15 +273,15 @@ void SessionThread(ChatPageModel& page, SessionStart start)
         }
         if (secured) {
             const SaslSettings sasl{start.saslAccount, start.saslPassword, start.saslExternal, start.saslPlainInClear};
-            CapNegotiation negotiation(ChooseSasl(sasl, start.useTls, start.clientCertificate != nullptr));
+            ConnectionState state{CapNegotiation(ChooseSasl(sasl, start.useTls, start.clientCertificate != nullptr)), {}};
             CapStep step;
-            negotiation.Start(step);
-            ApplyCapStep(page, *start.outgoing, negotiation, step);
+            state.negotiation.Start(step);
+            ApplyCapStep(page, *start.outgoing, state.negotiation, step);
             Register(page, *start.outgoing, identity, start.password);
             writer.emplace(start.outgoing, start.connection, [&page, timeout = start.sendTimeout] {
                 page.AddLine(nullptr, StallNotice(timeout));
             });
-            ReceiveLoop(page, socket, *start.outgoing, negotiation);
+            ReceiveLoop(page, socket, *start.outgoing, state);
             PostCapabilities(page, {});
         }
     }

@@ -108,5 +108,31 @@ TEST(HistoryGap, ShowsOnlyWhatTheWindowLacks)
     EXPECT_FALSE(gap.IsRequested());
 }
 
+TEST(HistoryLineFilter, MarksHistoryBatchesForTheSessionThread)
+{
+    HistoryLineFilter filter;
+    struct Step {
+        const char* line;
+        bool history;
+    };
+    const Step steps[] = {
+        {":s BATCH +n netsplit a b", false},
+        {"@batch=n :a!u@h QUIT :split", false},
+        {":s BATCH +h chathistory #c", true},
+        {"@batch=h :a!u@h PRIVMSG #c :!trigger", true},
+        {"@batch=h BATCH +inner x", true},
+        {"@batch=inner :a!u@h PRIVMSG #c :nested", true},
+        {"BATCH -inner", true},
+        {":a!u@h PRIVMSG #c :!trigger", false},
+        {":s BATCH -h", true},
+        {"@batch=h :a!u@h PRIVMSG #c :after the end", false},
+        {":s BATCH -n", false},
+    };
+    for (const Step& step : steps) {
+        const TaggedLine tagged = SplitTags(step.line);
+        EXPECT_EQ(filter.IsHistory(tagged.tags, tagged.rest), step.history) << step.line;
+    }
+}
+
 }  // namespace
 }  // namespace parlix::engine

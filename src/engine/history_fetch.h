@@ -1,0 +1,29 @@
+// Fetching and showing the history a server keeps for channels and queries (UI thread).
+#pragma once
+
+#include "engine/chat_history.h"
+#include "engine/line_time.h"
+
+namespace parlix::engine {
+
+class ChatPageModel;
+class IRCWINDOW;
+class SERVER;
+
+// Asks the server for the window's history when it keeps history for us (draft/chathistory with
+// batch enabled): the latest messages on the first open, after a reconnect only those after the
+// newest line the window has from the server. Nothing when the server keeps none, the setting is
+// 0, or a fetch for the window is still out. The number of messages comes from the settings (100
+// by default); the server's CHATHISTORY limit caps it.
+void FetchHistory(SERVER& session, IRCWINDOW& window);
+
+// A live message was shown in window at time: it is the window's newest from the server, and
+// does not come again from a fetch that is out.
+void NoteLiveMessage(IRCWINDOW& window, const Message& message, LineTime time);
+
+// Shows a finished history batch in its window, oldest first, each line with its own time, and
+// leaves out what the window has already. Only messages are shown (PRIVMSG, NOTICE, ACTION):
+// nothing in history is answered or acted on.
+void ShowHistory(ChatPageModel& page, SERVER& session, const HistoryBatch& batch);
+
+}  // namespace parlix::engine
