@@ -11,7 +11,6 @@
 #include "engine/message_tags.h"
 #include "engine/protocol_line.h"
 #include "engine/server.h"
-#include "settings/settings_keys.h"
 #include "settings/settings_store.h"
 
 namespace parlix::engine {
@@ -19,7 +18,6 @@ namespace parlix::engine {
 namespace {
 
 constexpr char16_t kCtcpMarker = 0x01;
-constexpr int kMostHistoryLines = 1000;
 
 // The display line of a message from history, or nothing for what history does not show.
 std::u16string HistoryLine(const Message& m)
@@ -49,8 +47,7 @@ void FetchHistory(SERVER& session, IRCWINDOW& window)
 {
     if (!session.HasCapability("draft/chathistory") || !session.HasCapability("batch")) return;
     if (window.historyGap.IsRequested()) return;
-    int limit = settings::ReadRootIntInRange(settings::keys::kHistoryLines, 0, kMostHistoryLines,
-                                             settings::keys::kDefaultHistoryLines);
+    int limit = settings::ReadHistoryLines();
     if (const int most = session.support.HistoryLimit(); most > 0) limit = std::min(limit, most);
     if (limit <= 0) return;
     window.historyGap.Requested(window.historyMark);

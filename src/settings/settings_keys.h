@@ -72,6 +72,8 @@ inline constexpr int kLargestLetterSize = 400;
 inline constexpr int kFewestSendBurst = 1;
 inline constexpr int kMostSendBurst = 100;
 inline constexpr int kShortestSendInterval = 100;
+inline constexpr int kFewestHistoryLines = 0;
+inline constexpr int kMostHistoryLines = 1000;
 inline constexpr int kLongestSendInterval = 60000;
 
 }  // namespace parlix::settings::keys

@@ -238,6 +238,12 @@ int ReadSendInterval()
                               keys::kDefaultSendInterval);
 }
 
+int ReadHistoryLines()
+{
+    return ReadRootIntInRange(keys::kHistoryLines, keys::kFewestHistoryLines, keys::kMostHistoryLines,
+                              keys::kDefaultHistoryLines);
+}
+
 std::u16string ReadKickReason()
 {
     std::u16string reason = ReadRootText(keys::kKickReason);

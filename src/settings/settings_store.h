@@ -86,6 +86,9 @@ int ReadRootIntInRange(std::string_view key, int lowest, int highest, int fallba
 // them (`SendInterval`), each its default when outside the sane range of settings_keys.h.
 int ReadSendBurst();
 int ReadSendInterval();
+// How many messages a window fetches from a server's history when it opens (`HistoryLines`,
+// 0 to 1000, 100 by default; 0 fetches none).
+int ReadHistoryLines();
 
 // The kick reason, "Get lost!" when the stored value is empty (the empty value stays stored).
 std::u16string ReadKickReason();

@@ -83,6 +83,7 @@ constexpr Table kEnglish = {
     u"%1 lines waiting to be sent",
     u"Reconnecting in %1 s",
     u"Stop",
+    u"Messages fetched from the server's history when a window opens (0: none)",
 };
 
 constexpr Table kArabic = {
@@ -153,6 +154,7 @@ constexpr Table kArabic = {
     u"%1 سطر بانتظار الإرسال",
     u"إعادة الاتصال خلال %1 ث",
     u"إيقاف",
+    u"عدد الرسائل التي تُجلب من سجل الخادم عند فتح نافذة (0: لا شيء)",
 };
 
 constexpr Table kChinese = {
@@ -221,6 +223,7 @@ constexpr Table kChinese = {
     u"%1 行等待发送",
     u"%1 秒后重新连接",
     u"停止",
+    u"打开窗口时从服务器历史记录获取的消息数（0：不获取）",
 };
 
 constexpr Table kGerman = {
@@ -293,6 +296,7 @@ constexpr Table kGerman = {
     u"%1 Zeilen warten auf das Senden",
     u"Neue Verbindung in %1 s",
     u"Stopp",
+    u"Nachrichten aus dem Serververlauf beim Öffnen eines Fensters (0: keine)",
 };
 
 constexpr Table kGreek = {
@@ -365,6 +369,7 @@ constexpr Table kGreek = {
     u"%1 γραμμές περιμένουν να σταλούν",
     u"Επανασύνδεση σε %1 δευτ.",
     u"Διακοπή",
+    u"Μηνύματα από το ιστορικό του διακομιστή όταν ανοίγει ένα παράθυρο (0: κανένα)",
 };
 
 constexpr Table kSpanish = {
@@ -437,6 +442,7 @@ constexpr Table kSpanish = {
     u"%1 líneas esperando para enviarse",
     u"Reconectando en %1 s",
     u"Detener",
+    u"Mensajes del historial del servidor al abrir una ventana (0: ninguno)",
 };
 
 constexpr Table kFrench = {
@@ -510,6 +516,7 @@ constexpr Table kFrench = {
     u"%1 lignes en attente d’envoi",
     u"Reconnexion dans %1 s",
     u"Arrêter",
+    u"Messages repris de l’historique du serveur à l’ouverture d’une fenêtre (0 : aucun)",
 };
 
 constexpr Table kRussian = {
@@ -581,6 +588,7 @@ constexpr Table kRussian = {
     u"Строк ожидает отправки: %1",
     u"Переподключение через %1 с",
     u"Стоп",
+    u"Сообщения из истории сервера при открытии окна (0: не загружать)",
 };
 
 constexpr Table kHindi = {
@@ -651,6 +659,7 @@ constexpr Table kHindi = {
     u"%1 पंक्तियाँ भेजे जाने की प्रतीक्षा में",
     u"%1 सेकंड में फिर से कनेक्ट हो रहा है",
     u"रोकें",
+    u"विंडो खुलने पर सर्वर के इतिहास से लाए जाने वाले संदेश (0: कोई नहीं)",
 };
 
 struct NumberedTable {

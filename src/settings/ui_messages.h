@@ -122,8 +122,10 @@ enum class UiMessage {
     LinesWaiting,
     ReconnectingIn,
     ReconnectStop,
+    // Caption of the settings page's number of messages fetched from a server's history.
+    HistoryLinesCaption,
 };
-inline constexpr int kUiMessageCount = 64;
+inline constexpr int kUiMessageCount = 65;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

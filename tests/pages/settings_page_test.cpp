@@ -149,18 +149,21 @@ TEST_F(SettingsPageTest, TheLetterSizeBoxShowsWhatTheModelKeeps)
 
 // The pace boxes show the pace a new connection would use (the default for a value outside the
 // sane range) and save what the user picks.
-TEST_F(SettingsPageTest, ThePaceOfSendingIsShownAndSaved)
+TEST_F(SettingsPageTest, ThePaceOfSendingAndTheHistoryFetchedAreShownAndSaved)
 {
-    LoadFile("SendBurst=\"0\" SendInterval=\"750\"");
+    LoadFile("SendBurst=\"0\" SendInterval=\"750\" HistoryLines=\"5000\"");
     SettingsPage page;
     EXPECT_EQ(page.SendBurstBox()->value(), keys::kDefaultSendBurst);
     EXPECT_EQ(page.SendIntervalBox()->value(), 750);
+    EXPECT_EQ(page.HistoryLinesBox()->value(), keys::kDefaultHistoryLines);
 
     page.SendBurstBox()->setValue(8);
     page.SendIntervalBox()->setValue(1500);
+    page.HistoryLinesBox()->setValue(0);
     Reload();
     EXPECT_EQ(settings::ReadSendBurst(), 8);
     EXPECT_EQ(settings::ReadSendInterval(), 1500);
+    EXPECT_EQ(settings::ReadHistoryLines(), 0);
 }
 
 TEST_F(SettingsPageTest, TimeColumnChoicesAreSavedAndAppliedOnChange)
@@ -179,7 +182,8 @@ TEST_F(SettingsPageTest, TimeColumnChoicesAreSavedAndAppliedOnChange)
     page.Model().SetTimeFormat(3);
     EXPECT_EQ(applied, 0) << "the same or an unknown value changes nothing";
 
-    QTest::mouseClick(page.ShowTimesBox(), Qt::LeftButton);
+    // On the box itself: a check box takes clicks on its box and caption, not on its whole width.
+    QTest::mouseClick(page.ShowTimesBox(), Qt::LeftButton, {}, QPoint(6, page.ShowTimesBox()->height() / 2));
     page.TimeFormatBox()->setCurrentIndex(2);
     emit page.TimeFormatBox()->activated(2);
     EXPECT_EQ(applied, 2);

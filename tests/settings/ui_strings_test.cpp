@@ -155,6 +155,7 @@ constexpr MessageCase kMessageCases[] = {
     {"LinesWaiting", UiMessage::LinesWaiting, u"%1"},
     {"ReconnectingIn", UiMessage::ReconnectingIn, u"%1"},
     {"ReconnectStop", UiMessage::ReconnectStop, u""},
+    {"HistoryLinesCaption", UiMessage::HistoryLinesCaption, u""},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").

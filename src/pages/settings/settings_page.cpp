@@ -120,7 +120,10 @@ QWidget* SettingsPage::BuildSendingGroup()
     m_sendInterval->setObjectName(QStringLiteral("SendIntervalBox"));
     m_sendInterval->setRange(settings::keys::kShortestSendInterval, settings::keys::kLongestSendInterval);
     m_sendInterval->setSingleStep(100);
-    for (QSpinBox* box : {m_sendBurst, m_sendInterval}) box->setKeyboardTracking(false);
+    m_historyLines = new QSpinBox(this);
+    m_historyLines->setObjectName(QStringLiteral("HistoryLinesBox"));
+    m_historyLines->setRange(settings::keys::kFewestHistoryLines, settings::keys::kMostHistoryLines);
+    for (QSpinBox* box : {m_sendBurst, m_sendInterval, m_historyLines}) box->setKeyboardTracking(false);
 
     auto* group = new QGroupBox(message(settings::UiMessage::SendingCaption), this);
     group->setObjectName(QStringLiteral("SendingGroup"));
@@ -128,10 +131,12 @@ QWidget* SettingsPage::BuildSendingGroup()
     QFormLayout* form = FieldForm(Qt::AlignVCenter);
     form->addRow(message(settings::UiMessage::SendBurstCaption), m_sendBurst);
     form->addRow(message(settings::UiMessage::SendIntervalCaption), m_sendInterval);
+    form->addRow(message(settings::UiMessage::HistoryLinesCaption), m_historyLines);
     group->setLayout(form);
 
     connect(m_sendBurst, &QSpinBox::valueChanged, this, [this](int value) { m_model.SetSendBurst(value); });
     connect(m_sendInterval, &QSpinBox::valueChanged, this, [this](int value) { m_model.SetSendInterval(value); });
+    connect(m_historyLines, &QSpinBox::valueChanged, this, [this](int value) { m_model.SetHistoryLines(value); });
     return group;
 }
 
@@ -180,6 +185,10 @@ void SettingsPage::Show(std::string_view property)
     if (all || property == "SendBurst") {
         const QSignalBlocker quiet(m_sendBurst);
         m_sendBurst->setValue(m_model.SendBurst());
+    }
+    if (all || property == "HistoryLines") {
+        const QSignalBlocker quiet(m_historyLines);
+        m_historyLines->setValue(m_model.HistoryLines());
     }
     if (all || property == "SendInterval") {
         const QSignalBlocker quiet(m_sendInterval);

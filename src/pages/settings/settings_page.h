@@ -32,6 +32,7 @@ public:
     QComboBox* LanguageBox() const { return m_language; }
     QSpinBox* SendBurstBox() const { return m_sendBurst; }
     QSpinBox* SendIntervalBox() const { return m_sendInterval; }
+    QSpinBox* HistoryLinesBox() const { return m_historyLines; }
 
     // Hands over every text box whose text was edited and not handed over yet.
     void CommitEdits();
@@ -56,6 +57,7 @@ private:
     QComboBox* m_language = nullptr;
     QSpinBox* m_sendBurst = nullptr;
     QSpinBox* m_sendInterval = nullptr;
+    QSpinBox* m_historyLines = nullptr;
 };
 
 }  // namespace parlix::pages

@@ -131,6 +131,17 @@ void SettingsPageModel::SetSendInterval(int value)
              "SendInterval");
 }
 
+int SettingsPageModel::HistoryLines() const
+{
+    return settings::ReadHistoryLines();
+}
+
+void SettingsPageModel::SetHistoryLines(int value)
+{
+    StoreInt(keys::kHistoryLines, std::clamp(value, keys::kFewestHistoryLines, keys::kMostHistoryLines),
+             "HistoryLines");
+}
+
 bool SettingsPageModel::TimeColumn() const
 {
     return settings::ReadTimeColumn().shown;

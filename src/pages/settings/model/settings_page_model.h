@@ -54,6 +54,10 @@ public:
     void SetSendBurst(int value);
     int SendInterval() const;
     void SetSendInterval(int value);
+    // Messages a window fetches from a server's history when it opens (0 to 1000, 100 by
+    // default); a new value is kept within that range.
+    int HistoryLines() const;
+    void SetHistoryLines(int value);
     // Told after the time column's settings changed, so the open chat pages take them.
     void SetTimeColumnApplier(TimeColumnApplier apply) { m_applyTimeColumn = std::move(apply); }
     // Whether chat views show each line's time (on by default), and in which format (0 to 2, see
