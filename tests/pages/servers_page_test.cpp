@@ -326,7 +326,7 @@ TEST_F(ServersPageTest, TickingExternalMakesTheCertificateOnceAndCopyTakesItsFin
     EXPECT_FALSE(m_page->FingerprintLabel()->isVisible());
     m_page->SaslExternalSwitch()->click();
     ASSERT_TRUE(m_page->FingerprintLabel()->isVisible());
-    const QString fingerprint = m_page->FingerprintLabel()->text().remove(QLatin1Char('\n'));
+    const QString fingerprint = m_page->FingerprintLabel()->text().remove(QLatin1Char(' '));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(fingerprint).hasMatch()) << fingerprint.toStdString();
     EXPECT_FALSE(m_page->CertificateMessageLabel()->isVisible());
 
@@ -340,11 +340,11 @@ TEST_F(ServersPageTest, TickingExternalMakesTheCertificateOnceAndCopyTakesItsFin
     m_page->SaslExternalSwitch()->click();
     EXPECT_FALSE(m_page->FingerprintLabel()->isVisible());
     m_page->SaslExternalSwitch()->click();
-    EXPECT_EQ(m_page->FingerprintLabel()->text().remove(QLatin1Char('\n')), fingerprint) << "ticked again: the same certificate";
+    EXPECT_EQ(m_page->FingerprintLabel()->text().remove(QLatin1Char(' ')), fingerprint) << "ticked again: the same certificate";
     m_page->SaveButton()->click();
     Select(1);
     Select(0);
-    EXPECT_EQ(m_page->FingerprintLabel()->text().remove(QLatin1Char('\n')), fingerprint);
+    EXPECT_EQ(m_page->FingerprintLabel()->text().remove(QLatin1Char(' ')), fingerprint);
     EXPECT_EQ(Saved()[0].certificate, file);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder.Path() / "certificates"),
                             std::filesystem::directory_iterator()),

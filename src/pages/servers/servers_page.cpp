@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStringList>
 #include <QVBoxLayout>
 
 namespace parlix::pages {
@@ -210,6 +211,7 @@ void ServersPage::BuildLoginFields(QFormLayout* form)
     m_fingerprint->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_fingerprint->setObjectName(QStringLiteral("CertificateFingerprint"));
     m_fingerprint->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_fingerprint->setWordWrap(true);
     m_copy = new QPushButton(Caption(UiMessage::CopyCaption), m_editor);
     m_certificateMessage = new QLabel(m_editor);
     m_certificateMessage->setWordWrap(true);
@@ -246,8 +248,11 @@ void ServersPage::BuildLoginFields(QFormLayout* form)
 
 void ServersPage::ShowCertificate()
 {
-    QString fingerprint = ToQt(m_model.CertificateFingerprint());
-    m_fingerprint->setText(fingerprint.insert(fingerprint.size() / 2, QLatin1Char('\n')).trimmed());
+    // Groups of eight digits wrap to the editor's width; Copy gives the digits without blanks.
+    const QString fingerprint = ToQt(m_model.CertificateFingerprint());
+    QStringList groups;
+    for (qsizetype at = 0; at < fingerprint.size(); at += 8) groups << fingerprint.mid(at, 8);
+    m_fingerprint->setText(groups.join(QLatin1Char(' ')));
     m_form->setRowVisible(m_fingerprintRow, !m_model.CertificateFingerprint().empty());
     m_certificateMessage->setText(ToQt(m_model.CertificateMessage()));
     m_form->setRowVisible(m_certificateMessage, !m_model.CertificateMessage().empty());
