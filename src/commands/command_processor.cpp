@@ -9,6 +9,7 @@
 #include "commands/outgoing_text.h"
 #include "commands/script_run.h"
 #include "engine/chat_page_model.h"
+#include "engine/history_fetch.h"
 #include "engine/server.h"
 #include "engine/session_ui.h"
 #include "engine/ui_dispatcher.h"
@@ -65,6 +66,7 @@ void SendWindowText(const LineContext& context, std::u16string_view line)
     if (!window) return;
     SendMessageText(*context.session, u"PRIVMSG", window->name, line, [&](std::u16string_view piece) {
         Echo(context, window, u"\x02<" + context.session->Identity().nick + u">\x02 " + std::u16string(piece));
+        engine::NoteOwnMessage(*window, piece);
     });
 }
 

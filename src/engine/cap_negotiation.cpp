@@ -223,7 +223,9 @@ void CapNegotiation::OnAck(const std::vector<std::string>& names, CapStep& out)
         name.erase(0, name.find_first_not_of("-~="));
         if (off) {
             out.capabilitiesChanged |= Remove(m_enabled, name);
-        } else if (std::find(m_enabled.begin(), m_enabled.end(), name) == m_enabled.end()) {
+        } else if ((Wanted(name) || name == "sasl") &&
+                   std::find(m_enabled.begin(), m_enabled.end(), name) == m_enabled.end()) {
+            // Only what was asked for: an acknowledgement of anything else cannot grow the set.
             m_enabled.push_back(name);
             out.capabilitiesChanged = true;
         }

@@ -135,11 +135,17 @@ bool HistoryLineFilter::IsHistory(std::string_view tags, std::string_view untagg
     return true;
 }
 
+void AdvanceHistoryMark(HistoryMark& mark, const Message& message, LineTime time)
+{
+    if (time < mark.time) return;
+    mark.time = time;
+    mark.msgid = TagValue(message.tags, "msgid").value_or(std::string());
+}
+
 void HistoryGap::Requested(const HistoryMark& mark)
 {
     m_requested = true;
     m_from = mark;
-    m_seen.clear();
 }
 
 std::string HistoryGap::Key(const Message& message, LineTime time)
@@ -152,24 +158,41 @@ std::string HistoryGap::Key(const Message& message, LineTime time)
 
 void HistoryGap::ShownLive(const Message& message, LineTime time)
 {
-    if (m_requested && m_seen.size() < kMaxKeys) m_seen.push_back(Key(message, time));
+    if (!m_requested) return;
+    if (m_seen.size() < kMaxKeys) m_seen.push_back(Key(message, time));
+    if (!m_newestLive) m_newestLive.emplace();
+    AdvanceHistoryMark(*m_newestLive, message, time);
 }
 
-bool HistoryGap::IsNew(const Message& message, LineTime time)
+void HistoryGap::SentOwn(std::u16string_view text)
+{
+    if (m_own.size() == kMaxOwn) m_own.erase(m_own.begin());
+    m_own.emplace_back(text);
+}
+
+bool HistoryGap::IsNew(const Message& message, LineTime time, bool fromMe)
 {
     const std::string key = Key(message, time);
     if (!m_from.msgid.empty() && key == "id " + m_from.msgid) return false;
     // Before the mark, or at its very time without an id to tell them apart: already shown.
     if (m_from.time > 0 && (time < m_from.time || (time == m_from.time && !key.starts_with("id ")))) return false;
     if (std::find(m_seen.begin(), m_seen.end(), key) != m_seen.end()) return false;
+    if (fromMe) {
+        const auto own = std::find(m_own.begin(), m_own.end(), message.Last());
+        if (own != m_own.end()) {
+            m_own.erase(own);
+            return false;
+        }
+    }
     if (m_seen.size() < kMaxKeys) m_seen.push_back(key);
     return true;
 }
 
-void HistoryGap::Finished()
+std::optional<HistoryMark> HistoryGap::Finished()
 {
     m_requested = false;
     m_seen.clear();
+    return std::exchange(m_newestLive, std::nullopt);
 }
 
 }  // namespace parlix::engine

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,9 @@ std::string HistoryRequest(std::u16string_view target, const HistoryMark& mark, 
 
 // The time a received message happened: its server-time tag, else `arrival`.
 LineTime MessageTime(const Message& message, LineTime arrival);
+
+// Moves mark to message when it is not older than the mark.
+void AdvanceHistoryMark(HistoryMark& mark, const Message& message, LineTime time);
 
 // One finished history batch: the messages a server sent for target, in time order.
 struct HistoryBatch {
@@ -82,26 +86,38 @@ private:
 
 // Which messages of a fetch a window still lacks (UI thread, one per window). Live messages that
 // arrive while the fetch is out are noted, so that neither they nor the lines the window had
-// before (the mark) are shown a second time.
+// before (the mark) are shown a second time; nor are the lines the user sent since the mark,
+// which come back from the user's own nick.
 class HistoryGap {
 public:
-    // A fetch from mark was sent.
+    // A fetch from mark was sent. What was noted during an earlier fetch that ended with its
+    // connection is kept: the new fetch starts from the same mark.
     void Requested(const HistoryMark& mark);
     bool IsRequested() const { return m_requested; }
-    // A live message was shown in the window at time.
+    // A live message was shown in the window at time while a fetch is out.
     void ShownLive(const Message& message, LineTime time);
-    // True when a history message is new to the window; it is then counted as shown.
-    bool IsNew(const Message& message, LineTime time);
-    // The fetch's batch has been shown.
-    void Finished();
+    // The user sent text to the window; dropped once a later live message moved the mark.
+    void SentOwn(std::u16string_view text);
+    void ForgetOwn() { m_own.clear(); }
+    // True when a history message is new to the window; it is then counted as shown. fromMe: the
+    // message comes from the user's own nick.
+    bool IsNew(const Message& message, LineTime time, bool fromMe);
+    // The fetch's batch has been shown (or the server refused it): the newest live message seen
+    // meanwhile, to move the window's mark to, and the notes are cleared.
+    std::optional<HistoryMark> Finished();
+    // The connection ended with the fetch out; the next fetch starts from the same mark.
+    void Abandoned() { m_requested = false; }
 
 private:
     static constexpr std::size_t kMaxKeys = 4096;
+    static constexpr std::size_t kMaxOwn = 64;
     static std::string Key(const Message& message, LineTime time);
 
     bool m_requested = false;
     HistoryMark m_from;
     std::vector<std::string> m_seen;
+    std::optional<HistoryMark> m_newestLive;
+    std::vector<std::u16string> m_own;
 };
 
 }  // namespace parlix::engine

@@ -607,7 +607,7 @@ void ChatPageModel::ForgetHistoryFetches()
     if (!m_session) return;
     // Their answers went with the connection; the next open or rejoin asks again.
     m_session->historyBatches.Clear();
-    for (const auto& window : m_session->windows) window->historyGap.Finished();
+    for (const auto& window : m_session->windows) window->historyGap.Abandoned();
 }
 
 void ChatPageModel::DropOutgoing()
@@ -712,6 +712,7 @@ void ChatPageModel::DeliverReceived(const ReceivedBatch& batch)
             }
             continue;
         }
+        if (m_session) TakeHistoryFailure(*m_session, line.message);
         HandleInbound(*this, line.message, batch.Text(line), m_freshNames);
     }
     m_lineTime.reset();

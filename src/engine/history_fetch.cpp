@@ -24,7 +24,6 @@ std::u16string HistoryLine(const Message& m)
 {
     if (m.params.size() < 2 || m.Last().empty()) return {};
     const std::u16string& text = m.Last();
-    if (m.command == u"NOTICE") return FormatLine(u"\x03" u"12 ⎈ %s %s", {m.source.nick, text});
     if (m.command != u"PRIVMSG") return {};
     if (text.front() != kCtcpMarker) return FormatLine(u"<\x02%s\x02> %s", {m.source.nick, text});
     constexpr std::u16string_view kAction = u"\x01" u"ACTION ";
@@ -32,13 +31,6 @@ std::u16string HistoryLine(const Message& m)
     std::u16string action = text.substr(kAction.size());
     if (!action.empty() && action.back() == kCtcpMarker) action.pop_back();
     return FormatLine(u"* %s %s", {m.source.nick, action});
-}
-
-void AdvanceMark(HistoryMark& mark, const Message& message, LineTime time)
-{
-    if (time < mark.time) return;
-    mark.time = time;
-    mark.msgid = TagValue(message.tags, "msgid").value_or(std::string());
 }
 
 }  // namespace
@@ -56,8 +48,39 @@ void FetchHistory(SERVER& session, IRCWINDOW& window)
 
 void NoteLiveMessage(IRCWINDOW& window, const Message& message, LineTime time)
 {
-    AdvanceMark(window.historyMark, message, time);
-    window.historyGap.ShownLive(message, time);
+    // While a fetch is out the mark stays where the fetch started, so that a fetch that never
+    // finishes (the connection ends, the server refuses) leaves no gap behind.
+    if (window.historyGap.IsRequested()) {
+        window.historyGap.ShownLive(message, time);
+        return;
+    }
+    AdvanceHistoryMark(window.historyMark, message, time);
+    window.historyGap.ForgetOwn();
+}
+
+void NoteOwnMessage(IRCWINDOW& window, std::u16string_view text)
+{
+    window.historyGap.SentOwn(text);
+}
+
+void EndFetch(IRCWINDOW& window)
+{
+    if (const std::optional<HistoryMark> live = window.historyGap.Finished()) {
+        if (live->time >= window.historyMark.time) {
+            window.historyMark = *live;
+            window.historyGap.ForgetOwn();
+        }
+    }
+}
+
+void TakeHistoryFailure(SERVER& session, const Message& message)
+{
+    // "FAIL CHATHISTORY <code> <context...> :<description>": the window named in the context.
+    if (message.command != u"FAIL" || message.Param(0) != u"CHATHISTORY") return;
+    for (std::size_t i = 2; i + 1 < message.params.size(); ++i) {
+        const std::shared_ptr<IRCWINDOW> window = inbound::LastWindowNamed(session, message.params[i]);
+        if (window && window->historyGap.IsRequested()) EndFetch(*window);
+    }
 }
 
 void ShowHistory(ChatPageModel& page, SERVER& session, const HistoryBatch& batch)
@@ -65,13 +88,14 @@ void ShowHistory(ChatPageModel& page, SERVER& session, const HistoryBatch& batch
     const std::shared_ptr<IRCWINDOW> window = inbound::LastWindowNamed(session, batch.target);
     if (!window) return;
     for (const HistoryBatch::Entry& entry : batch.entries) {
-        if (!window->historyGap.IsNew(entry.message, entry.time)) continue;
+        const bool fromMe = inbound::IsMe(session, entry.message.source.nick);
+        if (!window->historyGap.IsNew(entry.message, entry.time, fromMe)) continue;
         const std::u16string line = HistoryLine(entry.message);
         if (line.empty()) continue;
         page.AddLineAt(window, line, entry.time);
-        AdvanceMark(window->historyMark, entry.message, entry.time);
+        AdvanceHistoryMark(window->historyMark, entry.message, entry.time);
     }
-    window->historyGap.Finished();
+    EndFetch(*window);
 }
 
 }  // namespace parlix::engine

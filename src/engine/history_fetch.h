@@ -1,6 +1,8 @@
 // Fetching and showing the history a server keeps for channels and queries (UI thread).
 #pragma once
 
+#include <string_view>
+
 #include "engine/chat_history.h"
 #include "engine/line_time.h"
 
@@ -21,8 +23,19 @@ void FetchHistory(SERVER& session, IRCWINDOW& window);
 // does not come again from a fetch that is out.
 void NoteLiveMessage(IRCWINDOW& window, const Message& message, LineTime time);
 
+// The user sent text to window (shown there at once): it is not shown again when it comes back
+// from the server's history.
+void NoteOwnMessage(IRCWINDOW& window, std::u16string_view text);
+
+// The fetch of window is over: the mark moves to the newest live message seen meanwhile.
+void EndFetch(IRCWINDOW& window);
+
+// A "FAIL CHATHISTORY ..." reply ends the fetch of the window it names.
+void TakeHistoryFailure(SERVER& session, const Message& message);
+
 // Shows a finished history batch in its window, oldest first, each line with its own time, and
-// leaves out what the window has already. Only messages are shown (PRIVMSG, NOTICE, ACTION):
+// leaves out what the window has already. Only messages are shown (PRIVMSG and ACTION; notices
+// are shown where they arrived, not in their target's window):
 // nothing in history is answered or acted on.
 void ShowHistory(ChatPageModel& page, SERVER& session, const HistoryBatch& batch);
 

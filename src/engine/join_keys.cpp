@@ -58,7 +58,8 @@ void JoinKeys::Note(std::string_view line)
     for (std::size_t i = 0; i < names.size(); ++i) {
         std::u16string name = ToUtf16(names[i]);
         std::erase_if(m_keys, [&](const auto& entry) { return entry.first == name; });
-        if (i < keys.size() && !keys[i].empty()) m_keys.emplace_back(std::move(name), ToUtf16(keys[i]));
+        // A join without a key is recorded too: it is the newest for every spelling of the name.
+        m_keys.emplace_back(std::move(name), i < keys.size() ? ToUtf16(keys[i]) : std::u16string());
     }
 }
 

@@ -15,7 +15,7 @@ std::size_t HeldBytes(const Message& message)
     std::size_t units = message.prefix.capacity() + message.command.capacity() + message.source.nick.capacity() +
                         message.source.user.capacity() + message.source.host.capacity();
     for (const std::u16string& param : message.params) units += param.capacity();
-    return units * sizeof(char16_t);
+    return units * sizeof(char16_t) + message.tags.capacity();
 }
 
 }  // namespace

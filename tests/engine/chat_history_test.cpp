@@ -87,25 +87,46 @@ TEST(HistoryGap, ShowsOnlyWhatTheWindowLacks)
     gap.Requested({1000, "m1"});
     gap.ShownLive(ParseLine("@msgid=live1 :a!u@h PRIVMSG #c :arrived during the fetch"), 3000);
     gap.ShownLive(ParseLine(":a!u@h PRIVMSG #c :no id"), 3500);
+    gap.SentOwn(u"typed by me");
     struct Case {
         const char* line;
         LineTime time;
+        bool fromMe;
         bool isNew;
     };
     const Case cases[] = {
-        {"@msgid=m1 :a!u@h PRIVMSG #c :the mark itself", 1000, false},
-        {"@msgid=m0 :a!u@h PRIVMSG #c :older than the mark", 900, false},
-        {":a!u@h PRIVMSG #c :same time as the mark, no id", 1000, false},
-        {"@msgid=m2 :a!u@h PRIVMSG #c :same time, other id", 1000, true},
-        {"@msgid=m3 :a!u@h PRIVMSG #c :missed", 2000, true},
-        {"@msgid=m3 :a!u@h PRIVMSG #c :missed", 2000, false},
-        {"@msgid=live1 :a!u@h PRIVMSG #c :arrived during the fetch", 3000, false},
-        {":a!u@h PRIVMSG #c :no id", 3500, false},
-        {":a!u@h PRIVMSG #c :no id", 3600, true},
+        {"@msgid=m1 :a!u@h PRIVMSG #c :the mark itself", 1000, false, false},
+        {"@msgid=m0 :a!u@h PRIVMSG #c :older than the mark", 900, false, false},
+        {":a!u@h PRIVMSG #c :same time as the mark, no id", 1000, false, false},
+        {"@msgid=m2 :a!u@h PRIVMSG #c :same time, other id", 1000, false, true},
+        {"@msgid=m3 :a!u@h PRIVMSG #c :missed", 2000, false, true},
+        {"@msgid=m3 :a!u@h PRIVMSG #c :missed", 2000, false, false},
+        {"@msgid=live1 :a!u@h PRIVMSG #c :arrived during the fetch", 3000, false, false},
+        {":a!u@h PRIVMSG #c :no id", 3500, false, false},
+        {":a!u@h PRIVMSG #c :no id", 3600, false, true},
+        {"@msgid=o1 :me!u@h PRIVMSG #c :typed by me", 2500, true, false},
+        {"@msgid=o2 :me!u@h PRIVMSG #c :typed by me", 2600, true, true},
+        {"@msgid=o3 :bob!u@h PRIVMSG #c :typed by me", 2700, false, true},
     };
-    for (const Case& c : cases) EXPECT_EQ(gap.IsNew(ParseLine(c.line), c.time), c.isNew) << c.line;
-    gap.Finished();
+    for (const Case& c : cases) EXPECT_EQ(gap.IsNew(ParseLine(c.line), c.time, c.fromMe), c.isNew) << c.line;
+    const auto live = gap.Finished();
+    ASSERT_TRUE(live);
+    EXPECT_EQ(live->time, 3500);
     EXPECT_FALSE(gap.IsRequested());
+    EXPECT_FALSE(gap.Finished()) << "taken once";
+}
+
+TEST(HistoryGap, AFetchCutOffByTheConnectionKeepsItsNotesForTheNextOne)
+{
+    HistoryGap gap;
+    gap.Requested({1000, ""});
+    gap.ShownLive(ParseLine("@msgid=live :a!u@h PRIVMSG #c :live"), 2000);
+    gap.Abandoned();
+    gap.ShownLive(ParseLine("@msgid=later :a!u@h PRIVMSG #c :not during a fetch"), 2500);
+    gap.Requested({1000, ""});
+    EXPECT_FALSE(gap.IsNew(ParseLine("@msgid=live :a!u@h PRIVMSG #c :live"), 2000, false));
+    EXPECT_TRUE(gap.IsNew(ParseLine("@msgid=later :a!u@h PRIVMSG #c :not during a fetch"), 2500, false));
+    EXPECT_EQ(gap.Finished()->msgid, "live");
 }
 
 TEST(HistoryLineFilter, MarksHistoryBatchesForTheSessionThread)

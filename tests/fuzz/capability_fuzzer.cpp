@@ -1,0 +1,72 @@
+// A server's side of the capability exchange and SASL login, and its history batches: random
+// received lines through the negotiation (set up for a PLAIN login), the session thread's history
+// filter and the page's history batches. Whatever the server sends, every line the client sends
+// is one protocol line that fits, and the password never appears in a shown line.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "engine/cap_negotiation.h"
+#include "engine/chat_history.h"
+#include "engine/line_cutter.h"
+#include "engine/parse_line.h"
+#include "engine/utf_text.h"
+
+namespace {
+
+using namespace parlix::engine;
+
+constexpr std::string_view kPassword = "pa55-w0rd-xyzzy";
+
+void Check(bool condition, const char* what)
+{
+    if (condition) return;
+    std::fprintf(stderr, "capability exchange breaks a rule: %s\n", what);
+    std::abort();
+}
+
+void CheckStep(const CapStep& step)
+{
+    for (const std::string& line : step.send) {
+        Check(line.size() <= 510, "a sent line is longer than the protocol allows");
+        Check(line.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos, "a sent line holds CR, LF or NUL");
+    }
+    for (const std::u16string& shown : step.show) {
+        Check(ToUtf8(shown).find(kPassword) == std::string::npos, "the password is shown");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    SaslChoice sasl;
+    sasl.mechanism = SaslMechanism::Plain;
+    sasl.account = "amy";
+    sasl.password = std::string(kPassword);
+    CapNegotiation negotiation(sasl);
+    HistoryLineFilter filter;
+    HistoryBatches batches;
+    CapStep start;
+    negotiation.Start(start);
+    CheckStep(start);
+
+    LineCutter cutter;
+    Message message;
+    cutter.Feed(std::string_view(reinterpret_cast<const char*>(data), size), [&](std::string_view line) {
+        const TaggedLine tagged = SplitTags(line);
+        filter.IsHistory(tagged.tags, tagged.rest);
+        ParseLine(line, message);
+        CapStep step;
+        negotiation.Take(message, step);
+        CheckStep(step);
+        batches.Take(message, 0);
+        for (const HistoryBatch& batch : batches.TakeFinished()) {
+            Check(batch.entries.size() <= HistoryBatches::kMaxEntries, "a history batch grew past its bound");
+        }
+    });
+    return 0;
+}
