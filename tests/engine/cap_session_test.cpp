@@ -18,9 +18,7 @@
 #include "engine/utf_text.h"
 #include "engine/xsocket.h"
 #include "settings/ui_messages.h"
-#include "support/queue_dispatcher.h"
-#include "support/recording_chat_view.h"
-#include "support/scripted_irc_server.h"
+#include "support/scripted_session.h"
 #include "support/tls_test_pki.h"
 #include "support/tls_test_server.h"
 
@@ -30,18 +28,8 @@ namespace {
 using settings::FormatUiMessage;
 using settings::UiMessage;
 
-class CapSessionTest : public testing::Test {
+class CapSessionTest : public testing::Test, protected test::ScriptedSession {
 protected:
-    void SetUp() override
-    {
-        session->host = u"127.0.0.1";
-        session->port = server.Port();
-        page = std::make_unique<ChatPageModel>(dispatcher);
-        page->SetSession(session);
-        page->SetView(&view);
-        page->SetIdentitySource([] { return settings::IdentityValues{u"amy", u"ident", u"Amy Pond"}; });
-    }
-
     // Connects; the client has sent CAP LS and, without waiting for an answer, its registration.
     void ConnectUntilNick()
     {
@@ -83,12 +71,6 @@ protected:
         return text;
     }
     bool Shows(std::u16string_view line) const { return Shown().find(ToUtf8(line) + "\n") != std::string::npos; }
-
-    test::ScriptedIrcServer server;
-    test::QueueDispatcher dispatcher;
-    test::RecordingChatView view;
-    std::shared_ptr<SERVER> session = std::make_shared<SERVER>();
-    std::unique_ptr<ChatPageModel> page;  // declared last: destroyed (and joined) first
 };
 
 TEST_F(CapSessionTest, ListInTwoLinesIsAnsweredAndTheEnabledSetReachesTheSession)

@@ -9,27 +9,15 @@
 #include "engine/chat_page_model.h"
 #include "engine/line_time.h"
 #include "engine/utf_text.h"
-#include "support/queue_dispatcher.h"
-#include "support/recording_chat_view.h"
-#include "support/scripted_irc_server.h"
+#include "support/scripted_session.h"
 
 namespace parlix::engine {
 namespace {
 
 constexpr const char* kCapabilities = "server-time message-tags batch draft/chathistory";
 
-class HistorySessionTest : public testing::Test {
+class HistorySessionTest : public testing::Test, protected test::ScriptedSession {
 protected:
-    void SetUp() override
-    {
-        session->host = u"127.0.0.1";
-        session->port = server.Port();
-        page = std::make_unique<ChatPageModel>(dispatcher);
-        page->SetSession(session);
-        page->SetView(&view);
-        page->SetIdentitySource([] { return settings::IdentityValues{u"amy", u"ident", u"Amy Pond"}; });
-    }
-
     // Connects, enables the history capabilities and registers.
     void Register()
     {
@@ -56,12 +44,6 @@ protected:
     {
         return dispatcher.DrainUntil([&] { return ChannelLines().size() >= count; });
     }
-
-    test::ScriptedIrcServer server;
-    test::QueueDispatcher dispatcher;
-    test::RecordingChatView view;
-    std::shared_ptr<SERVER> session = std::make_shared<SERVER>();
-    std::unique_ptr<ChatPageModel> page;  // declared last: destroyed (and joined) first
 };
 
 TEST_F(HistorySessionTest, JoinFetchesTheLatestAndAReconnectOnlyWhatWasMissed)

@@ -9,31 +9,25 @@
 
 #include "engine/chat_page_model.h"
 #include "engine/protocol_line.h"
-#include "support/queue_dispatcher.h"
-#include "support/recording_chat_view.h"
-#include "support/scripted_irc_server.h"
+#include "support/scripted_session.h"
 
 namespace parlix::engine {
 namespace {
 
 using namespace std::chrono_literals;
 
-class ReconnectTest : public testing::Test {
+class ReconnectTest : public testing::Test, protected test::ScriptedSession {
 protected:
     void SetUp() override
     {
-        session->host = u"127.0.0.1";
-        session->port = server.Port();
         session->reconnectOnDrop = true;
-        page = std::make_unique<ChatPageModel>(dispatcher);
-        page->SetSession(session);
-        page->SetView(&view);
-        page->SetIdentitySource([] { return settings::IdentityValues{u"amy", u"ident", u"Amy Pond"}; });
         page->SetPropertyChanged([this](std::string_view name) { raised.emplace_back(name); });
         page->SetTicker([this](bool running) { ticking = running; });
         // No jitter, and a clock the test moves: the waits are exact and nothing sleeps.
         page->SetReconnectTiming({.first = 8s, .longest = 300s, .jitter = 0.0, .steady = 60s}, [this] { return now; });
     }
+    // The page calls back into this fixture's members, which go before the page otherwise would.
+    void TearDown() override { page.reset(); }
 
     void ConnectAndRegister()
     {
@@ -54,11 +48,6 @@ protected:
     std::chrono::steady_clock::time_point now{1h};
     bool ticking = false;
     std::vector<std::string> raised;
-    test::ScriptedIrcServer server;
-    test::QueueDispatcher dispatcher;
-    test::RecordingChatView view;
-    std::shared_ptr<SERVER> session = std::make_shared<SERVER>();
-    std::unique_ptr<ChatPageModel> page;  // declared last: destroyed (and joined) first
 };
 
 TEST_F(ReconnectTest, ADropCountsDownThenReconnectsAndJoinsTheOpenChannelsAgain)
