@@ -28,14 +28,15 @@ void Check(bool condition, const char* what)
     std::abort();
 }
 
-void CheckStep(const CapStep& step)
+// passwordSent: the server's own bytes hold the password, so a shown line may quote it.
+void CheckStep(const CapStep& step, bool passwordSent)
 {
     for (const std::string& line : step.send) {
         Check(line.size() <= 510, "a sent line is longer than the protocol allows");
         Check(line.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos, "a sent line holds CR, LF or NUL");
     }
     for (const std::u16string& shown : step.show) {
-        Check(ToUtf8(shown).find(kPassword) == std::string::npos, "the password is shown");
+        Check(passwordSent || ToUtf8(shown).find(kPassword) == std::string::npos, "the password is shown");
     }
 }
 
@@ -50,19 +51,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CapNegotiation negotiation(sasl);
     HistoryLineFilter filter;
     HistoryBatches batches;
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const bool passwordSent = input.find(kPassword) != std::string_view::npos;
     CapStep start;
     negotiation.Start(start);
-    CheckStep(start);
+    CheckStep(start, false);
 
     LineCutter cutter;
     Message message;
-    cutter.Feed(std::string_view(reinterpret_cast<const char*>(data), size), [&](std::string_view line) {
+    cutter.Feed(input, [&](std::string_view line) {
         const TaggedLine tagged = SplitTags(line);
         filter.IsHistory(tagged.tags, tagged.rest);
         ParseLine(line, message);
         CapStep step;
         negotiation.Take(message, step);
-        CheckStep(step);
+        CheckStep(step, passwordSent);
         batches.Take(message, 0);
         for (const HistoryBatch& batch : batches.TakeFinished()) {
             Check(batch.entries.size() <= HistoryBatches::kMaxEntries, "a history batch grew past its bound");
