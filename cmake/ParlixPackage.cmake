@@ -1,0 +1,23 @@
+# The Debian package made by `cpack -G DEB` from a release build: the installed tree under /usr,
+# with the shared libraries it needs found by dpkg-shlibdeps (package dpkg-dev) at packaging time.
+set(CPACK_PACKAGE_NAME parlix)
+set(CPACK_PACKAGE_VENDOR "The Parlix developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop IRC client")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "Parlix is a desktop IRC client written with Qt 6. It keeps a list of servers, chats on "
+       "several networks at once over plain connections or TLS, shows channels and private "
+       "conversations as tabs, opens irc:// and ircs:// links, runs user scripts and receives "
+       "files offered by other users.")
+set(CPACK_PACKAGE_CONTACT "The Parlix developers <maintainers@parlix.org>")
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION net)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt loads its window-system plugins at run time, so no linked library names them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# Links and files are handed to the desktop through xdg-open.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+
+include(CPack)
