@@ -3,11 +3,12 @@
 set(CPACK_PACKAGE_NAME parlix)
 set(CPACK_PACKAGE_VENDOR "The Parlix developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop IRC client")
+# Lines kept short for the package's long description.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-       "Parlix is a desktop IRC client written with Qt 6. It keeps a list of servers, chats on "
-       "several networks at once over plain connections or TLS, shows channels and private "
-       "conversations as tabs, opens irc:// and ircs:// links, runs user scripts and receives "
-       "files offered by other users.")
+       "Parlix is a desktop IRC client written with Qt 6. It keeps a list of servers,\n"
+       "chats on several networks at once over plain connections or TLS, shows\n"
+       "channels and private conversations as tabs, opens irc:// and ircs:// links,\n"
+       "runs user scripts and receives files offered by other users.")
 set(CPACK_PACKAGE_CONTACT "The Parlix developers <maintainers@parlix.org>")
 set(CPACK_STRIP_FILES ON)
 

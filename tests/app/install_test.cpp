@@ -120,15 +120,16 @@ TEST_F(InstalledTree, DesktopEntryIsValidAndHandlesIrcLinks)
 
 TEST_F(InstalledTree, MetainfoIsValidAndDescribesThisProgram)
 {
-    const ToolRun validate = RunTool(QStringLiteral("appstreamcli"), {QStringLiteral("validate"), QStringLiteral("--no-net"),
-                                                                  QStringLiteral("--no-color"), MetainfoFile()});
+    // The whole tree, so the launchable must name an installed desktop entry.
+    const ToolRun validate = RunTool(QStringLiteral("appstreamcli"), {QStringLiteral("validate-tree"), QStringLiteral("--no-net"),
+                                                                  QStringLiteral("--no-color"), Prefix()});
     ASSERT_TRUE(validate.started) << "appstreamcli is missing (package appstream, scripts/setup)";
     EXPECT_EQ(validate.exitCode, 0) << validate.output.toStdString();
+    EXPECT_TRUE(validate.output.contains(kApplicationId + QStringLiteral(".metainfo.xml"))) << "the tree was not read";
 
     const Metainfo info = ReadMetainfo(MetainfoFile());
     EXPECT_EQ(info.id.toStdString(), kApplicationId.toStdString());
     EXPECT_EQ(info.launchable.toStdString(), kApplicationId.toStdString() + ".desktop");
-    EXPECT_TRUE(QFile::exists(Installed(QStringLiteral("share/applications/") + info.launchable)));
 
     const ToolRun version = RunTool(Installed(QStringLiteral("bin/parlix")), {QStringLiteral("--version")});
     EXPECT_EQ(version.output.trimmed().toStdString(), "Parlix " + info.releaseVersion.toStdString())
