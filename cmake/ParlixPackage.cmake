@@ -1,5 +1,6 @@
 # The Debian package made by `cpack -G DEB` from a release build: the installed tree under /usr,
 # with the shared libraries it needs found by dpkg-shlibdeps (package dpkg-dev) at packaging time.
+# cpack comes with the cmake package.
 set(CPACK_PACKAGE_NAME parlix)
 set(CPACK_PACKAGE_VENDOR "The Parlix developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop IRC client")
@@ -16,9 +17,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Qt loads its window-system plugins at run time, so no linked library names them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-# Links and files are handed to the desktop through xdg-open.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# Links and files are handed to the desktop through xdg-open. Qt loads its window-system plugins
+# at run time, so no linked library names them: the X11 one comes with libqt6gui6, the Wayland one
+# (a native window instead of one through XWayland) with qt6-wayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-wayland")
 
 include(CPack)
