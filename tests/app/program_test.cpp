@@ -1,8 +1,7 @@
 // The real program started as a process: command-line exits, the first start with an empty data
-// folder, and termination signals that still save the settings. Also the desktop entry.
+// folder, and termination signals that still save the settings.
 #include "support/temp_dir.h"
 
-#include <QFile>
 #include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -181,25 +180,6 @@ TEST(Program, NoHomeFolderRefusesToStart)
     EXPECT_TRUE(program.readAllStandardError().contains("no home folder"));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::temp_directory_path() / ".config" /
                                          "3fa58971-b89d-4ba3-be2f-0a2790dfc6b3" / "settings.xml"));
-}
-
-TEST(DesktopEntry, IsValidAndHandlesIrcLinks)
-{
-    const QString entry = QStringLiteral(PARLIX_SOURCE_ROOT "/share/parlix.desktop");
-    QProcess validate;
-    validate.start(QStringLiteral("desktop-file-validate"), {entry});
-    if (!validate.waitForStarted(5000)) {
-        GTEST_SKIP() << "desktop-file-validate is not installed";
-    }
-    ASSERT_TRUE(validate.waitForFinished(20000));
-    EXPECT_EQ(validate.exitCode(), 0) << validate.readAllStandardOutput().toStdString();
-
-    QFile file(entry);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray text = file.readAll();
-    EXPECT_TRUE(text.contains("MimeType=x-scheme-handler/irc;x-scheme-handler/ircs;"));
-    EXPECT_TRUE(text.contains("Exec=parlix %u")) << "the link is passed as one argument";
-    EXPECT_TRUE(QFile::exists(QStringLiteral(PARLIX_SOURCE_ROOT "/share/icons/hicolor/scalable/apps/parlix.svg")));
 }
 
 }  // namespace

@@ -102,7 +102,8 @@ int RunParlix(int argc, char** argv)
     QApplication qtApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("parlix"));
     QApplication::setApplicationVersion(QStringLiteral(PARLIX_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("parlix"));
+    // The installed desktop entry's name: desktops and portals match the windows to it.
+    QApplication::setDesktopFileName(QStringLiteral("org.parlix.Parlix"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     {
         Application application;

@@ -1,0 +1,25 @@
+# The Debian package made by `cpack -G DEB` from a release build: the installed tree under /usr,
+# with the shared libraries it needs found by dpkg-shlibdeps (package dpkg-dev) at packaging time.
+# cpack comes with the cmake package.
+set(CPACK_PACKAGE_NAME parlix)
+set(CPACK_PACKAGE_VENDOR "The Parlix developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop IRC client")
+# Lines kept short for the package's long description.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "Parlix is a desktop IRC client written with Qt 6. It keeps a list of servers,\n"
+       "chats on several networks at once over plain connections or TLS, shows\n"
+       "channels and private conversations as tabs, opens irc:// and ircs:// links,\n"
+       "runs user scripts and receives files offered by other users.")
+set(CPACK_PACKAGE_CONTACT "The Parlix developers <maintainers@parlix.org>")
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION net)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Links and files are handed to the desktop through xdg-open. Qt loads its window-system plugins
+# at run time, so no linked library names them: the X11 one comes with libqt6gui6, the Wayland one
+# (a native window instead of one through XWayland) with qt6-wayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-wayland")
+
+include(CPack)
