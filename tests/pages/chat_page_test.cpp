@@ -134,7 +134,7 @@ std::vector<QString> ListTexts(const QListWidget* list)
 TEST_F(ChatPageTest, ASlashOpensTheCommandSuggestionsAndDeletingItClosesThem)
 {
     Type(QStringLiteral("/"));
-    const std::vector<QString> all = {"/clear ", "/ctcp ", "/join #", "/msg ", "/query ", "/quote ", "/shell "};
+    const std::vector<QString> all = {"/clear ", "/ctcp ", "/join #", "/me ", "/msg ", "/query ", "/quote ", "/shell "};
     EXPECT_TRUE(m_page->Suggestions()->isVisible());
     EXPECT_EQ(ListTexts(m_page->Suggestions()), all);
     Type(QStringLiteral("q"));
