@@ -66,13 +66,13 @@ std::optional<ClientCommand> MatchQuoteOrQuery(std::u16string_view text)
     return std::nullopt;
 }
 
-std::optional<ClientCommand> MatchShell(std::u16string_view text)
+// "<word> (.*)": the text after the word and one blank.
+std::optional<std::u16string> MatchWordAndText(std::u16string_view text, std::u16string_view word)
 {
-    constexpr std::u16string_view word = u"shell ";
     if (!StartsWithIgnoreCase(text, word) || !IsDotText(text.substr(word.size()))) {
         return std::nullopt;
     }
-    return ShellCommand{std::u16string(text.substr(word.size()))};
+    return std::u16string(text.substr(word.size()));
 }
 
 }  // namespace
@@ -92,8 +92,11 @@ ClientCommand ParseClientCommand(std::u16string_view line)
     if (auto message = MatchTargetAndText(text, u"msg")) {
         return *message;
     }
-    if (auto command = MatchShell(text)) {
-        return *command;
+    if (auto item = MatchWordAndText(text, u"shell ")) {
+        return ShellCommand{std::move(*item)};
+    }
+    if (auto action = MatchWordAndText(text, u"me "); action && !action->empty()) {
+        return ActionCommand{std::move(*action)};
     }
     if (auto request = MatchTargetAndText(text, u"ctcp")) {
         request->ctcp = true;

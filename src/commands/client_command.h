@@ -28,6 +28,11 @@ struct MessageCommand {
     bool ctcp = false;
     bool operator==(const MessageCommand&) const = default;
 };
+// "/me text": the text as an action in the window (a CTCP ACTION).
+struct ActionCommand {
+    std::u16string text;
+    bool operator==(const ActionCommand&) const = default;
+};
 // "/shell item": the item is handed to the desktop to open.
 struct ShellCommand {
     std::u16string item;
@@ -40,13 +45,14 @@ struct RawCommand {
 };
 
 using ClientCommand =
-    std::variant<ClearCommand, QuoteCommand, QueryCommand, MessageCommand, ShellCommand, RawCommand>;
+    std::variant<ClearCommand, QuoteCommand, QueryCommand, MessageCommand, ActionCommand, ShellCommand, RawCommand>;
 
 // Decides which form a line has, first match wins, command words in any letter case:
 //   "/clear"            -> Clear        ("/clear " is raw "clear ")
 //   "/quote  PING x"    -> Quote "PING x"   (the word ends at the first run of white space)
 //   "/msg Bob hi"       -> Message Bob "hi" (exactly one blank after "msg" and the target)
 //   "/msg Bob"          -> Raw "msg Bob"
+//   "/me waves"         -> Action "waves"  ("/me" alone is raw "me")
 //   "/shell a b"        -> Shell "a b"
 //   "/"                 -> Raw ""
 //   "JOIN #a"           -> Raw "JOIN #a"   (a line without "/" is sent as it stands)

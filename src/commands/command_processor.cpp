@@ -9,11 +9,13 @@
 #include "commands/outgoing_text.h"
 #include "commands/script_run.h"
 #include "engine/chat_page_model.h"
+#include "engine/ctcp_action.h"
 #include "engine/history_fetch.h"
 #include "engine/server.h"
 #include "engine/session_ui.h"
 #include "engine/ui_dispatcher.h"
 #include "engine/ui_services.h"
+#include "settings/ui_messages.h"
 
 namespace parlix::commands {
 
@@ -67,6 +69,22 @@ void SendWindowText(const LineContext& context, std::u16string_view line)
     SendMessageText(*context.session, u"PRIVMSG", window->name, line, [&](std::u16string_view piece) {
         Echo(context, window, u"\x02<" + context.session->Identity().nick + u">\x02 " + std::u16string(piece));
         engine::NoteOwnMessage(*window, piece);
+    });
+}
+
+// "/me text" in a channel or query: sent as actions and shown there as "* me text". In the
+// server window there is nobody to send it to, which the window says.
+void SendWindowAction(const LineContext& context, std::u16string_view text)
+{
+    const auto window = context.target ? std::dynamic_pointer_cast<IRCWINDOW>(context.target)
+                                       : engine::ActiveWindow(*context.session);
+    if (!window) {
+        Echo(context, nullptr, settings::FormatUiMessage(settings::UiMessage::ActionNeedsWindow));
+        return;
+    }
+    SendActionText(*context.session, window->name, text, [&](std::u16string_view piece) {
+        Echo(context, window, engine::ActionLine(context.session->Identity().nick, piece));
+        engine::NoteOwnMessage(*window, engine::ActionMessage(piece));
     });
 }
 
@@ -129,6 +147,7 @@ void RunClientCommand(const LineContext& context, const ClientCommand& command)
                                            EchoDirectMessage(context, message.target, std::u16string(piece));
                                        });
                    },
+                   [&](const ActionCommand& action) { SendWindowAction(context, action.text); },
                    [&](const ShellCommand& shell) {
                        // The desktop opens the whole text as one item; it never reaches a shell.
                        auto* desktop = CurrentDesktopServices();

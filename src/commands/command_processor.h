@@ -22,7 +22,7 @@ namespace parlix::commands {
 //
 // A text with line feeds runs as one line per piece. Nothing happens without a valid connection.
 // Each line is kept in the history of its window; text for a channel or query becomes a PRIVMSG
-// with a local echo; "/clear", "/quote", "/query", "/msg", "/shell" and "/ctcp" are handled here,
+// with a local echo; "/clear", "/quote", "/query", "/msg", "/me", "/shell" and "/ctcp" are handled here,
 // a "/" word naming a script runs that script, and any other line goes to the server as it stands.
 // A line never puts a line break into the middle of a protocol line: the text is cut at its first
 // CR or NUL.

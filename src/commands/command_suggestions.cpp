@@ -7,7 +7,7 @@ namespace parlix::commands {
 
 std::vector<std::u16string> CommandSuggestions()
 {
-    std::vector<std::u16string> suggestions{u"/clear ", u"/ctcp ",  u"/join #", u"/msg ",
+    std::vector<std::u16string> suggestions{u"/clear ", u"/ctcp ",  u"/join #", u"/me ", u"/msg ",
                                             u"/query ", u"/quote ", u"/shell "};
     if (const auto scripts = CurrentScriptCommands()) {
         for (const auto& name : scripts->CommandNames()) {

@@ -6,7 +6,7 @@
 
 namespace parlix::commands {
 
-// "/clear ", "/ctcp ", "/join #", "/msg ", "/query ", "/quote ", "/shell ", then "/" and the name
+// "/clear ", "/ctcp ", "/join #", "/me ", "/msg ", "/query ", "/quote ", "/shell ", then "/" and the name
 // of every script that can be run by name, in the scripts list's order.
 std::vector<std::u16string> CommandSuggestions();
 

@@ -7,6 +7,7 @@
 
 #include "commands/line_text.h"
 #include "engine/chat_page_model.h"
+#include "engine/ctcp_action.h"
 #include "engine/irc_window.h"
 #include "engine/message_split.h"
 #include "engine/outgoing_queue.h"
@@ -73,15 +74,42 @@ std::u16string_view TakeWord(std::u16string_view& text)
 }
 
 // The pieces of text one message each: the whole text when it fits, else pieces cut for the
-// budget; none when not even one character fits. A CTCP request stays one piece.
+// budget left beside wrapBytes of wrapping around each piece; none when not even one character
+// fits. A CTCP request stays one piece.
 std::vector<std::string_view> MessagePieces(const SERVER& session, std::u16string_view command,
-                                            std::u16string_view target, std::string_view body)
+                                            std::u16string_view target, std::string_view body,
+                                            std::size_t wrapBytes = 0)
 {
     const OwnMask mask = MaskOf(session);
     const std::size_t budget =
         engine::MessageTextBudget(engine::ToUtf8(command), engine::ToUtf8(target), {mask.nick, mask.user, mask.host});
-    if (body.starts_with('\x01')) return {body};
-    return engine::SplitMessageText(body, budget);
+    if (body.starts_with('\x01') && wrapBytes == 0) return {body};
+    return engine::SplitMessageText(body, budget > wrapBytes ? budget - wrapBytes : 0);
+}
+
+// What each piece of message text is sent as, and how many bytes that adds to it.
+struct PieceWrap {
+    std::size_t bytes = 0;
+    std::function<std::string(std::string_view piece)> wrap;  // none: the piece as it is
+};
+
+void SendInPieces(const SERVER& session, std::u16string_view command, std::u16string_view target,
+                  std::u16string_view text, const PieceWrap& wrap,
+                  const std::function<void(std::u16string_view piece)>& onSent)
+{
+    const std::string head = engine::ToUtf8(command) + " " + engine::ToUtf8(target) + " :";
+    const std::string body = engine::ToUtf8(CutAtLineBreak(text));
+    const auto wrapped = [&](std::string_view piece) { return wrap.wrap ? wrap.wrap(piece) : std::string(piece); };
+    const auto pieces = MessagePieces(session, command, target, body, wrap.bytes);
+    if (pieces.empty()) {
+        // Not one character fits beside so long a target.
+        SendOrRefuseUtf8(session, head + wrapped(body));
+        return;
+    }
+    for (const std::string_view piece : pieces) {
+        if (!SendOrRefuseUtf8(session, head + wrapped(piece))) return;
+        if (onSent) onSent(engine::ToUtf16(piece));
+    }
 }
 
 }  // namespace
@@ -94,18 +122,16 @@ bool SendOrRefuse(const SERVER& session, std::u16string_view line)
 void SendMessageText(const SERVER& session, std::u16string_view command, std::u16string_view target,
                      std::u16string_view text, const std::function<void(std::u16string_view piece)>& onSent)
 {
-    const std::string head = engine::ToUtf8(command) + " " + engine::ToUtf8(target) + " :";
-    const std::string body = engine::ToUtf8(CutAtLineBreak(text));
-    const auto pieces = MessagePieces(session, command, target, body);
-    if (pieces.empty()) {
-        // Not one character fits beside so long a target.
-        SendOrRefuseUtf8(session, head + body);
-        return;
-    }
-    for (const std::string_view piece : pieces) {
-        if (!SendOrRefuseUtf8(session, head + std::string(piece))) return;
-        if (onSent) onSent(engine::ToUtf16(piece));
-    }
+    SendInPieces(session, command, target, text, {}, onSent);
+}
+
+void SendActionText(const SERVER& session, std::u16string_view target, std::u16string_view text,
+                    const std::function<void(std::u16string_view piece)>& onSent)
+{
+    const auto asAction = [](std::string_view piece) {
+        return engine::ToUtf8(engine::ActionMessage(engine::ToUtf16(piece)));
+    };
+    SendInPieces(session, u"PRIVMSG", target, text, {engine::kActionWrapBytes, asAction}, onSent);
 }
 
 void SendRawLine(const SERVER& session, std::u16string_view line)

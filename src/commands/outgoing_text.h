@@ -24,6 +24,11 @@ bool SendOrRefuse(const engine::SERVER& session, std::u16string_view line);
 void SendMessageText(const engine::SERVER& session, std::u16string_view command, std::u16string_view target,
                      std::u16string_view text, const std::function<void(std::u16string_view piece)>& onSent);
 
+// Sends text to target as actions, "PRIVMSG <target> :\x01ACTION <text>\x01", cut into as many
+// actions as it needs like SendMessageText; onSent runs with each piece's text once it is queued.
+void SendActionText(const engine::SERVER& session, std::u16string_view target, std::u16string_view text,
+                    const std::function<void(std::u16string_view piece)>& onSent);
+
 // A raw line typed after "/" or "/quote". "PRIVMSG <target> :<text>" and "NOTICE ..." lines are
 // sent as message text (cut when too long, without an echo); every other line as it stands, or
 // refused. An empty line goes out as CR LF alone.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/chat_page_model.h"
+#include "engine/ctcp_action.h"
 #include "engine/inbound_format.h"
 #include "engine/inbound_rules.h"
 #include "engine/message_tags.h"
@@ -17,20 +18,15 @@ namespace parlix::engine {
 
 namespace {
 
-constexpr char16_t kCtcpMarker = 0x01;
-
 // The display line of a message from history, or nothing for what history does not show.
 std::u16string HistoryLine(const Message& m)
 {
     if (m.params.size() < 2 || m.Last().empty()) return {};
     const std::u16string& text = m.Last();
     if (m.command != u"PRIVMSG") return {};
-    if (text.front() != kCtcpMarker) return FormatLine(u"<\x02%s\x02> %s", {m.source.nick, text});
-    constexpr std::u16string_view kAction = u"\x01" u"ACTION ";
-    if (!text.starts_with(kAction)) return {};
-    std::u16string action = text.substr(kAction.size());
-    if (!action.empty() && action.back() == kCtcpMarker) action.pop_back();
-    return FormatLine(u"* %s %s", {m.source.nick, action});
+    if (const auto action = ActionText(text)) return ActionLine(m.source.nick, *action);
+    if (text.front() == u'\x01') return {};
+    return FormatLine(u"<\x02%s\x02> %s", {m.source.nick, text});
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The PRIVMSG rule: channel and private messages, and the CTCP requests inside them.
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/chat_page_model.h"
+#include "engine/ctcp_action.h"
 #include "engine/ctcp_reply.h"
 #include "engine/history_fetch.h"
 #include "engine/inbound_format.h"
@@ -27,8 +29,7 @@ void SendReply(SERVER& session, std::string_view line)
 }
 
 // A CTCP request: text starts with U+0001. Offers go to the files list, VERSION and TIME are
-// answered to the sender (also when asked in a channel), everything else (ACTION included) is
-// ignored.
+// answered to the sender (also when asked in a channel), everything else is ignored.
 void OnCtcp(const Context& c, std::u16string_view request)
 {
     const std::u16string& sender = c.message.source.nick;
@@ -59,6 +60,34 @@ void OnCtcp(const Context& c, std::u16string_view request)
     c.page.AddLine(nullptr, line);
 }
 
+// The window a message to target belongs in: the channel's, or for a private message the
+// sender's query, which the first private message opens. Null for a channel without a window.
+std::shared_ptr<IRCWINDOW> MessageWindow(const Context& c, bool privateMessage, const std::u16string& target)
+{
+    const std::u16string& sender = c.message.source.nick;
+    std::shared_ptr<IRCWINDOW> window = LastWindowNamed(c.session, privateMessage ? sender : target);
+    if (window || !privateMessage) return window;
+    window = std::make_shared<QUERY>(sender);
+    c.session.windows.push_back(window);
+    c.page.RaisePropertyChanged("WindowList");
+    // What was said before this message; the message itself is not shown twice.
+    FetchHistory(c.session, *window);
+    return window;
+}
+
+// The sender spoke in window: its member record takes the mask the message came with, and
+// becomes the channel's most recent speaker (nick completion offers it first).
+void NoteSpeaker(const Context& c, IRCWINDOW& window)
+{
+    CHANNEL* channel = AsChannel(&window);
+    if (channel == nullptr) return;
+    if (NICK* member = FindMember(*channel, c.message.source.nick)) {
+        member->user = c.message.source.user;
+        member->host = c.message.source.host;
+        member->spoke = ++channel->speeches;
+    }
+}
+
 }  // namespace
 
 void OnPrivmsg(const Context& c)
@@ -67,37 +96,30 @@ void OnPrivmsg(const Context& c)
     if (m.params.size() < 2) return;
     const std::u16string& sender = m.source.nick;
     const std::u16string& text = m.params.back();
-    const bool privateMessage = IsMe(c.session, m.params[0]);
-    std::shared_ptr<IRCWINDOW> window = LastWindowNamed(c.session, privateMessage ? sender : m.params[0]);
-
     if (text.empty()) return;
-    if (text.front() == kCtcpMarker) {
+    const std::optional<std::u16string_view> action = ActionText(text);
+    if (text.front() == kCtcpMarker && !action) {
         OnCtcp(c, std::u16string_view(text).substr(1));
         return;
     }
 
-    if (!window) {
-        if (!privateMessage) return;
-        window = std::make_shared<QUERY>(sender);
-        c.session.windows.push_back(window);
-        c.page.RaisePropertyChanged("WindowList");
-        // What was said before this message; the message itself is not shown twice.
-        FetchHistory(c.session, *window);
-    }
-    if (CHANNEL* channel = AsChannel(window.get())) {
-        if (NICK* member = FindMember(*channel, sender)) {
-            member->user = m.source.user;
-            member->host = m.source.host;
-        }
-    }
+    const bool privateMessage = IsMe(c.session, m.params[0]);
+    const std::shared_ptr<IRCWINDOW> window = MessageWindow(c, privateMessage, m.params[0]);
+    if (!window) return;
+    NoteSpeaker(c, *window);
 
     // One buffer for every message line: the channel message path runs for each line of traffic.
     thread_local std::u16string line;
-    FormatLine(line, u"<\x02%s\x02> %s", {sender, text});
+    if (action) {
+        line = ActionLine(sender, *action);
+    } else {
+        FormatLine(line, u"<\x02%s\x02> %s", {sender, text});
+    }
     c.page.AddLine(window, line);
     NoteLiveMessage(*window, m, c.page.CurrentLineTime());
 
-    if (privateMessage && c.hooks != nullptr) c.hooks->HandOffPrivateMessage(c.page, sender, ToUtf8(text));
+    // The chatbot answers what was said to us, not what someone did.
+    if (privateMessage && !action && c.hooks != nullptr) c.hooks->HandOffPrivateMessage(c.page, sender, ToUtf8(text));
 }
 
 }  // namespace parlix::engine::inbound

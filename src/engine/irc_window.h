@@ -61,6 +61,8 @@ public:
     // The session's names round (SERVER::namesRound) that last filled nicks: a names reply of a
     // later round starts the list afresh, one of the same round adds to it.
     std::uint64_t namesRound = 0;
+    // Messages from members so far; each member's NICK::spoke is a value of this count.
+    std::uint64_t speeches = 0;
 };
 
 class QUERY : public IRCWINDOW {

@@ -1,6 +1,7 @@
 // NICK: a user record (channel member, message sender, own identity) and how it is built and ordered.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,9 @@ struct NICK {
     // ("~@+"); the four flags above mirror the statuses of the modes o, v, q and h. Empty for a
     // member without status and outside a channel.
     std::u16string status{};
+    // In a channel: when the member last sent a message there, as the channel's count of
+    // messages (CHANNEL::speeches) at that moment; 0 when not since the list was filled.
+    std::uint64_t spoke = 0;
 
     bool operator==(const NICK&) const = default;
 };

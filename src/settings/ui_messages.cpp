@@ -84,6 +84,7 @@ constexpr Table kEnglish = {
     u"Reconnecting in %1 s",
     u"Stop",
     u"Messages fetched from the server's history when a window opens (0: none)",
+    u"\"/me\" needs a channel or query window: open one and try again.",
 };
 
 constexpr Table kArabic = {
@@ -155,6 +156,7 @@ constexpr Table kArabic = {
     u"إعادة الاتصال خلال %1 ث",
     u"إيقاف",
     u"عدد الرسائل التي تُجلب من سجل الخادم عند فتح نافذة (0: لا شيء)",
+    u"يحتاج \"/me\" إلى نافذة قناة أو محادثة خاصة: افتح واحدة وحاول مرة أخرى.",
 };
 
 constexpr Table kChinese = {
@@ -224,6 +226,7 @@ constexpr Table kChinese = {
     u"%1 秒后重新连接",
     u"停止",
     u"打开窗口时从服务器历史记录获取的消息数（0：不获取）",
+    u"\"/me\" 需要频道或私聊窗口：请打开一个后重试。",
 };
 
 constexpr Table kGerman = {
@@ -297,6 +300,7 @@ constexpr Table kGerman = {
     u"Neue Verbindung in %1 s",
     u"Stopp",
     u"Nachrichten aus dem Serververlauf beim Öffnen eines Fensters (0: keine)",
+    u"\"/me\" braucht ein Kanal- oder Privatfenster: öffne eines und versuche es erneut.",
 };
 
 constexpr Table kGreek = {
@@ -370,6 +374,7 @@ constexpr Table kGreek = {
     u"Επανασύνδεση σε %1 δευτ.",
     u"Διακοπή",
     u"Μηνύματα από το ιστορικό του διακομιστή όταν ανοίγει ένα παράθυρο (0: κανένα)",
+    u"Το \"/me\" χρειάζεται παράθυρο καναλιού ή ιδιωτικής συνομιλίας: ανοίξτε ένα και δοκιμάστε ξανά.",
 };
 
 constexpr Table kSpanish = {
@@ -443,6 +448,7 @@ constexpr Table kSpanish = {
     u"Reconectando en %1 s",
     u"Detener",
     u"Mensajes del historial del servidor al abrir una ventana (0: ninguno)",
+    u"\"/me\" necesita una ventana de canal o privada: abre una y vuelve a intentarlo.",
 };
 
 constexpr Table kFrench = {
@@ -517,6 +523,7 @@ constexpr Table kFrench = {
     u"Reconnexion dans %1 s",
     u"Arrêter",
     u"Messages repris de l’historique du serveur à l’ouverture d’une fenêtre (0 : aucun)",
+    u"« /me » a besoin d’une fenêtre de canal ou privée : ouvrez-en une et réessayez.",
 };
 
 constexpr Table kRussian = {
@@ -589,6 +596,7 @@ constexpr Table kRussian = {
     u"Переподключение через %1 с",
     u"Стоп",
     u"Сообщения из истории сервера при открытии окна (0: не загружать)",
+    u"Для \"/me\" нужно окно канала или привата: откройте его и попробуйте снова.",
 };
 
 constexpr Table kHindi = {
@@ -660,6 +668,7 @@ constexpr Table kHindi = {
     u"%1 सेकंड में फिर से कनेक्ट हो रहा है",
     u"रोकें",
     u"विंडो खुलने पर सर्वर के इतिहास से लाए जाने वाले संदेश (0: कोई नहीं)",
+    u"\"/me\" के लिए चैनल या निजी बातचीत की विंडो चाहिए: एक खोलें और फिर से कोशिश करें।",
 };
 
 struct NumberedTable {

@@ -124,8 +124,10 @@ enum class UiMessage {
     ReconnectStop,
     // Caption of the settings page's number of messages fetched from a server's history.
     HistoryLinesCaption,
+    // "/me" typed where no channel or query window is selected (the server window).
+    ActionNeedsWindow,
 };
-inline constexpr int kUiMessageCount = 65;
+inline constexpr int kUiMessageCount = 66;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

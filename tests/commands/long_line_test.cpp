@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "commands/command_processor.h"
+#include "engine/parse_line.h"
 #include "engine/utf_text.h"
 #include "session_fixture.h"
 
@@ -123,6 +124,28 @@ TEST_F(LongLineTest, MsgAndQuotedMessagesAreCutToo)
     EXPECT_EQ(Shown(), ShownLines{});  // raw lines have no echo
     ExecuteLine(session, u"/NOTICE  #a  :short");
     EXPECT_EQ(Sent(), Lines{"NOTICE  #a  :short"});  // one that fits goes out as it stands
+}
+
+TEST_F(LongLineTest, LongActionIsSentAsSeveralActionsAndHistoryDoesNotRepeatThem)
+{
+    Select(1);
+    const std::string text = Words(150);
+    ExecuteLine(session, u"/me " + engine::ToUtf16(text));
+    std::vector<std::string> pieces;
+    for (const std::string& message : MessageTexts(Sent(), "#a")) {
+        ASSERT_TRUE(message.starts_with("\x01" "ACTION ") && message.ends_with("\x01")) << message;
+        EXPECT_LE(message.size(), kUnknownMaskBudget);
+        pieces.push_back(message.substr(8, message.size() - 9));
+    }
+    ASSERT_GE(pieces.size(), 2u);
+    EXPECT_EQ(Joined(pieces, " "), text);
+    ShownLines echoes;
+    for (const std::string& piece : pieces) echoes.emplace_back(1, "* \x02me\x02 " + piece);
+    EXPECT_EQ(Shown(), echoes);
+    // The server's history gives our own actions back; they were shown already.
+    const engine::Message echoed =
+        engine::ParseLine(":me!u@h PRIVMSG #a :\x01" "ACTION " + pieces.back() + "\x01");
+    EXPECT_FALSE(channel->historyGap.IsNew(echoed, engine::LineTime{}, true));
 }
 
 struct RefusedCase {

@@ -74,10 +74,10 @@ TEST_F(ScriptCommandsTest, ARunStopsAtItsLineBoundAndSaysSo)
 TEST_F(ScriptCommandsTest, SuggestionsListCommandsThenScripts)
 {
     EXPECT_EQ(CommandSuggestions(),
-              (Args{u"/clear ", u"/ctcp ", u"/join #", u"/msg ", u"/query ", u"/quote ", u"/shell "}));
+              (Args{u"/clear ", u"/ctcp ", u"/join #", u"/me ", u"/msg ", u"/query ", u"/quote ", u"/shell "}));
     test::InstallScripts({{u"Zed", {1, u"x"}}, {u"", {1, u"y"}}, {u"alpha", {2, u"var"}}});
     const auto suggestions = CommandSuggestions();
-    EXPECT_EQ(Args(suggestions.begin() + 7, suggestions.end()), (Args{u"/Zed", u"/alpha"}));
+    EXPECT_EQ(Args(suggestions.begin() + 8, suggestions.end()), (Args{u"/Zed", u"/alpha"}));
 }
 
 }  // namespace

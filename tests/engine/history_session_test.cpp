@@ -68,7 +68,7 @@ TEST_F(HistorySessionTest, JoinFetchesTheLatestAndAReconnectOnlyWhatWasMissed)
     EXPECT_EQ(lines[1], "<\x02" "bob\x02> live");
     EXPECT_EQ(lines[2], "<\x02" "ann\x02> one");
     EXPECT_EQ(lines[3], "<\x02" "bob\x02> two");
-    EXPECT_EQ(lines[4], "* bob waves");
+    EXPECT_EQ(lines[4], "* \x02" "bob\x02 waves");
     const auto times = Channel()->lines.AllTimes();
     EXPECT_EQ(times[2], *ParseServerTime("2024-05-01T10:00:01Z"));
     EXPECT_EQ(times[4], *ParseServerTime("2024-05-01T10:00:04Z"));

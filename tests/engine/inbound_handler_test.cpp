@@ -127,8 +127,15 @@ INSTANTIATE_TEST_SUITE_P(
         HandlerCase{"VersionInChannelAnsweredToSender", kJoined, {":amy!a@h PRIVMSG #c :\x01VERSION\x01"}, kJoinedModel,
                     {"*> {K}*CTCP Version: amy"},
                     {"NOTICE amy :\x01VERSION Parlix 8 WinUI3 - https://parlix.org\x01"}},
-        HandlerCase{"ActionShowsNothing", kJoined, {":amy!a@h PRIVMSG #c :\x01" "ACTION waves\x01"}, kJoinedModel, {},
-                    {}},
+        HandlerCase{"ActionShownInItsChannel", kJoined, {":amy!a@h PRIVMSG #C :\x01" "ACTION waves  twice\x01"},
+                    kJoinedModel, {"#c> * {B}amy{B} waves  twice"}, {}},
+        HandlerCase{"PrivateActionOpensQuery", kJoined, {":zed!z@h PRIVMSG me :\x01" "ACTION nods"},
+                    kJoinedModel + " | zed Q", {"zed> * {B}zed{B} nods"}, {}},
+        HandlerCase{"ActionWithoutTextShowsTheNick", kJoined, {":amy!a@h PRIVMSG #c :\x01" "ACTION\x01"},
+                    kJoinedModel, {"#c> * {B}amy{B} "}, {}},
+        HandlerCase{"OtherRequestStartingWithActionIgnored", kJoined,
+                    {":amy!a@h PRIVMSG #c :\x01" "ACTIONS x\x01", ":bob!b@h PRIVMSG #x :\x01" "ACTION hi\x01"},
+                    kJoinedModel, {}, {}},
         HandlerCase{"LowerCaseVersionIgnored", kJoined, {":amy!a@h PRIVMSG me :\x01version\x01"}, kJoinedModel, {}, {}},
         HandlerCase{"SenderThatIsNotOneWordGetsNoReply", kJoined,
                     {":a,b!u@h PRIVMSG me :\x01VERSION\x01", "::x!u@h PRIVMSG me :\x01VERSION\x01",
@@ -275,6 +282,7 @@ TEST(InboundHandOff, PlainPrivateMessagesOnlyReachTheChatbot)
 {
     InboundFixture f;
     f.Feed(Plus(kJoined, {":amy!a@h PRIVMSG #c :channel", ":zed!z@h PRIVMSG me :\x01VERSION\x01",
+                          ":zed!z@h PRIVMSG me :\x01" "ACTION waves\x01",
                           ":zed!z@h PRIVMSG me :hi \xc3\xa9", ":zed!z@h PRIVMSG me :again"}));
     EXPECT_EQ(f.hooks.handOffs, (std::vector<std::string>{"zed hi \xc3\xa9", "zed again"}));
 }
@@ -315,6 +323,17 @@ TEST(InboundMessages, NewQueryIsMarkedUnreadAndMemberLearnsUserAndHost)
     EXPECT_TRUE(channel->nicks[0]->op);
     EXPECT_EQ(f.session->windows[1]->unread, 1);
     EXPECT_EQ(f.session->selected, 1);
+}
+
+TEST(InboundMessages, MessagesAndActionsMarkTheMostRecentSpeaker)
+{
+    InboundFixture f;
+    f.Feed(Plus(kJoined, {":bob!b@h PRIVMSG #c :one", ":AMY!a@h PRIVMSG #c :\x01" "ACTION two\x01",
+                          ":bob!b@h NOTICE #c :not a message", ":zed!z@h PRIVMSG #c :not a member"}));
+    const auto channel = AsChannel(f.session->windows[0]);
+    EXPECT_GT(channel->nicks.Find(u"amy")->spoke, channel->nicks.Find(u"bob")->spoke);
+    EXPECT_GT(channel->nicks.Find(u"bob")->spoke, 0u);
+    EXPECT_EQ(channel->nicks.Find(u"me")->spoke, 0u);
 }
 
 TEST(InboundMessages, TopicOfShownChannelIsDrawn)

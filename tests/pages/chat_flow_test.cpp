@@ -1,5 +1,5 @@
 // The whole chat page against a real ngircd, with a second client on the other side: join, talk,
-// the nick list, op, topic, a query, the window keys, kick, saving the log, losing and
+// actions both ways, the nick list, op, topic, a query, the window keys, kick, saving the log, losing and
 // re-opening the connection, and closing the server tab. Set PARLIX_SHOT_DIR to a folder to get
 // pictures of the page along the way.
 #include <QAbstractItemModel>
@@ -175,6 +175,10 @@ TEST_F(ChatFlowTest, AConversationFromJoiningToClosingTheServerTab)
     ASSERT_TRUE(Until([&] { return m_page->ChatArea()->ExportFormattedText().find("hello amy") != std::string::npos; }));
     Submit(QStringLiteral("hi bob"));
     EXPECT_NE(WaitFor(bob, "PRIVMSG #flow :hi bob").find(":amy!"), std::string::npos);
+    Submit(QStringLiteral("/me waves"));
+    EXPECT_FALSE(WaitFor(bob, "PRIVMSG #flow :\x01" "ACTION waves\x01").empty());
+    bob.Send("PRIVMSG #flow :\x01" "ACTION waves back\x01");
+    ASSERT_TRUE(Until([&] { return m_page->ChatArea()->ExportFormattedText().find("waves back") != std::string::npos; }));
 
     RunNickAction(u"bob", "Op");
     EXPECT_FALSE(WaitFor(bob, "MODE #flow +o bob").empty());

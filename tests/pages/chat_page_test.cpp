@@ -44,85 +44,10 @@
 #include "support/temp_dir.h"
 #include "support/qt/event_loop_dispatcher.h"
 #include "support/ui_services_fake.h"
+#include "pages/chat_page_fixture.h"
 
 namespace parlix::pages {
 namespace {
-
-constexpr const char* kMe = "me";
-
-class ChatPageTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        settings::SetDataFolder(m_folder.Path());
-        settings::SetKeyFolder(m_folder.Path() / "keys");
-        settings::LoadSettings();
-        settings::WriteNickText(settings::keys::kNick, u"me");
-        settings::ResetLanguageCache();
-        auto session = std::make_shared<engine::SERVER>();
-        session->host = u"127.0.0.1";
-        session->displayName = u"Local";
-        session->port = m_server.Port();
-        session->favoriteChannels = u"#parlix,rust";
-        m_page = std::make_unique<ChatPage>(m_dispatcher, nullptr, session);
-        m_page->SetUiServices(&m_services);
-        m_page->resize(900, 600);
-        m_page->show();
-        ASSERT_TRUE(m_server.Accept());
-        ASSERT_EQ(m_server.Welcome(), kMe);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Session().registration == 2; }));
-    }
-
-    void TearDown() override { m_page.reset(); }
-
-    engine::ChatPageModel& Model() { return m_page->Model(); }
-    engine::SERVER& Session() { return *m_page->Session(); }
-
-    // Sends server lines and lets the page handle them.
-    void Receive(const std::string& lines, const std::function<bool()>& handled)
-    {
-        m_server.Send(lines);
-        ASSERT_TRUE(QTest::qWaitFor(handled));
-        m_page->FlushPendingUpdates();
-    }
-
-    // Joins a channel whose names are given (the user's own nick is added as operator).
-    void Join(const std::string& channel, const std::string& names)
-    {
-        const std::size_t before = Session().windows.size();
-        Receive(":me!u@127.0.0.1 JOIN " + channel + "\r\n:irc.test 353 me = " + channel + " :@me " + names +
-                    "\r\n:irc.test 366 me " + channel + " :End of /NAMES list.\r\n",
-                [&] { return Session().windows.size() > before && Session().FindChannel(engine::ToUtf16(channel)); });
-    }
-
-    // A line from another user in a channel, handled once its window holds it.
-    void Say(const std::string& channel, const std::string& text)
-    {
-        const auto window = Session().FindWindow(engine::ToUtf16(channel));
-        const std::size_t before = window->lines.Size();
-        Receive(":bob!b@host.example PRIVMSG " + channel + " :" + text + "\r\n",
-                [&] { return window->lines.Size() > before; });
-    }
-
-    void Type(const QString& text)
-    {
-        QTest::keyClicks(m_page->Input(), text);
-    }
-
-    void Submit(const QString& text)
-    {
-        m_page->Input()->setText(text);
-        QTest::keyClick(m_page->Input(), Qt::Key_Return);
-    }
-
-    QToolButton* Button(ChatToolbar* bar, const char* name) { return bar->Button(QLatin1String(name)); }
-
-    test::TempDir m_folder;
-    test::EventLoopDispatcher m_dispatcher;
-    test::UiServicesFake m_services;
-    test::ScriptedIrcServer m_server;
-    std::unique_ptr<ChatPage> m_page;
-};
 
 std::vector<QString> ListTexts(const QListWidget* list)
 {
@@ -134,7 +59,7 @@ std::vector<QString> ListTexts(const QListWidget* list)
 TEST_F(ChatPageTest, ASlashOpensTheCommandSuggestionsAndDeletingItClosesThem)
 {
     Type(QStringLiteral("/"));
-    const std::vector<QString> all = {"/clear ", "/ctcp ", "/join #", "/msg ", "/query ", "/quote ", "/shell "};
+    const std::vector<QString> all = {"/clear ", "/ctcp ", "/join #", "/me ", "/msg ", "/query ", "/quote ", "/shell "};
     EXPECT_TRUE(m_page->Suggestions()->isVisible());
     EXPECT_EQ(ListTexts(m_page->Suggestions()), all);
     Type(QStringLiteral("q"));

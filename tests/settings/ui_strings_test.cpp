@@ -156,6 +156,7 @@ constexpr MessageCase kMessageCases[] = {
     {"ReconnectingIn", UiMessage::ReconnectingIn, u"%1"},
     {"ReconnectStop", UiMessage::ReconnectStop, u""},
     {"HistoryLinesCaption", UiMessage::HistoryLinesCaption, u""},
+    {"ActionNeedsWindow", UiMessage::ActionNeedsWindow, u""},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").

@@ -1,4 +1,4 @@
-// The chat page's input line: a line edit whose Up, Down and Escape keys the page may take.
+// The chat page's input line: a line edit whose Up, Down, Escape, PgUp, PgDown and Tab keys the page may take.
 #pragma once
 
 #include <QLineEdit>
@@ -7,8 +7,9 @@
 
 namespace parlix::pages {
 
-// The page decides per key press whether it handles Up, Down or Escape (only while connected);
-// a key it leaves keeps the line edit's usual meaning.
+// The page decides per key press whether it handles Up, Down, Escape, PgUp, PgDown, Tab or
+// Shift+Tab (Qt::Key_Backtab); a key it leaves keeps the line edit's usual meaning. Tab and
+// Shift+Tab never move the focus out of the box: they complete words.
 class ChatInputBox : public QLineEdit {
     Q_OBJECT
 
@@ -20,6 +21,7 @@ public:
     void SetKeyHandler(KeyHandler handler) { m_keyHandler = std::move(handler); }
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

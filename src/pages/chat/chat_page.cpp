@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
@@ -61,7 +60,6 @@ constexpr int kRefreshIntervalMs = 100;
 // the splitter leaves of it.
 constexpr int kNamesPaneCharacters = 20;
 constexpr int kNarrowestNamesPane = 60;
-constexpr int kWindowKeys = 9;
 
 QString Caption(int index)
 {
@@ -299,19 +297,6 @@ void ChatPage::BindControls()
     connect(m_dialog, &InputDialog::TextEdited, this,
             [&channelActions](const QString& text) { channelActions.Seti2(text.toStdU16String()); });
     connect(m_dialog, &QDialog::accepted, this, [&channelActions] { channelActions.DialogAccept(); });
-}
-
-void ChatPage::AddAccelerators()
-{
-    for (int index = 0; index < kWindowKeys; ++index) {
-        auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(Qt::Key_1 + index)), this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, index] { m_viewModel->SelectByKey(index); });
-    }
-    // Sends from anywhere on the page, the names pane included.
-    auto* submit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
-    submit->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(submit, &QShortcut::activated, this, &ChatPage::SubmitInput);
 }
 
 void ChatPage::SetSessionClosedHandler(std::function<void()> handler)
@@ -577,25 +562,6 @@ void ChatPage::CloseSuggestions()
 {
     m_suggestions->hide();
     m_viewModel->SuggestionListClosed();
-}
-
-bool ChatPage::OnInputKey(int key)
-{
-    if (key == Qt::Key_Escape) {
-        if (m_viewModel->CancelInput()) {
-            m_input->clear();
-            CloseSuggestions();
-            return true;
-        }
-        if (!m_suggestions->isVisible()) return false;
-        CloseSuggestions();
-        return true;
-    }
-    const auto text = m_viewModel->RecallHistory(key == Qt::Key_Up ? HistoryKey::Up : HistoryKey::Down);
-    if (!text) return false;
-    m_input->setText(QString::fromStdU16String(*text));
-    CloseSuggestions();
-    return true;
 }
 
 void ChatPage::OpenNickMenu(QPoint globalPosition)

@@ -122,6 +122,8 @@ private:
 
     void OnInputTextChanged(const QString& text);
     bool OnInputKey(int key);
+    bool OnInputEscape();
+    void CompleteInputWord(bool forward);
     void ShowFilteredSuggestions();
     void CloseSuggestions();
     void OpenDialog();

@@ -51,6 +51,8 @@ public:
     void ReplaceLines(const std::vector<std::string_view>& utf8Lines, const std::vector<std::int64_t>& times = {});
     void ScrollToEnd();
     void ScrollToTop();
+    // Scrolls by pages (negative: back), as PgUp and PgDown do.
+    void ScrollPage(int pages);
 
     // The same operations with the chat-area names of the renderer.
     void RenderLine(QStringView line, int startItalic);

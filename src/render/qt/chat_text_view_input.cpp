@@ -31,6 +31,13 @@ void ChatTextView::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
+void ChatTextView::ScrollPage(int pages)
+{
+    // One line of the page stays in view, so the reader keeps the thread.
+    const qreal page = std::max(LineStep(), PageHeight() - LineStep());
+    ScrollByPixels(page * pages);
+}
+
 void ChatTextView::keyPressEvent(QKeyEvent* event)
 {
     if (event->matches(QKeySequence::Copy)) {
@@ -40,8 +47,7 @@ void ChatTextView::keyPressEvent(QKeyEvent* event)
     } else if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
         ScrollByPixels(event->key() == Qt::Key_Up ? -LineStep() : LineStep());
     } else if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) {
-        const qreal page = std::max(LineStep(), PageHeight() - LineStep());
-        ScrollByPixels(event->key() == Qt::Key_PageUp ? -page : page);
+        ScrollPage(event->key() == Qt::Key_PageUp ? -1 : 1);
     } else if (event->key() == Qt::Key_Home) {
         ScrollToTop();
     } else if (event->key() == Qt::Key_End) {

@@ -12,6 +12,7 @@
 #include "pages/chat/model/letter_size.h"
 #include "pages/chat/model/log_file_writer.h"
 #include "pages/chat/model/nick_list_item.h"
+#include "pages/chat/model/tab_steps.h"
 #include "settings/theme.h"
 #include "settings/ui_messages.h"
 #include "settings/ui_strings.h"
@@ -150,6 +151,41 @@ InputEdit ChatPageViewModel::InsertCode(std::u16string_view text, int caret, For
 void ChatPageViewModel::SelectByKey(int index)
 {
     m_page->SelectWindow(index, false);
+}
+
+void ChatPageViewModel::StepTab(int step)
+{
+    const auto& session = Session();
+    if (!session) return;
+    const int count = static_cast<int>(session->windows.size()) + 1;
+    m_page->SetSelectedTabIndex(WrappedTab(session->selected, count, step));
+}
+
+void ChatPageViewModel::CloseSelectedTab()
+{
+    const std::vector<engine::ListItem> tabs = m_page->WindowList();
+    const auto selected = static_cast<std::size_t>(m_page->SelectedTabIndex());
+    if (selected < tabs.size()) m_page->CloseTab(tabs[selected].Ptr);
+}
+
+void ChatPageViewModel::SelectNextActive()
+{
+    const auto& session = Session();
+    if (!session) return;
+    std::vector<int> unread{session->unread};
+    for (const auto& window : session->windows) unread.push_back(window->unread);
+    const int next = NextActiveTab(unread, session->selected);
+    if (next >= 0) m_page->SetSelectedTabIndex(next);
+}
+
+std::optional<InputEdit> ChatPageViewModel::CompleteWord(std::u16string_view text, int caret, bool forward)
+{
+    const auto& session = Session();
+    if (!session || caret < 0) return std::nullopt;
+    const auto done = m_completion.Complete(text, static_cast<std::size_t>(caret), forward,
+                                            [&] { return commands::CompletionNamesOf(*session); });
+    if (!done) return std::nullopt;
+    return InputEdit{done->text, static_cast<int>(done->caret)};
 }
 
 void ChatPageViewModel::SaveLog(const std::string& exported, std::u16string_view windowName)

@@ -11,6 +11,7 @@
 
 #include "commands/channel_actions.h"
 #include "commands/nick_list_actions.h"
+#include "commands/tab_completion.h"
 #include "engine/chat_page_model.h"
 #include "engine/list_item.h"
 #include "pages/chat/model/chatbot_view_model.h"
@@ -95,6 +96,16 @@ public:
     InputEdit InsertCode(std::u16string_view text, int caret, FormatCode code) const;
     // The window-selection keys: window index 0 to 8.
     void SelectByKey(int index);
+    // Ctrl+PgUp and Ctrl+PgDown: the tab step tabs away, wrapping around at either end.
+    void StepTab(int step);
+    // Ctrl+W: closes the selected tab as its close button does.
+    void CloseSelectedTab();
+    // Alt+A: selects the window with the most unread activity (see NextActiveTab); nothing
+    // happens when no other window has any.
+    void SelectNextActive();
+    // Tab (forward) and Shift+Tab in the input box: the box's new text and caret, or nothing when
+    // the word before the caret has no completion (see commands::TabCompletion).
+    std::optional<InputEdit> CompleteWord(std::u16string_view text, int caret, bool forward);
 
     // Save log: exported is the chat area's text with formatting codes, windowName suggests
     // the file's name. Nothing happens when the text is empty or the dialog is cancelled.
@@ -116,6 +127,7 @@ private:
     std::function<bool()> m_isDark;
     NamesPaneWidth::WidthReader m_namesWidth;
     CommandSuggestionSwitch m_suggestions;
+    commands::TabCompletion m_completion;
     NamesPaneWidth m_namesPane;
     double m_v1 = 0;
     // Last, so it is destroyed first: the chatbot's worker ends while the page still stands.
