@@ -84,6 +84,9 @@ constexpr Table kEnglish = {
     u"Reconnecting in %1 s",
     u"Stop",
     u"Messages fetched from the server's history when a window opens (0: none)",
+    u"Keep chat logs",
+    u"Chat log stopped for this window: %1 could not be written (%2).",
+    u"Some lines were left out of the chat logs: the disk could not keep up with the chat.",
 };
 
 constexpr Table kArabic = {
@@ -155,6 +158,9 @@ constexpr Table kArabic = {
     u"إعادة الاتصال خلال %1 ث",
     u"إيقاف",
     u"عدد الرسائل التي تُجلب من سجل الخادم عند فتح نافذة (0: لا شيء)",
+    u"الاحتفاظ بسجلات المحادثة",
+    u"توقف سجل المحادثة لهذه النافذة: تعذرت الكتابة إلى %1 (%2).",
+    u"لم تُكتب بعض الأسطر في سجلات المحادثة: لم يواكب القرص سرعة المحادثة.",
 };
 
 constexpr Table kChinese = {
@@ -224,6 +230,9 @@ constexpr Table kChinese = {
     u"%1 秒后重新连接",
     u"停止",
     u"打开窗口时从服务器历史记录获取的消息数（0：不获取）",
+    u"保存聊天记录",
+    u"此窗口的聊天记录已停止：无法写入 %1（%2）。",
+    u"部分行未写入聊天记录：磁盘跟不上聊天的速度。",
 };
 
 constexpr Table kGerman = {
@@ -297,6 +306,9 @@ constexpr Table kGerman = {
     u"Neue Verbindung in %1 s",
     u"Stopp",
     u"Nachrichten aus dem Serververlauf beim Öffnen eines Fensters (0: keine)",
+    u"Chatprotokolle speichern",
+    u"Chatprotokoll für dieses Fenster beendet: %1 konnte nicht geschrieben werden (%2).",
+    u"Einige Zeilen fehlen in den Chatprotokollen: Der Datenträger kam mit dem Chat nicht mit.",
 };
 
 constexpr Table kGreek = {
@@ -370,6 +382,9 @@ constexpr Table kGreek = {
     u"Επανασύνδεση σε %1 δευτ.",
     u"Διακοπή",
     u"Μηνύματα από το ιστορικό του διακομιστή όταν ανοίγει ένα παράθυρο (0: κανένα)",
+    u"Διατήρηση αρχείων καταγραφής συνομιλίας",
+    u"Η καταγραφή συνομιλίας για αυτό το παράθυρο σταμάτησε: δεν ήταν δυνατή η εγγραφή στο %1 (%2).",
+    u"Ορισμένες γραμμές παραλείφθηκαν από τα αρχεία καταγραφής: ο δίσκος δεν μπορούσε να ακολουθήσει τη συνομιλία.",
 };
 
 constexpr Table kSpanish = {
@@ -443,6 +458,9 @@ constexpr Table kSpanish = {
     u"Reconectando en %1 s",
     u"Detener",
     u"Mensajes del historial del servidor al abrir una ventana (0: ninguno)",
+    u"Guardar registros del chat",
+    u"Registro del chat detenido para esta ventana: no se pudo escribir %1 (%2).",
+    u"Algunas líneas no se guardaron en los registros del chat: el disco no pudo seguir el ritmo del chat.",
 };
 
 constexpr Table kFrench = {
@@ -517,6 +535,9 @@ constexpr Table kFrench = {
     u"Reconnexion dans %1 s",
     u"Arrêter",
     u"Messages repris de l’historique du serveur à l’ouverture d’une fenêtre (0 : aucun)",
+    u"Conserver les journaux de discussion",
+    u"Journal de discussion arrêté pour cette fenêtre : impossible d’écrire %1 (%2).",
+    u"Certaines lignes manquent dans les journaux de discussion : le disque n’a pas suivi le rythme de la discussion.",
 };
 
 constexpr Table kRussian = {
@@ -589,6 +610,9 @@ constexpr Table kRussian = {
     u"Переподключение через %1 с",
     u"Стоп",
     u"Сообщения из истории сервера при открытии окна (0: не загружать)",
+    u"Сохранять журналы чата",
+    u"Журнал чата для этого окна остановлен: не удалось записать %1 (%2).",
+    u"Некоторые строки не попали в журналы чата: диск не успевал за чатом.",
 };
 
 constexpr Table kHindi = {
@@ -660,6 +684,9 @@ constexpr Table kHindi = {
     u"%1 सेकंड में फिर से कनेक्ट हो रहा है",
     u"रोकें",
     u"विंडो खुलने पर सर्वर के इतिहास से लाए जाने वाले संदेश (0: कोई नहीं)",
+    u"चैट लॉग रखें",
+    u"इस विंडो का चैट लॉग रुक गया: %1 नहीं लिखा जा सका (%2)।",
+    u"कुछ पंक्तियाँ चैट लॉग में नहीं लिखी गईं: डिस्क चैट की गति के साथ नहीं चल सकी।",
 };
 
 struct NumberedTable {
