@@ -58,7 +58,7 @@ void ChatLogs::Apply()
 {
     const std::filesystem::path folder = settings::LogsFolder();
     if (!settings::ReadKeepLogs() || folder.empty()) {
-        Stop();
+        if (m_writer) m_retiring.emplace_back([writer = std::move(m_writer)]() mutable { writer.reset(); });
         return;
     }
     if (m_writer) return;
@@ -76,6 +76,7 @@ void ChatLogs::Apply()
 void ChatLogs::Stop()
 {
     m_writer.reset();
+    m_retiring.clear();
 }
 
 void ChatLogs::LineStored(const engine::SERVER& session, const engine::IRCWINDOW* window, std::string_view utf8,

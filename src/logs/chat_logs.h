@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <memory>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "engine/line_time.h"
 #include "logs/log_writer.h"
@@ -32,9 +34,11 @@ public:
     ChatLogs& operator=(const ChatLogs&) = delete;
 
     // Starts logging when `KeepLogs` is on and the logs folder is known; stops it otherwise.
-    // Starting again after a stop gives files that had failed another try.
+    // Starting again after a stop gives files that had failed another try. Stopping here does
+    // not wait for the disk: the writer finishes its last lines on a thread of its own.
     void Apply();
-    // Writes every line handed over so far, closes the files and ends the writer thread.
+    // Writes every line handed over so far, closes the files and ends the writer threads; waits
+    // for them (the program's quit).
     void Stop();
     bool IsLogging() const { return m_writer != nullptr; }
 
@@ -49,6 +53,8 @@ private:
     engine::UiDispatcher& m_dispatcher;
     LogWriter::Options m_options;
     std::unique_ptr<LogWriter> m_writer;
+    // Writers being stopped by Apply, each finishing on its own thread.
+    std::vector<std::jthread> m_retiring;
 };
 
 // The program's one ChatLogs, which the app's session hooks feed and the settings page's tick

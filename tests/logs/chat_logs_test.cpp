@@ -1,5 +1,5 @@
 // Chat logs of a real chat page: every stored line reaches its window's file once the setting is
-// on, none before; a window whose file cannot be written says so once, in that window.
+// on, none before or after; a window whose file cannot be written says so once, in that window.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -80,6 +80,11 @@ TEST_F(ChatLogsTest, StoredLinesOfEveryWindowReachTheirFilesWhileTheSettingIsOn)
     page.AddLineAt(nullptr, u"\x02welcome\x02", kTime);
     page.AddLineAt(channel, u"<bob> hi", kTime);
     page.AddLineAt(std::make_shared<engine::CHANNEL>(u"#chat"), u"never stored: no such window", kTime);
+    // Turned off: what was handed over is still written, what comes after is not.
+    settings::WriteKeepLogs(false);
+    logs.Apply();
+    EXPECT_FALSE(logs.IsLogging());
+    page.AddLineAt(nullptr, u"after the tick", kTime);
     logs.Stop();
 
     EXPECT_EQ(Log("server.log"), "[2026-03-01 14:05:09] welcome\n");
