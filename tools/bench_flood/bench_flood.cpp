@@ -8,7 +8,7 @@
 // is the one that counts: flood_lines_per_second.
 //
 // Then the same flood again with chat logs kept (the setting on in the settings file), for
-// flood_lines_per_second_logging; that run checks the channel's log holds every line.
+// flood_lines_per_second_logging; that run checks the channel's log holds every message.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +20,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -122,7 +123,7 @@ std::optional<Figures> Failed(const char* what, pid_t pid)
     return std::nullopt;
 }
 
-// Lines in a file, or 0 when it cannot be read.
+// Lines in a file; 0 when it cannot be read.
 std::size_t LineCount(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
@@ -132,8 +133,15 @@ std::size_t LineCount(const std::filesystem::path& file)
     return lines;
 }
 
+std::size_t Occurrences(std::string_view text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
 // Floods the program started with a fresh data folder; with keepLogs the settings file turns
-// chat logs on and the channel's log must hold every flooded line once the program ended.
+// chat logs on and the channel's log must hold every message to the channel once the program ended.
 std::optional<Figures> Flood(const Options& options, bool keepLogs)
 {
     char folderTemplate[] = "/tmp/bench_flood.XXXXXX";
@@ -170,11 +178,12 @@ std::optional<Figures> Flood(const Options& options, bool keepLogs)
     Figures figures{Seconds(version->when - start), Seconds(pong->when - start), PeakRssMb(pid)};
     StopProgram(pid);
 
-    if (keepLogs) {
-        // The link names the session after its host; the program writes its last lines at exit.
-        const std::filesystem::path log = std::filesystem::path(folder) / "logs" / "127.0.0.1" /
-                                          (std::string(bench_flood::kChannel) + ".log");
-        if (LineCount(log) < options.lines) return Failed("the channel's log misses lines", 0);
+    // Every flooded line is shown, so the logs (written completely at exit) hold at least as many.
+    // Every message to the channel is shown there, so its log (written completely at exit) holds
+    // at least as many lines.
+    if (keepLogs && LineCount(std::filesystem::path(folder) / "logs" / "127.0.0.1" / "#flood.log") <
+                        Occurrences(flood, " PRIVMSG " + std::string(bench_flood::kChannel) + " :")) {
+        return Failed("the channel's log misses lines", 0);
     }
     return figures;
 }
