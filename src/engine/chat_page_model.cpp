@@ -225,6 +225,7 @@ bool ChatPageModel::StoreLine(const std::shared_ptr<IRCWINDOW>& window, std::str
         target = window.get();
     }
     target->lines.AppendUtf8(utf8, time);
+    if (m_hooks) m_hooks->LineStored(*this, window.get(), utf8, time);
     const bool shown = window ? index == m_session->selected : m_session->selected <= 0;
     if (shown) {
         Draw(*target, target->lines.Size() - 1, style);

@@ -5,10 +5,12 @@
 #include <string_view>
 
 #include "engine/inbound_hooks.h"
+#include "engine/line_time.h"
 
 namespace parlix::engine {
 
 class ChatPageModel;
+class IRCWINDOW;
 
 // The app wires one implementation into every chat page; tests record the calls. Every hook has
 // an empty default so that each module overrides only its own. The hand-offs of received
@@ -34,6 +36,15 @@ public:
     // UI thread: the session thread was joined. Unless the page is closing for good, the session
     // may connect again and its scripts may run again.
     virtual void SessionThreadJoined(ChatPageModel& page) { (void)page; }
+    // UI thread: a display line (UTF-8, formatting codes kept, no CR LF at the end) was stored in
+    // window, or in the server window when window is null, as happened at time (chat logs).
+    virtual void LineStored(ChatPageModel& page, const IRCWINDOW* window, std::string_view utf8, LineTime time)
+    {
+        (void)page;
+        (void)window;
+        (void)utf8;
+        (void)time;
+    }
 };
 
 }  // namespace parlix::engine

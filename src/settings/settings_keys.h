@@ -20,6 +20,7 @@ inline constexpr std::string_view kTimeFormat = "TimeFormat";      // index of t
 inline constexpr std::string_view kSendBurst = "SendBurst";        // lines sent at once before pacing starts
 inline constexpr std::string_view kSendInterval = "SendInterval";  // milliseconds between paced lines
 inline constexpr std::string_view kHistoryLines = "HistoryLines";  // history fetched when a window opens
+inline constexpr std::string_view kKeepLogs = "KeepLogs";          // "1" appends every shown line to a log file
 
 // Children of the root.
 inline constexpr std::string_view kNickElement = "Nick";

@@ -85,6 +85,9 @@ constexpr Table kEnglish = {
     u"Stop",
     u"Messages fetched from the server's history when a window opens (0: none)",
     u"\"/me\" needs a channel or query window: open one and try again.",
+    u"Keep chat logs",
+    u"Chat log stopped for this window: %1 could not be written (%2).",
+    u"Some lines were left out of the chat logs: the disk could not keep up with the chat.",
 };
 
 constexpr Table kArabic = {
@@ -157,6 +160,9 @@ constexpr Table kArabic = {
     u"إيقاف",
     u"عدد الرسائل التي تُجلب من سجل الخادم عند فتح نافذة (0: لا شيء)",
     u"يحتاج \"/me\" إلى نافذة قناة أو محادثة خاصة: افتح واحدة وحاول مرة أخرى.",
+    u"الاحتفاظ بسجلات المحادثة",
+    u"توقف سجل المحادثة لهذه النافذة: تعذرت الكتابة إلى %1 (%2).",
+    u"لم تُكتب بعض الأسطر في سجلات المحادثة: لم يواكب القرص سرعة المحادثة.",
 };
 
 constexpr Table kChinese = {
@@ -227,6 +233,9 @@ constexpr Table kChinese = {
     u"停止",
     u"打开窗口时从服务器历史记录获取的消息数（0：不获取）",
     u"\"/me\" 需要频道或私聊窗口：请打开一个后重试。",
+    u"保存聊天记录",
+    u"此窗口的聊天记录已停止：无法写入 %1（%2）。",
+    u"部分行未写入聊天记录：磁盘跟不上聊天的速度。",
 };
 
 constexpr Table kGerman = {
@@ -301,6 +310,9 @@ constexpr Table kGerman = {
     u"Stopp",
     u"Nachrichten aus dem Serververlauf beim Öffnen eines Fensters (0: keine)",
     u"\"/me\" braucht ein Kanal- oder Privatfenster: öffne eines und versuche es erneut.",
+    u"Chatprotokolle speichern",
+    u"Chatprotokoll für dieses Fenster beendet: %1 konnte nicht geschrieben werden (%2).",
+    u"Einige Zeilen fehlen in den Chatprotokollen: Der Datenträger kam mit dem Chat nicht mit.",
 };
 
 constexpr Table kGreek = {
@@ -375,6 +387,9 @@ constexpr Table kGreek = {
     u"Διακοπή",
     u"Μηνύματα από το ιστορικό του διακομιστή όταν ανοίγει ένα παράθυρο (0: κανένα)",
     u"Το \"/me\" χρειάζεται παράθυρο καναλιού ή ιδιωτικής συνομιλίας: ανοίξτε ένα και δοκιμάστε ξανά.",
+    u"Διατήρηση αρχείων καταγραφής συνομιλίας",
+    u"Η καταγραφή συνομιλίας για αυτό το παράθυρο σταμάτησε: δεν ήταν δυνατή η εγγραφή στο %1 (%2).",
+    u"Ορισμένες γραμμές παραλείφθηκαν από τα αρχεία καταγραφής: ο δίσκος δεν μπορούσε να ακολουθήσει τη συνομιλία.",
 };
 
 constexpr Table kSpanish = {
@@ -449,6 +464,9 @@ constexpr Table kSpanish = {
     u"Detener",
     u"Mensajes del historial del servidor al abrir una ventana (0: ninguno)",
     u"\"/me\" necesita una ventana de canal o privada: abre una y vuelve a intentarlo.",
+    u"Guardar registros del chat",
+    u"Registro del chat detenido para esta ventana: no se pudo escribir %1 (%2).",
+    u"Algunas líneas no se guardaron en los registros del chat: el disco no pudo seguir el ritmo del chat.",
 };
 
 constexpr Table kFrench = {
@@ -524,6 +542,9 @@ constexpr Table kFrench = {
     u"Arrêter",
     u"Messages repris de l’historique du serveur à l’ouverture d’une fenêtre (0 : aucun)",
     u"« /me » a besoin d’une fenêtre de canal ou privée : ouvrez-en une et réessayez.",
+    u"Conserver les journaux de discussion",
+    u"Journal de discussion arrêté pour cette fenêtre : impossible d’écrire %1 (%2).",
+    u"Certaines lignes manquent dans les journaux de discussion : le disque n’a pas suivi le rythme de la discussion.",
 };
 
 constexpr Table kRussian = {
@@ -597,6 +618,9 @@ constexpr Table kRussian = {
     u"Стоп",
     u"Сообщения из истории сервера при открытии окна (0: не загружать)",
     u"Для \"/me\" нужно окно канала или привата: откройте его и попробуйте снова.",
+    u"Сохранять журналы чата",
+    u"Журнал чата для этого окна остановлен: не удалось записать %1 (%2).",
+    u"Некоторые строки не попали в журналы чата: диск не успевал за чатом.",
 };
 
 constexpr Table kHindi = {
@@ -669,6 +693,9 @@ constexpr Table kHindi = {
     u"रोकें",
     u"विंडो खुलने पर सर्वर के इतिहास से लाए जाने वाले संदेश (0: कोई नहीं)",
     u"\"/me\" के लिए चैनल या निजी बातचीत की विंडो चाहिए: एक खोलें और फिर से कोशिश करें।",
+    u"चैट लॉग रखें",
+    u"इस विंडो का चैट लॉग रुक गया: %1 नहीं लिखा जा सका (%2)।",
+    u"कुछ पंक्तियाँ चैट लॉग में नहीं लिखी गईं: डिस्क चैट की गति के साथ नहीं चल सकी।",
 };
 
 struct NumberedTable {

@@ -126,8 +126,14 @@ enum class UiMessage {
     HistoryLinesCaption,
     // "/me" typed where no channel or query window is selected (the server window).
     ActionNeedsWindow,
+    // Caption of the settings page's tick that keeps chat logs.
+    KeepLogsCaption,
+    // %1 the log file, %2 the system's reason: this window is not logged any more.
+    ChatLogStopped,
+    // The disk took the chat logs slower than the chat came in, so lines were left out of them.
+    ChatLogLinesDropped,
 };
-inline constexpr int kUiMessageCount = 66;
+inline constexpr int kUiMessageCount = 69;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

@@ -192,6 +192,25 @@ TEST_F(SettingsPageTest, TimeColumnChoicesAreSavedAndAppliedOnChange)
     EXPECT_EQ(settings::ParseRootInt(keys::kTimeFormat), 2);
 }
 
+TEST_F(SettingsPageTest, KeepLogsTickIsSavedAndAppliedOnChange)
+{
+    int applied = 0;
+    SettingsPage page;
+    page.Model().SetKeepLogsApplier([&] { ++applied; });
+    page.show();
+    EXPECT_FALSE(page.KeepLogsBox()->isChecked()) << "off by default";
+
+    QTest::mouseClick(page.KeepLogsBox(), Qt::LeftButton, {}, QPoint(6, page.KeepLogsBox()->height() / 2));
+    page.Model().SetKeepLogs(true);
+    EXPECT_EQ(applied, 1) << "the same value again changes nothing";
+    Reload();
+    EXPECT_EQ(settings::ParseRootInt(keys::kKeepLogs), 1);
+
+    LoadFile("KeepLogs=\"0\"");
+    page.Model().Refresh();
+    EXPECT_FALSE(page.KeepLogsBox()->isChecked());
+}
+
 TEST_F(SettingsPageTest, UnreadableTimeColumnValuesShowTheDefaults)
 {
     LoadFile("TimeColumn=\"yes\" TimeFormat=\"9\"");

@@ -157,6 +157,9 @@ constexpr MessageCase kMessageCases[] = {
     {"ReconnectStop", UiMessage::ReconnectStop, u""},
     {"HistoryLinesCaption", UiMessage::HistoryLinesCaption, u""},
     {"ActionNeedsWindow", UiMessage::ActionNeedsWindow, u""},
+    {"KeepLogsCaption", UiMessage::KeepLogsCaption, u""},
+    {"ChatLogStopped", UiMessage::ChatLogStopped, u"%1%2"},
+    {"ChatLogLinesDropped", UiMessage::ChatLogLinesDropped, u""},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").

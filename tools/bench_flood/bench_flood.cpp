@@ -6,6 +6,9 @@
 // behind the flood (reading and parsing), while the answer to the CTCP VERSION request sent
 // after it comes from the UI thread once every line before it was handled and drawn. The second
 // is the one that counts: flood_lines_per_second.
+//
+// Then the same flood again with chat logs kept (the setting on in the settings file), for
+// flood_lines_per_second_logging; that run checks the channel's log holds every message.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,7 +18,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -105,6 +110,84 @@ double Seconds(LoopbackPeer::Clock::duration duration)
     return std::chrono::duration<double>(duration).count();
 }
 
+// What one flood measured.
+struct Figures {
+    double seconds = 0;
+    double readSeconds = 0;
+    double peakMb = 0;
+};
+
+std::optional<Figures> Failed(const char* what, pid_t pid)
+{
+    Fail(what, pid);
+    return std::nullopt;
+}
+
+// Lines in a file; 0 when it cannot be read.
+std::size_t LineCount(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::size_t lines = 0;
+    std::string line;
+    while (std::getline(in, line)) ++lines;
+    return lines;
+}
+
+std::size_t Occurrences(std::string_view text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
+// Floods the program started with a fresh data folder; with keepLogs the settings file turns
+// chat logs on and the channel's log must hold every message to the channel once the program ended.
+std::optional<Figures> Flood(const Options& options, bool keepLogs)
+{
+    char folderTemplate[] = "/tmp/bench_flood.XXXXXX";
+    const char* folder = ::mkdtemp(folderTemplate);
+    if (folder == nullptr) return Failed("cannot make a data folder", 0);
+    struct RemoveFolder {
+        std::string path;
+        ~RemoveFolder() { std::filesystem::remove_all(path); }
+    } removeFolder{folder};
+    if (keepLogs) std::ofstream(std::filesystem::path(folder) / "settings.xml") << "<e KeepLogs=\"1\" />";
+
+    LoopbackPeer peer;
+    if (!peer.IsListening()) return Failed("cannot listen on 127.0.0.1", 0);
+    const std::string link = "irc://127.0.0.1:" + std::to_string(peer.Port()) + "/" +
+                             std::string(bench_flood::kChannel);
+    const pid_t pid = StartProgram(options.program, folder, link);
+    if (pid < 0) return Failed("cannot fork", 0);
+
+    if (!peer.Accept(60s)) return Failed("the program did not connect", pid);
+    const auto nickLine = peer.WaitForLine("NICK ", 30s);
+    if (!nickLine) return Failed("the program did not register", pid);
+    const std::string nick = NickOf(nickLine->line);
+    peer.SendAll(bench_flood::RegistrationReply(nick));
+    if (!peer.WaitForLine(std::string(bench_flood::kChannel), 30s)) return Failed("the program did not join", pid);
+    peer.SendAll(bench_flood::JoinReply(nick, options.members));
+
+    const std::string flood = bench_flood::FloodTraffic(nick, options.members, options.lines);
+    const std::string end = "PING :flood-end\r\n:bench!~bench@127.0.0.1 PRIVMSG " + nick + " :\x01VERSION\x01\r\n";
+    const auto start = LoopbackPeer::Clock::now();
+    if (!peer.SendAll(flood) || !peer.SendAll(end)) return Failed("the program closed the connection", pid);
+    const auto pong = peer.WaitForLine("flood-end", 600s);
+    const auto version = peer.WaitForLine("\x01VERSION", 600s);
+    if (!pong || !version) return Failed("the program did not answer after the flood", pid);
+    Figures figures{Seconds(version->when - start), Seconds(pong->when - start), PeakRssMb(pid)};
+    StopProgram(pid);
+
+    // Every flooded line is shown, so the logs (written completely at exit) hold at least as many.
+    // Every message to the channel is shown there, so its log (written completely at exit) holds
+    // at least as many lines.
+    if (keepLogs && LineCount(std::filesystem::path(folder) / "logs" / "127.0.0.1" / "#flood.log") <
+                        Occurrences(flood, " PRIVMSG " + std::string(bench_flood::kChannel) + " :")) {
+        return Failed("the channel's log misses lines", 0);
+    }
+    return figures;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -114,46 +197,19 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: bench_flood [--program PATH] [--lines N] [--members N]\n");
         return 2;
     }
-    char folderTemplate[] = "/tmp/bench_flood.XXXXXX";
-    const char* folder = ::mkdtemp(folderTemplate);
-    if (folder == nullptr) return Fail("cannot make a data folder", 0);
-    struct RemoveFolder {
-        std::string path;
-        ~RemoveFolder() { std::filesystem::remove_all(path); }
-    } removeFolder{folder};
-
-    LoopbackPeer peer;
-    if (!peer.IsListening()) return Fail("cannot listen on 127.0.0.1", 0);
-    const std::string link = "irc://127.0.0.1:" + std::to_string(peer.Port()) + "/" +
-                             std::string(bench_flood::kChannel);
-    const pid_t pid = StartProgram(options.program, folder, link);
-    if (pid < 0) return Fail("cannot fork", 0);
-
-    if (!peer.Accept(60s)) return Fail("the program did not connect", pid);
-    const auto nickLine = peer.WaitForLine("NICK ", 30s);
-    if (!nickLine) return Fail("the program did not register", pid);
-    const std::string nick = NickOf(nickLine->line);
-    peer.SendAll(bench_flood::RegistrationReply(nick));
-    if (!peer.WaitForLine(std::string(bench_flood::kChannel), 30s)) return Fail("the program did not join", pid);
-    peer.SendAll(bench_flood::JoinReply(nick, options.members));
-
-    const std::string flood = bench_flood::FloodTraffic(nick, options.members, options.lines);
-    const std::string end = "PING :flood-end\r\n:bench!~bench@127.0.0.1 PRIVMSG " + nick + " :\x01VERSION\x01\r\n";
-    const auto start = LoopbackPeer::Clock::now();
-    if (!peer.SendAll(flood) || !peer.SendAll(end)) return Fail("the program closed the connection", pid);
-    const auto pong = peer.WaitForLine("flood-end", 600s);
-    const auto version = peer.WaitForLine("\x01VERSION", 600s);
-    if (!pong || !version) return Fail("the program did not answer after the flood", pid);
-    const double peakMb = PeakRssMb(pid);
-    StopProgram(pid);
+    const std::optional<Figures> plain = Flood(options, false);
+    if (!plain) return 1;
+    const std::optional<Figures> logging = Flood(options, true);
+    if (!logging) return 1;
 
     const double lines = static_cast<double>(options.lines);
-    std::printf("flood_lines_per_second: %.0f lines/s\n", lines / Seconds(version->when - start));
-    std::printf("flood_read_lines_per_second: %.0f lines/s\n", lines / Seconds(pong->when - start));
-    std::printf("flood_seconds: %.3f s\n", Seconds(version->when - start));
+    std::printf("flood_lines_per_second: %.0f lines/s\n", lines / plain->seconds);
+    std::printf("flood_lines_per_second_logging: %.0f lines/s\n", lines / logging->seconds);
+    std::printf("flood_read_lines_per_second: %.0f lines/s\n", lines / plain->readSeconds);
+    std::printf("flood_seconds: %.3f s\n", plain->seconds);
     // How far the UI thread trailed the socket when the flood ended: the time from reading the
     // PING to having shown every line before it.
-    std::printf("flood_ui_backlog_ms: %.0f ms\n", 1000 * Seconds(version->when - pong->when));
-    std::printf("flood_peak_rss_mb: %.1f MB\n", peakMb);
+    std::printf("flood_ui_backlog_ms: %.0f ms\n", 1000 * (plain->seconds - plain->readSeconds));
+    std::printf("flood_peak_rss_mb: %.1f MB\n", plain->peakMb);
     return 0;
 }

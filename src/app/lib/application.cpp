@@ -11,6 +11,7 @@
 #include "dcc/transfers.h"
 #include "engine/server.h"
 #include "engine/utf_text.h"
+#include "logs/chat_logs.h"
 #include "scripting/powershell_runner.h"
 #include "scripting/qt/dbus_automation.h"
 #include "scripting/qt/qt_script_runners.h"
@@ -63,6 +64,8 @@ Application::Application()
             m_dispatcher.Post([] { RefreshAllWindows(); });
         }
     });
+    // Chat logs start before the first session shows a line.
+    logs::StartChatLogs(m_dispatcher);
     m_window = std::make_unique<MainWindow>(WindowServices{m_dispatcher, m_services, &m_hooks});
     // Dialogs belong to the main window.
     m_services.SetOwner(m_window.get());
@@ -88,6 +91,8 @@ Application::~Application()
     // can join their session threads as they go.
     scripting::InterruptAllScripts();
     m_window.reset();
+    // Every session is closed now: the logs get their last lines and their files are closed.
+    logs::StopChatLogs();
     // Transfers still running end now: their connections are shut down and their workers joined
     // while the services they report to are still there.
     dcc::SetListChanged(nullptr);

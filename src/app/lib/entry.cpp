@@ -8,6 +8,7 @@
 #include "app/lib/termination_signals.h"
 #include "scripting/script_interrupts.h"
 #include "scripting/scripts_list.h"
+#include "settings/chat_logs_setting.h"
 #include "settings/data_folder.h"
 #include "settings/default_servers.h"
 #include "settings/settings_notice.h"
@@ -51,6 +52,7 @@ bool PrepareDataFolder(const CommandLine& commandLine)
                             : settings::DefaultDataFolder();
     if (!folder || !settings::DefaultKeyFolder()) return false;
     settings::SetDataFolder(*folder);
+    settings::SetLogsFolder(settings::ChosenLogsFolder(commandLine.dataDir ? *folder : std::filesystem::path()));
     // A folder that cannot be made shows as a failed save, which the user is told of.
     settings::CreateFolder(*folder);
     return true;

@@ -7,6 +7,7 @@
 #include "dcc/files_list.h"
 #include "engine/server.h"
 #include "engine/session_list.h"
+#include "logs/chat_logs.h"
 #include "pages/chat/chat_page.h"
 #include "pages/files/files_page.h"
 #include "pages/scripts/scripts_page.h"
@@ -230,6 +231,7 @@ void MainWindow::ShowSettings()
 {
     auto* page = new pages::SettingsPage([](int size) { ApplyLetterSize(size); }, m_contentFrame);
     page->Model().SetTimeColumnApplier([] { ApplyTimeColumn(); });
+    page->Model().SetKeepLogsApplier([] { logs::ApplyChatLogSetting(); });
     ShowPage(page);
 }
 

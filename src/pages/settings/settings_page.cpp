@@ -72,6 +72,8 @@ void SettingsPage::BuildLayout()
     for (int format = 0; format < settings::kTimeFormatCount; ++format) {
         m_timeFormat->addItem(render_qt::FormatLineTime(example, format));
     }
+    m_keepLogs = new QCheckBox(QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::KeepLogsCaption)), this);
+    m_keepLogs->setObjectName(QStringLiteral("KeepLogsBox"));
     m_language = new QComboBox(this);
     for (const LanguageItem& item : m_model.LanguageItems()) {
         m_language->addItem(QString::fromStdU16String(item.name), QString::fromStdU16String(item.tag));
@@ -85,6 +87,7 @@ void SettingsPage::BuildLayout()
     form->addRow(Caption(62), m_letterSize);
     form->addRow(QString(), m_showTimes);
     form->addRow(QString::fromStdU16String(TimeFormatCaption()), m_timeFormat);
+    form->addRow(QString(), m_keepLogs);
     form->addRow(Caption(61), m_language);
 
     auto* formHolder = new QWidget(this);
@@ -104,6 +107,7 @@ void SettingsPage::BuildLayout()
     }
     connect(m_letterSize, &QSpinBox::valueChanged, this, [this](int value) { m_model.SetLetterSize(value); });
     connect(m_showTimes, &QCheckBox::toggled, this, [this](bool shown) { m_model.SetTimeColumn(shown); });
+    connect(m_keepLogs, &QCheckBox::toggled, this, [this](bool keep) { m_model.SetKeepLogs(keep); });
     connect(m_timeFormat, &QComboBox::activated, this, [this](int index) { m_model.SetTimeFormat(index); });
     connect(m_language, &QComboBox::activated, this, [this](int index) { m_model.SetWhatLanguage(index); });
 }
@@ -197,6 +201,10 @@ void SettingsPage::Show(std::string_view property)
     if (all || property == "TimeColumn") {
         const QSignalBlocker quiet(m_showTimes);
         m_showTimes->setChecked(m_model.TimeColumn());
+    }
+    if (all || property == "KeepLogs") {
+        const QSignalBlocker quiet(m_keepLogs);
+        m_keepLogs->setChecked(m_model.KeepLogs());
     }
     if (all || property == "TimeFormat") {
         const QSignalBlocker quiet(m_timeFormat);

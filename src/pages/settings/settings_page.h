@@ -29,6 +29,7 @@ public:
     QSpinBox* LetterSizeBox() const { return m_letterSize; }
     QCheckBox* ShowTimesBox() const { return m_showTimes; }
     QComboBox* TimeFormatBox() const { return m_timeFormat; }
+    QCheckBox* KeepLogsBox() const { return m_keepLogs; }
     QComboBox* LanguageBox() const { return m_language; }
     QSpinBox* SendBurstBox() const { return m_sendBurst; }
     QSpinBox* SendIntervalBox() const { return m_sendInterval; }
@@ -54,6 +55,7 @@ private:
     QSpinBox* m_letterSize = nullptr;
     QCheckBox* m_showTimes = nullptr;
     QComboBox* m_timeFormat = nullptr;
+    QCheckBox* m_keepLogs = nullptr;
     QComboBox* m_language = nullptr;
     QSpinBox* m_sendBurst = nullptr;
     QSpinBox* m_sendInterval = nullptr;

@@ -1,6 +1,7 @@
 // Reads and writes the settings page's values straight in the settings document.
 #include "pages/settings/model/settings_page_model.h"
 
+#include "settings/chat_logs_setting.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
 #include "settings/time_column.h"
@@ -176,6 +177,24 @@ void SettingsPageModel::TimeColumnChanged(std::string_view property)
     Raise(property);
     if (m_applyTimeColumn) {
         m_applyTimeColumn();
+    }
+}
+
+bool SettingsPageModel::KeepLogs() const
+{
+    return settings::ReadKeepLogs();
+}
+
+void SettingsPageModel::SetKeepLogs(bool keep)
+{
+    if (keep == KeepLogs()) {
+        return;
+    }
+    settings::WriteKeepLogs(keep);
+    settings::SaveSettings();
+    Raise("KeepLogs");
+    if (m_applyKeepLogs) {
+        m_applyKeepLogs();
     }
 }
 

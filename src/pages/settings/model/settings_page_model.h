@@ -1,5 +1,5 @@
-// The settings page as a view-model: identity, kick reason, letter size, time column, pace of sending
-// and UI language.
+// The settings page as a view-model: identity, kick reason, letter size, time column, chat logs,
+// pace of sending and UI language.
 #pragma once
 
 #include <functional>
@@ -22,6 +22,7 @@ public:
     using PropertyChanged = std::function<void(std::string_view name)>;
     using LetterSizeApplier = std::function<void(int size)>;
     using TimeColumnApplier = std::function<void()>;
+    using KeepLogsApplier = std::function<void()>;
 
     // applyLetterSize is told a new letter size so the open chat pages take it.
     explicit SettingsPageModel(LetterSizeApplier applyLetterSize = {});
@@ -67,6 +68,12 @@ public:
     void SetTimeColumn(bool shown);
     int TimeFormat() const;
     void SetTimeFormat(int format);
+    // Told after the chat log setting changed, so logging starts or stops at once.
+    void SetKeepLogsApplier(KeepLogsApplier apply) { m_applyKeepLogs = std::move(apply); }
+    // Whether every shown line is appended to a log file (off by default); setting the stored
+    // value again does nothing.
+    bool KeepLogs() const;
+    void SetKeepLogs(bool keep);
 
     // The items of the language box, in the string table's order.
     const std::vector<LanguageItem>& LanguageItems() const { return m_languages; }
@@ -86,6 +93,7 @@ private:
 
     LetterSizeApplier m_applyLetterSize;
     TimeColumnApplier m_applyTimeColumn;
+    KeepLogsApplier m_applyKeepLogs;
     std::vector<LanguageItem> m_languages;
 };
 
