@@ -346,8 +346,10 @@ TEST_F(ChatPageTest, ReceivedLinesShowTheirTimeWhileTheSettingsSaySo)
 {
     Join("#test", "bob");
     const auto window = Session().FindWindow(u"#test");
+    // The join has stored lines already: wait for this one, so that it comes before ours.
+    const std::size_t before = window->lines.Size();
     Receive("@time=2011-10-19T16:40:51.620Z :bob!b@host.example PRIVMSG #test :from the past\r\n",
-            [&] { return window->lines.Size() > 0; });
+            [&] { return window->lines.Size() > before; });
     Say("#test", "hello");
     render_qt::ChatTextView* chat = m_page->ChatArea();
     ASSERT_GE(chat->LineCount(), 2u);
