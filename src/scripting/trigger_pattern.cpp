@@ -73,6 +73,17 @@ bool CallsGroups(std::string_view pattern)
     return false;
 }
 
+// Empty alternatives and groups: "(|", "|)", "||", "()", "(?:|". Compiled code can loop without
+// end on nests of them (the match limit does not stop it), where the interpreter stops at its
+// limit, so such patterns are matched by the interpreter too.
+bool HasEmptyBranches(std::string_view pattern)
+{
+    for (const std::string_view piece : {"(|", "|)", "||", "()", "(?:|"}) {
+        if (pattern.find(piece) != std::string_view::npos) return true;
+    }
+    return false;
+}
+
 CompiledPattern Compile(std::string_view pattern)
 {
     CompiledPattern compiled;
@@ -84,9 +95,9 @@ CompiledPattern Compile(std::string_view pattern)
         compiled.error = PatternError{ErrorMessage(errorCode), errorOffset};
         return compiled;
     }
-    // Without JIT (not built in, no executable memory, or a pattern that calls groups) the
-    // interpreter matches instead.
-    if (!CallsGroups(pattern)) pcre2_jit_compile(compiled.code.get(), PCRE2_JIT_COMPLETE);
+    // Without JIT (not built in, no executable memory, a pattern that calls groups or has empty
+    // branches) the interpreter matches instead.
+    if (!CallsGroups(pattern) && !HasEmptyBranches(pattern)) pcre2_jit_compile(compiled.code.get(), PCRE2_JIT_COMPLETE);
     return compiled;
 }
 
