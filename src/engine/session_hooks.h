@@ -45,6 +45,18 @@ public:
         (void)utf8;
         (void)time;
     }
+    // UI thread: a message received live in window asks for the user: it names the user's nick
+    // or a highlight word, or it came privately (window is then the sender's query). text is
+    // the message as said, without formatting codes removed. History lines never come here.
+    // The app raises a desktop notification when the window is not in front of the user.
+    virtual void Attention(ChatPageModel& page, const IRCWINDOW& window, std::u16string_view sender,
+                           std::u16string_view text)
+    {
+        (void)page;
+        (void)window;
+        (void)sender;
+        (void)text;
+    }
 };
 
 }  // namespace parlix::engine

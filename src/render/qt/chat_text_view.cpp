@@ -384,6 +384,26 @@ void ChatTextView::ScrollToTop()
     LayoutChanged();
 }
 
+void ChatTextView::ShowLine(std::size_t line)
+{
+    if (m_lines.Empty()) return;
+    // A little of what came before stays in view, so the line is read in its context.
+    constexpr std::size_t kContextLines = 3;
+    line = std::min(line, m_lines.Size() - 1);
+    m_follow = false;
+    m_topLine = line > kContextLines ? line - kContextLines : 0;
+    m_topOffset = 0;
+    FollowIfAtEnd();
+    LayoutChanged();
+}
+
+void ChatTextView::SetFindMarks(const QString& query, std::optional<std::size_t> current)
+{
+    m_findQuery = query;
+    m_findCurrent = query.isEmpty() ? std::nullopt : current;
+    viewport()->update();
+}
+
 void ChatTextView::LayoutChanged()
 {
     ScheduleSync();

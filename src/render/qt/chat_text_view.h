@@ -51,6 +51,14 @@ public:
     void ReplaceLines(const std::vector<std::string_view>& utf8Lines, const std::vector<std::int64_t>& times = {});
     void ScrollToEnd();
     void ScrollToTop();
+    // Scrolls so that line stands a few lines below the top of the view (the find bar's and the
+    // search results' target); the view stops following the end.
+    void ShowLine(std::size_t line);
+    // Highlights every match of query (plain text, letter case ignored) in the lines drawn, and
+    // the line current more strongly; an empty query takes every mark away.
+    void SetFindMarks(const QString& query, std::optional<std::size_t> current);
+    const QString& FindQuery() const { return m_findQuery; }
+    std::optional<std::size_t> FindCurrentLine() const { return m_findCurrent; }
     // Scrolls by pages (negative: back), as PgUp and PgDown do.
     void ScrollPage(int pages);
 
@@ -183,6 +191,9 @@ private:
     // Times ready to draw, by minute (by second when seconds are shown): a screenful of lines
     // needs few of them, and repaints find them ready. See DrawnTimeOf.
     mutable std::unordered_map<std::int64_t, QStaticText> m_drawnTimes;
+
+    QString m_findQuery;
+    std::optional<std::size_t> m_findCurrent;
 
     bool m_follow = true;
     std::size_t m_topLine = 0;
