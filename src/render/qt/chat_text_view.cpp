@@ -410,7 +410,7 @@ QColor ChatTextView::FindMarkColour(bool dark, bool current)
 {
     // Amber tints: the text colour of either theme stays readable on them, and the current
     // line's stand out from the rest.
-    if (dark) return current ? QColor(0x9a, 0x5b, 0x00) : QColor(0x52, 0x45, 0x16);
+    if (dark) return current ? QColor(0x9a, 0x5b, 0x00) : QColor(0x63, 0x52, 0x16);
     return current ? QColor(0xff, 0xb3, 0x47) : QColor(0xff, 0xe8, 0x8c);
 }
 
