@@ -1,16 +1,17 @@
-// The find bar over the chat area: a search field, where the current match stands, and buttons
-// to step through the matches and to close.
+// The find bar over the chat area: search field, current match, step and close buttons.
 #include "pages/chat/find_bar.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollBar>
 #include <QStyle>
 #include <QToolButton>
 
+#include <algorithm>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "render/plain_line.h"
 #include "render/qt/chat_text_view.h"

@@ -1,5 +1,4 @@
-// The find bar over the chat area: a search field, where the current match stands, and buttons
-// to step through the matches and to close.
+// The find bar over the chat area: search field, current match, step and close buttons.
 #pragma once
 
 #include <QFrame>
