@@ -88,6 +88,12 @@ constexpr Table kEnglish = {
     u"Keep chat logs",
     u"Chat log stopped for this window: %1 could not be written (%2).",
     u"Some lines were left out of the chat logs: the disk could not keep up with the chat.",
+    u"Find",
+    u"%1 of %2",
+    u"No matches",
+    u"Older match (Enter); after the oldest, the newest",
+    u"Newer match (Shift+Enter); after the newest, the oldest",
+    u"Close (Escape)",
 };
 
 constexpr Table kArabic = {
@@ -163,6 +169,12 @@ constexpr Table kArabic = {
     u"الاحتفاظ بسجلات المحادثة",
     u"توقف سجل المحادثة لهذه النافذة: تعذرت الكتابة إلى %1 (%2).",
     u"لم تُكتب بعض الأسطر في سجلات المحادثة: لم يواكب القرص سرعة المحادثة.",
+    u"بحث",
+    u"%1 من %2",
+    u"لا توجد نتائج",
+    u"النتيجة الأقدم (Enter)؛ بعد الأقدم تأتي الأحدث",
+    u"النتيجة الأحدث (Shift+Enter)؛ بعد الأحدث تأتي الأقدم",
+    u"إغلاق (Escape)",
 };
 
 constexpr Table kChinese = {
@@ -236,6 +248,12 @@ constexpr Table kChinese = {
     u"保存聊天记录",
     u"此窗口的聊天记录已停止：无法写入 %1（%2）。",
     u"部分行未写入聊天记录：磁盘跟不上聊天的速度。",
+    u"查找",
+    u"第 %1 个，共 %2 个",
+    u"无匹配项",
+    u"更早的匹配 (Enter)；最早的之后回到最新的",
+    u"更新的匹配 (Shift+Enter)；最新的之后回到最早的",
+    u"关闭 (Escape)",
 };
 
 constexpr Table kGerman = {
@@ -313,6 +331,12 @@ constexpr Table kGerman = {
     u"Chatprotokolle speichern",
     u"Chatprotokoll für dieses Fenster beendet: %1 konnte nicht geschrieben werden (%2).",
     u"Einige Zeilen fehlen in den Chatprotokollen: Der Datenträger kam mit dem Chat nicht mit.",
+    u"Suchen",
+    u"%1 von %2",
+    u"Keine Treffer",
+    u"Älterer Treffer (Enter); nach dem ältesten folgt der neueste",
+    u"Neuerer Treffer (Umschalt+Enter); nach dem neuesten folgt der älteste",
+    u"Schließen (Escape)",
 };
 
 constexpr Table kGreek = {
@@ -390,6 +414,12 @@ constexpr Table kGreek = {
     u"Διατήρηση αρχείων καταγραφής συνομιλίας",
     u"Η καταγραφή συνομιλίας για αυτό το παράθυρο σταμάτησε: δεν ήταν δυνατή η εγγραφή στο %1 (%2).",
     u"Ορισμένες γραμμές παραλείφθηκαν από τα αρχεία καταγραφής: ο δίσκος δεν μπορούσε να ακολουθήσει τη συνομιλία.",
+    u"Εύρεση",
+    u"%1 από %2",
+    u"Δεν βρέθηκαν αποτελέσματα",
+    u"Παλαιότερο αποτέλεσμα (Enter)· μετά το παλαιότερο, το νεότερο",
+    u"Νεότερο αποτέλεσμα (Shift+Enter)· μετά το νεότερο, το παλαιότερο",
+    u"Κλείσιμο (Escape)",
 };
 
 constexpr Table kSpanish = {
@@ -467,6 +497,12 @@ constexpr Table kSpanish = {
     u"Guardar registros del chat",
     u"Registro del chat detenido para esta ventana: no se pudo escribir %1 (%2).",
     u"Algunas líneas no se guardaron en los registros del chat: el disco no pudo seguir el ritmo del chat.",
+    u"Buscar",
+    u"%1 de %2",
+    u"Sin coincidencias",
+    u"Coincidencia anterior (Intro); tras la más antigua, la más reciente",
+    u"Coincidencia más reciente (Mayús+Intro); tras la más reciente, la más antigua",
+    u"Cerrar (Escape)",
 };
 
 constexpr Table kFrench = {
@@ -545,6 +581,12 @@ constexpr Table kFrench = {
     u"Conserver les journaux de discussion",
     u"Journal de discussion arrêté pour cette fenêtre : impossible d’écrire %1 (%2).",
     u"Certaines lignes manquent dans les journaux de discussion : le disque n’a pas suivi le rythme de la discussion.",
+    u"Rechercher",
+    u"%1 sur %2",
+    u"Aucun résultat",
+    u"Résultat plus ancien (Entrée) ; après le plus ancien, le plus récent",
+    u"Résultat plus récent (Maj+Entrée) ; après le plus récent, le plus ancien",
+    u"Fermer (Échap)",
 };
 
 constexpr Table kRussian = {
@@ -621,6 +663,12 @@ constexpr Table kRussian = {
     u"Сохранять журналы чата",
     u"Журнал чата для этого окна остановлен: не удалось записать %1 (%2).",
     u"Некоторые строки не попали в журналы чата: диск не успевал за чатом.",
+    u"Найти",
+    u"%1 из %2",
+    u"Совпадений нет",
+    u"Более раннее совпадение (Enter); после самого раннего — самое новое",
+    u"Более новое совпадение (Shift+Enter); после самого нового — самое раннее",
+    u"Закрыть (Escape)",
 };
 
 constexpr Table kHindi = {
@@ -696,6 +744,12 @@ constexpr Table kHindi = {
     u"चैट लॉग रखें",
     u"इस विंडो का चैट लॉग रुक गया: %1 नहीं लिखा जा सका (%2)।",
     u"कुछ पंक्तियाँ चैट लॉग में नहीं लिखी गईं: डिस्क चैट की गति के साथ नहीं चल सकी।",
+    u"खोजें",
+    u"%2 में से %1",
+    u"कोई मिलान नहीं",
+    u"पुराना मिलान (Enter); सबसे पुराने के बाद सबसे नया",
+    u"नया मिलान (Shift+Enter); सबसे नए के बाद सबसे पुराना",
+    u"बंद करें (Escape)",
 };
 
 struct NumberedTable {

@@ -132,8 +132,17 @@ enum class UiMessage {
     ChatLogStopped,
     // The disk took the chat logs slower than the chat came in, so lines were left out of them.
     ChatLogLinesDropped,
+    // The chat area's find bar: the search field's placeholder, %1 the current match of %2
+    // matching lines, the label when no line matches, and the tooltips of its older, newer and
+    // close buttons.
+    FindPlaceholder,
+    FindPosition,
+    FindNoMatches,
+    FindOlderTip,
+    FindNewerTip,
+    FindCloseTip,
 };
-inline constexpr int kUiMessageCount = 69;
+inline constexpr int kUiMessageCount = 75;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

@@ -1,6 +1,9 @@
 // The chat page's keyboard on the offscreen platform: Tab completion in the input box, the tab
-// keys (Ctrl+PgUp, Ctrl+PgDown, Ctrl+W, Alt+A) and paging the chat area from the input box.
+// keys (Ctrl+PgUp, Ctrl+PgDown, Ctrl+W, Alt+A), paging the chat area from the input box and the
+// find bar (Ctrl+F, Escape).
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -8,6 +11,7 @@
 #include <string>
 
 #include "pages/chat/chat_input_box.h"
+#include "pages/chat/find_bar.h"
 #include "pages/chat_page_fixture.h"
 #include "render/qt/chat_text_view.h"
 
@@ -124,6 +128,29 @@ TEST_F(ChatPageKeysTest, PageKeysInTheInputBoxScrollTheChatArea)
     Press(Qt::Key_PageDown);
     Press(Qt::Key_PageDown);
     EXPECT_TRUE(chat->IsFollowingEnd());
+}
+
+TEST_F(ChatPageKeysTest, CtrlFOpensTheFindBarAndEscapeGivesTheInputItsFocusBack)
+{
+    Join("#a", "bob");
+    Say("#a", "where is the Needle");
+    Say("#a", "not here");
+    Activate();
+    FindBar* finder = m_page->Finder();
+    Press(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(finder->IsOpen());
+    EXPECT_EQ(QApplication::focusWidget(), finder->Field());
+    QTest::keyClicks(finder->Field(), QStringLiteral("needle"));
+    finder->SearchNow();
+    EXPECT_EQ(finder->PositionLabel()->text(), u"1 of 1");
+
+    QTest::keyClick(finder->Field(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(finder->Field()->selectedText(), u"needle");
+
+    QTest::keyClick(finder->Field(), Qt::Key_Escape);
+    EXPECT_FALSE(finder->IsOpen());
+    EXPECT_TRUE(m_page->ChatArea()->FindQuery().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), m_page->Input());
 }
 
 }  // namespace

@@ -496,5 +496,39 @@ TEST_F(ChatTextViewTest, VeryLongLinesAreDrawnCutAndCopiedWhole)
     }
 }
 
+// The tint lies behind the matched characters of the drawn text, whatever codes the stored line
+// holds, and the current line's is the stronger one, in either theme. Spaces are sampled, so no
+// letter covers the tint.
+TEST_F(ChatTextViewTest, FindMarksTintTheMatchesAndTheCurrentLineMore)
+{
+    QPalette palette = m_view.palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    m_view.setPalette(palette);
+    for (const bool dark : {false, true}) {
+        m_view.SetThemeSource([dark] { return dark; });
+        Show({"say hi there", "\x02" "Hi\x02 There, HI THERE", "hi  nothing"});
+        m_view.SetFindMarks(QStringLiteral("hi there"), 1);
+        const QImage image = m_view.viewport()->grab().toImage();
+        const double scale = image.devicePixelRatio();
+        const auto colourAt = [&](std::size_t line, int position) {
+            const QPoint centre = CharCentre(line, position);
+            return image.pixelColor(int(centre.x() * scale), int(centre.y() * scale));
+        };
+        const QColor other = ChatTextView::FindMarkColour(dark, false);
+        const QColor current = ChatTextView::FindMarkColour(dark, true);
+        EXPECT_NE(other, current);
+        EXPECT_EQ(colourAt(0, 6), other) << dark;
+        EXPECT_EQ(colourAt(1, 2), current) << dark;
+        EXPECT_EQ(colourAt(1, 12), current) << dark;
+        EXPECT_EQ(colourAt(1, 9), QColor(Qt::white)) << dark;  // the space between the matches
+        EXPECT_EQ(colourAt(2, 2), QColor(Qt::white)) << dark;
+
+        m_view.SetFindMarks(QString(), std::nullopt);
+        const QImage cleared = m_view.viewport()->grab().toImage();
+        const QPoint centre = CharCentre(0, 6);
+        EXPECT_EQ(cleared.pixelColor(int(centre.x() * scale), int(centre.y() * scale)), QColor(Qt::white)) << dark;
+    }
+}
+
 }  // namespace
 }  // namespace parlix::render_qt

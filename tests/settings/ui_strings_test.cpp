@@ -160,6 +160,12 @@ constexpr MessageCase kMessageCases[] = {
     {"KeepLogsCaption", UiMessage::KeepLogsCaption, u""},
     {"ChatLogStopped", UiMessage::ChatLogStopped, u"%1%2"},
     {"ChatLogLinesDropped", UiMessage::ChatLogLinesDropped, u""},
+    {"FindPlaceholder", UiMessage::FindPlaceholder, u""},
+    {"FindPosition", UiMessage::FindPosition, u"%1%2"},
+    {"FindNoMatches", UiMessage::FindNoMatches, u""},
+    {"FindOlderTip", UiMessage::FindOlderTip, u""},
+    {"FindNewerTip", UiMessage::FindNewerTip, u""},
+    {"FindCloseTip", UiMessage::FindCloseTip, u""},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").

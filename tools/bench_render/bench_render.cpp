@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pages/chat/model/find_matches.h"
 #include "render/display_line_parser.h"
 #include "render/qt/chat_text_view.h"
 
@@ -273,6 +274,29 @@ void LongLines()
     std::printf("render_long_motd_64_memory_beyond_text_mb: %.1f MB\n", HeapAndMappedMb() - before - storedMb);
 }
 
+// The find bar's pass over a window of a million lines, read from the chat view's own store, as
+// typing a new query runs it. A rare query, so the time is the reading and not the result list.
+void FindSpeed()
+{
+    constexpr std::size_t kLines = 1'000'000;
+    ChatTextView view;
+    const std::vector<std::string> lines = MakeLines(kLines, 80);
+    view.ReplaceLines(Views(lines));
+    const auto lineAt = [&view](std::size_t line) { return view.StoredText(line); };
+    std::vector<double> runs;
+    std::size_t found = 0;
+    for (int run = 0; run < 5; ++run) {
+        parlix::pages::FindMatches matches;
+        const double start = ThreadCpuSeconds();
+        matches.Search("AWAY 1234", view.LineCount(), lineAt);
+        runs.push_back((ThreadCpuSeconds() - start) * 1000.0);
+        found = matches.Count();
+    }
+    std::sort(runs.begin(), runs.end());
+    std::printf("find_1m_lines_ms: %.2f ms\n", runs[runs.size() / 2]);
+    std::fprintf(stderr, "(%zu matching lines)\n", found);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -284,5 +308,6 @@ int main(int argc, char** argv)
     AppendSpeed();
     Memory();
     LongLines();
+    FindSpeed();
     return 0;
 }

@@ -1,12 +1,15 @@
-// The chat page's pictures: the server window, a busy channel, a query and the chatbot.
+// The chat page's pictures: the server window, a busy channel, a query, the find bar and the
+// chatbot.
 #include "chat_page_shots.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "engine/chat_page_model.h"
 #include "engine/server.h"
 #include "pages/chat/chat_page.h"
 #include "pages/chat/chatbot_dialog.h"
+#include "pages/chat/find_bar.h"
 
 namespace parlix::tools {
 
@@ -53,6 +56,21 @@ bool SaveChatPageShots(pages::ChatPage& page, const QString& suffix, const std::
     Show(page, query);
     saved &= save(QStringLiteral("chat-query-") + suffix);
     Show(page, channel);
+    return saved;
+}
+
+bool SaveFindBarShot(pages::ChatPage& page, const QString& suffix, const std::function<bool(const QString&)>& save)
+{
+    const int channel = IndexOf(*page.Session(), u"#parlix");
+    if (channel < 1) return false;
+    Show(page, channel);
+    pages::FindBar* finder = page.Finder();
+    finder->Open();
+    finder->Field()->setText(QStringLiteral("the"));
+    finder->SearchNow();
+    finder->ShowOlder();
+    const bool saved = save(QStringLiteral("chat-find-") + suffix);
+    finder->Close();
     return saved;
 }
 

@@ -1,4 +1,5 @@
-// The chat page's pictures: the server window, a busy channel, a query and the chatbot.
+// The chat page's pictures: the server window, a busy channel, a query, the find bar and the
+// chatbot.
 #pragma once
 
 #include <QString>
@@ -23,6 +24,10 @@ bool ChatDemoComplete(const engine::SERVER& session);
 // away), its server window and the query "ada", and saves each through save with the names
 // "chat-channel-", "chat-server-" and "chat-query-" followed by suffix. True when all were saved.
 bool SaveChatPageShots(pages::ChatPage& page, const QString& suffix, const std::function<bool(const QString&)>& save);
+
+// The channel "#parlix" with the find bar open on a word that several lines hold, one step back
+// from the newest match, saved through save as "chat-find-" + suffix. The bar is closed again.
+bool SaveFindBarShot(pages::ChatPage& page, const QString& suffix, const std::function<bool(const QString&)>& save);
 
 // The chatbot's "AIChat" dialog filled in (an address, a masked key, a model), saved through
 // saveWidget as "chat-ai-dialog-" + suffix, then the page with the chatbot running (its toggle

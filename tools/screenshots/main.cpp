@@ -135,6 +135,7 @@ int main(int argc, char** argv)
         window.Navigate(parlix::app::SessionTag(session->Handle()));
         const auto saveWindow = [&](const QString& name) { return Save(window, output, name); };
         allSaved &= parlix::tools::SaveChatPageShots(*chat, tail, saveWindow);
+        allSaved &= parlix::tools::SaveFindBarShot(*chat, tail, saveWindow);
         allSaved &= parlix::tools::SaveChatbotShots(
             *chat, tail, saveWindow, [&](QWidget& widget, const QString& name) { return Save(widget, output, name); });
     }

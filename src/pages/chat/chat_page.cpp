@@ -21,6 +21,7 @@
 #include "pages/chat/chatbot_dialog.h"
 #include "pages/chat/chat_view_adapter.h"
 #include "pages/chat/connection_bar.h"
+#include "pages/chat/find_bar.h"
 #include "pages/chat/input_dialog.h"
 #include "pages/chat/names_pane.h"
 #include "pages/chat/nick_menu.h"
@@ -110,6 +111,7 @@ void ChatPage::BuildLayout()
     m_topic->setObjectName(QStringLiteral("TopicBar"));
     m_chat = new render_qt::ChatTextView(this);
     m_chat->setObjectName(QStringLiteral("ChatTextBlock"));
+    m_find = new FindBar(m_chat);
     m_resizer = new controls::Resizer(this);
     m_resizer->SetOrientation(controls::SplitOrientation::Vertical);
     m_names = new NamesPane(this);

@@ -38,6 +38,7 @@ class ChatToolbar;
 class ChatbotDialog;
 class ChatViewAdapter;
 class ConnectionBar;
+class FindBar;
 class InputDialog;
 class NamesPane;
 class SuggestionList;
@@ -80,6 +81,8 @@ public:
 
     render_qt::ChatTextView* ChatArea() const { return m_chat; }
     render_qt::TopicBar* TopicArea() const { return m_topic; }
+    // The find bar over the chat area (Ctrl+F), hidden until opened.
+    FindBar* Finder() const { return m_find; }
     ChatInputBox* Input() const { return m_input; }
     QPushButton* SendButton() const { return m_send; }
     QTabBar* Tabs() const { return m_tabs; }
@@ -150,6 +153,7 @@ private:
     ChatToolbar* m_queryBar = nullptr;
     render_qt::TopicBar* m_topic = nullptr;
     render_qt::ChatTextView* m_chat = nullptr;
+    FindBar* m_find = nullptr;
     controls::Resizer* m_resizer = nullptr;
     NamesPane* m_names = nullptr;
     ChatInputBox* m_input = nullptr;

@@ -1,9 +1,10 @@
-// The chat page's keyboard: window and tab keys, sending, and the keys the input box passes on.
+// The chat page's keyboard: window and tab keys, sending, the find bar, and the keys the input box passes on.
 #include "pages/chat/chat_page.h"
 
 #include <QShortcut>
 
 #include "pages/chat/chat_input_box.h"
+#include "pages/chat/find_bar.h"
 #include "pages/chat/suggestion_list.h"
 #include "render/qt/chat_text_view.h"
 
@@ -32,6 +33,8 @@ void ChatPage::AddAccelerators()
     add(QKeySequence(Qt::CTRL | Qt::Key_PageDown), [this] { m_viewModel->StepTab(1); });
     add(QKeySequence(Qt::CTRL | Qt::Key_W), [this] { m_viewModel->CloseSelectedTab(); });
     add(QKeySequence(Qt::ALT | Qt::Key_A), [this] { m_viewModel->SelectNextActive(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { m_find->Open(); });
+    m_find->SetClosedHandler([this] { m_input->setFocus(Qt::OtherFocusReason); });
 }
 
 bool ChatPage::OnInputKey(int key)

@@ -61,6 +61,7 @@ void ChatTextView::AppendLine(std::string_view utf8Line, int style, std::optiona
     m_lines.Append(utf8Line, style, IsDark(), time);
     m_contentHeight.reset();
     ScheduleAppendRepaint();
+    emit LineAppended(m_lines.Size() - 1);
 }
 
 void ChatTextView::ReplaceLines(const std::vector<std::string_view>& utf8Lines, const std::vector<std::int64_t>& times)
@@ -75,6 +76,7 @@ void ChatTextView::ReplaceLines(const std::vector<std::string_view>& utf8Lines, 
     m_topLine = 0;
     m_topOffset = 0;
     LayoutChanged();
+    emit LinesReplaced();
 }
 
 void ChatTextView::RenderLine(QStringView line, int startItalic)
@@ -404,6 +406,21 @@ void ChatTextView::SetFindMarks(const QString& query, std::optional<std::size_t>
     viewport()->update();
 }
 
+QColor ChatTextView::FindMarkColour(bool dark, bool current)
+{
+    // Amber tints: the text colour of either theme stays readable on them, and the current
+    // line's stand out from the rest.
+    if (dark) return current ? QColor(0x9a, 0x5b, 0x00) : QColor(0x63, 0x52, 0x16);
+    return current ? QColor(0xff, 0xb3, 0x47) : QColor(0xff, 0xe8, 0x8c);
+}
+
+std::optional<std::size_t> ChatTextView::BottomLine() const
+{
+    const std::vector<PlacedLine> placed = Place();
+    if (placed.empty()) return std::nullopt;
+    return placed.back().line;
+}
+
 void ChatTextView::LayoutChanged()
 {
     ScheduleSync();
@@ -512,6 +529,9 @@ void ChatTextView::paintEvent(QPaintEvent* event)
             selectionStart = placed.line == from.line ? from.offset : 0;
             selectionEnd = placed.line == to.line ? to.offset : static_cast<int>(layout.Text().size());
         }
+        if (!m_findQuery.isEmpty()) {
+            PaintFindMarks(painter, layout, QPointF(textLeft, placed.top), placed.line == m_findCurrent);
+        }
         layout.Draw(painter, QPointF(textLeft, placed.top), selectionStart, selectionEnd, palette());
         // Beside the first row of the line, in the same font, so both share the baseline. Set
         // for each time: drawing the paragraph may leave its own pen and font behind.
@@ -519,6 +539,21 @@ void ChatTextView::paintEvent(QPaintEvent* event)
             painter.setFont(font);
             painter.setPen(timeColour);
             painter.drawStaticText(QPointF(kPadding, placed.top), *time);
+        }
+    }
+}
+
+// The marks are found in the drawn text, so they fall on what the reader sees, whatever codes
+// the stored line holds between the letters.
+void ChatTextView::PaintFindMarks(QPainter& painter, const ParagraphLayout& layout, QPointF origin, bool current) const
+{
+    const QColor colour = FindMarkColour(IsDark(), current);
+    const QString& text = layout.Text();
+    const qsizetype length = m_findQuery.size();
+    for (qsizetype at = text.indexOf(m_findQuery, 0, Qt::CaseInsensitive); at >= 0;
+         at = text.indexOf(m_findQuery, at + length, Qt::CaseInsensitive)) {
+        for (const QRectF& box : layout.RangeRects(static_cast<int>(at), static_cast<int>(at + length))) {
+            painter.fillRect(box.translated(origin), colour);
         }
     }
 }

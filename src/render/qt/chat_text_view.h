@@ -3,6 +3,7 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QColor>
 #include <QPoint>
 #include <QRect>
 #include <QStaticText>
@@ -25,6 +26,7 @@
 #include "render/qt/time_text.h"
 
 class QMenu;
+class QPainter;
 
 namespace parlix::render_qt {
 
@@ -59,6 +61,8 @@ public:
     void SetFindMarks(const QString& query, std::optional<std::size_t> current);
     const QString& FindQuery() const { return m_findQuery; }
     std::optional<std::size_t> FindCurrentLine() const { return m_findCurrent; }
+    // The tint behind a match: light or dark theme, on the current line or another.
+    static QColor FindMarkColour(bool dark, bool current);
     // Scrolls by pages (negative: back), as PgUp and PgDown do.
     void ScrollPage(int pages);
 
@@ -98,6 +102,10 @@ public:
     QMenu* CreateContextMenu(QWidget* parent);
 
     std::size_t LineCount() const { return m_lines.Size(); }
+    // A line as stored: UTF-8 with its formatting codes, valid until the lines are replaced.
+    std::string_view StoredText(std::size_t line) const { return m_lines.At(line).text; }
+    // The newest line drawn, wholly or in part; none while there are no lines.
+    std::optional<std::size_t> BottomLine() const;
     bool IsFollowingEnd() const { return m_follow; }
     // Where a line is drawn, in viewport coordinates, when any part of it is visible.
     std::optional<QRect> LineRect(std::size_t line) const;
@@ -106,6 +114,12 @@ public:
     // Height that all lines need at this viewport width. Lays out every line afresh (the answer
     // for the last width asked is kept), so it is meant for short contents such as the topic bar.
     int ContentHeight(int viewportWidth) const;
+
+signals:
+    // A line was added at the end (AppendLine, RenderLine); line is its index.
+    void LineAppended(std::size_t line);
+    // Every line was replaced (ReplaceLines, RebuildChatArea).
+    void LinesReplaced();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -156,6 +170,8 @@ private:
     std::vector<render::LineElement> ElementsOf(std::size_t line) const;
     // The drawn text of a line (see BuildDrawnText), the positions of selections.
     QString TextOf(std::size_t line) const;
+    // Tints every match of the find query in a drawn paragraph whose top left is origin.
+    void PaintFindMarks(QPainter& painter, const ParagraphLayout& layout, QPointF origin, bool current) const;
 
     std::vector<PlacedLine> PlaceFromTop() const;
     std::vector<PlacedLine> PlaceFromEnd() const;

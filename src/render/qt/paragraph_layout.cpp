@@ -189,6 +189,22 @@ std::optional<QRectF> ParagraphLayout::CharacterRect(int position) const
     return std::nullopt;
 }
 
+std::vector<QRectF> ParagraphLayout::RangeRects(int start, int end) const
+{
+    std::vector<QRectF> boxes;
+    for (int index : m_shownLines) {
+        const QTextLine line = m_layout.lineAt(index);
+        const int from = std::max(start, line.textStart());
+        const int to = std::min(end, line.textStart() + line.textLength());
+        if (from >= to) continue;
+        // The same cursor positions the selection is drawn between.
+        const qreal left = line.cursorToX(from);
+        const qreal right = line.cursorToX(to);
+        boxes.emplace_back(std::min(left, right), line.y(), std::abs(right - left), line.height());
+    }
+    return boxes;
+}
+
 // Break fillers end words for the boundary finder, but a run they were put into is one word.
 std::pair<int, int> ParagraphLayout::WordAt(int position) const
 {

@@ -42,6 +42,9 @@ public:
     std::optional<std::pair<int, QString>> LinkAt(QPointF point) const;
     // The box of the character at position, relative to the paragraph.
     std::optional<QRectF> CharacterRect(int position) const;
+    // The boxes that the characters [start, end) take, one per laid-out line they reach,
+    // relative to the paragraph.
+    std::vector<QRectF> RangeRects(int start, int end) const;
     // The word around position as [start, end), for double-click selection.
     std::pair<int, int> WordAt(int position) const;
 

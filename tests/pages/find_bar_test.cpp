@@ -1,0 +1,138 @@
+// The find bar over a real chat view on the offscreen platform: stepping through a long window,
+// lines that arrive, window switches and closing.
+#include "pages/chat/find_bar.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "render/qt/chat_text_view.h"
+#include "support/ui_language.h"
+
+namespace parlix::pages {
+namespace {
+
+class FindBarTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_view.resize(600, 300);
+        m_view.show();
+        m_bar->SetClosedHandler([this] { ++m_closed; });
+    }
+
+    void Show(const std::vector<std::string>& lines)
+    {
+        const std::vector<std::string_view> views(lines.begin(), lines.end());
+        m_view.ReplaceLines(views);
+        QApplication::processEvents();
+    }
+
+    void Find(const QString& text)
+    {
+        m_bar->Open();
+        m_bar->Field()->setText(text);
+        m_bar->SearchNow();
+    }
+
+    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(m_bar->Field(), key, modifiers);
+    }
+
+    QString Label() const { return m_bar->PositionLabel()->text(); }
+
+    // The line is drawn whole inside the view.
+    bool InView(std::size_t line) const
+    {
+        const auto rect = m_view.LineRect(line);
+        return rect && m_view.viewport()->rect().contains(*rect);
+    }
+
+    test::ScopedUiLanguage m_english{u"9"};
+    render_qt::ChatTextView m_view;
+    FindBar* m_bar = new FindBar(&m_view);
+    int m_closed = 0;
+};
+
+TEST_F(FindBarTest, StepsThroughALongWindowOlderWithEnterNewerWithShiftEnterWrapping)
+{
+    std::vector<std::string> lines;
+    lines.reserve(200'000);
+    for (int i = 0; i < 200'000; ++i) lines.push_back("<bob> line " + std::to_string(i) + " of the chat");
+    lines[1'000] = "<amy> a NEEDLE here";
+    lines[90'000] = "<bob> ne\x02" "ed\x02le";
+    lines[150'000] = "<eve> needles";
+    Show(lines);
+
+    Find(QStringLiteral("Needle"));
+    EXPECT_EQ(Label(), u"3 of 3");
+    EXPECT_EQ(m_view.FindQuery(), u"Needle");
+
+    struct Case {
+        const char* name;
+        Qt::KeyboardModifiers modifiers;
+        std::size_t line;
+        const char16_t* label;
+    };
+    const Case cases[] = {
+        {"enter_goes_older", Qt::NoModifier, 90'000, u"2 of 3"},
+        {"enter_again", Qt::NoModifier, 1'000, u"1 of 3"},
+        {"enter_wraps_to_the_newest", Qt::NoModifier, 150'000, u"3 of 3"},
+        {"shift_enter_wraps_to_the_oldest", Qt::ShiftModifier, 1'000, u"1 of 3"},
+        {"shift_enter_goes_newer", Qt::ShiftModifier, 90'000, u"2 of 3"},
+    };
+    for (const Case& c : cases) {
+        Press(Qt::Key_Return, c.modifiers);
+        EXPECT_EQ(m_view.FindCurrentLine(), c.line) << c.name;
+        EXPECT_TRUE(InView(c.line)) << c.name;
+        EXPECT_EQ(Label(), QString::fromUtf16(c.label)) << c.name;
+    }
+
+    // Typing picks the newest match at or above the bottom of what is shown.
+    m_view.ShowLine(100'000);
+    Find(QStringLiteral("needl"));
+    EXPECT_EQ(m_view.FindCurrentLine(), 90'000u);
+    EXPECT_EQ(Label(), u"2 of 3");
+}
+
+TEST_F(FindBarTest, CountsArrivingLinesAndSearchesAnotherWindowAgain)
+{
+    Show({"a cat", "a dog"});
+    Find(QStringLiteral("zebra"));
+    EXPECT_EQ(Label(), u"No matches");
+
+    Find(QStringLiteral("cat"));
+    EXPECT_EQ(Label(), u"1 of 1");
+    m_view.AppendLine("\x02" "CAT\x02 again", 0);
+    m_view.AppendLine("nothing", 0);
+    EXPECT_EQ(Label(), u"1 of 2");
+    EXPECT_EQ(m_view.FindCurrentLine(), 0u);
+
+    Show({"cat", "bird", "cats", "bird"});
+    EXPECT_EQ(Label(), u"2 of 2");
+    EXPECT_EQ(m_view.FindCurrentLine(), 2u);
+}
+
+TEST_F(FindBarTest, EscapeClosesTheBarAndTakesTheMarksAway)
+{
+    Show({"a cat", "a dog"});
+    Find(QStringLiteral("cat"));
+    ASSERT_TRUE(m_bar->isVisible());
+    Press(Qt::Key_Escape);
+    EXPECT_FALSE(m_bar->IsOpen());
+    EXPECT_FALSE(m_bar->isVisible());
+    EXPECT_TRUE(m_view.FindQuery().isEmpty());
+    EXPECT_EQ(m_view.FindCurrentLine(), std::nullopt);
+    EXPECT_EQ(m_closed, 1);
+    m_view.AppendLine("another cat", 0);
+    EXPECT_EQ(m_bar->Matches().Count(), 0u);
+}
+
+}  // namespace
+}  // namespace parlix::pages
