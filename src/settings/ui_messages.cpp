@@ -88,6 +88,11 @@ constexpr Table kEnglish = {
     u"Keep chat logs",
     u"Chat log stopped for this window: %1 could not be written (%2).",
     u"Some lines were left out of the chat logs: the disk could not keep up with the chat.",
+    u"Show desktop notifications",
+    u"A notification pops up when someone mentions you or writes to you privately while that window is not in front of you.",
+    u"%1 in %2",
+    u"Private message from %1",
+    u"Show",
 };
 
 constexpr Table kArabic = {
@@ -163,6 +168,11 @@ constexpr Table kArabic = {
     u"الاحتفاظ بسجلات المحادثة",
     u"توقف سجل المحادثة لهذه النافذة: تعذرت الكتابة إلى %1 (%2).",
     u"لم تُكتب بعض الأسطر في سجلات المحادثة: لم يواكب القرص سرعة المحادثة.",
+    u"إظهار إشعارات سطح المكتب",
+    u"يظهر إشعار عندما يذكرك أحد أو يراسلك بشكل خاص بينما لا تكون تلك النافذة أمامك.",
+    u"%1 في %2",
+    u"رسالة خاصة من %1",
+    u"إظهار",
 };
 
 constexpr Table kChinese = {
@@ -236,6 +246,11 @@ constexpr Table kChinese = {
     u"保存聊天记录",
     u"此窗口的聊天记录已停止：无法写入 %1（%2）。",
     u"部分行未写入聊天记录：磁盘跟不上聊天的速度。",
+    u"显示桌面通知",
+    u"当有人提到你或私信你，而该窗口不在你面前时，会弹出通知。",
+    u"%1 在 %2",
+    u"来自 %1 的私信",
+    u"显示",
 };
 
 constexpr Table kGerman = {
@@ -313,6 +328,11 @@ constexpr Table kGerman = {
     u"Chatprotokolle speichern",
     u"Chatprotokoll für dieses Fenster beendet: %1 konnte nicht geschrieben werden (%2).",
     u"Einige Zeilen fehlen in den Chatprotokollen: Der Datenträger kam mit dem Chat nicht mit.",
+    u"Desktop-Benachrichtigungen anzeigen",
+    u"Eine Benachrichtigung erscheint, wenn Sie jemand erwähnt oder Ihnen privat schreibt, während dieses Fenster nicht im Vordergrund ist.",
+    u"%1 schreibt in %2",
+    u"Private Nachricht von %1",
+    u"Anzeigen",
 };
 
 constexpr Table kGreek = {
@@ -390,6 +410,11 @@ constexpr Table kGreek = {
     u"Διατήρηση αρχείων καταγραφής συνομιλίας",
     u"Η καταγραφή συνομιλίας για αυτό το παράθυρο σταμάτησε: δεν ήταν δυνατή η εγγραφή στο %1 (%2).",
     u"Ορισμένες γραμμές παραλείφθηκαν από τα αρχεία καταγραφής: ο δίσκος δεν μπορούσε να ακολουθήσει τη συνομιλία.",
+    u"Εμφάνιση ειδοποιήσεων επιφάνειας εργασίας",
+    u"Εμφανίζεται ειδοποίηση όταν κάποιος σας αναφέρει ή σας γράφει ιδιωτικά ενώ εκείνο το παράθυρο δεν είναι μπροστά σας.",
+    u"%1 στο %2",
+    u"Ιδιωτικό μήνυμα από %1",
+    u"Εμφάνιση",
 };
 
 constexpr Table kSpanish = {
@@ -467,6 +492,11 @@ constexpr Table kSpanish = {
     u"Guardar registros del chat",
     u"Registro del chat detenido para esta ventana: no se pudo escribir %1 (%2).",
     u"Algunas líneas no se guardaron en los registros del chat: el disco no pudo seguir el ritmo del chat.",
+    u"Mostrar notificaciones de escritorio",
+    u"Aparece una notificación cuando alguien le menciona o le escribe en privado mientras esa ventana no está en primer plano.",
+    u"%1 en %2",
+    u"Mensaje privado de %1",
+    u"Mostrar",
 };
 
 constexpr Table kFrench = {
@@ -545,6 +575,11 @@ constexpr Table kFrench = {
     u"Conserver les journaux de discussion",
     u"Journal de discussion arrêté pour cette fenêtre : impossible d’écrire %1 (%2).",
     u"Certaines lignes manquent dans les journaux de discussion : le disque n’a pas suivi le rythme de la discussion.",
+    u"Afficher les notifications du bureau",
+    u"Une notification apparaît quand quelqu’un vous mentionne ou vous écrit en privé alors que cette fenêtre n’est pas au premier plan.",
+    u"%1 dans %2",
+    u"Message privé de %1",
+    u"Afficher",
 };
 
 constexpr Table kRussian = {
@@ -621,6 +656,11 @@ constexpr Table kRussian = {
     u"Сохранять журналы чата",
     u"Журнал чата для этого окна остановлен: не удалось записать %1 (%2).",
     u"Некоторые строки не попали в журналы чата: диск не успевал за чатом.",
+    u"Показывать уведомления на рабочем столе",
+    u"Уведомление появляется, когда кто-то упоминает вас или пишет вам лично, а это окно не на переднем плане.",
+    u"%1 в %2",
+    u"Личное сообщение от %1",
+    u"Показать",
 };
 
 constexpr Table kHindi = {
@@ -696,6 +736,11 @@ constexpr Table kHindi = {
     u"चैट लॉग रखें",
     u"इस विंडो का चैट लॉग रुक गया: %1 नहीं लिखा जा सका (%2)।",
     u"कुछ पंक्तियाँ चैट लॉग में नहीं लिखी गईं: डिस्क चैट की गति के साथ नहीं चल सकी।",
+    u"डेस्कटॉप सूचनाएँ दिखाएँ",
+    u"जब कोई आपका उल्लेख करे या आपको निजी संदेश भेजे और वह विंडो आपके सामने न हो, तब एक सूचना दिखाई देती है।",
+    u"%2 में %1",
+    u"%1 से निजी संदेश",
+    u"दिखाएँ",
 };
 
 struct NumberedTable {

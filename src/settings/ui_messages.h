@@ -132,8 +132,16 @@ enum class UiMessage {
     ChatLogStopped,
     // The disk took the chat logs slower than the chat came in, so lines were left out of them.
     ChatLogLinesDropped,
+    // The settings page's tick for desktop notifications, and its tooltip.
+    NotificationsCaption,
+    NotificationsToolTip,
+    // A desktop notification's title: %1 the sender, %2 the channel; %1 the sender of a private
+    // message. Then the notification's button that shows the window.
+    NotificationInChannel,
+    NotificationPrivate,
+    NotificationShow,
 };
-inline constexpr int kUiMessageCount = 69;
+inline constexpr int kUiMessageCount = 74;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).
