@@ -94,6 +94,7 @@ protected:
     }
     void TearDown() override
     {
+        if (m_bus.Address().isEmpty()) return;
         m_window.reset();
         m_notifications.reset();
         QDBusConnection::connectToBus(m_bus.Address(), kServerConnection)
