@@ -94,6 +94,11 @@ constexpr Table kEnglish = {
     u"Older match (Enter); after the oldest, the newest",
     u"Newer match (Shift+Enter); after the newest, the oldest",
     u"Close (Escape)",
+    u"Show desktop notifications",
+    u"A notification pops up when someone mentions you or writes to you privately while that window is not in front of you.",
+    u"%1 in %2",
+    u"Private message from %1",
+    u"Show",
 };
 
 constexpr Table kArabic = {
@@ -175,6 +180,11 @@ constexpr Table kArabic = {
     u"النتيجة الأقدم (Enter)؛ بعد الأقدم تأتي الأحدث",
     u"النتيجة الأحدث (Shift+Enter)؛ بعد الأحدث تأتي الأقدم",
     u"إغلاق (Escape)",
+    u"إظهار إشعارات سطح المكتب",
+    u"يظهر إشعار عندما يذكرك أحد أو يراسلك بشكل خاص بينما لا تكون تلك النافذة أمامك.",
+    u"%1 في %2",
+    u"رسالة خاصة من %1",
+    u"إظهار",
 };
 
 constexpr Table kChinese = {
@@ -254,6 +264,11 @@ constexpr Table kChinese = {
     u"更早的匹配 (Enter)；最早的之后回到最新的",
     u"更新的匹配 (Shift+Enter)；最新的之后回到最早的",
     u"关闭 (Escape)",
+    u"显示桌面通知",
+    u"当有人提到你或私信你，而该窗口不在你面前时，会弹出通知。",
+    u"%1 在 %2",
+    u"来自 %1 的私信",
+    u"显示",
 };
 
 constexpr Table kGerman = {
@@ -337,6 +352,11 @@ constexpr Table kGerman = {
     u"Älterer Treffer (Enter); nach dem ältesten folgt der neueste",
     u"Neuerer Treffer (Umschalt+Enter); nach dem neuesten folgt der älteste",
     u"Schließen (Escape)",
+    u"Desktop-Benachrichtigungen anzeigen",
+    u"Eine Benachrichtigung erscheint, wenn Sie jemand erwähnt oder Ihnen privat schreibt, während dieses Fenster nicht im Vordergrund ist.",
+    u"%1 schreibt in %2",
+    u"Private Nachricht von %1",
+    u"Anzeigen",
 };
 
 constexpr Table kGreek = {
@@ -420,6 +440,11 @@ constexpr Table kGreek = {
     u"Παλαιότερο αποτέλεσμα (Enter)· μετά το παλαιότερο, το νεότερο",
     u"Νεότερο αποτέλεσμα (Shift+Enter)· μετά το νεότερο, το παλαιότερο",
     u"Κλείσιμο (Escape)",
+    u"Εμφάνιση ειδοποιήσεων επιφάνειας εργασίας",
+    u"Εμφανίζεται ειδοποίηση όταν κάποιος σας αναφέρει ή σας γράφει ιδιωτικά ενώ εκείνο το παράθυρο δεν είναι μπροστά σας.",
+    u"%1 στο %2",
+    u"Ιδιωτικό μήνυμα από %1",
+    u"Εμφάνιση",
 };
 
 constexpr Table kSpanish = {
@@ -503,6 +528,11 @@ constexpr Table kSpanish = {
     u"Coincidencia anterior (Intro); tras la más antigua, la más reciente",
     u"Coincidencia más reciente (Mayús+Intro); tras la más reciente, la más antigua",
     u"Cerrar (Escape)",
+    u"Mostrar notificaciones de escritorio",
+    u"Aparece una notificación cuando alguien le menciona o le escribe en privado mientras esa ventana no está en primer plano.",
+    u"%1 en %2",
+    u"Mensaje privado de %1",
+    u"Mostrar",
 };
 
 constexpr Table kFrench = {
@@ -587,6 +617,11 @@ constexpr Table kFrench = {
     u"Résultat plus ancien (Entrée) ; après le plus ancien, le plus récent",
     u"Résultat plus récent (Maj+Entrée) ; après le plus récent, le plus ancien",
     u"Fermer (Échap)",
+    u"Afficher les notifications du bureau",
+    u"Une notification apparaît quand quelqu’un vous mentionne ou vous écrit en privé alors que cette fenêtre n’est pas au premier plan.",
+    u"%1 dans %2",
+    u"Message privé de %1",
+    u"Afficher",
 };
 
 constexpr Table kRussian = {
@@ -669,6 +704,11 @@ constexpr Table kRussian = {
     u"Более раннее совпадение (Enter); после самого раннего — самое новое",
     u"Более новое совпадение (Shift+Enter); после самого нового — самое раннее",
     u"Закрыть (Escape)",
+    u"Показывать уведомления на рабочем столе",
+    u"Уведомление появляется, когда кто-то упоминает вас или пишет вам лично, а это окно не на переднем плане.",
+    u"%1 в %2",
+    u"Личное сообщение от %1",
+    u"Показать",
 };
 
 constexpr Table kHindi = {
@@ -750,6 +790,11 @@ constexpr Table kHindi = {
     u"पुराना मिलान (Enter); सबसे पुराने के बाद सबसे नया",
     u"नया मिलान (Shift+Enter); सबसे नए के बाद सबसे पुराना",
     u"बंद करें (Escape)",
+    u"डेस्कटॉप सूचनाएँ दिखाएँ",
+    u"जब कोई आपका उल्लेख करे या आपको निजी संदेश भेजे और वह विंडो आपके सामने न हो, तब एक सूचना दिखाई देती है।",
+    u"%2 में %1",
+    u"%1 से निजी संदेश",
+    u"दिखाएँ",
 };
 
 struct NumberedTable {

@@ -141,8 +141,16 @@ enum class UiMessage {
     FindOlderTip,
     FindNewerTip,
     FindCloseTip,
+    // The settings page's tick for desktop notifications, and its tooltip.
+    NotificationsCaption,
+    NotificationsToolTip,
+    // A desktop notification's title: %1 the sender, %2 the channel; %1 the sender of a private
+    // message. Then the notification's button that shows the window.
+    NotificationInChannel,
+    NotificationPrivate,
+    NotificationShow,
 };
-inline constexpr int kUiMessageCount = 75;
+inline constexpr int kUiMessageCount = 80;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

@@ -1,9 +1,10 @@
 // The desktop theme read from a portal on a private session bus, and followed when it changes.
 #include "app/lib/system_theme.h"
 
+#include "support/qt/private_bus.h"
+
 #include <QDBusConnection>
 #include <QDBusMetaType>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -39,28 +40,7 @@ private:
     uint m_scheme;
 };
 
-// A dbus-daemon of the test's own, stopped at the end.
-class PrivateBus {
-public:
-    PrivateBus()
-    {
-        m_daemon.start(QStringLiteral("dbus-daemon"),
-                       {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        if (m_daemon.waitForStarted(5000) && m_daemon.waitForReadyRead(5000)) {
-            m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-        }
-    }
-    ~PrivateBus()
-    {
-        m_daemon.terminate();
-        m_daemon.waitForFinished(5000);
-    }
-    const QString& Address() const { return m_address; }
-
-private:
-    QProcess m_daemon;
-    QString m_address;
-};
+using test::PrivateBus;
 
 TEST(PortalThemeSource, ReadsTheSchemeAtStartAndFollowsChanges)
 {

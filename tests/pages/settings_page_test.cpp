@@ -211,6 +211,23 @@ TEST_F(SettingsPageTest, KeepLogsTickIsSavedAndAppliedOnChange)
     EXPECT_FALSE(page.KeepLogsBox()->isChecked());
 }
 
+TEST_F(SettingsPageTest, NotificationsTickIsOnByDefaultAndSaved)
+{
+    SettingsPage page;
+    page.show();
+    EXPECT_TRUE(page.NotificationsBox()->isChecked()) << "on by default";
+    EXPECT_FALSE(page.NotificationsBox()->toolTip().isEmpty());
+
+    QTest::mouseClick(page.NotificationsBox(), Qt::LeftButton, {}, QPoint(6, page.NotificationsBox()->height() / 2));
+    EXPECT_FALSE(page.NotificationsBox()->isChecked());
+    Reload();
+    EXPECT_EQ(settings::ParseRootInt(keys::kNotifications), 0);
+
+    LoadFile("Notifications=\"yes\"");
+    page.Model().Refresh();
+    EXPECT_TRUE(page.NotificationsBox()->isChecked()) << "an unreadable value is the default";
+}
+
 TEST_F(SettingsPageTest, UnreadableTimeColumnValuesShowTheDefaults)
 {
     LoadFile("TimeColumn=\"yes\" TimeFormat=\"9\"");

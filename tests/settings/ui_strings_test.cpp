@@ -166,6 +166,11 @@ constexpr MessageCase kMessageCases[] = {
     {"FindOlderTip", UiMessage::FindOlderTip, u""},
     {"FindNewerTip", UiMessage::FindNewerTip, u""},
     {"FindCloseTip", UiMessage::FindCloseTip, u""},
+    {"NotificationsCaption", UiMessage::NotificationsCaption, u""},
+    {"NotificationsToolTip", UiMessage::NotificationsToolTip, u""},
+    {"NotificationInChannel", UiMessage::NotificationInChannel, u"%1%2"},
+    {"NotificationPrivate", UiMessage::NotificationPrivate, u"%1"},
+    {"NotificationShow", UiMessage::NotificationShow, u""},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").

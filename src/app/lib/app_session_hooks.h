@@ -1,7 +1,9 @@
-// The app's hooks into every session: startup commands, user scripts, the chatbot and file offers.
+// The app's hooks into every session: startup commands, user scripts, the chatbot, file offers and
+// desktop notifications.
 #pragma once
 
 #include "ai/chatbot.h"
+#include "app/lib/desktop_notifications.h"
 #include "dcc/files_list.h"
 #include "engine/chat_page_model.h"
 #include "logs/chat_logs.h"
@@ -11,9 +13,11 @@ namespace parlix::app {
 
 // One instance serves every chat page: the startup commands (command processor), the trigger
 // check and stopping of user scripts, private messages to the page's chatbot, file offers
-// into the process-wide files list, and the chat logs.
+// into the process-wide files list, the chat logs, and desktop notifications once they are set.
 class AppSessionHooks : public scripting::ScriptSessionHooks {
 public:
+    void SetNotifications(DesktopNotifications* notifications) { m_notifications = notifications; }
+
     void RecordDccOffer(engine::ChatPageModel& page, const engine::NICK& sender, std::string_view request) override
     {
         (void)page;
@@ -31,6 +35,15 @@ public:
     {
         logs::LogStoredLine(*page.Session(), window, utf8, time);
     }
+
+    void Attention(engine::ChatPageModel& page, const engine::IRCWINDOW& window, std::u16string_view sender,
+                   std::u16string_view text) override
+    {
+        if (m_notifications) m_notifications->Attention(page, window, sender, text);
+    }
+
+private:
+    DesktopNotifications* m_notifications = nullptr;
 };
 
 }  // namespace parlix::app

@@ -56,6 +56,9 @@ Application::Application()
     scripting::InstallWaitPump();
     // Scripts in other processes reach the program here; without a session bus it works on without.
     scripting::StartAutomationBus();
+    // Mentions and private messages in windows out of sight pop up on the desktop.
+    m_notifications = std::make_unique<DesktopNotifications>(QDBusConnection::sessionBus());
+    m_hooks.SetNotifications(m_notifications.get());
     // Every change of the files list (a new offer, a cancelled one) shows on the windows' badges.
     dcc::SetListChanged([this] {
         if (m_dispatcher.IsUiThread()) {

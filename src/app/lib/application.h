@@ -43,6 +43,7 @@ public:
 private:
     QtUiDispatcher m_dispatcher;
     QtUiServices m_services;
+    std::unique_ptr<DesktopNotifications> m_notifications;
     AppSessionHooks m_hooks;
     std::shared_ptr<PortalThemeSource> m_themeSource;
     std::unique_ptr<MainWindow> m_window;

@@ -74,6 +74,11 @@ void SettingsPage::BuildLayout()
     }
     m_keepLogs = new QCheckBox(QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::KeepLogsCaption)), this);
     m_keepLogs->setObjectName(QStringLiteral("KeepLogsBox"));
+    m_notifications = new QCheckBox(
+        QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::NotificationsCaption)), this);
+    m_notifications->setObjectName(QStringLiteral("NotificationsBox"));
+    m_notifications->setToolTip(
+        QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::NotificationsToolTip)));
     m_language = new QComboBox(this);
     for (const LanguageItem& item : m_model.LanguageItems()) {
         m_language->addItem(QString::fromStdU16String(item.name), QString::fromStdU16String(item.tag));
@@ -88,6 +93,7 @@ void SettingsPage::BuildLayout()
     form->addRow(QString(), m_showTimes);
     form->addRow(QString::fromStdU16String(TimeFormatCaption()), m_timeFormat);
     form->addRow(QString(), m_keepLogs);
+    form->addRow(QString(), m_notifications);
     form->addRow(Caption(61), m_language);
 
     auto* formHolder = new QWidget(this);
@@ -108,6 +114,7 @@ void SettingsPage::BuildLayout()
     connect(m_letterSize, &QSpinBox::valueChanged, this, [this](int value) { m_model.SetLetterSize(value); });
     connect(m_showTimes, &QCheckBox::toggled, this, [this](bool shown) { m_model.SetTimeColumn(shown); });
     connect(m_keepLogs, &QCheckBox::toggled, this, [this](bool keep) { m_model.SetKeepLogs(keep); });
+    connect(m_notifications, &QCheckBox::toggled, this, [this](bool show) { m_model.SetShowNotifications(show); });
     connect(m_timeFormat, &QComboBox::activated, this, [this](int index) { m_model.SetTimeFormat(index); });
     connect(m_language, &QComboBox::activated, this, [this](int index) { m_model.SetWhatLanguage(index); });
 }
@@ -205,6 +212,10 @@ void SettingsPage::Show(std::string_view property)
     if (all || property == "KeepLogs") {
         const QSignalBlocker quiet(m_keepLogs);
         m_keepLogs->setChecked(m_model.KeepLogs());
+    }
+    if (all || property == "ShowNotifications") {
+        const QSignalBlocker quiet(m_notifications);
+        m_notifications->setChecked(m_model.ShowNotifications());
     }
     if (all || property == "TimeFormat") {
         const QSignalBlocker quiet(m_timeFormat);

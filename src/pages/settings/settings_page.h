@@ -1,5 +1,5 @@
-// The settings page widget: identity, kick reason, letter size, time column, language and pace of
-// sending.
+// The settings page widget: identity, kick reason, letter size, time column, chat logs, desktop
+// notifications, language and pace of sending.
 #pragma once
 
 #include "pages/settings/model/settings_page_model.h"
@@ -30,6 +30,7 @@ public:
     QCheckBox* ShowTimesBox() const { return m_showTimes; }
     QComboBox* TimeFormatBox() const { return m_timeFormat; }
     QCheckBox* KeepLogsBox() const { return m_keepLogs; }
+    QCheckBox* NotificationsBox() const { return m_notifications; }
     QComboBox* LanguageBox() const { return m_language; }
     QSpinBox* SendBurstBox() const { return m_sendBurst; }
     QSpinBox* SendIntervalBox() const { return m_sendInterval; }
@@ -56,6 +57,7 @@ private:
     QCheckBox* m_showTimes = nullptr;
     QComboBox* m_timeFormat = nullptr;
     QCheckBox* m_keepLogs = nullptr;
+    QCheckBox* m_notifications = nullptr;
     QComboBox* m_language = nullptr;
     QSpinBox* m_sendBurst = nullptr;
     QSpinBox* m_sendInterval = nullptr;

@@ -2,6 +2,7 @@
 #include "pages/settings/model/settings_page_model.h"
 
 #include "settings/chat_logs_setting.h"
+#include "settings/notifications_setting.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
 #include "settings/time_column.h"
@@ -196,6 +197,21 @@ void SettingsPageModel::SetKeepLogs(bool keep)
     if (m_applyKeepLogs) {
         m_applyKeepLogs();
     }
+}
+
+bool SettingsPageModel::ShowNotifications() const
+{
+    return settings::ReadShowNotifications();
+}
+
+void SettingsPageModel::SetShowNotifications(bool show)
+{
+    if (show == ShowNotifications()) {
+        return;
+    }
+    settings::WriteShowNotifications(show);
+    settings::SaveSettings();
+    Raise("ShowNotifications");
 }
 
 int LanguageTagNumber(std::u16string_view tag)

@@ -1,5 +1,5 @@
 // The settings page as a view-model: identity, kick reason, letter size, time column, chat logs,
-// pace of sending and UI language.
+// desktop notifications, pace of sending and UI language.
 #pragma once
 
 #include <functional>
@@ -74,6 +74,10 @@ public:
     // value again does nothing.
     bool KeepLogs() const;
     void SetKeepLogs(bool keep);
+    // Whether mentions and private messages in windows not in front raise desktop notifications
+    // (on by default); setting the stored value again does nothing.
+    bool ShowNotifications() const;
+    void SetShowNotifications(bool show);
 
     // The items of the language box, in the string table's order.
     const std::vector<LanguageItem>& LanguageItems() const { return m_languages; }
