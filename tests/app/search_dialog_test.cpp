@@ -7,6 +7,7 @@
 #include "engine/chat_page_model.h"
 #include "engine/irc_window.h"
 #include "engine/server.h"
+#include "pages/chat/chat_input_box.h"
 #include "pages/chat/chat_page.h"
 #include "pages/servers/servers_page.h"
 #include "pages/search/search_dialog.h"
@@ -104,9 +105,12 @@ protected:
 
 TEST_F(SearchDialogTest, TheShortcutOpensTheSearchOverEveryWindow)
 {
+    // Pressed while typing in a chat page's input line.
+    Window().Navigate(SessionTag(m_libera->Session()->Handle()));
     Window().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
-    QTest::keyClick(&Window(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    m_libera->Input()->setFocus();
+    QTest::keyClick(m_libera->Input(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
     auto* dialog = Window().findChild<pages::SearchDialog*>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
