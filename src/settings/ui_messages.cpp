@@ -99,6 +99,18 @@ constexpr Table kEnglish = {
     u"%1 in %2",
     u"Private message from %1",
     u"Show",
+    u"Search all windows",
+    u"Text to find in every window of every session",
+    u"Window",
+    u"Time",
+    u"Line",
+    u"%1 hits",
+    u"1 hit",
+    u"No hits",
+    u"Only the first %1 hits are shown",
+    u"This hit's session is closed: its line cannot be shown.",
+    u"This hit's window is closed: its line cannot be shown.",
+    u"This line is no longer there: its window was cleared.",
 };
 
 constexpr Table kArabic = {
@@ -185,6 +197,18 @@ constexpr Table kArabic = {
     u"%1 في %2",
     u"رسالة خاصة من %1",
     u"إظهار",
+    u"البحث في كل النوافذ",
+    u"نص للبحث عنه في كل نوافذ كل الجلسات",
+    u"النافذة",
+    u"الوقت",
+    u"السطر",
+    u"%1 نتيجة",
+    u"نتيجة واحدة",
+    u"لا نتائج",
+    u"تُعرض أول %1 نتيجة فقط",
+    u"جلسة هذه النتيجة مغلقة: لا يمكن عرض سطرها.",
+    u"نافذة هذه النتيجة مغلقة: لا يمكن عرض سطرها.",
+    u"هذا السطر لم يعد موجودًا: مُسحت نافذته.",
 };
 
 constexpr Table kChinese = {
@@ -269,6 +293,18 @@ constexpr Table kChinese = {
     u"%1 在 %2",
     u"来自 %1 的私信",
     u"显示",
+    u"搜索所有窗口",
+    u"要在所有会话的每个窗口中查找的文本",
+    u"窗口",
+    u"时间",
+    u"行",
+    u"%1 个结果",
+    u"1 个结果",
+    u"无结果",
+    u"仅显示前 %1 个结果",
+    u"此结果的会话已关闭：无法显示其所在行。",
+    u"此结果的窗口已关闭：无法显示其所在行。",
+    u"此行已不存在：其窗口已被清空。",
 };
 
 constexpr Table kGerman = {
@@ -357,6 +393,18 @@ constexpr Table kGerman = {
     u"%1 schreibt in %2",
     u"Private Nachricht von %1",
     u"Anzeigen",
+    u"Alle Fenster durchsuchen",
+    u"Text, der in jedem Fenster jeder Sitzung gesucht wird",
+    u"Fenster",
+    u"Zeit",
+    u"Zeile",
+    u"%1 Treffer",
+    u"1 Treffer",
+    u"Keine Treffer",
+    u"Nur die ersten %1 Treffer werden angezeigt",
+    u"Die Sitzung dieses Treffers ist geschlossen: Seine Zeile kann nicht angezeigt werden.",
+    u"Das Fenster dieses Treffers ist geschlossen: Seine Zeile kann nicht angezeigt werden.",
+    u"Diese Zeile gibt es nicht mehr: Ihr Fenster wurde geleert.",
 };
 
 constexpr Table kGreek = {
@@ -445,6 +493,18 @@ constexpr Table kGreek = {
     u"%1 στο %2",
     u"Ιδιωτικό μήνυμα από %1",
     u"Εμφάνιση",
+    u"Αναζήτηση σε όλα τα παράθυρα",
+    u"Κείμενο προς εύρεση σε κάθε παράθυρο κάθε συνεδρίας",
+    u"Παράθυρο",
+    u"Ώρα",
+    u"Γραμμή",
+    u"%1 αποτελέσματα",
+    u"1 αποτέλεσμα",
+    u"Κανένα αποτέλεσμα",
+    u"Εμφανίζονται μόνο τα πρώτα %1 αποτελέσματα",
+    u"Η συνεδρία αυτού του αποτελέσματος έκλεισε: η γραμμή του δεν μπορεί να εμφανιστεί.",
+    u"Το παράθυρο αυτού του αποτελέσματος έκλεισε: η γραμμή του δεν μπορεί να εμφανιστεί.",
+    u"Αυτή η γραμμή δεν υπάρχει πια: το παράθυρό της καθαρίστηκε.",
 };
 
 constexpr Table kSpanish = {
@@ -533,6 +593,18 @@ constexpr Table kSpanish = {
     u"%1 en %2",
     u"Mensaje privado de %1",
     u"Mostrar",
+    u"Buscar en todas las ventanas",
+    u"Texto que buscar en cada ventana de cada sesión",
+    u"Ventana",
+    u"Hora",
+    u"Línea",
+    u"%1 resultados",
+    u"1 resultado",
+    u"Sin resultados",
+    u"Solo se muestran los primeros %1 resultados",
+    u"La sesión de este resultado está cerrada: su línea no se puede mostrar.",
+    u"La ventana de este resultado está cerrada: su línea no se puede mostrar.",
+    u"Esta línea ya no existe: su ventana se vació.",
 };
 
 constexpr Table kFrench = {
@@ -622,6 +694,18 @@ constexpr Table kFrench = {
     u"%1 dans %2",
     u"Message privé de %1",
     u"Afficher",
+    u"Rechercher dans toutes les fenêtres",
+    u"Texte à chercher dans chaque fenêtre de chaque session",
+    u"Fenêtre",
+    u"Heure",
+    u"Ligne",
+    u"%1 résultats",
+    u"1 résultat",
+    u"Aucun résultat",
+    u"Seuls les %1 premiers résultats sont affichés",
+    u"La session de ce résultat est fermée : sa ligne ne peut pas être affichée.",
+    u"La fenêtre de ce résultat est fermée : sa ligne ne peut pas être affichée.",
+    u"Cette ligne n’existe plus : sa fenêtre a été vidée.",
 };
 
 constexpr Table kRussian = {
@@ -709,6 +793,18 @@ constexpr Table kRussian = {
     u"%1 в %2",
     u"Личное сообщение от %1",
     u"Показать",
+    u"Поиск во всех окнах",
+    u"Текст для поиска во всех окнах всех сеансов",
+    u"Окно",
+    u"Время",
+    u"Строка",
+    u"Найдено: %1",
+    u"Найдено: 1",
+    u"Ничего не найдено",
+    u"Показаны только первые %1 найденных строк",
+    u"Сеанс этой находки закрыт: её строку нельзя показать.",
+    u"Окно этой находки закрыто: её строку нельзя показать.",
+    u"Этой строки больше нет: её окно было очищено.",
 };
 
 constexpr Table kHindi = {
@@ -795,6 +891,18 @@ constexpr Table kHindi = {
     u"%2 में %1",
     u"%1 से निजी संदेश",
     u"दिखाएँ",
+    u"सभी विंडो में खोजें",
+    u"हर सत्र की हर विंडो में खोजने के लिए पाठ",
+    u"विंडो",
+    u"समय",
+    u"पंक्ति",
+    u"%1 परिणाम",
+    u"1 परिणाम",
+    u"कोई परिणाम नहीं",
+    u"केवल पहले %1 परिणाम दिखाए गए हैं",
+    u"इस परिणाम का सत्र बंद है: इसकी पंक्ति नहीं दिखाई जा सकती।",
+    u"इस परिणाम की विंडो बंद है: इसकी पंक्ति नहीं दिखाई जा सकती।",
+    u"यह पंक्ति अब नहीं है: इसकी विंडो साफ़ कर दी गई।",
 };
 
 struct NumberedTable {

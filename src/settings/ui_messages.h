@@ -149,8 +149,23 @@ enum class UiMessage {
     NotificationInChannel,
     NotificationPrivate,
     NotificationShow,
+    // The search over every window: the dialog's title, the field's hint and the result columns.
+    SearchTitle,
+    SearchPlaceholder,
+    SearchWindowColumn,
+    SearchTimeColumn,
+    SearchLineColumn,
+    // The search's status line: %1 hits found; one hit; none; only the first %1 of more shown.
+    SearchHits,
+    SearchOneHit,
+    SearchNoHits,
+    SearchHitsCapped,
+    // A chosen hit that cannot be shown: its session, its window or its line is gone.
+    SearchSessionGone,
+    SearchWindowGone,
+    SearchLineGone,
 };
-inline constexpr int kUiMessageCount = 80;
+inline constexpr int kUiMessageCount = 92;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

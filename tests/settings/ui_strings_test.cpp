@@ -171,6 +171,18 @@ constexpr MessageCase kMessageCases[] = {
     {"NotificationInChannel", UiMessage::NotificationInChannel, u"%1%2"},
     {"NotificationPrivate", UiMessage::NotificationPrivate, u"%1"},
     {"NotificationShow", UiMessage::NotificationShow, u""},
+    {"SearchTitle", UiMessage::SearchTitle, u""},
+    {"SearchPlaceholder", UiMessage::SearchPlaceholder, u""},
+    {"SearchWindowColumn", UiMessage::SearchWindowColumn, u""},
+    {"SearchTimeColumn", UiMessage::SearchTimeColumn, u""},
+    {"SearchLineColumn", UiMessage::SearchLineColumn, u""},
+    {"SearchHits", UiMessage::SearchHits, u"%1"},
+    {"SearchOneHit", UiMessage::SearchOneHit, u""},
+    {"SearchNoHits", UiMessage::SearchNoHits, u""},
+    {"SearchHitsCapped", UiMessage::SearchHitsCapped, u"%1"},
+    {"SearchSessionGone", UiMessage::SearchSessionGone, u""},
+    {"SearchWindowGone", UiMessage::SearchWindowGone, u""},
+    {"SearchLineGone", UiMessage::SearchLineGone, u""},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").

@@ -11,6 +11,7 @@
 #include "scripting/scripts_list.h"
 #include "pages/chat/chat_page.h"
 #include "pages/scripts/scripts_page.h"
+#include "pages/search/search_dialog.h"
 #include "pages/servers/servers_page.h"
 #include "settings/default_servers.h"
 #include "settings/settings_keys.h"
@@ -138,6 +139,12 @@ int main(int argc, char** argv)
         allSaved &= parlix::tools::SaveFindBarShot(*chat, tail, saveWindow);
         allSaved &= parlix::tools::SaveChatbotShots(
             *chat, tail, saveWindow, [&](QWidget& widget, const QString& name) { return Save(widget, output, name); });
+        // The search over every window, with the hits of the demo conversation.
+        parlix::pages::SearchDialog* search = window.OpenSearch();
+        search->Field()->setText(QStringLiteral("the"));
+        search->Search();
+        allSaved &= Save(*search, output, QStringLiteral("search-") + tail);
+        search->hide();
     }
     return allSaved ? 0 : 1;
 }

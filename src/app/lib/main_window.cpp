@@ -11,6 +11,7 @@
 #include "pages/chat/chat_page.h"
 #include "pages/files/files_page.h"
 #include "pages/scripts/scripts_page.h"
+#include "pages/search/search_dialog.h"
 #include "pages/servers/servers_page.h"
 #include "pages/settings/model/settings_caption.h"
 #include "pages/settings/settings_page.h"
@@ -22,8 +23,10 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStyle>
@@ -174,6 +177,22 @@ void MainWindow::BuildLayout()
     connect(m_themeButton, &QPushButton::clicked, this, &MainWindow::OnThemeButton);
     connect(m_scriptsButton, &QPushButton::clicked, this, &MainWindow::ShowScripts);
     connect(m_filesButton, &QPushButton::clicked, this, &MainWindow::ShowFiles);
+    auto* search = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), this);
+    search->setContext(Qt::WindowShortcut);
+    connect(search, &QShortcut::activated, this, &MainWindow::OpenSearch);
+}
+
+pages::SearchDialog* MainWindow::OpenSearch()
+{
+    if (!m_search) {
+        m_search = new pages::SearchDialog([](const engine::SERVER& session) { return RevealSessionPage(session); }, this);
+    }
+    m_search->show();
+    m_search->raise();
+    m_search->activateWindow();
+    m_search->Field()->setFocus();
+    m_search->Field()->selectAll();
+    return m_search;
 }
 
 void MainWindow::AddPageButton(QPushButton* button)

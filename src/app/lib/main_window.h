@@ -27,6 +27,7 @@ namespace parlix::pages {
 class ChatPage;
 class FilesPage;
 class ScriptsPage;
+class SearchDialog;
 class ServersPage;
 }  // namespace parlix::pages
 
@@ -82,6 +83,10 @@ public:
     // page and adds its navigation entry. The page connects when it is first shown.
     pages::ChatPage* OpenSession(std::shared_ptr<engine::SERVER> session);
 
+    // Opens (or brings back) the search over every window of every session; Ctrl+Shift+F
+    // anywhere in the window does the same.
+    pages::SearchDialog* OpenSearch();
+
     // Adds a button to the row of page buttons, before the files badge.
     void AddPageButton(QPushButton* button);
 
@@ -115,6 +120,7 @@ private:
     QStackedWidget* m_contentFrame = nullptr;
     pages::ServersPage* m_serversPage = nullptr;
     std::map<const engine::SERVER*, QPointer<pages::ChatPage>> m_chatPages;
+    QPointer<pages::SearchDialog> m_search;
 };
 
 }  // namespace parlix::app

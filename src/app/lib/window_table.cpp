@@ -3,6 +3,7 @@
 
 #include "app/lib/app_palette.h"
 #include "app/lib/main_window.h"
+#include "engine/server.h"
 #include "settings/theme.h"
 
 #include <map>
@@ -45,6 +46,20 @@ MainWindow* WindowShowing(const QWidget* page)
         if (window->ShownPage() == page) {
             return window;
         }
+    }
+    return nullptr;
+}
+
+pages::ChatPage* RevealSessionPage(const engine::SERVER& session)
+{
+    for (MainWindow* window : Windows()) {
+        pages::ChatPage* page = window->ChatPageFor(&session);
+        if (page == nullptr) continue;
+        window->Navigate(SessionTag(session.Handle()));
+        if (window->isMinimized()) window->showNormal();
+        window->raise();
+        window->activateWindow();
+        return page;
     }
     return nullptr;
 }

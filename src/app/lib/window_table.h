@@ -5,6 +5,14 @@
 
 class QWidget;
 
+namespace parlix::engine {
+class SERVER;
+}
+
+namespace parlix::pages {
+class ChatPage;
+}
+
 namespace parlix::app {
 
 class MainWindow;
@@ -16,6 +24,10 @@ void LeaveWindow(MainWindow* window);
 std::vector<MainWindow*> Windows();
 // The main window whose content frame shows page, or null.
 MainWindow* WindowShowing(const QWidget* page);
+
+// Shows the chat page of an open session in the main window that holds it and brings that window
+// to the front; null when no window holds a page of the session.
+pages::ChatPage* RevealSessionPage(const engine::SERVER& session);
 
 // Re-applies the theme of the settings to the application and to every window's pages.
 void ApplyTheme();
