@@ -88,6 +88,8 @@ constexpr Table kEnglish = {
     u"Keep chat logs",
     u"Chat log stopped for this window: %1 could not be written (%2).",
     u"Some lines were left out of the chat logs: the disk could not keep up with the chat.",
+    u"Highlight words",
+    u"Words besides your nick that highlight a message, separated by commas or spaces. Whole words only, any letter case.",
 };
 
 constexpr Table kArabic = {
@@ -163,6 +165,8 @@ constexpr Table kArabic = {
     u"الاحتفاظ بسجلات المحادثة",
     u"توقف سجل المحادثة لهذه النافذة: تعذرت الكتابة إلى %1 (%2).",
     u"لم تُكتب بعض الأسطر في سجلات المحادثة: لم يواكب القرص سرعة المحادثة.",
+    u"كلمات التمييز",
+    u"كلمات غير اسمك المستعار تُبرز الرسالة، تفصل بينها فواصل أو مسافات. كلمات كاملة فقط، بأي حالة أحرف.",
 };
 
 constexpr Table kChinese = {
@@ -236,6 +240,8 @@ constexpr Table kChinese = {
     u"保存聊天记录",
     u"此窗口的聊天记录已停止：无法写入 %1（%2）。",
     u"部分行未写入聊天记录：磁盘跟不上聊天的速度。",
+    u"高亮词",
+    u"除昵称外使消息高亮的词，用逗号或空格分隔。只匹配完整的词，不区分大小写。",
 };
 
 constexpr Table kGerman = {
@@ -313,6 +319,8 @@ constexpr Table kGerman = {
     u"Chatprotokolle speichern",
     u"Chatprotokoll für dieses Fenster beendet: %1 konnte nicht geschrieben werden (%2).",
     u"Einige Zeilen fehlen in den Chatprotokollen: Der Datenträger kam mit dem Chat nicht mit.",
+    u"Hervorhebungswörter",
+    u"Wörter außer deinem Nick, die eine Nachricht hervorheben, getrennt durch Kommas oder Leerzeichen. Nur ganze Wörter, Groß- und Kleinschreibung egal.",
 };
 
 constexpr Table kGreek = {
@@ -390,6 +398,8 @@ constexpr Table kGreek = {
     u"Διατήρηση αρχείων καταγραφής συνομιλίας",
     u"Η καταγραφή συνομιλίας για αυτό το παράθυρο σταμάτησε: δεν ήταν δυνατή η εγγραφή στο %1 (%2).",
     u"Ορισμένες γραμμές παραλείφθηκαν από τα αρχεία καταγραφής: ο δίσκος δεν μπορούσε να ακολουθήσει τη συνομιλία.",
+    u"Λέξεις επισήμανσης",
+    u"Λέξεις εκτός από το ψευδώνυμό σας που επισημαίνουν ένα μήνυμα, χωρισμένες με κόμματα ή κενά. Μόνο ολόκληρες λέξεις, χωρίς διάκριση πεζών-κεφαλαίων.",
 };
 
 constexpr Table kSpanish = {
@@ -467,6 +477,8 @@ constexpr Table kSpanish = {
     u"Guardar registros del chat",
     u"Registro del chat detenido para esta ventana: no se pudo escribir %1 (%2).",
     u"Algunas líneas no se guardaron en los registros del chat: el disco no pudo seguir el ritmo del chat.",
+    u"Palabras destacadas",
+    u"Palabras además de tu apodo que destacan un mensaje, separadas por comas o espacios. Solo palabras completas, sin distinguir mayúsculas y minúsculas.",
 };
 
 constexpr Table kFrench = {
@@ -545,6 +557,8 @@ constexpr Table kFrench = {
     u"Conserver les journaux de discussion",
     u"Journal de discussion arrêté pour cette fenêtre : impossible d’écrire %1 (%2).",
     u"Certaines lignes manquent dans les journaux de discussion : le disque n’a pas suivi le rythme de la discussion.",
+    u"Mots en surbrillance",
+    u"Mots en plus de votre pseudo qui mettent un message en surbrillance, séparés par des virgules ou des espaces. Mots entiers seulement, sans tenir compte de la casse.",
 };
 
 constexpr Table kRussian = {
@@ -621,6 +635,8 @@ constexpr Table kRussian = {
     u"Сохранять журналы чата",
     u"Журнал чата для этого окна остановлен: не удалось записать %1 (%2).",
     u"Некоторые строки не попали в журналы чата: диск не успевал за чатом.",
+    u"Слова для выделения",
+    u"Слова помимо вашего ника, которые выделяют сообщение; разделяйте их запятыми или пробелами. Только целые слова, регистр не важен.",
 };
 
 constexpr Table kHindi = {
@@ -696,6 +712,8 @@ constexpr Table kHindi = {
     u"चैट लॉग रखें",
     u"इस विंडो का चैट लॉग रुक गया: %1 नहीं लिखा जा सका (%2)।",
     u"कुछ पंक्तियाँ चैट लॉग में नहीं लिखी गईं: डिस्क चैट की गति के साथ नहीं चल सकी।",
+    u"हाइलाइट शब्द",
+    u"आपके निकनेम के अलावा वे शब्द जो किसी संदेश को हाइलाइट करते हैं, अल्पविराम या रिक्त स्थान से अलग। केवल पूरे शब्द, अक्षरों का केस मायने नहीं रखता।",
 };
 
 struct NumberedTable {

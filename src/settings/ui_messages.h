@@ -132,8 +132,11 @@ enum class UiMessage {
     ChatLogStopped,
     // The disk took the chat logs slower than the chat came in, so lines were left out of them.
     ChatLogLinesDropped,
+    // Caption and tooltip of the settings page's highlight words.
+    HighlightWordsCaption,
+    HighlightWordsTip,
 };
-inline constexpr int kUiMessageCount = 69;
+inline constexpr int kUiMessageCount = 71;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

@@ -160,6 +160,8 @@ constexpr MessageCase kMessageCases[] = {
     {"KeepLogsCaption", UiMessage::KeepLogsCaption, u""},
     {"ChatLogStopped", UiMessage::ChatLogStopped, u"%1%2"},
     {"ChatLogLinesDropped", UiMessage::ChatLogLinesDropped, u""},
+    {"HighlightWordsCaption", UiMessage::HighlightWordsCaption, u""},
+    {"HighlightWordsTip", UiMessage::HighlightWordsTip, u""},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").
