@@ -1,4 +1,4 @@
-// The chat page's pictures: the server window, a busy channel, a query and the chatbot.
+// The chat page's pictures: the server window, a busy channel, a query, a mention and the chatbot.
 #pragma once
 
 #include <QString>
@@ -20,8 +20,9 @@ namespace parlix::tools {
 bool ChatDemoComplete(const engine::SERVER& session);
 
 // Shows the page's channel "#parlix" (with unread markers on the other tabs, as after a while
-// away), its server window and the query "ada", and saves each through save with the names
-// "chat-channel-", "chat-server-" and "chat-query-" followed by suffix. True when all were saved.
+// away), its server window, the query "ada" and the channel "#help" whose last line names the
+// user, and saves each through save with the names "chat-channel-", "chat-server-",
+// "chat-query-" and "chat-mention-" followed by suffix. True when all were saved.
 bool SaveChatPageShots(pages::ChatPage& page, const QString& suffix, const std::function<bool(const QString&)>& save);
 
 // The chatbot's "AIChat" dialog filled in (an address, a masked key, a model), saved through
