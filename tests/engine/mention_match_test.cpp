@@ -28,6 +28,8 @@ TEST(MentionMatchTest, NamesTheNickOrAWordAsAWholeWord)
         {"nick with a dash before it", u"ask -alice", u"", false},
         {"nick found after a longer word", u"malice and alice", u"", true},
         {"nothing said about the user", u"good morning", u"", false},
+        {"nick at the end of a long line", u"the words before it all run long, then ALICE", u"", true},
+        {"nick glued to the end of a long line", u"the words before it all run long, thenALICE", u"", false},
         {"highlight word in another case", u"the Deploy broke", u"build, deploy", true},
         {"highlight words split by blanks and commas", u"new build out", u" build,,deploy ", true},
         {"highlight word inside a longer word", u"redeployed", u"deploy", false},
