@@ -30,7 +30,8 @@ char* LineStore::Reserve(std::size_t length, LineRef& ref)
     if (!ownBlock && m_openBlock != UINT32_MAX) {
         Block& open = m_blocks[m_openBlock];
         if (open.capacity - open.used >= length) {
-            ref = {.block = m_openBlock, .offset = open.used, .length = static_cast<std::uint32_t>(length), .seconds = 0};
+            ref = {.block = m_openBlock, .offset = open.used, .length = static_cast<std::uint32_t>(length),
+                   .seconds = 0};
             open.used += static_cast<std::uint32_t>(length);
             return open.bytes.get() + ref.offset;
         }

@@ -21,7 +21,7 @@ inline constexpr std::string_view kSendBurst = "SendBurst";        // lines sent
 inline constexpr std::string_view kSendInterval = "SendInterval";  // milliseconds between paced lines
 inline constexpr std::string_view kHistoryLines = "HistoryLines";  // history fetched when a window opens
 inline constexpr std::string_view kKeepLogs = "KeepLogs";          // "1" appends every shown line to a log file
-inline constexpr std::string_view kHighlightWords = "HighlightWords";  // words that mark a message, commas or blanks between
+inline constexpr std::string_view kHighlightWords = "HighlightWords";  // words besides the nick that mark a message
 
 // Children of the root.
 inline constexpr std::string_view kNickElement = "Nick";
