@@ -31,7 +31,7 @@ char16_t Fold(char16_t c, CaseMapping mapping)
     return c < 0x80 ? FoldNameUnit(c, mapping) : FoldOther(c);
 }
 
-// The ASCII nick characters as a bit set: letters, digits and []\\`_^{|}-.
+// The ASCII nick characters as a bit set: letters, digits and []\`_^{|}-.
 constexpr std::array<std::uint64_t, 2> kAsciiNickCharacters = [] {
     std::array<std::uint64_t, 2> set{};
     const auto add = [&set](char c) { set[c / 64] |= std::uint64_t{1} << (c % 64); };
