@@ -177,13 +177,14 @@ settings::IdentityValues ChatPageModel::ReadStoredIdentity() const
     return m_identitySource ? m_identitySource() : settings::ReadIdentity();
 }
 
-bool ChatPageModel::AddLine(const std::shared_ptr<IRCWINDOW>& window, std::u16string_view text, int style)
+bool ChatPageModel::AddLine(const std::shared_ptr<IRCWINDOW>& window, std::u16string_view text, int style,
+                            bool marked)
 {
     if (text.empty()) return false;
     if (!m_dispatcher.IsUiThread()) {
         // Timed now, not when the UI thread gets to it.
-        PostToUi([this, window, utf8 = ToUtf8(text), style, time = NowLineTime()] {
-            StoreLine(window, utf8, style, time);
+        PostToUi([this, window, utf8 = ToUtf8(text), style, time = NowLineTime(), marked] {
+            StoreLine(window, utf8, style, time, marked);
         });
         return true;
     }
@@ -191,13 +192,14 @@ bool ChatPageModel::AddLine(const std::shared_ptr<IRCWINDOW>& window, std::u16st
     thread_local std::string utf8;
     utf8.clear();
     AppendUtf8(utf8, text);
-    return StoreLine(window, utf8, style, CurrentLineTime());
+    return StoreLine(window, utf8, style, CurrentLineTime(), marked);
 }
 
-bool ChatPageModel::AddLineAt(const std::shared_ptr<IRCWINDOW>& window, std::u16string_view text, LineTime time)
+bool ChatPageModel::AddLineAt(const std::shared_ptr<IRCWINDOW>& window, std::u16string_view text, LineTime time,
+                              bool marked)
 {
     if (text.empty()) return false;
-    return StoreLine(window, ToUtf8(text), 0, time);
+    return StoreLine(window, ToUtf8(text), 0, time, marked);
 }
 
 bool ChatPageModel::AddLineUtf8(const std::shared_ptr<IRCWINDOW>& window, std::string_view utf8, int style)
@@ -214,7 +216,7 @@ bool ChatPageModel::AddLineUtf8(const std::shared_ptr<IRCWINDOW>& window, std::s
 }
 
 bool ChatPageModel::StoreLine(const std::shared_ptr<IRCWINDOW>& window, std::string_view utf8, int style,
-                              LineTime time)
+                              LineTime time, bool marked)
 {
     if (!m_session) return false;
     IRCWINDOWBASE* target = m_session.get();
@@ -224,17 +226,15 @@ bool ChatPageModel::StoreLine(const std::shared_ptr<IRCWINDOW>& window, std::str
         if (index <= 0) return false;  // the window was removed meanwhile
         target = window.get();
     }
-    target->lines.AppendUtf8(utf8, time);
+    target->lines.AppendUtf8(utf8, time, marked);
     if (m_hooks) m_hooks->LineStored(*this, window.get(), utf8, time);
     const bool shown = window ? index == m_session->selected : m_session->selected <= 0;
     if (shown) {
         Draw(*target, target->lines.Size() - 1, style);
         return true;
     }
-    // The server window is only ever marked 1; a child window 2 when the line names the user.
-    const std::string& nick = m_session->NickUtf8();
-    const bool mentions = window && !nick.empty() && utf8.find(nick) != std::string_view::npos;
-    MarkUnread(*target, mentions ? 2 : 1);
+    // The server window is only ever marked 1; a child window 2 for a line that names the user.
+    MarkUnread(*target, window && marked ? 2 : 1);
     return true;
 }
 
@@ -250,7 +250,7 @@ void ChatPageModel::Draw(const IRCWINDOWBASE& window, std::size_t line, int styl
     if (!m_view || window.paused) return;
     m_newContent = true;
     // The stored time, as a later ReplaceLines shows it.
-    m_view->AppendLine(window.lines.TextUtf8(line), style, window.lines.Time(line));
+    m_view->AppendLine(window.lines.TextUtf8(line), style, window.lines.Time(line), window.lines.Marked(line));
 }
 
 void ChatPageModel::SelectWindow(int index, bool force)
@@ -269,7 +269,7 @@ void ChatPageModel::SelectWindow(int index, bool force)
         RaisePropertyChanged("WindowList");
     }
     if (m_view) {
-        m_view->ReplaceLines(shown.lines.AllTextUtf8(), shown.lines.AllTimes());
+        m_view->ReplaceLines(shown.lines.AllTextUtf8(), shown.lines.AllTimes(), shown.lines.AllMarks());
         const CHANNEL* channel = AsChannel(&shown);
         if (channel && !channel->topic.empty()) m_view->SetTopic(ToUtf8(channel->topic));
         m_view->ScrollToEnd();

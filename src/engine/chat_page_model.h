@@ -80,13 +80,16 @@ public:
 
     // Stores a display line (CR LF is appended) in window, or in the server window when window
     // is null, and draws it when that window is shown and not paused; otherwise marks the
-    // window unread. Any thread. The line's time is that of the received message being applied
+    // window unread (2 for a marked line in a child window, else 1). A marked line names the
+    // user: the received-message handlers decide. Any thread. The line's time is that of the received message being applied
     // (DeliverReceived), else the time of the call. False for an empty text, without a session, or when the window
     // no longer exists; true when stored or queued.
-    bool AddLine(const std::shared_ptr<IRCWINDOW>& window, std::u16string_view text, int style = 0);
+    bool AddLine(const std::shared_ptr<IRCWINDOW>& window, std::u16string_view text, int style = 0,
+                 bool marked = false);
     bool AddLineUtf8(const std::shared_ptr<IRCWINDOW>& window, std::string_view utf8, int style = 0);
     // The same with a given time (a message from the server's history). UI thread.
-    bool AddLineAt(const std::shared_ptr<IRCWINDOW>& window, std::u16string_view text, LineTime time);
+    bool AddLineAt(const std::shared_ptr<IRCWINDOW>& window, std::u16string_view text, LineTime time,
+                   bool marked = false);
     // The time lines added now take: the received message being applied, else now. UI thread.
     LineTime CurrentLineTime() const { return m_lineTime ? *m_lineTime : NowLineTime(); }
 
@@ -186,7 +189,8 @@ public:
 
 private:
 
-    bool StoreLine(const std::shared_ptr<IRCWINDOW>& window, std::string_view utf8, int style, LineTime time);
+    bool StoreLine(const std::shared_ptr<IRCWINDOW>& window, std::string_view utf8, int style, LineTime time,
+                   bool marked = false);
     void MarkUnread(IRCWINDOWBASE& window, int level);
     void Draw(const IRCWINDOWBASE& window, std::size_t line, int style);
     void StopSessionThread();

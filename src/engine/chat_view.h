@@ -16,11 +16,13 @@ class ChatView {
 public:
     virtual ~ChatView() = default;
 
-    // Draws one more paragraph at the end. style is the renderer's start-italic flag.
-    virtual void AppendLine(std::string_view utf8Line, int style, LineTime time) = 0;
+    // Draws one more paragraph at the end. style is the renderer's start-italic flag; a marked
+    // line (it names the user) is drawn highlighted.
+    virtual void AppendLine(std::string_view utf8Line, int style, LineTime time, bool marked) = 0;
     // Replaces everything shown with these lines (a window switch, unpause, "/clear"); times[i]
-    // belongs to utf8Lines[i].
-    virtual void ReplaceLines(const std::vector<std::string_view>& utf8Lines, const std::vector<LineTime>& times) = 0;
+    // and marks[i] belong to utf8Lines[i].
+    virtual void ReplaceLines(const std::vector<std::string_view>& utf8Lines, const std::vector<LineTime>& times,
+                              const std::vector<bool>& marks) = 0;
     // Draws the topic bar's single paragraph.
     virtual void SetTopic(std::string_view utf8Topic) = 0;
     // Shows the newest line.

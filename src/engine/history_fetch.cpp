@@ -88,7 +88,9 @@ void ShowHistory(ChatPageModel& page, SERVER& session, const HistoryBatch& batch
         if (!window->historyGap.IsNew(entry.message, entry.time, fromMe)) continue;
         const std::u16string line = HistoryLine(entry.message);
         if (line.empty()) continue;
-        page.AddLineAt(window, line, entry.time);
+        // Marked like a live message; the user is not called for what was said before.
+        const std::u16string_view said = ActionText(entry.message.Last()).value_or(entry.message.Last());
+        page.AddLineAt(window, line, entry.time, inbound::NamesUser(session, entry.message.source, said));
         AdvanceHistoryMark(window->historyMark, entry.message, entry.time);
     }
     EndFetch(*window);

@@ -17,8 +17,14 @@ namespace inbound {
 
 void OnNotice(const Context& c)
 {
-    c.page.AddLine(ActiveWindow(c.session),
-                   FormatLine(u"\x03" u"12 ⎈ %s %s", {c.message.source.nick, c.message.Last()}));
+    const std::u16string& text = c.message.Last();
+    const bool mention = NamesUser(c.session, c.message.source, text);
+    const std::shared_ptr<IRCWINDOW> window = ActiveWindow(c.session);
+    c.page.AddLine(window, FormatLine(u"\x03" u"12 ⎈ %s %s", {c.message.source.nick, text}), 0, mention);
+    // The hook names a child window; a mention shown in the server window is marked only.
+    if (mention && window) {
+        if (SessionHooks* hooks = c.page.Hooks()) hooks->Attention(c.page, *window, c.message.source.nick, text);
+    }
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // Window and member lookups shared by the received-command rules.
 #include "engine/chat_page_model.h"
 #include "engine/inbound_rules.h"
+#include "engine/mention_match.h"
 #include "engine/server.h"
 
 namespace parlix::engine::inbound {
@@ -8,6 +9,14 @@ namespace parlix::engine::inbound {
 bool IsMe(const SERVER& session, std::u16string_view nick)
 {
     return session.SameName(session.Identity().nick, nick);
+}
+
+bool NamesUser(const SERVER& session, const NICK& sender, std::u16string_view text)
+{
+    // A server's prefix is its name, which holds a dot that no nick may hold.
+    const bool server = sender.user.empty() && sender.host.empty() && sender.nick.find(u'.') != std::u16string::npos;
+    if (sender.nick.empty() || server || IsMe(session, sender.nick)) return false;
+    return HighlightWords().Mentions(text, session.Identity().nick, session.support.Mapping());
 }
 
 std::shared_ptr<CHANNEL> FirstChannelNamed(const SERVER& session, std::u16string_view name)

@@ -13,6 +13,7 @@
 #include "engine/inbound_rules.h"
 #include "engine/protocol_line.h"
 #include "engine/server.h"
+#include "engine/session_hooks.h"
 #include "engine/utf_text.h"
 #include "engine/xsocket.h"
 #include "settings/ui_messages.h"
@@ -115,8 +116,15 @@ void OnPrivmsg(const Context& c)
     } else {
         FormatLine(line, u"<\x02%s\x02> %s", {sender, text});
     }
-    c.page.AddLine(window, line);
+    const std::u16string_view said = action ? *action : std::u16string_view(text);
+    const bool mention = NamesUser(c.session, m.source, said);
+    c.page.AddLine(window, line, 0, mention);
     NoteLiveMessage(*window, m, c.page.CurrentLineTime());
+    // Every private message asks for the user too, unless it is their own (a message to oneself,
+    // or one a bouncer echoes).
+    if (mention || (privateMessage && !IsMe(c.session, sender))) {
+        if (SessionHooks* hooks = c.page.Hooks()) hooks->Attention(c.page, *window, sender, said);
+    }
 
     // The chatbot answers what was said to us, not what someone did.
     if (privateMessage && !action && c.hooks != nullptr) c.hooks->HandOffPrivateMessage(c.page, sender, ToUtf8(text));

@@ -39,6 +39,9 @@ void OnChangeHost(const Context& c);
 // Names are compared as the server does (SERVER::SameName).
 // The nick is the session's own nick.
 bool IsMe(const SERVER& session, std::u16string_view nick);
+// A message from sender with this text names the user: it came from someone else (not the
+// user, not a server) and names the user's nick or a highlight word (engine/mention_match.h).
+bool NamesUser(const SERVER& session, const NICK& sender, std::u16string_view text);
 // The first window of that name that is a channel (windows of other kinds are passed over).
 std::shared_ptr<CHANNEL> FirstChannelNamed(const SERVER& session, std::u16string_view name);
 // The last window of that name, of any kind.

@@ -30,7 +30,8 @@ char* LineStore::Reserve(std::size_t length, LineRef& ref)
     if (!ownBlock && m_openBlock != UINT32_MAX) {
         Block& open = m_blocks[m_openBlock];
         if (open.capacity - open.used >= length) {
-            ref = {m_openBlock, open.used, static_cast<std::uint32_t>(length), 0};
+            ref = {.block = m_openBlock, .offset = open.used, .length = static_cast<std::uint32_t>(length),
+                   .seconds = 0};
             open.used += static_cast<std::uint32_t>(length);
             return open.bytes.get() + ref.offset;
         }
@@ -42,7 +43,7 @@ char* LineStore::Reserve(std::size_t length, LineRef& ref)
     m_blocks.push_back(std::move(block));
     const auto index = static_cast<std::uint32_t>(m_blocks.size() - 1);
     if (!ownBlock) m_openBlock = index;
-    ref = {index, 0, static_cast<std::uint32_t>(length), 0};
+    ref = {.block = index, .offset = 0, .length = static_cast<std::uint32_t>(length), .seconds = 0};
     return m_blocks.back().bytes.get();
 }
 
@@ -62,13 +63,13 @@ std::string_view CutAtCharacter(std::string_view utf8, std::size_t limit)
 
 }  // namespace
 
-void LineStore::AppendUtf8(std::string_view utf8, LineTime time)
+void LineStore::AppendUtf8(std::string_view utf8, LineTime time, bool marked)
 {
     if (utf8.size() > kMaxLineBytes) {
         std::string cut(CutAtCharacter(utf8, kCutLineBytes));
         cut += ' ';
         cut += ToUtf8(settings::FormatUiMessage(settings::UiMessage::LineCut));
-        AppendUtf8(cut, time);
+        AppendUtf8(cut, time, marked);
         return;
     }
     LineRef ref{};
@@ -77,16 +78,17 @@ void LineStore::AppendUtf8(std::string_view utf8, LineTime time)
     out[utf8.size()] = '\r';
     out[utf8.size() + 1] = '\n';
     ref.seconds = StoredSeconds(time);
+    ref.marked = marked ? 1 : 0;
     m_lines.push_back(ref);
 }
 
-void LineStore::Append(std::u16string_view text, LineTime time)
+void LineStore::Append(std::u16string_view text, LineTime time, bool marked)
 {
     // One scratch buffer per thread: converting a line allocates nothing once it has grown.
     thread_local std::string scratch;
     scratch.clear();
     engine::AppendUtf8(scratch, text);
-    AppendUtf8(scratch, time);
+    AppendUtf8(scratch, time, marked);
 }
 
 std::string_view LineStore::Utf8(std::size_t i) const
@@ -125,6 +127,19 @@ std::vector<LineTime> LineStore::AllTimes() const
     std::vector<LineTime> all;
     all.reserve(m_lines.size());
     for (const LineRef& ref : m_lines) all.push_back(LineTime{ref.seconds} * 1000);
+    return all;
+}
+
+bool LineStore::Marked(std::size_t i) const
+{
+    return m_lines.at(i).marked != 0;
+}
+
+std::vector<bool> LineStore::AllMarks() const
+{
+    std::vector<bool> all;
+    all.reserve(m_lines.size());
+    for (const LineRef& ref : m_lines) all.push_back(ref.marked != 0);
     return all;
 }
 

@@ -16,6 +16,8 @@ namespace parlix::engine {
 // index on top of its UTF-8 text, so storing a line never copies the lines before it and memory
 // stays close to the text's size. Views returned stay valid until the next Clear.
 //
+// Each line keeps whether it is marked (it names the user), in a spare bit of its index entry.
+//
 // Each line keeps the time it happened, to the second (the chat view shows no finer) in 32 bits:
 // times before 1970 read as 1970 and times after 2106 as 2106.
 //
@@ -28,9 +30,9 @@ public:
     static constexpr std::size_t kCutLineBytes = 64 * 1024;
 
     // Stores text followed by CR LF, as happened at time.
-    void Append(std::u16string_view text, LineTime time = NowLineTime());
+    void Append(std::u16string_view text, LineTime time = NowLineTime(), bool marked = false);
     // Stores UTF-8 text followed by CR LF; the bytes must be well-formed UTF-8.
-    void AppendUtf8(std::string_view utf8, LineTime time = NowLineTime());
+    void AppendUtf8(std::string_view utf8, LineTime time = NowLineTime(), bool marked = false);
 
     std::size_t Size() const { return m_lines.size(); }
     bool Empty() const { return m_lines.empty(); }
@@ -47,6 +49,10 @@ public:
     LineTime Time(std::size_t i) const;
     // The times of every line, oldest first, matching AllTextUtf8.
     std::vector<LineTime> AllTimes() const;
+    // Whether line i is marked.
+    bool Marked(std::size_t i) const;
+    // The marks of every line, oldest first, matching AllTextUtf8.
+    std::vector<bool> AllMarks() const;
     // Every line as stored, concatenated.
     std::string JoinedUtf8() const;
 
@@ -61,12 +67,16 @@ private:
         std::uint32_t capacity = 0;
         std::uint32_t used = 0;
     };
+    // 16 bytes. The block number gives up its top bit to the mark: 2^31 blocks of at least
+    // 64 KiB would be 128 TiB of text.
     struct LineRef {
-        std::uint32_t block;
+        std::uint32_t block : 31;
+        std::uint32_t marked : 1 = 0;
         std::uint32_t offset;
         std::uint32_t length;  // CR LF included
         std::uint32_t seconds;  // since 1970-01-01 00:00 UTC
     };
+    static_assert(sizeof(LineRef) == 16);
 
     char* Reserve(std::size_t length, LineRef& ref);
 

@@ -11,6 +11,7 @@ namespace {
 constexpr std::uint8_t kItalicFlag = 1;
 constexpr std::uint8_t kDarkFlag = 2;
 constexpr std::uint8_t kTimeFlag = 4;
+constexpr std::uint8_t kMarkFlag = 8;
 
 std::uint32_t StoredSeconds(std::int64_t milliseconds)
 {
@@ -20,9 +21,10 @@ std::uint32_t StoredSeconds(std::int64_t milliseconds)
 
 }  // namespace
 
-std::uint8_t LineStore::Flags(int startItalic, bool dark)
+std::uint8_t LineStore::Flags(int startItalic, bool dark, bool marked)
 {
-    return static_cast<std::uint8_t>((startItalic == 1 ? kItalicFlag : 0) | (dark ? kDarkFlag : 0));
+    return static_cast<std::uint8_t>((startItalic == 1 ? kItalicFlag : 0) | (dark ? kDarkFlag : 0) |
+                                     (marked ? kMarkFlag : 0));
 }
 
 LineStore::LineStore(std::size_t maxLineLength) : m_maxLineLength(std::min(maxLineLength, kMaxLineLength)) {}
@@ -70,12 +72,14 @@ void LineStore::Add(std::string_view utf8, std::uint8_t flags, std::optional<std
     block.append(utf8);
 }
 
-void LineStore::Append(std::string_view utf8, int startItalic, bool dark, std::optional<std::int64_t> time)
+void LineStore::Append(std::string_view utf8, int startItalic, bool dark, std::optional<std::int64_t> time,
+                       bool marked)
 {
-    Add(utf8, Flags(startItalic, dark), time);
+    Add(utf8, Flags(startItalic, dark, marked), time);
 }
 
-void LineStore::Replace(const std::vector<std::string_view>& lines, bool dark, const std::vector<std::int64_t>& times)
+void LineStore::Replace(const std::vector<std::string_view>& lines, bool dark, const std::vector<std::int64_t>& times,
+                        const std::vector<bool>& marks)
 {
     std::size_t total = 0;
     for (std::string_view line : lines) {
@@ -92,9 +96,9 @@ void LineStore::Replace(const std::vector<std::string_view>& lines, bool dark, c
     }
     m_block = 0;
     std::deque<Entry>().swap(m_entries);
-    const std::uint8_t flags = Flags(0, dark);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        Add(TrimLineEnd(lines[i]), flags, i < times.size() ? std::optional(times[i]) : std::nullopt);
+        Add(TrimLineEnd(lines[i]), Flags(0, dark, i < marks.size() && marks[i]),
+            i < times.size() ? std::optional(times[i]) : std::nullopt);
     }
 }
 
@@ -111,7 +115,8 @@ StoredLine LineStore::At(std::size_t index) const
         time = std::int64_t{entry.seconds} * 1000;
     }
     return StoredLine{std::string_view(m_blocks[entry.block]).substr(entry.offset, entry.length),
-                      (entry.flags & kItalicFlag) != 0 ? 1 : 0, (entry.flags & kDarkFlag) != 0, time};
+                      (entry.flags & kItalicFlag) != 0 ? 1 : 0, (entry.flags & kDarkFlag) != 0, time,
+                      (entry.flags & kMarkFlag) != 0};
 }
 
 }  // namespace parlix::render

@@ -21,6 +21,8 @@ struct StoredLine {
     // When the line happened, in milliseconds since 1970-01-01 00:00 UTC, whole seconds; none for
     // a line stored without a time (the topic bar's).
     std::optional<std::int64_t> time;
+    // The line names the user; the view highlights it.
+    bool marked = false;
 };
 
 // Bytes live in fixed-size blocks that never move and the line records in a deque, so adding a
@@ -41,10 +43,13 @@ public:
 
     // startItalic is kept as 1 when it is 1 and as 0 for any other value, as the parser reads it.
     // A time is kept to the second, within 1970 to 2106 (32 bits).
-    void Append(std::string_view utf8, int startItalic, bool dark, std::optional<std::int64_t> time = std::nullopt);
+    void Append(std::string_view utf8, int startItalic, bool dark, std::optional<std::int64_t> time = std::nullopt,
+                bool marked = false);
     // Replaces every line, each without its trailing CR and LF; the new lines start upright.
-    // times[i] is the time of lines[i]; lines beyond the times given have none.
-    void Replace(const std::vector<std::string_view>& lines, bool dark, const std::vector<std::int64_t>& times = {});
+    // times[i] is the time of lines[i] and marks[i] its mark; lines beyond the times given have
+    // none, lines beyond the marks given are not marked.
+    void Replace(const std::vector<std::string_view>& lines, bool dark, const std::vector<std::int64_t>& times = {},
+                 const std::vector<bool>& marks = {});
     void Clear();
 
     std::size_t Size() const { return m_entries.size(); }
@@ -59,7 +64,7 @@ private:
         std::uint32_t seconds;  // the time, when flags say there is one
         std::uint8_t flags;
     };
-    static std::uint8_t Flags(int startItalic, bool dark);
+    static std::uint8_t Flags(int startItalic, bool dark, bool marked);
     void Add(std::string_view utf8, std::uint8_t flags, std::optional<std::int64_t> time);
 
     std::size_t m_maxLineLength;

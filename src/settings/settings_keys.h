@@ -22,6 +22,7 @@ inline constexpr std::string_view kSendInterval = "SendInterval";  // millisecon
 inline constexpr std::string_view kHistoryLines = "HistoryLines";  // history fetched when a window opens
 inline constexpr std::string_view kKeepLogs = "KeepLogs";          // "1" appends every shown line to a log file
 inline constexpr std::string_view kNotifications = "Notifications";  // "0" raises no desktop notifications
+inline constexpr std::string_view kHighlightWords = "HighlightWords";  // words besides the nick that mark a message
 
 // Children of the root.
 inline constexpr std::string_view kNickElement = "Nick";

@@ -250,4 +250,9 @@ std::u16string ReadKickReason()
     return reason.empty() ? std::u16string(keys::kDefaultKickReason) : reason;
 }
 
+std::u16string ReadHighlightWords()
+{
+    return ReadRootText(keys::kHighlightWords);
+}
+
 }  // namespace parlix::settings

@@ -93,6 +93,10 @@ int ReadHistoryLines();
 // The kick reason, "Get lost!" when the stored value is empty (the empty value stays stored).
 std::u16string ReadKickReason();
 
+// The words besides the nick that make a message a mention (`HighlightWords`, separated by commas
+// or blanks; empty by default).
+std::u16string ReadHighlightWords();
+
 // None of the writers save: the code that makes a change calls SaveSettings afterwards.
 
 }  // namespace parlix::settings

@@ -111,6 +111,8 @@ constexpr Table kEnglish = {
     u"This hit's session is closed: its line cannot be shown.",
     u"This hit's window is closed: its line cannot be shown.",
     u"This line is no longer there: its window was cleared.",
+    u"Highlight words",
+    u"Words besides your nick that highlight a message, separated by commas or spaces. Whole words only, any letter case.",
 };
 
 constexpr Table kArabic = {
@@ -209,6 +211,8 @@ constexpr Table kArabic = {
     u"جلسة هذه النتيجة مغلقة: لا يمكن عرض سطرها.",
     u"نافذة هذه النتيجة مغلقة: لا يمكن عرض سطرها.",
     u"هذا السطر لم يعد موجودًا: مُسحت نافذته.",
+    u"كلمات التمييز",
+    u"كلمات غير اسمك المستعار تُبرز الرسالة، تفصل بينها فواصل أو مسافات. كلمات كاملة فقط، بأي حالة أحرف.",
 };
 
 constexpr Table kChinese = {
@@ -305,6 +309,8 @@ constexpr Table kChinese = {
     u"此结果的会话已关闭：无法显示其所在行。",
     u"此结果的窗口已关闭：无法显示其所在行。",
     u"此行已不存在：其窗口已被清空。",
+    u"高亮词",
+    u"除昵称外使消息高亮的词，用逗号或空格分隔。只匹配完整的词，不区分大小写。",
 };
 
 constexpr Table kGerman = {
@@ -405,6 +411,8 @@ constexpr Table kGerman = {
     u"Die Sitzung dieses Treffers ist geschlossen: Seine Zeile kann nicht angezeigt werden.",
     u"Das Fenster dieses Treffers ist geschlossen: Seine Zeile kann nicht angezeigt werden.",
     u"Diese Zeile gibt es nicht mehr: Ihr Fenster wurde geleert.",
+    u"Hervorhebungswörter",
+    u"Wörter außer deinem Nick, die eine Nachricht hervorheben, getrennt durch Kommas oder Leerzeichen. Nur ganze Wörter, Groß- und Kleinschreibung egal.",
 };
 
 constexpr Table kGreek = {
@@ -505,6 +513,8 @@ constexpr Table kGreek = {
     u"Η συνεδρία αυτού του αποτελέσματος έκλεισε: η γραμμή του δεν μπορεί να εμφανιστεί.",
     u"Το παράθυρο αυτού του αποτελέσματος έκλεισε: η γραμμή του δεν μπορεί να εμφανιστεί.",
     u"Αυτή η γραμμή δεν υπάρχει πια: το παράθυρό της καθαρίστηκε.",
+    u"Λέξεις επισήμανσης",
+    u"Λέξεις εκτός από το ψευδώνυμό σας που επισημαίνουν ένα μήνυμα, χωρισμένες με κόμματα ή κενά. Μόνο ολόκληρες λέξεις, χωρίς διάκριση πεζών-κεφαλαίων.",
 };
 
 constexpr Table kSpanish = {
@@ -605,6 +615,8 @@ constexpr Table kSpanish = {
     u"La sesión de este resultado está cerrada: su línea no se puede mostrar.",
     u"La ventana de este resultado está cerrada: su línea no se puede mostrar.",
     u"Esta línea ya no existe: su ventana se vació.",
+    u"Palabras destacadas",
+    u"Palabras además de tu apodo que destacan un mensaje, separadas por comas o espacios. Solo palabras completas, sin distinguir mayúsculas y minúsculas.",
 };
 
 constexpr Table kFrench = {
@@ -706,6 +718,8 @@ constexpr Table kFrench = {
     u"La session de ce résultat est fermée : sa ligne ne peut pas être affichée.",
     u"La fenêtre de ce résultat est fermée : sa ligne ne peut pas être affichée.",
     u"Cette ligne n’existe plus : sa fenêtre a été vidée.",
+    u"Mots en surbrillance",
+    u"Mots en plus de votre pseudo qui mettent un message en surbrillance, séparés par des virgules ou des espaces. Mots entiers seulement, sans tenir compte de la casse.",
 };
 
 constexpr Table kRussian = {
@@ -805,6 +819,8 @@ constexpr Table kRussian = {
     u"Сеанс этой находки закрыт: её строку нельзя показать.",
     u"Окно этой находки закрыто: её строку нельзя показать.",
     u"Этой строки больше нет: её окно было очищено.",
+    u"Слова для выделения",
+    u"Слова помимо вашего ника, которые выделяют сообщение; разделяйте их запятыми или пробелами. Только целые слова, регистр не важен.",
 };
 
 constexpr Table kHindi = {
@@ -903,6 +919,8 @@ constexpr Table kHindi = {
     u"इस परिणाम का सत्र बंद है: इसकी पंक्ति नहीं दिखाई जा सकती।",
     u"इस परिणाम की विंडो बंद है: इसकी पंक्ति नहीं दिखाई जा सकती।",
     u"यह पंक्ति अब नहीं है: इसकी विंडो साफ़ कर दी गई।",
+    u"हाइलाइट शब्द",
+    u"आपके निकनेम के अलावा वे शब्द जो किसी संदेश को हाइलाइट करते हैं, अल्पविराम या रिक्त स्थान से अलग। केवल पूरे शब्द, अक्षरों का केस मायने नहीं रखता।",
 };
 
 struct NumberedTable {

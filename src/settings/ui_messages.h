@@ -164,8 +164,11 @@ enum class UiMessage {
     SearchSessionGone,
     SearchWindowGone,
     SearchLineGone,
+    // Caption and tooltip of the settings page's highlight words.
+    HighlightWordsCaption,
+    HighlightWordsTip,
 };
-inline constexpr int kUiMessageCount = 92;
+inline constexpr int kUiMessageCount = 94;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

@@ -66,6 +66,7 @@ struct UnreadStep {
     int select;  // -1: no selection change
     int target;  // 0 server window, 1 the channel
     std::u16string text;
+    bool marked;  // the handlers found that the line names the user
     ItemColor server;
     ItemColor channel;
 };
@@ -73,17 +74,17 @@ struct UnreadStep {
 TEST_F(ChatPageModelTest, UnreadMarkersRiseUntilTheWindowIsShown)
 {
     const UnreadStep steps[] = {
-        {"HiddenChannelLine", -1, 1, u"hello", kQuiet, kNew},
-        {"HiddenChannelMention", -1, 1, u"hi amy!", kQuiet, kMention},
-        {"MentionStaysAfterPlainLine", -1, 1, u"bye", kQuiet, kMention},
-        {"ShownServerLineMarksNothing", -1, 0, u"notice", kQuiet, kMention},
-        {"ShowingResetsChannel", 1, 1, u"now shown", kQuiet, kQuiet},
-        {"HiddenServerNeverMentioned", -1, 0, u"amy amy", kNew, kQuiet},
-        {"CaseMattersForMentions", 0, 1, u"AMY", kQuiet, kNew},
+        {"HiddenChannelLine", -1, 1, u"hello", false, kQuiet, kNew},
+        {"HiddenChannelMention", -1, 1, u"hi amy!", true, kQuiet, kMention},
+        {"MentionStaysAfterPlainLine", -1, 1, u"bye", false, kQuiet, kMention},
+        {"ShownServerLineMarksNothing", -1, 0, u"notice", true, kQuiet, kMention},
+        {"ShowingResetsChannel", 1, 1, u"now shown", false, kQuiet, kQuiet},
+        {"HiddenServerNeverMentioned", -1, 0, u"amy amy", true, kNew, kQuiet},
+        {"OnlyTheMarkMakesAMention", 0, 1, u"amy", false, kQuiet, kNew},
     };
     for (const UnreadStep& step : steps) {
         if (step.select >= 0) page.SelectWindow(step.select);
-        EXPECT_TRUE(page.AddLine(step.target == 0 ? nullptr : channel, step.text)) << step.name;
+        EXPECT_TRUE(page.AddLine(step.target == 0 ? nullptr : channel, step.text, 0, step.marked)) << step.name;
         const auto list = page.WindowList();
         EXPECT_EQ(list[0].ColorX(), step.server) << step.name;
         EXPECT_EQ(list[1].ColorX(), step.channel) << step.name;

@@ -38,7 +38,14 @@ public:
         handOffs.push_back(ToUtf8(nick) + " " + std::string(text));
     }
     void RunStartupCommand(ChatPageModel&, std::u16string_view line) override { startup.push_back(ToUtf8(line)); }
+    // "window sender text"
+    void Attention(ChatPageModel&, const IRCWINDOW& window, std::u16string_view sender,
+                   std::u16string_view text) override
+    {
+        attention.push_back(ToUtf8(window.name) + " " + ToUtf8(sender) + " " + ToUtf8(text));
+    }
 
+    std::vector<std::string> attention;
     std::vector<std::string> offers;
     std::vector<std::string> handOffs;
     std::vector<std::string> startup;

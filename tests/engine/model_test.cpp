@@ -380,6 +380,17 @@ TEST(LineStoreTest, StoresLinesWithCrLfAcrossBlocks)
     EXPECT_EQ(store.JoinedUtf8(), "");
 }
 
+TEST(LineStoreTest, KeepsEachLinesMarkBesideItsPlaceAndTime)
+{
+    LineStore store;
+    store.AppendUtf8("plain", 5'000);
+    store.AppendUtf8(std::string(20000, 'x'), 6'000, true);  // in a block of its own
+    store.Append(u"named", 7'000, true);
+    EXPECT_EQ(store.AllMarks(), (std::vector<bool>{false, true, true}));
+    EXPECT_EQ(store.AllTimes(), (std::vector<LineTime>{5'000, 6'000, 7'000}));
+    EXPECT_EQ(store.TextUtf8(2), "named");
+}
+
 TEST(LineStoreTest, LineTooLongForItsLengthFieldIsCut)
 {
     // 4 GiB and a little more of text, mapped without memory behind it: only the bytes the store

@@ -2,6 +2,7 @@
 // change, the time column's tick and format, the kick reason's default, and the language box.
 #include "pages/settings/settings_page.h"
 
+#include "engine/mention_match.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
 #include "settings/ui_strings.h"
@@ -63,8 +64,9 @@ void TypeAndFinish(QLineEdit* box, const QString& text)
 struct TextField {
     const char* name;
     QLineEdit* (SettingsPage::*box)() const;
-    std::string_view key;  // attribute of "Nick"; empty for the root's KickReason
+    std::string_view key;  // attribute of "Nick", or of the root when onRoot
     const char* property;
+    bool onRoot = false;
 };
 
 TEST_F(SettingsPageTest, EachTextFieldIsStoredSavedAndAnnounced)
@@ -73,7 +75,8 @@ TEST_F(SettingsPageTest, EachTextFieldIsStoredSavedAndAnnounced)
         {"nick", &SettingsPage::NickBox, keys::kNick, "GS_Nick"},
         {"user name captioned e-mail", &SettingsPage::EMailBox, keys::kUser, "GS_EMail"},
         {"full name", &SettingsPage::RealNameBox, keys::kName, "GS_RealName"},
-        {"kick reason", &SettingsPage::KickReasonBox, {}, "IRC_KickReason"},
+        {"kick reason", &SettingsPage::KickReasonBox, keys::kKickReason, "IRC_KickReason", true},
+        {"highlight words", &SettingsPage::HighlightWordsBox, keys::kHighlightWords, "HighlightWords", true},
     };
     for (const TextField& field : fields) {
         for (const QString& value : {QStringLiteral("Zoë k"), QString()}) {
@@ -84,11 +87,21 @@ TEST_F(SettingsPageTest, EachTextFieldIsStoredSavedAndAnnounced)
             TypeAndFinish((page.*field.box)(), value);
             EXPECT_EQ(raised, std::vector<std::string>{field.property}) << field.name;
             Reload();
-            const std::u16string stored = field.key.empty() ? settings::ReadRootText(keys::kKickReason)
-                                                            : settings::ReadNickText(field.key);
+            const std::u16string stored =
+                field.onRoot ? settings::ReadRootText(field.key) : settings::ReadNickText(field.key);
             EXPECT_EQ(stored, value.toStdU16String()) << field.name << " '" << value.toStdString() << "'";
         }
     }
+}
+
+TEST_F(SettingsPageTest, HighlightWordsReachTheReceivedMessagesAtOnce)
+{
+    SettingsPage page;
+    page.show();
+    TypeAndFinish(page.HighlightWordsBox(), QStringLiteral("deploy, Build"));
+    EXPECT_TRUE(engine::HighlightWords().Mentions(u"the build is red", u"amy", engine::CaseMapping::Ascii));
+    TypeAndFinish(page.HighlightWordsBox(), QString());
+    EXPECT_FALSE(engine::HighlightWords().Mentions(u"the build is red", u"amy", engine::CaseMapping::Ascii));
 }
 
 TEST_F(SettingsPageTest, EmptyKickReasonShowsTheDefaultAndStaysEmpty)

@@ -40,6 +40,20 @@ TEST(LineStore, KeepsEachLinesTimeToTheSecond)
     EXPECT_EQ(store.At(2).text, "beyond the times");
 }
 
+TEST(LineStore, KeepsEachLinesMarkThroughAppendAndReplace)
+{
+    LineStore store;
+    store.Append("named", 1, true, std::nullopt, true);
+    store.Append("plain", 0, false);
+    EXPECT_TRUE(store.At(0).marked);
+    EXPECT_EQ(store.At(0).startItalic, 1);
+    EXPECT_FALSE(store.At(1).marked);
+    store.Replace({"a", "b", "beyond the marks"}, false, {}, {false, true});
+    EXPECT_FALSE(store.At(0).marked);
+    EXPECT_TRUE(store.At(1).marked);
+    EXPECT_FALSE(store.At(2).marked);
+}
+
 TEST(LineStore, ReplaceDropsOldLinesAndStartsUpright)
 {
     LineStore store;

@@ -404,6 +404,36 @@ TEST_F(ChatTextViewTest, RuleIsABlackLineAcrossTheText)
     }
 }
 
+// A marked line stands on a tinted band with a stronger accent at the left edge; other lines keep
+// the base colour. Checked on a light and a dark base.
+TEST_F(ChatTextViewTest, MarkedLineIsDrawnOnATintedBand)
+{
+    for (const QColor base : {QColor(Qt::white), QColor(0x1e, 0x1e, 0x1e)}) {
+        QPalette palette = m_view.palette();
+        palette.setColor(QPalette::Base, base);
+        m_view.setPalette(palette);
+        m_view.ReplaceLines({"plain", "named"}, {}, {false, true});
+        m_view.AppendLine("named too", 0, std::nullopt, true);
+        Settle();
+        const QImage image = m_view.viewport()->grab().toImage();
+        const double scale = image.devicePixelRatio();
+        const auto pixel = [&](int x, int line) {
+            return image.pixelColor(int(x * scale), int(m_view.LineRect(std::size_t(line))->center().y() * scale));
+        };
+        const int blank = m_view.viewport()->width() - 10;  // right of every text
+        EXPECT_EQ(pixel(blank, 0), base) << base.name().toStdString();
+        for (int line : {1, 2}) {
+            const QColor band = pixel(blank, line);
+            const QColor accent = pixel(1, line);
+            EXPECT_NE(band, base) << base.name().toStdString() << " line " << line;
+            EXPECT_NE(accent, band) << base.name().toStdString() << " line " << line;
+            // Faint: the band stays on the side of the base's lightness, so text keeps its contrast.
+            EXPECT_LT(std::abs(band.lightness() - base.lightness()), 40) << base.name().toStdString();
+        }
+        EXPECT_TRUE(m_view.IsLineMarked(2));
+    }
+}
+
 TEST_F(ChatTextViewTest, LetterSizeSetsTheTextHeight)
 {
     Show({"sized"});

@@ -183,6 +183,8 @@ constexpr MessageCase kMessageCases[] = {
     {"SearchSessionGone", UiMessage::SearchSessionGone, u""},
     {"SearchWindowGone", UiMessage::SearchWindowGone, u""},
     {"SearchLineGone", UiMessage::SearchLineGone, u""},
+    {"HighlightWordsCaption", UiMessage::HighlightWordsCaption, u""},
+    {"HighlightWordsTip", UiMessage::HighlightWordsTip, u""},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").

@@ -11,16 +11,18 @@ namespace parlix::test {
 
 class RecordingChatView : public engine::ChatView {
 public:
-    void AppendLine(std::string_view utf8Line, int, engine::LineTime time) override
+    void AppendLine(std::string_view utf8Line, int, engine::LineTime time, bool marked) override
     {
         shown.emplace_back(utf8Line);
         times.push_back(time);
+        marks.push_back(marked);
     }
-    void ReplaceLines(const std::vector<std::string_view>& utf8Lines,
-                      const std::vector<engine::LineTime>& lineTimes) override
+    void ReplaceLines(const std::vector<std::string_view>& utf8Lines, const std::vector<engine::LineTime>& lineTimes,
+                      const std::vector<bool>& lineMarks) override
     {
         shown.assign(utf8Lines.begin(), utf8Lines.end());
         times = lineTimes;
+        marks = lineMarks;
         ++replaced;
     }
     void SetTopic(std::string_view utf8Topic) override { topic = utf8Topic; }
@@ -30,6 +32,7 @@ public:
     // The lines the view shows now, without CR LF.
     std::vector<std::string> shown;
     std::vector<engine::LineTime> times;  // one per line of shown
+    std::vector<bool> marks;              // one per line of shown: it names the user
     std::string topic;
     int replaced = 0;
     int scrolled = 0;

@@ -80,8 +80,10 @@ private:
 
 class CountingView : public ChatView {
 public:
-    void AppendLine(std::string_view, int, LineTime) override { ++appended; }
-    void ReplaceLines(const std::vector<std::string_view>&, const std::vector<LineTime>&) override {}
+    void AppendLine(std::string_view, int, LineTime, bool) override { ++appended; }
+    void ReplaceLines(const std::vector<std::string_view>&, const std::vector<LineTime>&, const std::vector<bool>&) override
+    {
+    }
     void SetTopic(std::string_view) override {}
     void ScrollToEnd() override {}
     void FocusInput() override {}

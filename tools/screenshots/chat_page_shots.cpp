@@ -1,5 +1,5 @@
-// The chat page's pictures: the server window, a busy channel, a query, the find bar and the
-// chatbot.
+// The chat page's pictures: the server window, a busy channel, a query, a mention, the find bar
+// and the chatbot.
 #include "chat_page_shots.h"
 
 #include <QLineEdit>
@@ -55,6 +55,8 @@ bool SaveChatPageShots(pages::ChatPage& page, const QString& suffix, const std::
     saved &= save(QStringLiteral("chat-server-") + suffix);
     Show(page, query);
     saved &= save(QStringLiteral("chat-query-") + suffix);
+    Show(page, help);
+    saved &= save(QStringLiteral("chat-mention-") + suffix);
     Show(page, channel);
     return saved;
 }

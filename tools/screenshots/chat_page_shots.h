@@ -1,5 +1,5 @@
-// The chat page's pictures: the server window, a busy channel, a query, the find bar and the
-// chatbot.
+// The chat page's pictures: the server window, a busy channel, a query, a mention, the find bar
+// and the chatbot.
 #pragma once
 
 #include <QString>
@@ -21,8 +21,9 @@ namespace parlix::tools {
 bool ChatDemoComplete(const engine::SERVER& session);
 
 // Shows the page's channel "#parlix" (with unread markers on the other tabs, as after a while
-// away), its server window and the query "ada", and saves each through save with the names
-// "chat-channel-", "chat-server-" and "chat-query-" followed by suffix. True when all were saved.
+// away), its server window, the query "ada" and the channel "#help" whose last line names the
+// user, and saves each through save with the names "chat-channel-", "chat-server-",
+// "chat-query-" and "chat-mention-" followed by suffix. True when all were saved.
 bool SaveChatPageShots(pages::ChatPage& page, const QString& suffix, const std::function<bool(const QString&)>& save);
 
 // The channel "#parlix" with the find bar open on a word that several lines hold, one step back

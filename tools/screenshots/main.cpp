@@ -77,6 +77,8 @@ int main(int argc, char** argv)
     parlix::settings::SeedDefaultServers();
     parlix::settings::WriteNickText(parlix::settings::keys::kNick, u"parlix_user");
     parlix::settings::WriteRootText(parlix::settings::keys::kLanguage, u"9");
+    // A highlight word besides the nick: the channel shows a line marked by each.
+    parlix::settings::WriteRootText(parlix::settings::keys::kHighlightWords, u"release");
     // An empty "Scripts" element: the three demo scripts.
     parlix::scripting::LoadScripts();
 

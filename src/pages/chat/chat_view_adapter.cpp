@@ -11,17 +11,17 @@ ChatViewAdapter::ChatViewAdapter(render_qt::ChatTextView* chat, render_qt::Topic
 {
 }
 
-void ChatViewAdapter::AppendLine(std::string_view utf8Line, int style, engine::LineTime time)
+void ChatViewAdapter::AppendLine(std::string_view utf8Line, int style, engine::LineTime time, bool marked)
 {
     if (!m_chat) return;
-    m_chat->AppendLine(utf8Line, style, time);
+    m_chat->AppendLine(utf8Line, style, time, marked);
     if (m_lineDrawn) m_lineDrawn();
 }
 
 void ChatViewAdapter::ReplaceLines(const std::vector<std::string_view>& utf8Lines,
-                                   const std::vector<engine::LineTime>& times)
+                                   const std::vector<engine::LineTime>& times, const std::vector<bool>& marks)
 {
-    if (m_chat) m_chat->ReplaceLines(utf8Lines, times);
+    if (m_chat) m_chat->ReplaceLines(utf8Lines, times, marks);
 }
 
 void ChatViewAdapter::SetTopic(std::string_view utf8Topic)

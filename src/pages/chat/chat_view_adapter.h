@@ -23,8 +23,9 @@ class ChatViewAdapter : public engine::ChatView {
 public:
     ChatViewAdapter(render_qt::ChatTextView* chat, render_qt::TopicBar* topic, QWidget* input);
 
-    void AppendLine(std::string_view utf8Line, int style, engine::LineTime time) override;
-    void ReplaceLines(const std::vector<std::string_view>& utf8Lines, const std::vector<engine::LineTime>& times) override;
+    void AppendLine(std::string_view utf8Line, int style, engine::LineTime time, bool marked) override;
+    void ReplaceLines(const std::vector<std::string_view>& utf8Lines, const std::vector<engine::LineTime>& times,
+                      const std::vector<bool>& marks) override;
     void SetTopic(std::string_view utf8Topic) override;
     void ScrollToEnd() override;
     void FocusInput() override;

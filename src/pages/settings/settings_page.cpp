@@ -60,6 +60,10 @@ void SettingsPage::BuildLayout()
     m_email = new QLineEdit(this);
     m_realName = new QLineEdit(this);
     m_kickReason = new QLineEdit(this);
+    m_highlightWords = new QLineEdit(this);
+    m_highlightWords->setObjectName(QStringLiteral("HighlightWordsBox"));
+    m_highlightWords->setToolTip(
+        QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::HighlightWordsTip)));
     m_letterSize = new QSpinBox(this);
     // The sizes the chat view can show, which are the sizes the setting accepts.
     m_letterSize->setRange(settings::keys::kSmallestLetterSize, settings::keys::kLargestLetterSize);
@@ -89,6 +93,8 @@ void SettingsPage::BuildLayout()
     form->addRow(Caption(38), m_email);
     form->addRow(Caption(20), m_realName);
     form->addRow(Caption(57), m_kickReason);
+    form->addRow(QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::HighlightWordsCaption)),
+                 m_highlightWords);
     form->addRow(Caption(62), m_letterSize);
     form->addRow(QString(), m_showTimes);
     form->addRow(QString::fromStdU16String(TimeFormatCaption()), m_timeFormat);
@@ -108,7 +114,7 @@ void SettingsPage::BuildLayout()
     page->addWidget(BuildSendingGroup());
     page->addStretch(1);
 
-    for (QLineEdit* box : {m_nick, m_email, m_realName, m_kickReason}) {
+    for (QLineEdit* box : {m_nick, m_email, m_realName, m_kickReason, m_highlightWords}) {
         connect(box, &QLineEdit::editingFinished, this, [this, box] { HandOver(box); });
     }
     connect(m_letterSize, &QSpinBox::valueChanged, this, [this](int value) { m_model.SetLetterSize(value); });
@@ -166,12 +172,14 @@ void SettingsPage::HandOver(QLineEdit* box)
         m_model.SetGS_RealName(text);
     } else if (box == m_kickReason) {
         m_model.SetIRC_KickReason(text);
+    } else if (box == m_highlightWords) {
+        m_model.SetHighlightWords(text);
     }
 }
 
 void SettingsPage::CommitEdits()
 {
-    for (QLineEdit* box : {m_nick, m_email, m_realName, m_kickReason}) {
+    for (QLineEdit* box : {m_nick, m_email, m_realName, m_kickReason, m_highlightWords}) {
         HandOver(box);
     }
 }
@@ -189,6 +197,7 @@ void SettingsPage::Show(std::string_view property)
     if (all || property == "GS_EMail") ShowText(m_email, m_model.GS_EMail());
     if (all || property == "GS_RealName") ShowText(m_realName, m_model.GS_RealName());
     if (all || property == "IRC_KickReason") ShowText(m_kickReason, m_model.IRC_KickReason());
+    if (all || property == "HighlightWords") ShowText(m_highlightWords, m_model.HighlightWords());
     if (all || property == "LetterSize") {
         const QSignalBlocker quiet(m_letterSize);
         m_letterSize->setValue(m_model.LetterSize());

@@ -26,6 +26,7 @@ public:
     QLineEdit* EMailBox() const { return m_email; }
     QLineEdit* RealNameBox() const { return m_realName; }
     QLineEdit* KickReasonBox() const { return m_kickReason; }
+    QLineEdit* HighlightWordsBox() const { return m_highlightWords; }
     QSpinBox* LetterSizeBox() const { return m_letterSize; }
     QCheckBox* ShowTimesBox() const { return m_showTimes; }
     QComboBox* TimeFormatBox() const { return m_timeFormat; }
@@ -53,6 +54,7 @@ private:
     QLineEdit* m_email = nullptr;
     QLineEdit* m_realName = nullptr;
     QLineEdit* m_kickReason = nullptr;
+    QLineEdit* m_highlightWords = nullptr;
     QSpinBox* m_letterSize = nullptr;
     QCheckBox* m_showTimes = nullptr;
     QComboBox* m_timeFormat = nullptr;

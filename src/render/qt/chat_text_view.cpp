@@ -30,6 +30,11 @@ constexpr int kAppendRepaintMs = 16;
 constexpr qreal kTimeGap = 0.6;
 // How much of the text colour a time takes, the rest being the background's, so times recede.
 constexpr qreal kTimeTextWeight = 0.55;
+// Marked lines: an amber accent, and a band of it faint enough over the base colour that text of
+// either theme stays as readable as on the base itself.
+const QColor kMarkAccent(0xE0, 0x9A, 0x2B);
+constexpr qreal kMarkBandWeight = 0.2;
+constexpr qreal kMarkAccentWidth = 3;
 // Enough drawn times for a few screens of lines with distinct times.
 constexpr std::size_t kCachedTimes = 256;
 
@@ -56,17 +61,18 @@ ChatTextView::~ChatTextView() = default;
 
 // ---- content ------------------------------------------------------------------------------
 
-void ChatTextView::AppendLine(std::string_view utf8Line, int style, std::optional<std::int64_t> time)
+void ChatTextView::AppendLine(std::string_view utf8Line, int style, std::optional<std::int64_t> time, bool marked)
 {
-    m_lines.Append(utf8Line, style, IsDark(), time);
+    m_lines.Append(utf8Line, style, IsDark(), time, marked);
     m_contentHeight.reset();
     ScheduleAppendRepaint();
     emit LineAppended(m_lines.Size() - 1);
 }
 
-void ChatTextView::ReplaceLines(const std::vector<std::string_view>& utf8Lines, const std::vector<std::int64_t>& times)
+void ChatTextView::ReplaceLines(const std::vector<std::string_view>& utf8Lines, const std::vector<std::int64_t>& times,
+                                const std::vector<bool>& marks)
 {
-    m_lines.Replace(utf8Lines, IsDark(), times);
+    m_lines.Replace(utf8Lines, IsDark(), times, marks);
     m_cache.Clear();
     m_contentHeight.reset();
     ClearSelection();
@@ -518,9 +524,15 @@ void ChatTextView::paintEvent(QPaintEvent* event)
     const qreal textLeft = TextLeft();
     const QFont font = ChatFont();
     const QColor timeColour = Blend(palette().color(QPalette::Text), palette().color(QPalette::Base), kTimeTextWeight);
+    const QColor markBand = Blend(kMarkAccent, palette().color(QPalette::Base), kMarkBandWeight);
     for (const PlacedLine& placed : Place()) {
         if (placed.top > dirty.bottom() + 1 || placed.top + placed.height < dirty.top()) {
             continue;
+        }
+        if (m_lines.At(placed.line).marked) {
+            const QRectF band(0, placed.top, viewport()->width(), placed.height);
+            painter.fillRect(band, markBand);
+            painter.fillRect(QRectF(band.topLeft(), QSizeF(kMarkAccentWidth, band.height())), kMarkAccent);
         }
         const ParagraphLayout& layout = LayoutOf(placed.line);
         int selectionStart = 0;

@@ -46,11 +46,16 @@ public:
 
     // The calls of the engine's chat view, one to one (ScrollToEnd included). Times are
     // milliseconds since 1970-01-01 00:00 UTC, shown to the second.
-    // Draws one more line at the end; style is the start-italic flag (1 = italic).
-    void AppendLine(std::string_view utf8Line, int style, std::optional<std::int64_t> time = std::nullopt);
+    // Draws one more line at the end; style is the start-italic flag (1 = italic). A marked line
+    // (it names the user) stands on a tinted band with an accent at its left edge.
+    void AppendLine(std::string_view utf8Line, int style, std::optional<std::int64_t> time = std::nullopt,
+                    bool marked = false);
     // Replaces every line (trailing CR and LF removed); the new lines start upright and the view
-    // shows the end. times[i] is the time of line i; lines beyond the times given have none.
-    void ReplaceLines(const std::vector<std::string_view>& utf8Lines, const std::vector<std::int64_t>& times = {});
+    // shows the end. times[i] is the time of line i and marks[i] its mark; lines beyond the times
+    // given have none, lines beyond the marks given are not marked.
+    void ReplaceLines(const std::vector<std::string_view>& utf8Lines, const std::vector<std::int64_t>& times = {},
+                      const std::vector<bool>& marks = {});
+    bool IsLineMarked(std::size_t line) const { return m_lines.At(line).marked; }
     void ScrollToEnd();
     void ScrollToTop();
     // Scrolls so that line stands a few lines below the top of the view (the find bar's and the

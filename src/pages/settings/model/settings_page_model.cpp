@@ -1,6 +1,7 @@
 // Reads and writes the settings page's values straight in the settings document.
 #include "pages/settings/model/settings_page_model.h"
 
+#include "engine/mention_match.h"
 #include "settings/chat_logs_setting.h"
 #include "settings/notifications_setting.h"
 #include "settings/settings_keys.h"
@@ -83,6 +84,19 @@ void SettingsPageModel::SetIRC_KickReason(std::u16string_view value)
     settings::WriteRootText(keys::kKickReason, value);
     settings::SaveSettings();
     Raise("IRC_KickReason");
+}
+
+std::u16string SettingsPageModel::HighlightWords() const
+{
+    return settings::ReadHighlightWords();
+}
+
+void SettingsPageModel::SetHighlightWords(std::u16string_view value)
+{
+    settings::WriteRootText(keys::kHighlightWords, value);
+    settings::SaveSettings();
+    engine::RefreshHighlightWords();
+    Raise("HighlightWords");
 }
 
 int SettingsPageModel::LetterSize() const

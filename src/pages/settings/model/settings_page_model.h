@@ -41,6 +41,10 @@ public:
     // "Get lost!" while the stored reason is empty (which stays empty in the file).
     std::u16string IRC_KickReason() const;
     void SetIRC_KickReason(std::u16string_view value);
+    // The words besides the nick that mark a received message (commas or blanks between them;
+    // empty by default). A change reaches the open sessions at once.
+    std::u16string HighlightWords() const;
+    void SetHighlightWords(std::u16string_view value);
 
     // The chat letter size, 14 by default and when the stored one is outside the sizes the chat
     // view shows (4 to 400). A new value is kept within those sizes; setting the stored value
