@@ -1,6 +1,8 @@
 // Whole-word, case-blind matching of the nick and the highlight words in received messages.
 #include "engine/mention_match.h"
 
+#include "engine/letter_fold.h"
+
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -12,23 +14,10 @@ namespace parlix::engine {
 
 namespace {
 
-// The small form of a capital in the Latin-1, Latin Extended-A, Greek and Cyrillic blocks.
-char16_t FoldOther(char16_t c)
-{
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;
-    // Latin Extended-A pairs capitals and small letters; the pairs flip parity at 0x139 and 0x179.
-    const bool evenCapitals = (c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177);
-    const bool oddCapitals = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-    if ((evenCapitals && c % 2 == 0) || (oddCapitals && c % 2 == 1)) return c + 1;
-    if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 0x20;
-    if (c >= 0x410 && c <= 0x42F) return c + 0x20;
-    if (c >= 0x400 && c <= 0x40F) return c + 0x50;
-    return c;
-}
-
+// A unit as names compare it: ASCII by the server's case mapping, other letters by FoldLetter.
 char16_t Fold(char16_t c, CaseMapping mapping)
 {
-    return c < 0x80 ? FoldNameUnit(c, mapping) : FoldOther(c);
+    return c < 0x80 ? FoldNameUnit(c, mapping) : static_cast<char16_t>(FoldLetter(c));
 }
 
 // The ASCII nick characters as a bit set: letters, digits and []\`_^{|}-.
