@@ -66,11 +66,11 @@ std::size_t FindEither(std::u16string_view text, std::size_t from, char16_t a, c
     return text.size();
 }
 
-// The capital that folds to small, or small itself when none does. Every fold above moves a
-// letter by one of these distances.
+// The capital that folds to small, or small itself when none does. Every fold of FoldLetter moves
+// a letter by one of these distances.
 char16_t CapitalOf(char16_t small, CaseMapping mapping)
 {
-    for (const char16_t distance : {char16_t{0x20}, char16_t{1}, char16_t{0x50}}) {
+    for (const char16_t distance : {0x20, 1, 0x50, 0x25, 0x26, 0x3F, 0x40}) {
         const auto capital = static_cast<char16_t>(small - distance);
         if (capital != small && Fold(capital, mapping) == small) return capital;
     }
@@ -83,6 +83,35 @@ bool SameAt(std::u16string_view text, std::size_t at, std::u16string_view word, 
         if (text[at + i] != word[i] && Fold(text[at + i], mapping) != Fold(word[i], mapping)) return false;
     }
     return true;
+}
+
+bool IsDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Where the colour code starting at pos ends, read as the display parser reads it: at most two
+// digits, then a comma with at most two more.
+std::size_t ColourCodeEnd(std::u16string_view text, std::size_t pos)
+{
+    const auto digits = [&text](std::size_t at) {
+        for (int n = 0; n < 2 && at < text.size() && IsDigit(text[at]); ++n) ++at;
+        return at;
+    };
+    std::size_t end = digits(pos + 1);
+    if (end < text.size() && text[end] == u',') end = digits(end + 1);
+    return end;
+}
+
+// A word may start at at: the unit before is no nick character, or it ends the numbers of a colour
+// code that colours the word ("\x03" "4,12nick", as clients send a coloured nick).
+bool WordStartsAt(std::u16string_view text, std::size_t at)
+{
+    if (at == 0 || !IsNickCharacter(text[at - 1])) return true;
+    for (std::size_t back = 2; back <= 6 && back <= at; ++back) {
+        if (text[at - back] == u'\x03') return ColourCodeEnd(text, at - back) == at;
+    }
+    return false;
 }
 
 bool IsSeparator(char16_t c)
@@ -105,7 +134,7 @@ bool NamesWord(std::u16string_view text, std::u16string_view word, CaseMapping m
     const char16_t first = Fold(word.front(), mapping);
     const char16_t firstCapital = CapitalOf(first, mapping);
     for (std::size_t at = 0; (at = FindEither(text, at, first, firstCapital)) + word.size() <= text.size(); ++at) {
-        if (at > 0 && IsNickCharacter(text[at - 1])) continue;
+        if (!WordStartsAt(text, at)) continue;
         const std::size_t end = at + word.size();
         if (end < text.size() && IsNickCharacter(text[end])) continue;
         if (SameAt(text, at, word, mapping)) return true;

@@ -38,6 +38,10 @@ TEST(MentionMatchTest, NamesTheNickOrAWordAsAWholeWord)
         {"Greek highlight word in another case", u"ΚΑΛΗΜΕΡΑ", u"καλημερα", true},
         {"Latin letter with a mark ends no word", u"aliceé", u"", false},
         {"highlight word between Chinese characters", u"我们的服务器坏了", u"服务器", true},
+        {"Greek word starting with a capital with tonos", u"Έλενα, έλα", u"έλενα", true},
+        {"nick coloured by the sender", u"\x03" u"04alice: hi", u"", true},
+        {"nick coloured with a background", u"\x03" u"4,12alice: hi", u"", true},
+        {"digits after a colour's two are text", u"\x03" u"123alice", u"", false},
     };
     for (const MatchCase& c : cases) {
         const MentionMatch match(c.words);

@@ -119,6 +119,20 @@ TEST_F(FindBarTest, CountsArrivingLinesAndSearchesAnotherWindowAgain)
     EXPECT_EQ(m_view.FindCurrentLine(), 2u);
 }
 
+TEST_F(FindBarTest, LinesThatComeWhileTheUserTypesAreFoundByTheNextSearch)
+{
+    Show({"a cat", "a dog"});
+    Find(QStringLiteral("ca"));
+    m_bar->Field()->setText(QStringLiteral("cat"));  // the pause before searching runs
+    m_view.AppendLine("one more cat", 0);
+    m_bar->SearchNow();
+    EXPECT_EQ(Label(), u"2 of 2");
+
+    m_bar->Field()->setText(QStringLiteral("cats"));
+    Show({"cats", "bird", "cats"});  // another window, before the pause ended
+    EXPECT_EQ(Label(), u"2 of 2");
+}
+
 TEST_F(FindBarTest, EscapeClosesTheBarAndTakesTheMarksAway)
 {
     Show({"a cat", "a dog"});

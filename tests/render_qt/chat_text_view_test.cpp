@@ -560,5 +560,15 @@ TEST_F(ChatTextViewTest, FindMarksTintTheMatchesAndTheCurrentLineMore)
     }
 }
 
+// Marks name lines of what is shown: other lines (a window switch, /clear) take them away.
+TEST_F(ChatTextViewTest, NewLinesTakeTheFindMarksAway)
+{
+    Show({"hi", "hi there"});
+    m_view.SetFindMarks(QStringLiteral("hi"), 1);
+    Show({"another window", "hi"});
+    EXPECT_TRUE(m_view.FindQuery().isEmpty());
+    EXPECT_EQ(m_view.FindCurrentLine(), std::nullopt);
+}
+
 }  // namespace
 }  // namespace parlix::render_qt

@@ -142,6 +142,8 @@ void FindBar::Search(bool again)
     } else if (again && m_matches.Query() == query.toStdString()) {
         m_matches.SearchAgain(m_view->LineCount(), lineAt);
     } else {
+        // Other lines than the matches were found in: nothing to narrow.
+        if (again) m_matches.Clear();
         m_matches.Search(std::string_view(query.constData(), static_cast<std::size_t>(query.size())),
                          m_view->LineCount(), lineAt);
     }
@@ -151,7 +153,9 @@ void FindBar::Search(bool again)
 
 void FindBar::OnLineAppended(std::size_t line)
 {
-    if (!m_open || m_matches.Query().empty() || m_typing.isActive()) return;
+    // Checked against the query searched last even while a new one is being typed, so that a
+    // narrowing search after the pause finds this line among the matches.
+    if (!m_open || m_matches.Query().empty()) return;
     const bool hadCurrent = m_matches.CurrentLine().has_value();
     if (!m_matches.CheckAppended(line, m_view->StoredText(line))) return;
     if (!hadCurrent) m_view->SetFindMarks(m_view->FindQuery(), m_matches.CurrentLine());

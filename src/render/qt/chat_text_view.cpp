@@ -81,6 +81,9 @@ void ChatTextView::ReplaceLines(const std::vector<std::string_view>& utf8Lines, 
     m_follow = true;
     m_topLine = 0;
     m_topOffset = 0;
+    // The marks named lines of what was shown; an open find bar sets them again for these lines.
+    m_findQuery.clear();
+    m_findCurrent.reset();
     LayoutChanged();
     emit LinesReplaced();
 }
