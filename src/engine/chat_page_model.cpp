@@ -230,7 +230,8 @@ bool ChatPageModel::StoreLine(const std::shared_ptr<IRCWINDOW>& window, std::str
     if (m_hooks) m_hooks->LineStored(*this, window.get(), utf8, time);
     const bool shown = window ? index == m_session->selected : m_session->selected <= 0;
     if (shown) {
-        Draw(*target, target->lines.Size() - 1, style);
+        Draw(window ? std::shared_ptr<IRCWINDOWBASE>(window) : std::shared_ptr<IRCWINDOWBASE>(m_session),
+             target->lines.Size() - 1, style);
         return true;
     }
     // The server window is only ever marked 1; a child window 2 for a line that names the user.
@@ -245,12 +246,13 @@ void ChatPageModel::MarkUnread(IRCWINDOWBASE& window, int level)
     RaisePropertyChanged("WindowList");
 }
 
-void ChatPageModel::Draw(const IRCWINDOWBASE& window, std::size_t line, int style)
+void ChatPageModel::Draw(const std::shared_ptr<IRCWINDOWBASE>& window, std::size_t line, int style)
 {
-    if (!m_view || window.paused) return;
+    if (!m_view || window->paused) return;
     m_newContent = true;
-    // The stored time, as a later ReplaceLines shows it.
-    m_view->AppendLine(window.lines.TextUtf8(line), style, window.lines.Time(line), window.lines.Marked(line));
+    // Lines may arrive before the window was ever selected (the server window of a new session).
+    if (m_viewStore != &window->lines) ShowStore(window, line);
+    m_view->LineAdded(line, style);
 }
 
 void ChatPageModel::SelectWindow(int index, bool force)
@@ -262,20 +264,28 @@ void ChatPageModel::SelectWindow(int index, bool force)
     if (!m_session || index < 0 || index > static_cast<int>(m_session->windows.size())) return;
     if (index == m_session->selected && !force) return;
     m_session->selected = index;
-    IRCWINDOWBASE& shown = index == 0 ? static_cast<IRCWINDOWBASE&>(*m_session)
-                                      : *m_session->windows[static_cast<std::size_t>(index - 1)];
+    const std::shared_ptr<IRCWINDOWBASE> window =
+        index == 0 ? std::shared_ptr<IRCWINDOWBASE>(m_session) : m_session->windows[static_cast<std::size_t>(index - 1)];
+    IRCWINDOWBASE& shown = *window;
     if (shown.unread != 0) {
         shown.unread = 0;
         RaisePropertyChanged("WindowList");
     }
     if (m_view) {
-        m_view->ReplaceLines(shown.lines.AllTextUtf8(), shown.lines.AllTimes(), shown.lines.AllMarks());
+        ShowStore(window, shown.lines.Size());
         const CHANNEL* channel = AsChannel(&shown);
         if (channel && !channel->topic.empty()) m_view->SetTopic(ToUtf8(channel->topic));
         m_view->ScrollToEnd();
     }
     FocusInput();
     NotifyWindowState();
+}
+
+void ChatPageModel::ShowStore(const std::shared_ptr<IRCWINDOWBASE>& window, std::size_t count)
+{
+    m_viewStore = &window->lines;
+    // The view shares the window's own store; the pointer keeps the window alive while shown.
+    m_view->ShowLines(std::shared_ptr<const LineStore>(window, &window->lines), count);
 }
 
 void ChatPageModel::TogglePause()

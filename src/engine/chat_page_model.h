@@ -47,7 +47,11 @@ public:
     // Binding (UI thread). The session is set once, before Connect.
     void SetSession(std::shared_ptr<SERVER> session);
     const std::shared_ptr<SERVER>& Session() const { return m_session; }
-    void SetView(ChatView* view) { m_view = view; }
+    void SetView(ChatView* view)
+    {
+        m_view = view;
+        m_viewStore = nullptr;
+    }
     ChatView* View() const { return m_view; }
     // Called with a property's name when it may have changed; an empty name means all.
     void SetPropertyChanged(PropertyChanged callback) { m_propertyChanged = std::move(callback); }
@@ -192,7 +196,9 @@ private:
     bool StoreLine(const std::shared_ptr<IRCWINDOW>& window, std::string_view utf8, int style, LineTime time,
                    bool marked = false);
     void MarkUnread(IRCWINDOWBASE& window, int level);
-    void Draw(const IRCWINDOWBASE& window, std::size_t line, int style);
+    void Draw(const std::shared_ptr<IRCWINDOWBASE>& window, std::size_t line, int style);
+    // Hands the view lines [0, count) of window's store.
+    void ShowStore(const std::shared_ptr<IRCWINDOWBASE>& window, std::size_t count);
     void StopSessionThread();
     void JoinSessionThread();
     void SendQuit();
@@ -213,6 +219,7 @@ private:
     std::shared_ptr<Control> m_control;
     std::shared_ptr<SERVER> m_session;
     ChatView* m_view = nullptr;
+    const LineStore* m_viewStore = nullptr;  // the store the view was last handed
     PropertyChanged m_propertyChanged;
     std::function<void()> m_sessionClosed;
     IdentitySource m_identitySource;

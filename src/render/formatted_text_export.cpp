@@ -51,14 +51,4 @@ void AppendExportedParagraph(const std::vector<LineElement>& elements, bool dark
     out.push_back('\n');
 }
 
-std::string ExportFormattedText(const LineStore& lines, bool dark)
-{
-    std::string out;
-    for (std::size_t i = 0; i < lines.Size(); ++i) {
-        const StoredLine line = lines.At(i);
-        AppendExportedParagraph(ParseDisplayLine(line.text, line.startItalic, line.dark), dark, out);
-    }
-    return out;
-}
-
 }  // namespace parlix::render

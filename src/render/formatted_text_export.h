@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "render/line_element.h"
-#include "render/line_store.h"
 
 namespace parlix::render {
 
@@ -18,8 +17,5 @@ void AppendExportedRun(const StyledRun& run, bool dark, std::string& out);
 
 // Every run and link of the paragraph in order (rules give nothing), then one LF.
 void AppendExportedParagraph(const std::vector<LineElement>& elements, bool dark, std::string& out);
-
-// The whole store, each line parsed as it was drawn and exported against the theme given now.
-std::string ExportFormattedText(const LineStore& lines, bool dark);
 
 }  // namespace parlix::render

@@ -29,9 +29,9 @@ class ExportTest : public ::testing::TestWithParam<ExportCase> {};
 TEST_P(ExportTest, WritesOpeningCodes)
 {
     const ExportCase& c = GetParam();
-    LineStore store;
-    store.Append(c.line, 0, c.drawnDark);
-    EXPECT_EQ(ExportFormattedText(store, c.exportDark), c.expected);
+    std::string exported;
+    AppendExportedParagraph(ParseDisplayLine(c.line, 0, c.drawnDark), c.exportDark, exported);
+    EXPECT_EQ(exported, c.expected);
 }
 
 const ExportCase kCases[] = {
@@ -68,15 +68,6 @@ TEST(ExportRoundTrip, SingleRunsReadBackUnchanged)
             EXPECT_EQ(ParseDisplayLine(exported, 0, dark), drawn) << line;
         }
     }
-}
-
-TEST(ExportStore, KeepsLineOrderAndStartFlag)
-{
-    LineStore store;
-    store.Append("one", 1, true);
-    store.Append("", 0, true);
-    store.Append("three", 0, true);
-    EXPECT_EQ(ExportFormattedText(store, true), "\x16one\n\nthree\n");
 }
 
 }  // namespace

@@ -306,6 +306,60 @@ TEST_F(ChatTextViewTest, LinesKeepTheThemeTheyWereDrawnIn)
     EXPECT_EQ(m_view.ExportFormattedText(), "\x03" "0x\n\x03" "0y\n");
 }
 
+// A window's store is read in place: the view shows as many lines as it was told (fewer while the
+// window is paused), lines added keep the theme and start flag they were drawn with until the next
+// fill, and a store cleared while shown shows nothing rather than lines that are gone.
+TEST_F(ChatTextViewTest, ShowsTheWindowsStoreUpToTheLinesDrawn)
+{
+    bool dark = false;
+    m_view.SetThemeSource([&dark] { return dark; });
+    auto store = std::make_shared<engine::LineStore>();
+    store->AppendUtf8("one", 1'000);
+    store->AppendUtf8("two", 2'000, true);
+    store->AppendUtf8("three", 3'000);
+    m_view.ShowLines(store, 2);
+    Settle();
+    ASSERT_EQ(m_view.LineCount(), 2u);
+    EXPECT_EQ(m_view.StoredText(1), "two");
+    EXPECT_TRUE(m_view.IsLineMarked(1));
+    EXPECT_EQ(m_view.ExportFormattedText(), "\x03" "1one\n\x03" "1two\n");
+
+    dark = true;
+    m_view.LineAdded(2, 1);
+    dark = false;
+    EXPECT_EQ(m_view.ExportFormattedText(), "\x03" "1one\n\x03" "1two\n\x16\x03" "0three\n");
+    m_view.ShowLines(store, store->Size());
+    EXPECT_EQ(m_view.ExportFormattedText(), "\x03" "1one\n\x03" "1two\n\x03" "1three\n") << "a fill starts afresh";
+
+    store->Clear();
+    EXPECT_EQ(m_view.LineCount(), 0u);
+    EXPECT_EQ(m_view.ExportFormattedText(), "");
+    m_view.viewport()->grab();
+}
+
+// Lines of the view's own (a script's AppendLine or RebuildChatArea) go with the shown store's
+// lines in order, and never into the store.
+TEST_F(ChatTextViewTest, OwnLinesFollowTheShownStoresLines)
+{
+    auto store = std::make_shared<engine::LineStore>();
+    store->AppendUtf8("a");
+    store->AppendUtf8("b");
+    m_view.ShowLines(store, 2);
+    m_view.AppendLine("own", 0);
+    const auto lines = [this] {
+        std::vector<std::string> all;
+        for (std::size_t i = 0; i < m_view.LineCount(); ++i) all.emplace_back(m_view.StoredText(i));
+        return all;
+    };
+    EXPECT_EQ(lines(), (std::vector<std::string>{"a", "b", "own"}));
+    EXPECT_EQ(store->Size(), 2u);
+
+    m_view.RebuildChatArea("x\r\n");
+    store->AppendUtf8("c");
+    m_view.LineAdded(2, 0);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"x", "c"}));
+}
+
 // 13:05:09 on a winter day in the local time zone, as milliseconds since 1970.
 std::int64_t LocalAfternoon()
 {

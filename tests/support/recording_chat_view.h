@@ -1,8 +1,9 @@
 // RecordingChatView: a ChatView that keeps what it was asked to show.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "engine/chat_view.h"
@@ -11,20 +12,17 @@ namespace parlix::test {
 
 class RecordingChatView : public engine::ChatView {
 public:
-    void AppendLine(std::string_view utf8Line, int, engine::LineTime time, bool marked) override
+    // Copies what is shown, so tests can compare it after the store has changed.
+    void ShowLines(std::shared_ptr<const engine::LineStore> lines, std::size_t count) override
     {
-        shown.emplace_back(utf8Line);
-        times.push_back(time);
-        marks.push_back(marked);
-    }
-    void ReplaceLines(const std::vector<std::string_view>& utf8Lines, const std::vector<engine::LineTime>& lineTimes,
-                      const std::vector<bool>& lineMarks) override
-    {
-        shown.assign(utf8Lines.begin(), utf8Lines.end());
-        times = lineTimes;
-        marks = lineMarks;
+        store = std::move(lines);
+        shown.clear();
+        times.clear();
+        marks.clear();
+        for (std::size_t i = 0; i < count; ++i) Record(i);
         ++replaced;
     }
+    void LineAdded(std::size_t line, int) override { Record(line); }
     void SetTopic(std::string_view utf8Topic) override { topic = utf8Topic; }
     void ScrollToEnd() override { ++scrolled; }
     void FocusInput() override { ++focused; }
@@ -34,9 +32,18 @@ public:
     std::vector<engine::LineTime> times;  // one per line of shown
     std::vector<bool> marks;              // one per line of shown: it names the user
     std::string topic;
+    std::shared_ptr<const engine::LineStore> store;  // the store shown
     int replaced = 0;
     int scrolled = 0;
     int focused = 0;
+
+private:
+    void Record(std::size_t line)
+    {
+        shown.emplace_back(store->TextUtf8(line));
+        times.push_back(store->Time(line));
+        marks.push_back(store->Marked(line));
+    }
 };
 
 }  // namespace parlix::test

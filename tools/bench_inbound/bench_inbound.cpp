@@ -80,10 +80,8 @@ private:
 
 class CountingView : public ChatView {
 public:
-    void AppendLine(std::string_view, int, LineTime, bool) override { ++appended; }
-    void ReplaceLines(const std::vector<std::string_view>&, const std::vector<LineTime>&, const std::vector<bool>&) override
-    {
-    }
+    void ShowLines(std::shared_ptr<const LineStore>, std::size_t) override {}
+    void LineAdded(std::size_t, int) override { ++appended; }
     void SetTopic(std::string_view) override {}
     void ScrollToEnd() override {}
     void FocusInput() override {}

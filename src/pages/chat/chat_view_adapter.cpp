@@ -11,17 +11,16 @@ ChatViewAdapter::ChatViewAdapter(render_qt::ChatTextView* chat, render_qt::Topic
 {
 }
 
-void ChatViewAdapter::AppendLine(std::string_view utf8Line, int style, engine::LineTime time, bool marked)
+void ChatViewAdapter::ShowLines(std::shared_ptr<const engine::LineStore> lines, std::size_t count)
 {
-    if (!m_chat) return;
-    m_chat->AppendLine(utf8Line, style, time, marked);
-    if (m_lineDrawn) m_lineDrawn();
+    if (m_chat) m_chat->ShowLines(std::move(lines), count);
 }
 
-void ChatViewAdapter::ReplaceLines(const std::vector<std::string_view>& utf8Lines,
-                                   const std::vector<engine::LineTime>& times, const std::vector<bool>& marks)
+void ChatViewAdapter::LineAdded(std::size_t line, int style)
 {
-    if (m_chat) m_chat->ReplaceLines(utf8Lines, times, marks);
+    if (!m_chat) return;
+    m_chat->LineAdded(line, style);
+    if (m_lineDrawn) m_lineDrawn();
 }
 
 void ChatViewAdapter::SetTopic(std::string_view utf8Topic)

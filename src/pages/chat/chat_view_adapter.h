@@ -4,9 +4,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 #include "engine/chat_view.h"
 
@@ -23,9 +24,8 @@ class ChatViewAdapter : public engine::ChatView {
 public:
     ChatViewAdapter(render_qt::ChatTextView* chat, render_qt::TopicBar* topic, QWidget* input);
 
-    void AppendLine(std::string_view utf8Line, int style, engine::LineTime time, bool marked) override;
-    void ReplaceLines(const std::vector<std::string_view>& utf8Lines, const std::vector<engine::LineTime>& times,
-                      const std::vector<bool>& marks) override;
+    void ShowLines(std::shared_ptr<const engine::LineStore> lines, std::size_t count) override;
+    void LineAdded(std::size_t line, int style) override;
     void SetTopic(std::string_view utf8Topic) override;
     void ScrollToEnd() override;
     void FocusInput() override;

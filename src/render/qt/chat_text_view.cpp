@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/utf_text.h"
 #include "render/display_line_parser.h"
 #include "render/formatted_text_export.h"
 #include "render/qt/drawn_text.h"
@@ -61,18 +62,90 @@ ChatTextView::~ChatTextView() = default;
 
 // ---- content ------------------------------------------------------------------------------
 
-void ChatTextView::AppendLine(std::string_view utf8Line, int style, std::optional<std::int64_t> time, bool marked)
+void ChatTextView::ShowLines(std::shared_ptr<const engine::LineStore> lines, std::size_t count)
 {
-    m_lines.Append(utf8Line, style, IsDark(), time, marked);
+    m_shown = std::move(lines);
+    m_ownLines = !m_shown;
+    m_own.Clear();
+    m_count = count;
+    m_timed.Reset(true);
+    Refilled();
+}
+
+void ChatTextView::LineAdded(std::size_t line, int style)
+{
+    if (!m_shown || line >= m_shown->Size()) return;
+    if (m_ownLines) {
+        AppendLine(m_shown->TextUtf8(line), style, m_shown->Time(line), m_shown->Marked(line));
+        return;
+    }
+    m_count = std::max(m_count, line + 1);
+    NoteDrawn(line, style);
     m_contentHeight.reset();
     ScheduleAppendRepaint();
-    emit LineAppended(m_lines.Size() - 1);
+    emit LineAppended(line);
+}
+
+void ChatTextView::AppendLine(std::string_view utf8Line, int style, std::optional<std::int64_t> time, bool marked)
+{
+    if (!m_ownLines) {
+        // The shown lines become the view's own, so that they stay in front of the new one.
+        for (std::size_t i = 0; i < LineCount(); ++i) {
+            StoreOwn(m_shown->TextUtf8(i), m_shown->Time(i), m_shown->Marked(i));
+        }
+        m_ownLines = true;
+        m_count = m_own.Size();
+    }
+    const std::size_t line = m_own.Size();
+    StoreOwn(utf8Line, time.value_or(0), marked);
+    m_count = m_own.Size();
+    m_timed.SetFrom(line, time.has_value());
+    NoteDrawn(line, style);
+    m_contentHeight.reset();
+    ScheduleAppendRepaint();
+    emit LineAppended(line);
 }
 
 void ChatTextView::ReplaceLines(const std::vector<std::string_view>& utf8Lines, const std::vector<std::int64_t>& times,
                                 const std::vector<bool>& marks)
 {
-    m_lines.Replace(utf8Lines, IsDark(), times, marks);
+    m_ownLines = true;
+    m_own.Clear();
+    for (std::size_t i = 0; i < utf8Lines.size(); ++i) {
+        StoreOwn(render::TrimLineEnd(utf8Lines[i]), i < times.size() ? times[i] : 0, i < marks.size() && marks[i]);
+    }
+    m_count = m_own.Size();
+    m_timed.Reset(true);
+    if (times.size() < utf8Lines.size()) m_timed.SetFrom(times.size(), false);
+    Refilled();
+}
+
+void ChatTextView::StoreOwn(std::string_view utf8, std::int64_t time, bool marked)
+{
+    // Received bytes need not be UTF-8; the store takes them with each bad sequence replaced,
+    // as the parser would draw them.
+    if (engine::IsValidUtf8(utf8)) {
+        m_own.AppendUtf8(utf8, time, marked);
+    } else {
+        m_own.Append(engine::ToUtf16(utf8), time, marked);
+    }
+}
+
+void ChatTextView::NoteDrawn(std::size_t line, int style)
+{
+    m_dark.SetFrom(line, IsDark());
+    if (style == 1) m_italicLines.push_back(line);
+}
+
+bool ChatTextView::StartsItalic(std::size_t line) const
+{
+    return std::binary_search(m_italicLines.begin(), m_italicLines.end(), line);
+}
+
+void ChatTextView::Refilled()
+{
+    m_dark.Reset(IsDark());
+    m_italicLines.clear();
     m_cache.Clear();
     m_contentHeight.reset();
     ClearSelection();
@@ -101,7 +174,12 @@ void ChatTextView::RebuildChatArea(std::string_view utf8Text)
 
 std::string ChatTextView::ExportFormattedText() const
 {
-    return render::ExportFormattedText(m_lines, IsDark());
+    std::string out;
+    const bool dark = IsDark();
+    for (std::size_t i = 0; i < LineCount(); ++i) {
+        render::AppendExportedParagraph(ElementsOf(i), dark, out);
+    }
+    return out;
 }
 
 // The link text goes on to become a JOIN line. A channel name never holds CR, LF or NUL, and
@@ -144,7 +222,8 @@ void ChatTextView::SetTimeColumn(bool shown, int format)
 
 const QStaticText* ChatTextView::DrawnTimeOf(std::size_t line) const
 {
-    const std::optional<std::int64_t> time = line < m_lines.Size() ? m_lines.At(line).time : std::nullopt;
+    const std::optional<std::int64_t> time =
+        line < LineCount() && m_timed.At(line) ? std::optional(Lines().Time(line)) : std::nullopt;
     if (!m_timeShown || !time) {
         return nullptr;
     }
@@ -260,8 +339,7 @@ qreal ChatTextView::HeightOf(std::size_t line) const
 
 std::vector<render::LineElement> ChatTextView::ElementsOf(std::size_t line) const
 {
-    const render::StoredLine stored = m_lines.At(line);
-    return render::ParseDisplayLine(stored.text, stored.startItalic, stored.dark);
+    return render::ParseDisplayLine(Lines().TextUtf8(line), StartsItalic(line) ? 1 : 0, m_dark.At(line));
 }
 
 QString ChatTextView::TextOf(std::size_t line) const
@@ -281,7 +359,7 @@ int ChatTextView::ContentHeight(int viewportWidth) const
     }
     const qreal width = std::max<qreal>(1, viewportWidth - 2 * kPadding - TimeColumnWidth());
     qreal height = 2 * kVerticalPadding;
-    for (std::size_t i = 0; i < m_lines.Size(); ++i) {
+    for (std::size_t i = 0; i < LineCount(); ++i) {
         height += ParagraphLayout(ElementsOf(i), ChatFont(), width).Height();
     }
     const int rounded = static_cast<int>(std::ceil(height));
@@ -296,7 +374,7 @@ std::vector<ChatTextView::PlacedLine> ChatTextView::PlaceFromTop() const
     std::vector<PlacedLine> placed;
     const qreal bottom = kVerticalPadding + PageHeight();
     qreal y = kVerticalPadding - m_topOffset;
-    for (std::size_t i = m_topLine; i < m_lines.Size() && y < bottom; ++i) {
+    for (std::size_t i = m_topLine; i < LineCount() && y < bottom; ++i) {
         const qreal height = HeightOf(i);
         placed.push_back(PlacedLine{i, y, height});
         y += height;
@@ -311,7 +389,7 @@ std::vector<ChatTextView::PlacedLine> ChatTextView::PlaceFromEnd() const
     std::vector<PlacedLine> placed;
     const qreal top = kVerticalPadding;
     qreal y = kVerticalPadding + PageHeight();
-    for (std::size_t i = m_lines.Size(); i > 0 && y > top;) {
+    for (std::size_t i = LineCount(); i > 0 && y > top;) {
         --i;
         const qreal height = HeightOf(i);
         y -= height;
@@ -347,21 +425,21 @@ void ChatTextView::FollowIfAtEnd()
     if (m_follow) {
         return;
     }
-    if (m_topLine >= m_lines.Size()) {
+    if (m_topLine >= LineCount()) {
         m_follow = true;
         return;
     }
     m_topOffset = std::min(m_topOffset, std::max<qreal>(0, HeightOf(m_topLine) - 1));
     const std::vector<PlacedLine> placed = PlaceFromTop();
     const PlacedLine& last = placed.back();
-    if (last.line + 1 == m_lines.Size() && last.top + last.height <= kVerticalPadding + PageHeight()) {
+    if (last.line + 1 == LineCount() && last.top + last.height <= kVerticalPadding + PageHeight()) {
         m_follow = true;
     }
 }
 
 void ChatTextView::ScrollByPixels(qreal dy)
 {
-    if (m_lines.Empty() || dy == 0) {
+    if (LineCount() == 0 || dy == 0) {
         return;
     }
     PinTop();
@@ -371,7 +449,7 @@ void ChatTextView::ScrollByPixels(qreal dy)
         m_topOffset += HeightOf(m_topLine);
     }
     m_topOffset = std::max<qreal>(0, m_topOffset);
-    while (m_topLine + 1 < m_lines.Size() && m_topOffset >= HeightOf(m_topLine)) {
+    while (m_topLine + 1 < LineCount() && m_topOffset >= HeightOf(m_topLine)) {
         m_topOffset -= HeightOf(m_topLine);
         ++m_topLine;
     }
@@ -397,10 +475,10 @@ void ChatTextView::ScrollToTop()
 
 void ChatTextView::ShowLine(std::size_t line)
 {
-    if (m_lines.Empty()) return;
+    if (LineCount() == 0) return;
     // A little of what came before stays in view, so the line is read in its context.
     constexpr std::size_t kContextLines = 3;
-    line = std::min(line, m_lines.Size() - 1);
+    line = std::min(line, LineCount() - 1);
     m_follow = false;
     m_topLine = line > kContextLines ? line - kContextLines : 0;
     m_topOffset = 0;
@@ -532,7 +610,7 @@ void ChatTextView::paintEvent(QPaintEvent* event)
         if (placed.top > dirty.bottom() + 1 || placed.top + placed.height < dirty.top()) {
             continue;
         }
-        if (m_lines.At(placed.line).marked) {
+        if (Lines().Marked(placed.line)) {
             const QRectF band(0, placed.top, viewport()->width(), placed.height);
             painter.fillRect(band, markBand);
             painter.fillRect(QRectF(band.topLeft(), QSizeF(kMarkAccentWidth, band.height())), kMarkAccent);

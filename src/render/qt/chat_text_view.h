@@ -9,10 +9,12 @@
 #include <QStaticText>
 #include <QString>
 
+#include <algorithm>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,8 +22,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/line_store.h"
 #include "render/line_element.h"
-#include "render/line_store.h"
+#include "render/line_runs.h"
 #include "render/qt/layout_cache.h"
 #include "render/qt/time_text.h"
 
@@ -30,8 +33,10 @@ class QPainter;
 
 namespace parlix::render_qt {
 
-// Holds every line of the shown window (packed, see render::LineStore) and draws each as one
-// paragraph that wraps at the view's width. Received text is only ever drawn as styled plain
+// Shows the lines of a window's own store (ShowLines), or lines of its own (AppendLine,
+// ReplaceLines: the topic bar, scripts), and draws each as one paragraph that wraps at the view's
+// width. A line's text is read from the store when it is laid out, searched or copied; the view
+// keeps layouts, never text. Received text is only ever drawn as styled plain
 // text. The view follows the newest line until the user scrolls up, and stays where it is while
 // lines arrive after that; scrolling back to the end follows again.
 //
@@ -44,10 +49,18 @@ public:
     explicit ChatTextView(QWidget* parent = nullptr);
     ~ChatTextView() override;
 
-    // The calls of the engine's chat view, one to one (ScrollToEnd included). Times are
-    // milliseconds since 1970-01-01 00:00 UTC, shown to the second.
+    // The calls of the engine's chat view, one to one (ScrollToEnd included).
+    // Shows lines [0, count) of a window's store, every line upright; the view shows the end.
+    void ShowLines(std::shared_ptr<const engine::LineStore> lines, std::size_t count);
+    // Line line of the shown store is drawn too; style is the start-italic flag (1 = italic).
+    // After ReplaceLines took the place of the store's lines, the line is appended to those.
+    void LineAdded(std::size_t line, int style);
+
+    // Lines of the view's own. Times are milliseconds since 1970-01-01 00:00 UTC, shown to the
+    // second.
     // Draws one more line at the end; style is the start-italic flag (1 = italic). A marked line
-    // (it names the user) stands on a tinted band with an accent at its left edge.
+    // (it names the user) stands on a tinted band with an accent at its left edge. The lines of a
+    // shown store stay, copied into the view's own.
     void AppendLine(std::string_view utf8Line, int style, std::optional<std::int64_t> time = std::nullopt,
                     bool marked = false);
     // Replaces every line (trailing CR and LF removed); the new lines start upright and the view
@@ -55,7 +68,7 @@ public:
     // given have none, lines beyond the marks given are not marked.
     void ReplaceLines(const std::vector<std::string_view>& utf8Lines, const std::vector<std::int64_t>& times = {},
                       const std::vector<bool>& marks = {});
-    bool IsLineMarked(std::size_t line) const { return m_lines.At(line).marked; }
+    bool IsLineMarked(std::size_t line) const { return Lines().Marked(line); }
     void ScrollToEnd();
     void ScrollToTop();
     // Scrolls so that line stands a few lines below the top of the view (the find bar's and the
@@ -106,9 +119,11 @@ public:
     // The menu the view shows on a right click: Copy and Select All. The caller owns it.
     QMenu* CreateContextMenu(QWidget* parent);
 
-    std::size_t LineCount() const { return m_lines.Size(); }
-    // A line as stored: UTF-8 with its formatting codes, valid until the lines are replaced.
-    std::string_view StoredText(std::size_t line) const { return m_lines.At(line).text; }
+    // A store cleared while shown shows nothing until it is shown again.
+    std::size_t LineCount() const { return std::min(m_count, Lines().Size()); }
+    // A line as stored: UTF-8 with its formatting codes, to be read at once (the store may move
+    // its text when it changes).
+    std::string_view StoredText(std::size_t line) const { return Lines().TextUtf8(line); }
     // The newest line drawn, wholly or in part; none while there are no lines.
     std::optional<std::size_t> BottomLine() const;
     bool IsFollowingEnd() const { return m_follow; }
@@ -121,9 +136,9 @@ public:
     int ContentHeight(int viewportWidth) const;
 
 signals:
-    // A line was added at the end (AppendLine, RenderLine); line is its index.
+    // A line was added at the end (LineAdded, AppendLine, RenderLine); line is its index.
     void LineAppended(std::size_t line);
-    // Every line was replaced (ReplaceLines, RebuildChatArea).
+    // Every line was replaced (ShowLines, ReplaceLines, RebuildChatArea).
     void LinesReplaced();
 
 protected:
@@ -159,6 +174,15 @@ private:
         int start;
         QString text;
     };
+
+    const engine::LineStore& Lines() const { return m_ownLines ? m_own : *m_shown; }
+    // Keeps what a line was drawn with that the store does not hold.
+    void NoteDrawn(std::size_t line, int style);
+    // Starts drawing the lines given now: from the end, upright, in the theme of now.
+    void Refilled();
+    // Stores a line in the view's own lines.
+    void StoreOwn(std::string_view utf8, std::int64_t time, bool marked);
+    bool StartsItalic(std::size_t line) const;
 
     bool IsDark() const;
     QFont ChatFont() const;
@@ -198,7 +222,15 @@ private:
     void UpdateAutoScroll(QPoint point);
     void AutoScrollStep();
 
-    render::LineStore m_lines;
+    std::shared_ptr<const engine::LineStore> m_shown;  // the store of the window shown
+    engine::LineStore m_own;
+    bool m_ownLines = true;  // the view draws m_own, not m_shown
+    std::size_t m_count = 0;  // lines drawn
+    // What a line was drawn with, since the view was last filled: lines keep the colours of the
+    // theme they were drawn in; lines filled in start upright, those added may start italic.
+    render::LineRuns m_dark;
+    std::vector<std::size_t> m_italicLines;  // sorted
+    render::LineRuns m_timed{true};  // own lines given without a time show none
     mutable LayoutCache m_cache;
     mutable qreal m_cacheWidth = -1;  // the width the cached layouts were made for
     mutable std::optional<std::pair<int, int>> m_contentHeight;  // viewport width and ContentHeight

@@ -114,7 +114,7 @@ QString ChatTextView::SelectedText() const
     }
     const auto [from, to] = OrderedSelection();
     QString text;
-    for (std::size_t line = from.line; line <= to.line && line < m_lines.Size(); ++line) {
+    for (std::size_t line = from.line; line <= to.line && line < LineCount(); ++line) {
         // Drawn the same way as the layout, so the positions match; the copy also holds what a cut
         // mark hides.
         const std::vector<render::LineElement> elements = ElementsOf(line);
@@ -131,10 +131,10 @@ QString ChatTextView::SelectedText() const
 
 void ChatTextView::SelectAll()
 {
-    if (m_lines.Empty()) {
+    if (LineCount() == 0) {
         return;
     }
-    const std::size_t last = m_lines.Size() - 1;
+    const std::size_t last = LineCount() - 1;
     m_anchor = TextPosition{0, 0};
     m_cursor = TextPosition{last, static_cast<int>(TextOf(last).size())};
     viewport()->update();
@@ -164,7 +164,7 @@ QMenu* ChatTextView::CreateContextMenu(QWidget* parent)
     QAction* all = menu->addAction(tr("Select All"), this, [this] { SelectAll(); });
     all->setObjectName(QStringLiteral("selectAll"));
     all->setShortcut(QKeySequence::SelectAll);
-    all->setEnabled(!m_lines.Empty());
+    all->setEnabled(LineCount() != 0);
     return menu;
 }
 
@@ -234,7 +234,7 @@ void ChatTextView::mouseReleaseEvent(QMouseEvent* event)
 
 void ChatTextView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || m_lines.Empty()) {
+    if (event->button() != Qt::LeftButton || LineCount() == 0) {
         return;
     }
     const TextPosition position = PositionAt(event->position().toPoint());
@@ -248,7 +248,7 @@ void ChatTextView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void ChatTextView::ExtendSelectionTo(QPoint point)
 {
-    if (m_lines.Empty()) {
+    if (LineCount() == 0) {
         return;
     }
     m_cursor = PositionAt(point);
