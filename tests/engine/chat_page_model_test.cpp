@@ -105,6 +105,15 @@ TEST_F(ChatPageModelTest, StoresLinesWithCrLfAndDrawsOnlyTheShownWindow)
     EXPECT_EQ(Lines(*query), (std::vector<std::string>{"to the query\r\n"}));
     EXPECT_EQ(Lines(*session), (std::vector<std::string>{"bad \xef\xbf\xbd byte\r\n"}));
     EXPECT_EQ(view.shown, (std::vector<std::string>{"<\x02" "bob\x02> caf\xc3\xa9"}));
+    EXPECT_EQ(view.store.get(), &channel->lines) << "the view reads the window's own lines";
+}
+
+// A new session draws its server window's first lines before any window was selected.
+TEST_F(ChatPageModelTest, ServerLinesBeforeAnySelectionAreDrawn)
+{
+    EXPECT_TRUE(page.AddLineUtf8(nullptr, "welcome"));
+    EXPECT_EQ(view.shown, (std::vector<std::string>{"welcome"}));
+    EXPECT_EQ(view.store.get(), &session->lines);
 }
 
 TEST_F(ChatPageModelTest, PausedWindowStoresAndShowsEverythingOnResume)
