@@ -36,9 +36,9 @@ namespace parlix::render_qt {
 // Shows the lines of a window's own store (ShowLines), or lines of its own (AppendLine,
 // ReplaceLines: the topic bar, scripts), and draws each as one paragraph that wraps at the view's
 // width. A line's text is read from the store when it is laid out, searched or copied; the view
-// keeps layouts, never text. Received text is only ever drawn as styled plain
-// text. The view follows the newest line until the user scrolls up, and stays where it is while
-// lines arrive after that; scrolling back to the end follows again.
+// keeps layouts, never text. Received text is only ever drawn as styled plain text. The view
+// follows the newest line until the user scrolls up, and stays where it is while lines arrive
+// after that; scrolling back to the end follows again.
 //
 // The scroll bar counts lines, not pixels: its value is the index of the top line and its
 // maximum is the top line of the last page, so 100,000 lines never need laying out at once.
