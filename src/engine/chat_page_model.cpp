@@ -288,6 +288,13 @@ void ChatPageModel::ShowStore(const std::shared_ptr<IRCWINDOWBASE>& window, std:
     m_view->ShowLines(std::shared_ptr<const LineStore>(window, &window->lines), count);
 }
 
+void ChatPageModel::TopicChanged(const CHANNEL& channel)
+{
+    if (!m_session || m_session->IndexOf(&channel) != m_session->selected) return;
+    if (m_view) m_view->SetTopic(ToUtf8(channel.topic));
+    NotifyWindowState();
+}
+
 void ChatPageModel::TogglePause()
 {
     if (!m_session) return;

@@ -100,6 +100,9 @@ public:
     // Shows window index (0 = server window) and redraws it; nothing when the index is out of
     // range or already shown (unless force). Any thread.
     void SelectWindow(int index, bool force = false);
+    // The channel's topic changed: when the channel is shown, the topic bar takes it. The lines
+    // shown stay as they are (a paused window shows nothing newer; the reader keeps the place).
+    void TopicChanged(const CHANNEL& channel);
     // Pauses or resumes drawing of the shown window; resuming draws what arrived meanwhile.
     void TogglePause();
     // Moves the view to the newest line once new lines were drawn (called on layout updates).

@@ -83,8 +83,7 @@ void OnTopic(const Context& c)
     const auto channel = FirstChannelNamed(c.session, m.params[0]);
     if (!channel) return;
     channel->topic = m.params[1];
-    const int index = c.session.IndexOf(channel.get());
-    if (index == c.session.selected) c.page.SelectWindow(index, true);
+    c.page.TopicChanged(*channel);
 }
 
 void OnInvite(const Context& c)

@@ -116,8 +116,7 @@ void OnTopicReply(const Reply& r)
     const auto channel = inbound::FirstChannelNamed(r.session, m.params[1]);
     if (!channel) return;
     channel->topic = m.Last();
-    const int index = r.session.IndexOf(channel.get());
-    if (index == r.session.selected) r.page.SelectWindow(index, true);
+    r.page.TopicChanged(*channel);
 }
 
 // One names entry into the channel's list: "@+amy" adds amy as op and voice. A nick listed

@@ -344,6 +344,21 @@ TEST(InboundMessages, TopicOfShownChannelIsDrawn)
     EXPECT_TRUE(f.page.IsTopicVisible());
 }
 
+// A topic arriving while the shown channel is paused changes the bar, not the lines: what the
+// pause holds back stays back.
+TEST(InboundMessages, TopicOfAPausedChannelShowsNoHeldBackLine)
+{
+    InboundFixture f;
+    f.Feed(kJoined);
+    f.page.TogglePause();
+    const std::vector<std::string> before = f.view.shown;
+    f.Feed({":bob!b@h PRIVMSG #c :held back", ":amy!a@h TOPIC #c :fresh topic", ":srv 332 me #c :from the reply"});
+    EXPECT_EQ(f.view.topic, "from the reply");
+    EXPECT_EQ(f.view.shown, before);
+    f.page.TogglePause();
+    EXPECT_EQ(f.view.shown.back(), "<\x02" "bob\x02> held back");
+}
+
 TEST(InboundNotifications, QuitAnnouncesNamesForEachChannelThatLostTheNick)
 {
     InboundFixture f;
