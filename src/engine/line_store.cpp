@@ -1,9 +1,13 @@
-// LineStore: display lines in 64 KiB blocks with a 16-byte index entry (place and time) per line.
+// LineStore: display lines in 64 KiB blocks of consecutive lines, older blocks packed, 8 bytes of index a line.
 #include "engine/line_store.h"
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <stdexcept>
 
+#include "engine/block_packer.h"
+#include "engine/block_packing.h"
 #include "engine/utf_text.h"
 #include "settings/ui_messages.h"
 
@@ -27,24 +31,129 @@ std::uint32_t StoredSeconds(LineTime time)
 char* LineStore::Reserve(std::size_t length, LineRef& ref)
 {
     const bool ownBlock = length >= kOwnBlockFrom;
-    if (!ownBlock && m_openBlock != UINT32_MAX) {
-        Block& open = m_blocks[m_openBlock];
-        if (open.capacity - open.used >= length) {
-            ref = {.block = m_openBlock, .offset = open.used, .length = static_cast<std::uint32_t>(length),
-                   .seconds = 0};
-            open.used += static_cast<std::uint32_t>(length);
-            return open.bytes.get() + ref.offset;
+    if (!ownBlock && m_lastBlockOpen) {
+        Block& last = m_blocks.back();
+        if (last.capacity - last.used >= length) {
+            ref.offset = last.used;
+            last.used += static_cast<std::uint32_t>(length);
+            return last.bytes.get() + ref.offset;
         }
     }
+    if (m_lastBlockOpen) CloseLastBlock();
     Block block;
+    block.firstLine = m_lines.size();
     block.capacity = ownBlock ? static_cast<std::uint32_t>(length) : kBlockSize;
-    block.bytes = std::make_unique_for_overwrite<char[]>(block.capacity);
+    if (!ownBlock && m_spareBlock) {
+        block.bytes = std::move(m_spareBlock);
+    } else {
+        block.bytes = std::make_shared_for_overwrite<char[]>(block.capacity);
+    }
     block.used = static_cast<std::uint32_t>(length);
     m_blocks.push_back(std::move(block));
-    const auto index = static_cast<std::uint32_t>(m_blocks.size() - 1);
-    if (!ownBlock) m_openBlock = index;
-    ref = {.block = index, .offset = 0, .length = static_cast<std::uint32_t>(length), .seconds = 0};
+    m_lastBlockOpen = true;
+    if (ownBlock) CloseLastBlock();
+    ref.offset = 0;
     return m_blocks.back().bytes.get();
+}
+
+void LineStore::CloseLastBlock()
+{
+    m_lastBlockOpen = false;
+    Block& last = m_blocks.back();
+    // A block that a long line closed early gives back its unused room.
+    if (last.used <= last.capacity / 2) {
+        auto fitted = std::make_shared_for_overwrite<char[]>(last.used);
+        std::memcpy(fitted.get(), last.bytes.get(), last.used);
+        last.bytes = std::move(fitted);
+        last.capacity = last.used;
+    }
+    m_closedPlain.push_back(static_cast<std::uint32_t>(m_blocks.size() - 1));
+}
+
+void LineStore::PackClosedBlocks()
+{
+    AdoptPacked();
+    while (m_closedPlain.size() > kPlainClosedBlocks) {
+        const std::uint32_t index = m_closedPlain.front();
+        m_closedPlain.erase(m_closedPlain.begin());
+        const Block& block = m_blocks[index];
+        auto job = std::make_shared<PackJob>();
+        job->plain = block.bytes;
+        job->size = block.used;
+        PackInBackground(job);
+        m_packing.emplace_back(index, std::move(job));
+    }
+}
+
+void LineStore::AdoptPacked()
+{
+    while (!m_packing.empty() && m_packing.front().second->done.load(std::memory_order_acquire)) {
+        auto [index, job] = std::move(m_packing.front());
+        m_packing.pop_front();
+        // Text that does not pack smaller stays plain.
+        if (!job->packed.bytes) continue;
+        Block& block = m_blocks[index];
+        block.packed = std::move(job->packed.bytes);
+        block.packedSize = static_cast<std::uint32_t>(job->packed.size);
+        // The next block takes over the memory: freeing it and allocating anew would leave holes
+        // between the packed blocks that a whole block no longer fits into.
+        if (block.capacity == kBlockSize && !m_spareBlock) m_spareBlock = std::move(block.bytes);
+        block.bytes.reset();
+    }
+}
+
+void LineStore::FinishPacking()
+{
+    for (const auto& [index, job] : m_packing) WaitForPacking(*job);
+    AdoptPacked();
+}
+
+bool LineStore::InLastBlock(std::string_view bytes) const
+{
+    if (m_blocks.empty() || !m_blocks.back().bytes || bytes.empty()) return false;
+    const char* start = m_blocks.back().bytes.get();
+    const std::less<const char*> before;
+    return !before(bytes.data(), start) && before(bytes.data(), start + m_blocks.back().capacity);
+}
+
+std::uint32_t LineStore::BlockOf(std::size_t i) const
+{
+    const auto holds = [this, i](std::uint32_t index) {
+        return m_blocks[index].firstLine <= i && (index + 1 == m_blocks.size() || i < m_blocks[index + 1].firstLine);
+    };
+    // Lines are mostly read in order: the block read last, or the one after it, holds the next.
+    if (m_lastRead < m_blocks.size() && holds(m_lastRead)) return m_lastRead;
+    if (m_lastRead + 1 < m_blocks.size() && holds(m_lastRead + 1)) return ++m_lastRead;
+    const auto after = std::upper_bound(m_blocks.begin(), m_blocks.end(), i,
+                                        [](std::size_t line, const Block& block) { return line < block.firstLine; });
+    m_lastRead = static_cast<std::uint32_t>(after - m_blocks.begin() - 1);
+    return m_lastRead;
+}
+
+const char* LineStore::BlockText(std::uint32_t index) const
+{
+    const Block& block = m_blocks[index];
+    if (block.bytes) return block.bytes.get();
+    ++m_reads;
+    Unpacked* slot = &m_unpacked.front();
+    for (Unpacked& unpacked : m_unpacked) {
+        if (unpacked.block == index) {
+            unpacked.lastRead = m_reads;
+            return unpacked.bytes.get();
+        }
+        if (unpacked.lastRead < slot->lastRead) slot = &unpacked;
+    }
+    if (slot->capacity < block.used) {
+        slot->bytes = std::make_unique_for_overwrite<char[]>(block.used);
+        slot->capacity = block.used;
+    }
+    slot->block = UINT32_MAX;
+    if (!UnpackBlock(std::string_view(block.packed.get(), block.packedSize), slot->bytes.get(), block.used)) {
+        throw std::logic_error("a packed block of stored lines does not unpack");
+    }
+    slot->block = index;
+    slot->lastRead = m_reads;
+    return slot->bytes.get();
 }
 
 namespace {
@@ -72,7 +181,14 @@ void LineStore::AppendUtf8(std::string_view utf8, LineTime time, bool marked)
         AppendUtf8(cut, time, marked);
         return;
     }
-    LineRef ref{};
+    if (InLastBlock(utf8)) {
+        // A line of this store's own last block, stored again: that block may move when it
+        // closes, so the line is copied first.
+        const std::string copy(utf8);
+        AppendUtf8(copy, time, marked);
+        return;
+    }
+    LineRef ref{.offset = 0, .marked = 0, .seconds = 0};
     char* out = Reserve(utf8.size() + 2, ref);
     std::memcpy(out, utf8.data(), utf8.size());
     out[utf8.size()] = '\r';
@@ -80,6 +196,8 @@ void LineStore::AppendUtf8(std::string_view utf8, LineTime time, bool marked)
     ref.seconds = StoredSeconds(time);
     ref.marked = marked ? 1 : 0;
     m_lines.push_back(ref);
+    // Only now, with utf8 copied: it may have been read from a block that is about to be packed.
+    PackClosedBlocks();
 }
 
 void LineStore::Append(std::u16string_view text, LineTime time, bool marked)
@@ -94,7 +212,11 @@ void LineStore::Append(std::u16string_view text, LineTime time, bool marked)
 std::string_view LineStore::Utf8(std::size_t i) const
 {
     const LineRef& ref = m_lines.at(i);
-    return {m_blocks[ref.block].bytes.get() + ref.offset, ref.length};
+    const std::uint32_t index = BlockOf(i);
+    const Block& block = m_blocks[index];
+    const bool lastOfBlock = index + 1 == m_blocks.size() ? i + 1 == m_lines.size() : i + 1 == m_blocks[index + 1].firstLine;
+    const std::uint32_t end = lastOfBlock ? block.used : m_lines[i + 1].offset;
+    return {BlockText(index) + ref.offset, end - ref.offset};
 }
 
 std::string_view LineStore::TextUtf8(std::size_t i) const
@@ -109,38 +231,14 @@ std::u16string LineStore::Utf16(std::size_t i) const
     return ToUtf16(Utf8(i));
 }
 
-std::vector<std::string_view> LineStore::AllTextUtf8() const
-{
-    std::vector<std::string_view> all;
-    all.reserve(m_lines.size());
-    for (std::size_t i = 0; i < m_lines.size(); ++i) all.push_back(TextUtf8(i));
-    return all;
-}
-
 LineTime LineStore::Time(std::size_t i) const
 {
     return LineTime{m_lines.at(i).seconds} * 1000;
 }
 
-std::vector<LineTime> LineStore::AllTimes() const
-{
-    std::vector<LineTime> all;
-    all.reserve(m_lines.size());
-    for (const LineRef& ref : m_lines) all.push_back(LineTime{ref.seconds} * 1000);
-    return all;
-}
-
 bool LineStore::Marked(std::size_t i) const
 {
     return m_lines.at(i).marked != 0;
-}
-
-std::vector<bool> LineStore::AllMarks() const
-{
-    std::vector<bool> all;
-    all.reserve(m_lines.size());
-    for (const LineRef& ref : m_lines) all.push_back(ref.marked != 0);
-    return all;
 }
 
 std::string LineStore::JoinedUtf8() const
@@ -156,13 +254,21 @@ void LineStore::Clear()
     m_blocks.shrink_to_fit();
     m_lines.clear();
     m_lines.shrink_to_fit();
-    m_openBlock = UINT32_MAX;
+    m_lastBlockOpen = false;
+    m_lastRead = 0;
+    m_closedPlain.clear();
+    m_packing.clear();
+    m_spareBlock.reset();
+    m_unpacked = {};
 }
 
 std::size_t LineStore::MemoryBytes() const
 {
-    std::size_t bytes = m_blocks.capacity() * sizeof(Block) + m_lines.capacity() * sizeof(LineRef);
-    for (const Block& block : m_blocks) bytes += block.capacity;
+    std::size_t bytes = m_blocks.capacity() * sizeof(Block) + m_lines.capacity() * sizeof(LineRef) +
+                        m_closedPlain.capacity() * sizeof(std::uint32_t);
+    for (const Block& block : m_blocks) bytes += block.bytes ? block.capacity : block.packedSize;
+    for (const Unpacked& unpacked : m_unpacked) bytes += unpacked.capacity;
+    if (m_spareBlock) bytes += kBlockSize;
     return bytes;
 }
 

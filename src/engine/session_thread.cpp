@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -171,6 +172,7 @@ public:
         std::shared_ptr<ReceivedBatch> surplus;
         {
             std::lock_guard lock(m_mutex);
+            ++m_out;
             if (m_spare.size() > kKept) {
                 surplus = std::move(m_spare.back());
                 m_spare.pop_back();
@@ -186,16 +188,40 @@ public:
     }
     void Give(std::shared_ptr<ReceivedBatch> batch)
     {
-        std::lock_guard lock(m_mutex);
-        m_spare.push_back(std::move(batch));
+        {
+            std::lock_guard lock(m_mutex);
+            m_spare.push_back(std::move(batch));
+            // Only the reader waits, and only for half of the batches to come back: it then
+            // reads on for a while instead of waking for every batch.
+            if (--m_out != kInFlight / 2 || !m_waiting) return;
+        }
+        m_returned.notify_one();
+    }
+    // Waits while kInFlight batches are on their way to the UI thread or being applied there,
+    // until one comes back or stop() says so. In a flood the UI thread then sets the pace: the
+    // socket's buffer fills and the server slows down, instead of read batches piling up in
+    // memory faster than they are shown.
+    void WaitForRoom(const std::function<bool()>& stop)
+    {
+        std::unique_lock lock(m_mutex);
+        if (m_out < kInFlight) return;
+        m_waiting = true;
+        while (m_out > kInFlight / 2 && !stop()) m_returned.wait_for(lock, std::chrono::milliseconds(50));
+        m_waiting = false;
     }
 
 private:
+    // A few milliseconds of the UI thread's work at flood speed: enough that it never waits for
+    // the next batch, and a few megabytes at most.
+    static constexpr std::size_t kInFlight = 1024;
     // Enough for the swings of a busy channel's backlog; a batch of ordinary lines holds a few
     // tens of kilobytes.
     static constexpr std::size_t kKept = 64;
     std::mutex m_mutex;
+    std::condition_variable m_returned;
     std::vector<std::shared_ptr<ReceivedBatch>> m_spare;
+    std::size_t m_out = 0;  // batches taken and not given back
+    bool m_waiting = false;
 };
 
 // Applies a batch on the UI thread and gives it back to the pool. A batch that arrives while
@@ -225,6 +251,7 @@ void ReceiveLoop(ChatPageModel& page, XSOCKET& socket, OutgoingQueue& queue, Con
     LineCutter cutter;
     const auto pool = std::make_shared<BatchPool>();
     for (;;) {
+        pool->WaitForRoom([&page] { return page.IsClosing(); });
         const int received = socket.Receive(buffer.data(), kReadSize);
         if (received <= 0) return;
         const auto bytes = static_cast<std::size_t>(received);

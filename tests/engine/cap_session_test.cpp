@@ -18,6 +18,7 @@
 #include "engine/utf_text.h"
 #include "engine/xsocket.h"
 #include "settings/ui_messages.h"
+#include "support/stored_lines.h"
 #include "support/scripted_session.h"
 #include "support/tls_test_pki.h"
 #include "support/tls_test_server.h"
@@ -67,7 +68,7 @@ protected:
     std::string Shown() const
     {
         std::string text;
-        for (std::string_view line : session->lines.AllTextUtf8()) text.append(line).append("\n");
+        for (const std::string& line : test::StoredTexts(session->lines)) text.append(line).append("\n");
         return text;
     }
     bool Shows(std::u16string_view line) const { return Shown().find(ToUtf8(line) + "\n") != std::string::npos; }

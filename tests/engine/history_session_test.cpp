@@ -9,6 +9,7 @@
 #include "engine/chat_page_model.h"
 #include "engine/line_time.h"
 #include "engine/utf_text.h"
+#include "support/stored_lines.h"
 #include "support/scripted_session.h"
 
 namespace parlix::engine {
@@ -36,7 +37,7 @@ protected:
     {
         std::vector<std::string> lines;
         if (const auto channel = Channel()) {
-            for (std::string_view line : channel->lines.AllTextUtf8()) lines.emplace_back(line);
+            for (const std::string& line : test::StoredTexts(channel->lines)) lines.emplace_back(line);
         }
         return lines;
     }
@@ -69,7 +70,7 @@ TEST_F(HistorySessionTest, JoinFetchesTheLatestAndAReconnectOnlyWhatWasMissed)
     EXPECT_EQ(lines[2], "<\x02" "ann\x02> one");
     EXPECT_EQ(lines[3], "<\x02" "bob\x02> two");
     EXPECT_EQ(lines[4], "* \x02" "bob\x02 waves");
-    const auto times = Channel()->lines.AllTimes();
+    const auto times = test::StoredTimes(Channel()->lines);
     EXPECT_EQ(times[2], *ParseServerTime("2024-05-01T10:00:01Z"));
     EXPECT_EQ(times[4], *ParseServerTime("2024-05-01T10:00:04Z"));
 

@@ -14,6 +14,7 @@
 #include "engine/parse_line.h"
 #include "engine/received_batch.h"
 #include "engine/server.h"
+#include "support/stored_lines.h"
 #include "support/queue_dispatcher.h"
 #include "support/recording_chat_view.h"
 
@@ -106,7 +107,7 @@ TEST_F(LineTimeTest, WindowSwitchesShowTheStoredTimes)
     EXPECT_EQ(view.shown.size(), 1u);
     EXPECT_EQ(view.times, std::vector<LineTime>{kTagged});
     page.SelectWindow(0);
-    EXPECT_EQ(view.times, session->lines.AllTimes());
+    EXPECT_EQ(view.times, test::StoredTimes(session->lines));
     EXPECT_EQ(view.times.back(), kArrival);
     EXPECT_EQ(view.times.size(), view.shown.size());
 }
@@ -126,7 +127,7 @@ TEST(LineStoreTimeTest, TimesAreKeptToTheSecondWithinTheirRange)
     };
     LineStore store;
     for (const Case& c : cases) store.AppendUtf8(c.name, c.given);
-    const std::vector<LineTime> times = store.AllTimes();
+    const std::vector<LineTime> times = test::StoredTimes(store);
     for (std::size_t i = 0; i < cases.size(); ++i) {
         EXPECT_EQ(store.Time(i), cases[i].kept) << cases[i].name;
         EXPECT_EQ(times[i], cases[i].kept) << cases[i].name;

@@ -13,6 +13,7 @@
 
 #include "engine/default_identity.h"
 #include "engine/line_store.h"
+#include "support/stored_lines.h"
 #include "engine/list_item.h"
 #include "engine/nick.h"
 #include "engine/server.h"
@@ -374,7 +375,7 @@ TEST(LineStoreTest, StoresLinesWithCrLfAcrossBlocks)
     EXPECT_EQ(store.Utf16(0), u"\x03" u"12 \u2192 caf\u00e9\r\n");
     EXPECT_EQ(store.TextUtf8(1).size(), 20000u);
     EXPECT_EQ(store.Utf8(5001), "line 4999\r\n");
-    EXPECT_EQ(store.AllTextUtf8()[4], "line 2");
+    EXPECT_EQ(parlix::test::StoredTexts(store)[4], "line 2");
     store.Clear();
     EXPECT_TRUE(store.Empty());
     EXPECT_EQ(store.JoinedUtf8(), "");
@@ -386,8 +387,8 @@ TEST(LineStoreTest, KeepsEachLinesMarkBesideItsPlaceAndTime)
     store.AppendUtf8("plain", 5'000);
     store.AppendUtf8(std::string(20000, 'x'), 6'000, true);  // in a block of its own
     store.Append(u"named", 7'000, true);
-    EXPECT_EQ(store.AllMarks(), (std::vector<bool>{false, true, true}));
-    EXPECT_EQ(store.AllTimes(), (std::vector<LineTime>{5'000, 6'000, 7'000}));
+    EXPECT_EQ(parlix::test::StoredMarks(store), (std::vector<bool>{false, true, true}));
+    EXPECT_EQ(parlix::test::StoredTimes(store), (std::vector<LineTime>{5'000, 6'000, 7'000}));
     EXPECT_EQ(store.TextUtf8(2), "named");
 }
 
@@ -414,6 +415,49 @@ TEST(LineStoreTest, LineTooLongForItsLengthFieldIsCut)
     EXPECT_EQ(store.TextUtf8(1),
               std::string(LineStore::kCutLineBytes - 1, 'a') + " \xe2\x80\xa6 (the rest of this line was left out)");
     EXPECT_EQ(store.Utf8(2), "after\r\n");
+}
+
+TEST(LineStoreTest, PackedBlocksGiveBackEveryLineByteForByte)
+{
+    // Ordinary chat lines fill many blocks, and the older blocks are packed. Among them, at
+    // places that fall all over the blocks, are the odd ones: empty, long enough for a block of
+    // their own or larger than a block, with multi-byte characters and formatting codes.
+    const std::vector<std::string> odd = {"", std::string(20000, 'l'), std::string(70000, 'L'),
+                                          "caf\xc3\xa9 \xe6\xbc\xa2\xe5\xad\x97 \xf0\x9f\x98\x80",
+                                          "\x03" "4colour\x0f and \x02" "bold\x02"};
+    LineStore store;
+    std::vector<std::string> lines;
+    std::string joined;
+    for (std::size_t i = 0; i < 40000; ++i) {
+        std::string line = i % 997 < odd.size() ? odd[i % 997]
+                                                 : "<\x02nick" + std::to_string(i % 50) + "\x02> text number " + std::to_string(i);
+        store.AppendUtf8(line, static_cast<LineTime>(i) * 1000, i % 7 == 0);
+        joined += line + "\r\n";
+        lines.push_back(std::move(line));
+    }
+    store.FinishPacking();
+    EXPECT_LT(store.MemoryBytes(), joined.size() / 2) << "the older blocks are packed";
+
+    // Forwards, backwards and jumping between far blocks, so the unpacked blocks kept for reading
+    // fill up and turn over.
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < lines.size(); ++i) order.push_back(i);
+    for (std::size_t i = lines.size(); i-- > 0;) order.push_back(i);
+    for (std::size_t i = 0; i < lines.size(); ++i) order.push_back(i * 7919 % lines.size());
+    for (std::size_t i : order) {
+        ASSERT_EQ(store.TextUtf8(i), lines[i]) << "line " << i;
+        ASSERT_EQ(store.Time(i), static_cast<LineTime>(i) * 1000) << "line " << i;
+        ASSERT_EQ(store.Marked(i), i % 7 == 0) << "line " << i;
+    }
+    EXPECT_EQ(store.JoinedUtf8(), joined);
+
+    // A line read from the store and stored again, also as the block it is read from closes.
+    for (int i = 0; i < 3000; ++i) store.AppendUtf8(store.TextUtf8(store.Size() - 1));
+    for (std::size_t i = lines.size(); i < store.Size(); ++i) ASSERT_EQ(store.TextUtf8(i), lines.back()) << "line " << i;
+
+    store.Clear();
+    store.AppendUtf8("again");
+    EXPECT_EQ(store.Utf8(0), "again\r\n");
 }
 
 TEST(LineStoreTest, CostsLessThanTwiceTheText)

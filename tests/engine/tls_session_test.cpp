@@ -10,6 +10,7 @@
 
 #include "engine/chat_page_model.h"
 #include "engine/server.h"
+#include "support/stored_lines.h"
 #include "support/queue_dispatcher.h"
 #include "engine/tls_revocation_cache.h"
 #include "support/tls_test_pki.h"
@@ -125,7 +126,7 @@ TEST_P(TlsSessionTest, RegistersOnlyOverAVerifiedConnection)
         EXPECT_EQ(raw.find(secret), std::string::npos) << secret << " in clear";
     }
     std::string revocationLines;
-    for (std::string_view line : session->lines.AllTextUtf8()) {
+    for (const std::string& line : test::StoredTexts(session->lines)) {
         if (line.find("Certificate revo") != std::string_view::npos) {
             revocationLines += std::string(line) + "\n";
         }

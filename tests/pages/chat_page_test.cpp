@@ -2,6 +2,7 @@
 // server: suggestions, history, Escape, formatting codes, tab colours, closing tabs, pausing, the
 // nick menu, the join dialog, saving the log and the names pane's dark colours.
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
@@ -18,6 +20,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -305,6 +308,34 @@ TEST_F(ChatPageTest, SaveLogWritesTheByteOrderMarkAndTheExportedText)
     EXPECT_NE(exported.find("bold"), std::string::npos);
     EXPECT_EQ(m_folder.Read("chat.txt"), "\xEF\xBB\xBF" + exported);
     EXPECT_EQ(m_services.revealed, std::vector<std::u16string>{engine::ToUtf16(path)});
+}
+
+// A busy channel's older lines are kept packed; scrolled back to and saved, they come out whole.
+TEST_F(ChatPageTest, SaveLogWritesTheOlderPackedLinesOfABusyChannel)
+{
+    Join("#test", "bob");
+    const auto window = Session().FindWindow(u"#test");
+    const std::size_t before = window->lines.Size();
+    constexpr std::size_t kSaid = 6000;
+    std::string flood;
+    for (std::size_t i = 0; i < kSaid; ++i) {
+        flood += ":bob!b@host.example PRIVMSG #test :message " + std::to_string(i) + " of a busy afternoon\r\n";
+    }
+    Receive(flood, [&] { return window->lines.Size() >= before + kSaid; });
+    render_qt::ChatTextView* chat = m_page->ChatArea();
+    chat->verticalScrollBar()->setValue(0);
+    QApplication::processEvents();
+    chat->viewport()->grab();
+
+    const std::string path = m_folder.File("busy.txt").string();
+    m_services.saveAnswers.push_back(engine::ToUtf16(path));
+    QTest::mouseClick(Button(m_page->ChannelToolbar(), "SaveLogButton"), Qt::LeftButton);
+    const std::string saved = m_folder.Read("busy.txt");
+    for (std::size_t i : {std::size_t{0}, kSaid / 2, kSaid - 1}) {
+        const std::string said = "message " + std::to_string(i) + " of a busy afternoon\n";
+        EXPECT_NE(saved.find(said), std::string::npos) << said;
+    }
+    EXPECT_EQ(static_cast<std::size_t>(std::count(saved.begin(), saved.end(), '\n')), window->lines.Size());
 }
 
 TEST_F(ChatPageTest, TheDarkThemeInvertsTheNamesColours)

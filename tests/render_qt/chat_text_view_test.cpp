@@ -337,6 +337,41 @@ TEST_F(ChatTextViewTest, ShowsTheWindowsStoreUpToTheLinesDrawn)
     m_view.viewport()->grab();
 }
 
+// A long window's older lines are kept packed: the view unpacks them as they are scrolled to,
+// and an export (what Save log writes) reads every one of them.
+TEST_F(ChatTextViewTest, ScrollsToAndExportsLinesOfPackedBlocks)
+{
+    auto store = std::make_shared<engine::LineStore>();
+    const std::vector<std::string> lines = Numbered(20000, "line with a little text to fill blocks ");
+    std::string expected;
+    std::size_t textBytes = 0;
+    for (const std::string& line : lines) {
+        store->AppendUtf8(line, 0);
+        expected += "\x03" "1" + line + "\n";
+        textBytes += line.size();
+    }
+    store->FinishPacking();
+    ASSERT_LT(store->MemoryBytes(), textBytes) << "the store packs its older blocks";
+    m_view.ShowLines(store, store->Size());
+    Settle();
+
+    m_view.verticalScrollBar()->setValue(0);
+    Settle();
+    ASSERT_EQ(FirstWholeLine().first, 0u);
+    EXPECT_EQ(m_view.StoredText(0), lines[0]);
+    m_view.viewport()->grab();
+    QTest::keyClick(&m_view, Qt::Key_PageDown);
+    EXPECT_GT(FirstWholeLine().first, 0u);
+    m_view.verticalScrollBar()->setValue(m_view.verticalScrollBar()->maximum() / 2);
+    Settle();
+    const std::size_t middle = FirstWholeLine().first;
+    EXPECT_GT(middle, 1000u);
+    EXPECT_LT(middle, 19000u);
+    EXPECT_EQ(m_view.StoredText(middle), lines[middle]);
+
+    EXPECT_EQ(m_view.ExportFormattedText(), expected);
+}
+
 // Lines of the view's own (a script's AppendLine or RebuildChatArea) go with the shown store's
 // lines in order, and never into the store.
 TEST_F(ChatTextViewTest, OwnLinesFollowTheShownStoresLines)

@@ -9,6 +9,9 @@
 //
 // Then the same flood again with chat logs kept (the setting on in the settings file), for
 // flood_lines_per_second_logging; that run checks the channel's log holds every message.
+//
+// Last, the same flood through the engine in this process, for what the channel's stored lines
+// cost: stored_bytes_per_line and flood_window_memory_mb (the whole window's line store).
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +29,7 @@
 
 #include "flood_script.h"
 #include "loopback_peer.h"
+#include "stored_flood.h"
 
 namespace {
 
@@ -211,5 +215,10 @@ int main(int argc, char** argv)
     // PING to having shown every line before it.
     std::printf("flood_ui_backlog_ms: %.0f ms\n", 1000 * (plain->seconds - plain->readSeconds));
     std::printf("flood_peak_rss_mb: %.1f MB\n", plain->peakMb);
+
+    const std::optional<bench_flood::StoredFigures> stored = bench_flood::StoreFlood(options.lines, options.members);
+    if (!stored || stored->lines == 0) return Fail("the in-process flood did not finish", 0);
+    std::printf("stored_bytes_per_line: %.1f bytes\n", static_cast<double>(stored->bytes) / static_cast<double>(stored->lines));
+    std::printf("flood_window_memory_mb: %.1f MB\n", static_cast<double>(stored->bytes) / (1024.0 * 1024.0));
     return 0;
 }

@@ -12,16 +12,14 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <thread>
 
+#include "common/in_process_page.h"
 #include "engine/chat_page_model.h"
 #include "engine/chat_view.h"
 #include "engine/session_hooks.h"
@@ -45,48 +43,8 @@ double CpuSeconds(clockid_t clock)
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// The main thread is the UI thread; it runs posted tasks until told to stop.
-class LoopDispatcher : public UiDispatcher {
-public:
-    bool IsUiThread() const override { return std::this_thread::get_id() == m_ui; }
-    void Post(std::function<void()> task) override
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_tasks.push_back(std::move(task));
-        }
-        m_posted.notify_one();
-    }
-    void RunUntil(const std::function<bool()>& done)
-    {
-        std::deque<std::function<void()>> batch;
-        while (!done()) {
-            {
-                std::unique_lock lock(m_mutex);
-                m_posted.wait(lock, [this] { return !m_tasks.empty(); });
-                batch.swap(m_tasks);
-            }
-            for (auto& task : batch) task();
-            batch.clear();
-        }
-    }
-
-private:
-    std::thread::id m_ui = std::this_thread::get_id();
-    std::mutex m_mutex;
-    std::condition_variable m_posted;
-    std::deque<std::function<void()>> m_tasks;
-};
-
-class CountingView : public ChatView {
-public:
-    void ShowLines(std::shared_ptr<const LineStore>, std::size_t) override {}
-    void LineAdded(std::size_t, int) override { ++appended; }
-    void SetTopic(std::string_view) override {}
-    void ScrollToEnd() override {}
-    void FocusInput() override {}
-    std::size_t appended = 0;
-};
+using bench::CountingView;
+using bench::LoopDispatcher;
 
 std::string Corpus()
 {
