@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <ctime>
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/line_store.h"
 #include "pages/chat/model/find_matches.h"
 #include "render/display_line_parser.h"
 #include "render/qt/chat_text_view.h"
@@ -107,6 +109,16 @@ void ParseSpeed()
     std::fprintf(stderr, "(%zu elements)\n", elements);
 }
 
+// A window's lines as the engine keeps them, oldest packed.
+std::shared_ptr<parlix::engine::LineStore> StoreOf(const std::vector<std::string>& lines)
+{
+    auto store = std::make_shared<parlix::engine::LineStore>();
+    for (std::size_t i = 0; i < lines.size(); ++i) store->AppendUtf8(lines[i], TimeOf(i));
+    store->FinishPacking();
+    return store;
+}
+
+// A window switch hands the view the window's store: the view lays out the lines it shows.
 void SwitchSpeed()
 {
     ChatTextView view;
@@ -114,16 +126,15 @@ void SwitchSpeed()
     view.SetTimeColumn(true, 1);
     view.show();
     QApplication::processEvents();
-    const std::vector<std::string> first = MakeLines(100'000, 80);
-    std::vector<std::string> second = MakeLines(100'000, 60);
-    const std::vector<std::int64_t> times = Times(100'000);
+    const auto first = StoreOf(MakeLines(100'000, 80));
+    const auto second = StoreOf(MakeLines(100'000, 60));
     std::vector<double> runs;
     std::vector<double> cpuRuns;
     for (int run = 0; run < 6; ++run) {
-        const auto lines = Views(run % 2 == 0 ? first : second);
+        const auto& store = run % 2 == 0 ? first : second;
         const auto start = Clock::now();
         const double cpuStart = ThreadCpuSeconds();
-        view.ReplaceLines(lines, times);
+        view.ShowLines(store, store->Size());
         view.viewport()->repaint();
         cpuRuns.push_back((ThreadCpuSeconds() - cpuStart) * 1000.0);
         runs.push_back(Seconds(Clock::now() - start) * 1000.0);
@@ -134,6 +145,33 @@ void SwitchSpeed()
     std::printf("render_switch_100k_ms: %.2f ms\n", runs[runs.size() / 2]);
     // The same in CPU time of the UI thread, which a busy shared machine does not inflate.
     std::printf("render_switch_100k_cpu_ms: %.2f ms\n", cpuRuns[cpuRuns.size() / 2]);
+}
+
+// A window of a million lines, shown at its end, then Home: the oldest lines come from packed
+// blocks. Also what the window's store holds in memory.
+void OldestOfAMillion()
+{
+    constexpr std::size_t kLines = 1'000'000;
+    const auto store = StoreOf(MakeLines(kLines, 80));
+    std::printf("render_window_memory_1m_mb: %.1f MB\n", static_cast<double>(store->MemoryBytes()) / (1024.0 * 1024.0));
+    ChatTextView view;
+    view.resize(900, 700);
+    view.SetTimeColumn(true, 1);
+    view.show();
+    std::vector<double> runs;
+    for (int run = 0; run < 5; ++run) {
+        view.ShowLines(store, store->Size());
+        view.viewport()->repaint();
+        QApplication::processEvents();
+        const auto start = Clock::now();
+        QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
+        QApplication::sendEvent(&view, &home);
+        view.viewport()->repaint();
+        runs.push_back(Seconds(Clock::now() - start) * 1000.0);
+        QApplication::processEvents();
+    }
+    std::sort(runs.begin(), runs.end());
+    std::printf("render_scroll_to_oldest_1m_ms: %.2f ms\n", runs[runs.size() / 2]);
 }
 
 // Lines arrive in posted batches the size of one socket read, while a heartbeat timer on the
@@ -249,16 +287,17 @@ void LongLines()
     LongLine("accented_1mib", Repeat("e\xCC\x81", 1 << 20));
     LongLine("motd_4x1mib", motd);
 
-    // 64 such messages of the day in one window, scrolled through from the top to the end.
+    // 64 such messages of the day in one window, scrolled through from the top to the end; the
+    // memory beyond what the window's store holds is the view's.
     QApplication::processEvents();
     const double before = HeapAndMappedMb();
     ChatTextView view;
     view.resize(900, 700);
     view.SetTimeColumn(true, 1);
     view.show();
-    const std::vector<std::string_view> lines(64, motd);
+    const auto store = StoreOf(std::vector<std::string>(64, motd));
     const double start = ThreadCpuSeconds();
-    view.ReplaceLines(lines);
+    view.ShowLines(store, store->Size());
     view.ScrollToTop();
     view.viewport()->repaint();
     int pages = 0;
@@ -268,7 +307,7 @@ void LongLines()
         view.viewport()->repaint();
     }
     const double seconds = ThreadCpuSeconds() - start;
-    const double storedMb = 64.0 * static_cast<double>(motd.size()) / (1024.0 * 1024.0);
+    const double storedMb = static_cast<double>(store->MemoryBytes()) / (1024.0 * 1024.0);
     std::printf("render_long_motd_64_pages: %d pages\n", pages);
     std::printf("render_long_motd_64_page_down_cpu_ms: %.2f ms\n", seconds * 1000.0 / std::max(pages, 1));
     std::printf("render_long_motd_64_memory_beyond_text_mb: %.1f MB\n", HeapAndMappedMb() - before - storedMb);
@@ -305,6 +344,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     ParseSpeed();
     SwitchSpeed();
+    OldestOfAMillion();
     AppendSpeed();
     Memory();
     LongLines();
