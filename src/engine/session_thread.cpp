@@ -193,20 +193,25 @@ public:
             m_spare.push_back(std::move(batch));
             // Only the reader waits, and only for half of the batches to come back: it then
             // reads on for a while instead of waking for every batch.
+            m_lastGiven = std::chrono::steady_clock::now();
             if (--m_out != kInFlight / 2 || !m_waiting) return;
         }
         m_returned.notify_one();
     }
     // Waits while kInFlight batches are on their way to the UI thread or being applied there,
-    // until one comes back or stop() says so. In a flood the UI thread then sets the pace: the
-    // socket's buffer fills and the server slows down, instead of read batches piling up in
-    // memory faster than they are shown.
+    // until half of them came back or stop() says so. In a flood the UI thread then sets the
+    // pace: the socket's buffer fills and the server slows down, instead of read batches piling
+    // up in memory faster than they are shown. A UI thread that gave nothing back for kStalled
+    // (a script waiting for its child process) does not hold up reading: the reader must go on
+    // answering the server's PING, or the server ends the connection.
     void WaitForRoom(const std::function<bool()>& stop)
     {
         std::unique_lock lock(m_mutex);
         if (m_out < kInFlight) return;
         m_waiting = true;
-        while (m_out > kInFlight / 2 && !stop()) m_returned.wait_for(lock, std::chrono::milliseconds(50));
+        while (m_out > kInFlight / 2 && !stop() && std::chrono::steady_clock::now() - m_lastGiven < kStalled) {
+            m_returned.wait_for(lock, std::chrono::milliseconds(50));
+        }
         m_waiting = false;
     }
 
@@ -214,6 +219,7 @@ private:
     // A few milliseconds of the UI thread's work at flood speed: enough that it never waits for
     // the next batch, and a few megabytes at most.
     static constexpr std::size_t kInFlight = 1024;
+    static constexpr std::chrono::seconds kStalled{2};
     // Enough for the swings of a busy channel's backlog; a batch of ordinary lines holds a few
     // tens of kilobytes.
     static constexpr std::size_t kKept = 64;
@@ -222,6 +228,7 @@ private:
     std::vector<std::shared_ptr<ReceivedBatch>> m_spare;
     std::size_t m_out = 0;  // batches taken and not given back
     bool m_waiting = false;
+    std::chrono::steady_clock::time_point m_lastGiven = std::chrono::steady_clock::now();
 };
 
 // Applies a batch on the UI thread and gives it back to the pool. A batch that arrives while

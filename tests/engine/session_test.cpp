@@ -263,6 +263,20 @@ TEST_F(SessionTest, PongEchoesThePingTokenByteForByte)
     EXPECT_EQ(server.WaitForLine("PONG"), "PONG :\xff\xfe\x80 tok\xc3");
 }
 
+// A UI thread that takes in nothing (a script waiting for its child process) holds up reading
+// for a moment at most: behind megabytes of channel traffic, PING is still answered.
+TEST_F(SessionTest, PingBehindAFloodIsAnsweredWhileTheUiThreadTakesNothing)
+{
+    ConnectAndRegister();
+    // About 25 MB: far more reads than the reader lets wait for the UI thread in a flood.
+    std::string flood;
+    const std::string text(100, 'x');
+    for (int i = 0; i < 200000; ++i) flood += ":bob!b@h PRIVMSG #c :" + text + std::to_string(i) + "\r\n";
+    flood += "PING :behind\r\n";
+    server.Send(flood);
+    EXPECT_EQ(server.WaitForLine("PONG", 30000), "PONG :behind");
+}
+
 // Appends from the UI thread as many lines as it takes to fill the connection's buffers many
 // times over; none of them may wait for the network. Returns how many were queued before the
 // connection ended.
