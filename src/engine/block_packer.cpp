@@ -1,6 +1,9 @@
 // Background packing: one thread for the whole process, fed through a queue.
 #include "engine/block_packer.h"
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -39,6 +42,10 @@ public:
 private:
     void Run()
     {
+        // Packing waits while the cores have other work: a flood is taken in and shown at full
+        // speed, and packed as soon as a core is free.
+        const sched_param idle{};
+        pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
         for (;;) {
             std::shared_ptr<PackJob> job;
             {

@@ -28,15 +28,15 @@ std::uint32_t StoredSeconds(LineTime time)
 
 }  // namespace
 
-char* LineStore::Reserve(std::size_t length, LineRef& ref)
+char* LineStore::Reserve(std::size_t length, std::uint32_t& offset)
 {
     const bool ownBlock = length >= kOwnBlockFrom;
     if (!ownBlock && m_lastBlockOpen) {
         Block& last = m_blocks.back();
         if (last.capacity - last.used >= length) {
-            ref.offset = last.used;
+            offset = last.used;
             last.used += static_cast<std::uint32_t>(length);
-            return last.bytes.get() + ref.offset;
+            return last.bytes.get() + offset;
         }
     }
     if (m_lastBlockOpen) CloseLastBlock();
@@ -52,7 +52,7 @@ char* LineStore::Reserve(std::size_t length, LineRef& ref)
     m_blocks.push_back(std::move(block));
     m_lastBlockOpen = true;
     if (ownBlock) CloseLastBlock();
-    ref.offset = 0;
+    offset = 0;
     return m_blocks.back().bytes.get();
 }
 
@@ -188,14 +188,12 @@ void LineStore::AppendUtf8(std::string_view utf8, LineTime time, bool marked)
         AppendUtf8(copy, time, marked);
         return;
     }
-    LineRef ref{.offset = 0, .marked = 0, .seconds = 0};
-    char* out = Reserve(utf8.size() + 2, ref);
+    std::uint32_t offset = 0;
+    char* out = Reserve(utf8.size() + 2, offset);
     std::memcpy(out, utf8.data(), utf8.size());
     out[utf8.size()] = '\r';
     out[utf8.size() + 1] = '\n';
-    ref.seconds = StoredSeconds(time);
-    ref.marked = marked ? 1 : 0;
-    m_lines.push_back(ref);
+    m_lines.push_back(LineRef{.offset = offset, .marked = marked ? 1u : 0u, .seconds = StoredSeconds(time)});
     // Only now, with utf8 copied: it may have been read from a block that is about to be packed.
     PackClosedBlocks();
 }

@@ -102,8 +102,8 @@ private:
     // are drawn, searched and scrolled through most, are read without unpacking.
     static constexpr std::size_t kPlainClosedBlocks = 2;
 
-    // Room for length bytes at the end of the last block or of a new one; sets ref's offset.
-    char* Reserve(std::size_t length, LineRef& ref);
+    // Room for length bytes at the end of the last block or of a new one, at offset in it.
+    char* Reserve(std::size_t length, std::uint32_t& offset);
     bool InLastBlock(std::string_view bytes) const;
     // The block that holds line i.
     std::uint32_t BlockOf(std::size_t i) const;
