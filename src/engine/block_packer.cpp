@@ -19,7 +19,8 @@ public:
     Packer() : m_thread([this] { Run(); }) {}
     Packer(const Packer&) = delete;
     Packer& operator=(const Packer&) = delete;
-    // At exit the jobs still queued are packed first, so nobody waits for one forever.
+    // At exit the jobs still queued are ended unpacked: packing them would only delay the exit,
+    // and nobody waits for one forever.
     ~Packer()
     {
         {
@@ -48,14 +49,16 @@ private:
         pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
         for (;;) {
             std::shared_ptr<PackJob> job;
+            bool stopping = false;
             {
                 std::unique_lock lock(m_mutex);
                 m_queued.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
                 if (m_jobs.empty()) return;
                 job = std::move(m_jobs.front());
                 m_jobs.pop_front();
+                stopping = m_stopping;
             }
-            job->packed = PackBlock(std::string_view(job->plain.get(), job->size));
+            if (!stopping) job->packed = PackBlock(std::string_view(job->plain.get(), job->size));
             job->plain.reset();
             job->done.store(true, std::memory_order_release);
             job->done.notify_all();
