@@ -143,9 +143,12 @@ const char* LineStore::BlockText(std::uint32_t index) const
         }
         if (unpacked.lastRead < slot->lastRead) slot = &unpacked;
     }
-    if (slot->capacity < block.used) {
-        slot->bytes = std::make_unique_for_overwrite<char[]>(block.used);
-        slot->capacity = block.used;
+    // A slot fits the block it takes, or an ordinary block: one that held a long line's block
+    // does not keep its size once it holds an ordinary one.
+    const std::uint32_t fitting = std::max(block.used, kBlockSize);
+    if (slot->capacity < block.used || slot->capacity > fitting) {
+        slot->bytes = std::make_unique_for_overwrite<char[]>(fitting);
+        slot->capacity = fitting;
     }
     slot->block = UINT32_MAX;
     if (!UnpackBlock(std::string_view(block.packed.get(), block.packedSize), slot->bytes.get(), block.used)) {

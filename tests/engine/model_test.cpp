@@ -460,6 +460,24 @@ TEST(LineStoreTest, PackedBlocksGiveBackEveryLineByteForByte)
     EXPECT_EQ(store.Utf8(0), "again\r\n");
 }
 
+// Reading a long line from a packed block unpacks it whole, for the moment: reading ordinary
+// blocks afterwards gives that memory back.
+TEST(LineStoreTest, UnpackedLongLineDoesNotStayInMemory)
+{
+    LineStore store;
+    const std::string longLine(4 << 20, 'm');
+    store.AppendUtf8(longLine);
+    for (int i = 0; i < 30000; ++i) store.AppendUtf8("<\x02nick\x02> ordinary line " + std::to_string(i));
+    store.FinishPacking();
+    const std::size_t settled = store.MemoryBytes();
+    ASSERT_LT(settled, longLine.size() / 2) << "the long line's block is packed";
+
+    EXPECT_EQ(store.TextUtf8(0), longLine);
+    EXPECT_GT(store.MemoryBytes(), settled + longLine.size() / 2);
+    for (std::size_t i = 1; i < 20000; ++i) store.TextUtf8(i);  // more packed blocks than are kept unpacked
+    EXPECT_LT(store.MemoryBytes(), settled + longLine.size() / 2);
+}
+
 TEST(LineStoreTest, CostsLessThanTwiceTheText)
 {
     LineStore store;
