@@ -216,9 +216,10 @@ public:
     }
 
 private:
-    // A few milliseconds of the UI thread's work at flood speed: enough that it never waits for
-    // the next batch, and a few megabytes at most.
-    static constexpr std::size_t kInFlight = 1024;
+    // A read of kReadSize bytes of a flood parses into about 80 messages, some 60 KB: 256 batches
+    // are tens of milliseconds of the UI thread's work, so it never waits for the next batch,
+    // and hold about 16 MB. More would only let parsed lines pile up while the UI thread is busy.
+    static constexpr std::size_t kInFlight = 256;
     static constexpr std::chrono::seconds kStalled{2};
     // Enough for the swings of a busy channel's backlog; a batch of ordinary lines holds a few
     // tens of kilobytes.
