@@ -226,6 +226,15 @@ PersistentCertificate LoadOrCreateCertificate(const std::filesystem::path& folde
     return loaded;
 }
 
+bool RemoveCertificate(const std::filesystem::path& folder, std::u16string_view fileName)
+{
+    if (!IsPlainCertificateName(fileName)) return false;
+    const std::filesystem::path file = folder / ToUtf8(fileName);
+    std::error_code error;
+    return std::filesystem::is_regular_file(std::filesystem::symlink_status(file, error)) &&
+           std::filesystem::remove(file, error);
+}
+
 std::u16string CertificateProblem(const std::filesystem::path& folder, const PersistentCertificate& result)
 {
     using settings::UiMessage;

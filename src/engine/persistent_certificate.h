@@ -44,6 +44,11 @@ PersistentCertificate LoadCertificate(const std::filesystem::path& folder, std::
 // with mode 0600, never readable by others, and never replaces an existing file.
 PersistentCertificate LoadOrCreateCertificate(const std::filesystem::path& folder, std::u16string_view fileName);
 
+// Deletes folder/fileName, the certificate of a record that was deleted, so its private key does
+// not stay on disk. Only a regular file with a plain name is touched; false when nothing was
+// deleted.
+bool RemoveCertificate(const std::filesystem::path& folder, std::u16string_view fileName);
+
 // What the user is told when result holds no certificate (in the current language, naming the
 // file and why); empty when it does.
 std::u16string CertificateProblem(const std::filesystem::path& folder, const PersistentCertificate& result);

@@ -181,6 +181,35 @@ TEST_F(ServersPageTest, DeleteAsksFirst)
     }
 }
 
+TEST_F(ServersPageTest, DeletingAnEntryDeletesTheCertificateOnlyItNamed)
+{
+    m_folder.Write(settings::kSettingsFileName,
+                   R"(<e><Servers><s Name="Own" Address="o.example" Certificate="own.pem"/>)"
+                   R"(<s Name="Twin" Address="t.example" Certificate="shared.pem"/>)"
+                   R"(<s Name="Twin too" Address="t.example" Certificate="shared.pem"/>)"
+                   R"(<s Name="Away" Address="w.example" Certificate="../settings.xml"/></Servers></e>)");
+    std::filesystem::create_directory(m_folder.Path() / "certificates");
+    m_folder.Write("certificates/own.pem", "key");
+    m_folder.Write("certificates/shared.pem", "key");
+    settings::LoadSettings();
+    m_page->Refresh();
+    const auto deleteRow = [this](int row) {
+        Select(row);
+        m_services.yesNoAnswers = {true};
+        m_page->Model().Delete();
+    };
+
+    deleteRow(0);
+    EXPECT_FALSE(std::filesystem::exists(m_folder.Path() / "certificates" / "own.pem"));
+    deleteRow(0);
+    EXPECT_TRUE(std::filesystem::exists(m_folder.Path() / "certificates" / "shared.pem")) << "another entry names it";
+    deleteRow(1);
+    EXPECT_TRUE(std::filesystem::exists(m_folder.Path() / settings::kSettingsFileName)) << "only a plain name is deleted";
+    deleteRow(0);
+    EXPECT_FALSE(std::filesystem::exists(m_folder.Path() / "certificates" / "shared.pem"));
+    EXPECT_TRUE(ListedNames().isEmpty());
+}
+
 TEST_F(ServersPageTest, SaveDoesNothingWhenTheEntryIsGoneFromTheDocument)
 {
     Select(1);

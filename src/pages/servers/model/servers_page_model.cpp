@@ -1,6 +1,8 @@
 // The servers page's list, editor and actions on the settings document.
 #include "pages/servers/model/servers_page_model.h"
 
+#include <algorithm>
+
 #include "engine/persistent_certificate.h"
 #include "engine/server.h"
 #include "engine/ui_services.h"
@@ -152,6 +154,14 @@ void ServersPageModel::MakeCertificateFor(size_t index)
     ShowCertificate(false);
 }
 
+void ServersPageModel::ForgetCertificate(const std::u16string& name)
+{
+    const bool named = std::any_of(m_records.begin(), m_records.end(),
+                                   [&name](const Record& record) { return record.stored.certificate == name; });
+    if (name.empty() || named) return;
+    engine::RemoveCertificate(engine::CertificatesFolder(settings::DataFolder()), name);
+}
+
 void ServersPageModel::StoreCertificateName(size_t index, const std::u16string& name)
 {
     settings::ServerRecord& stored = m_records[index].stored;
@@ -221,9 +231,12 @@ void ServersPageModel::Delete()
         return;
     }
     m_keepSelected.reset();
+    const std::u16string certificate = m_records[*index].stored.certificate;
     m_records.erase(m_records.begin() + static_cast<std::ptrdiff_t>(*index));
     settings::DeleteServer(*index);
-    settings::SaveSettings();
+    // The file goes only once the settings without the record are on disk: a failed save keeps
+    // the record in the file, and its certificate with it.
+    if (settings::SaveSettings() == 0) ForgetCertificate(certificate);
     Raise("Servers");
     Raise("AnyServerSelected");
 }

@@ -127,6 +127,8 @@ private:
     // At connect: the entry at index asks for EXTERNAL and has no certificate yet.
     void MakeCertificateFor(size_t index);
     void StoreCertificateName(size_t index, const std::u16string& name);
+    // Deletes the certificate file of a deleted entry, unless another entry still names it.
+    void ForgetCertificate(const std::u16string& name);
 
     engine::UiServices& m_services;
     SessionOpener m_openSession;
