@@ -120,7 +120,8 @@ TEST_P(ServerWithoutCapTest, RegistersAtOnceWithoutEndingTheExchange)
     server.Send(":s 002 amy :after\r\n");
     ASSERT_TRUE(dispatcher.DrainUntil([&] { return Shown().find(":s 002 amy :after") != std::string::npos; }));
     EXPECT_EQ(server.Lines(), (std::vector<std::string>{"CAP LS 302", "USER ident 0 * :Amy Pond", "NICK amy"}));
-    EXPECT_EQ(Shown().find("421"), std::string::npos) << Shown();
+    // The reply itself, not any "421" (the port in the connect line may hold one).
+    EXPECT_EQ(Shown().find(" 421 "), std::string::npos) << Shown();
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ServerWithoutCapTest,
