@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "engine/cap_negotiation.h"
-#include "engine/chat_history.h"
-#include "engine/line_cutter.h"
-#include "engine/parse_line.h"
-#include "engine/utf_text.h"
+#include "engine/ircv3/cap_negotiation.h"
+#include "engine/ircv3/chat_history.h"
+#include "engine/protocol/line_cutter.h"
+#include "engine/protocol/parse_line.h"
+#include "engine/protocol/utf_text.h"
 
 namespace {
 
