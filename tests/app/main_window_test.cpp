@@ -8,6 +8,7 @@
 #include "dcc/file_peer.h"
 #include "dcc/files_list.h"
 #include "dcc/transfers.h"
+#include "engine/protocol/utf_text.h"
 #include "engine/session/server.h"
 #include "engine/session/session_list.h"
 #include "pages/chat/chat_page.h"
@@ -26,6 +27,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -178,6 +180,47 @@ TEST_F(MainWindowTest, ALinkConnectsAndJoinsItsChannelsOnceRegistered)
     EXPECT_TRUE(WaitForClientLine("join #one,#two") || WaitForClientLine("JOIN #one,#two"));
 }
 
+class LinkRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void Open(const QUrl& url) { opened.append(url); }
+};
+
+// A click on an address in the chat hands it to the desktop, fragment and all; an irc:// address
+// opens its server in Parlix itself.
+TEST_F(MainWindowTest, AddressesInTheChatOpenOnTheDesktopOrHere)
+{
+    pages::ChatPage* page = ConnectLoopback();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(m_server.Accept());
+    // Registered, so no line of the connection arrives after the ones added here.
+    m_server.Welcome();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->Session()->registration == 2; }));
+    QApplication::processEvents();
+    render_qt::ChatTextView* chat = page->ChatArea();
+    const auto clickAddressOf = [&](const std::u16string& line) {
+        page->Model().AddLine(nullptr, line);
+        QApplication::processEvents();
+        const std::size_t last = chat->LineCount() - 1;
+        const auto box = chat->CharacterRect(last, 6);
+        ASSERT_TRUE(box.has_value());
+        QTest::mouseClick(chat->viewport(), Qt::LeftButton, {}, box->center());
+    };
+    LinkRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "Open");
+    clickAddressOf(u"see https://a.example/page#notes.");
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    EXPECT_EQ(recorder.opened, QList<QUrl>{QUrl(QStringLiteral("https://a.example/page#notes"))});
+    EXPECT_EQ(page->Session()->windows.size(), 0u) << "the fragment joined no channel";
+
+    const std::string address = "irc://127.0.0.1:" + std::to_string(m_server.Port()) + "/#elsewhere";
+    clickAddressOf(u"join " + engine::ToUtf16(address));
+    EXPECT_EQ(engine::Sessions().size(), 2u);
+    EXPECT_NE(Window().ShownPage(), page);
+}
+
 TEST_F(MainWindowTest, ThemeButtonStoresDarkThenLightAndSaves)
 {
     const std::vector<std::pair<int, bool>> presses = {{2, true}, {1, false}, {2, true}};
@@ -306,3 +349,5 @@ TEST(ArabicLayout, RunsRightToLeft)
 
 }  // namespace
 }  // namespace parlix::app
+
+#include "main_window_test.moc"

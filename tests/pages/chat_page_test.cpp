@@ -219,6 +219,45 @@ TEST_F(ChatPageTest, TheNickMenuRunsTheChosenActionForEachSelectedNick)
     }
 }
 
+// The chat area's own menus: a nick that speaks in the channel gets the names pane's menu; a
+// channel named in a line joins on a double click; an address goes to the desktop on a click.
+TEST_F(ChatPageTest, NicksChannelsAndAddressesInTheChatActAsTheirMenusSay)
+{
+    Join("#test", "bob carl");
+    Say("#test", "try #other or https://a.example/x#top");
+    render_qt::ChatTextView* chat = m_page->ChatArea();
+    const std::size_t line = chat->LineCount() - 1;
+    const auto point = [&](int position) {
+        const auto box = chat->CharacterRect(line, position);
+        EXPECT_TRUE(box.has_value()) << position;
+        return box ? box->center() : QPoint();
+    };
+    // The drawn text of the line, where the positions of its words are counted.
+    chat->SelectAll();
+    const QString shown = chat->SelectedText().split(u'\n').last();
+    chat->ClearSelection();
+
+    const QPoint nick = point(static_cast<int>(shown.indexOf(QStringLiteral("bob"))) + 1);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, nick, chat->viewport()->mapToGlobal(nick));
+    QCoreApplication::sendEvent(chat->viewport(), &event);
+    QMenu* menu = m_page->NickMenu();
+    ASSERT_NE(menu, nullptr);
+    auto* whois = menu->findChild<QAction*>(QStringLiteral("Whois"));
+    ASSERT_NE(whois, nullptr);
+    whois->trigger();
+    menu->hide();
+    EXPECT_EQ(m_server.WaitForLine("WHOI"), "WHOIS bob");
+
+    const QPoint channel = point(static_cast<int>(shown.indexOf(QStringLiteral("#other"))) + 2);
+    QTest::mouseClick(chat->viewport(), Qt::LeftButton, {}, channel);
+    QTest::mouseDClick(chat->viewport(), Qt::LeftButton, {}, channel);
+    EXPECT_EQ(m_server.WaitForLine("JOIN"), "JOIN #other");
+
+    const QPoint address = point(static_cast<int>(shown.indexOf(QStringLiteral("https"))) + 3);
+    QTest::mouseClick(chat->viewport(), Qt::LeftButton, {}, address);
+    EXPECT_EQ(m_services.opened, std::vector<std::u16string>{u"https://a.example/x#top"});
+}
+
 TEST_F(ChatPageTest, TheJoinDialogOffersFavouritesAndJoinsWhatWasTyped)
 {
     struct Case {

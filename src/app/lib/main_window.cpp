@@ -1,6 +1,8 @@
 // Builds the main window, keeps its navigation in step with the open sessions, shows pages.
 #include "app/lib/main_window.h"
 
+#include "app/lib/application.h"
+#include "app/lib/irc_url.h"
 #include "app/lib/navigation_icons.h"
 #include "app/lib/window_table.h"
 #include "controls/plain_text.h"
@@ -279,6 +281,10 @@ pages::ChatPage* MainWindow::OpenSession(std::shared_ptr<engine::SERVER> session
     engine::SERVER* key = session.get();
     auto* page = new pages::ChatPage(m_services.dispatcher, m_services.hooks, session, m_contentFrame);
     page->SetSessionClosedHandler([this, key] { OnSessionClosed(key); });
+    // An irc:// address in the chat opens its server here, as the same address given at start does.
+    page->SetIrcLinkOpener([this](const QString& text) {
+        if (const std::optional<IrcUrl> url = ParseIrcUrl(text.toStdString())) OpenSession(SessionForLink(*url));
+    });
     m_chatPages[key] = page;
     engine::AddSession(std::move(session));
     ShowPage(page);

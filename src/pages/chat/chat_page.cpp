@@ -8,6 +8,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "controls/plain_text.h"
 #include "controls/resizer.h"
 #include "engine/session/server.h"
+#include "engine/session/ui_services.h"
 #include "pages/chat/chat_input_box.h"
 #include "pages/chat/chat_toolbar.h"
 #include "pages/chat/chat_view_adapter.h"
@@ -242,6 +244,9 @@ void ChatPage::BindControls()
     const auto joinLink = [&channelActions](const QString& text) { channelActions.JoinChannel(text.toStdU16String()); };
     m_chat->SetLinkHandler(joinLink);
     m_topic->SetLinkHandler(joinLink);
+    m_chat->SetUrlHandler([this](const QString& url) { OpenAddress(url); });
+    m_topic->SetUrlHandler([this](const QString& url) { OpenAddress(url); });
+    m_chat->SetWordMenuHandler([this](const QString& word, QPoint at) { return OpenNickMenuForWord(word, at); });
     channelActions.SetShowDialog([this] { OpenDialog(); });
     model.Chatbot().SetShowDialog([this] { m_aiDialog->Open(); });
     channelActions.SetOpenTopicBar([this] {
@@ -568,11 +573,49 @@ void ChatPage::CloseSuggestions()
 
 void ChatPage::OpenNickMenu(QPoint globalPosition)
 {
-    auto& actions = m_viewModel->NickActions();
-    if (!actions.CaptureSelection(m_names->SelectedItems())) return;
+    if (!m_viewModel->NickActions().CaptureSelection(m_names->SelectedItems())) return;
+    PopUpNickMenu(globalPosition);
+}
+
+void ChatPage::PopUpNickMenu(QPoint globalPosition)
+{
     if (m_nickMenu) m_nickMenu->deleteLater();
-    m_nickMenu = BuildNickMenu(actions, this);
+    m_nickMenu = BuildNickMenu(m_viewModel->NickActions(), this);
     m_nickMenu->popup(globalPosition);
+}
+
+bool ChatPage::OpenNickMenuForWord(const QString& word, QPoint globalPosition)
+{
+    const auto& session = Session();
+    if (!session) return false;
+    const std::u16string nick = word.toStdU16String();
+    // The same items the names pane shows, so the menu acts on a nick exactly as it does there.
+    for (const engine::ListItem& item : m_viewModel->Names()) {
+        if (!session->SameName(item.Name2, nick)) continue;
+        const engine::ListItem chosen[] = {item};
+        if (!m_viewModel->NickActions().CaptureSelection(chosen)) return false;
+        PopUpNickMenu(globalPosition);
+        return true;
+    }
+    const auto query = engine::AsQuery(engine::ActiveWindow(*session));
+    if (!query || !session->SameName(query->name, nick)) return false;
+    engine::ListItem peer;
+    peer.Name1 = peer.Name2 = query->name;
+    const engine::ListItem chosen[] = {peer};
+    if (!m_viewModel->NickActions().CaptureSelection(chosen)) return false;
+    PopUpNickMenu(globalPosition);
+    return true;
+}
+
+void ChatPage::OpenAddress(const QString& url)
+{
+    const QString scheme = QUrl(url).scheme().toLower();
+    if (m_ircLinkOpener && (scheme == u"irc" || scheme == u"ircs")) {
+        m_ircLinkOpener(url);
+        return;
+    }
+    engine::UiServices* services = m_services ? m_services : commands::CurrentDesktopServices();
+    if (services) services->OpenWithDesktop(url.toStdU16String());
 }
 
 }  // namespace parlix::pages
