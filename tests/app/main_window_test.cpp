@@ -20,15 +20,18 @@
 #include "render/qt/chat_text_view.h"
 #include "settings/data_folder.h"
 #include "settings/settings_keys.h"
+#include "settings/server_record.h"
 #include "settings/settings_store.h"
 #include "settings/ui_strings.h"
 #include "support/scripted_irc_server.h"
 #include "support/temp_dir.h"
+#include "support/ui_services_fake.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -178,6 +181,46 @@ TEST_F(MainWindowTest, ALinkConnectsAndJoinsItsChannelsOnceRegistered)
     const std::string nick = m_server.Welcome();
     m_server.Send(":irc.test 376 " + nick + " :End of MOTD\r\n");
     EXPECT_TRUE(WaitForClientLine("join #one,#two") || WaitForClientLine("JOIN #one,#two"));
+}
+
+// Unsaved edits of the servers page hold the window: another page, or closing, asks first.
+TEST_F(MainWindowTest, LeavingTheServersPageWithEditsAsksFirst)
+{
+    test::UiServicesFake answers;
+    MainWindow window(WindowServices{m_application->Dispatcher(), answers, nullptr});
+    window.show();
+    pages::ServersPage* servers = window.ServersPage();
+    servers->List()->setCurrentRow(0);
+    servers->NameBox()->selectAll();
+    QTest::keyClicks(servers->NameBox(), "Renamed");
+
+    answers.saveChangesAnswers = {engine::SaveChoice::Cancel, engine::SaveChoice::Cancel, engine::SaveChoice::Cancel};
+    window.Navigate(u"Settings");
+    EXPECT_EQ(window.ShownPage(), servers);
+    EXPECT_EQ(window.ShowScripts(), nullptr);
+    EXPECT_EQ(window.ShownPage(), servers);
+    EXPECT_FALSE(window.close()) << "Cancel keeps the window open";
+    EXPECT_EQ(answers.saveChangesQuestions.size(), 3u);
+    EXPECT_EQ(servers->NameBox()->text(), QStringLiteral("Renamed"));
+
+    answers.saveChangesAnswers = {engine::SaveChoice::Save};
+    window.Navigate(u"Settings");
+    EXPECT_NE(window.ShownPage(), servers);
+    settings::LoadSettings();
+    EXPECT_EQ(settings::ReadServers().at(0).name, u"Renamed");
+    EXPECT_TRUE(window.close()) << "nothing is left unsaved";
+}
+
+TEST_F(MainWindowTest, EntriesTickedToConnectAtStartConnect)
+{
+    settings::ServerRecord entry = settings::ReadServers().at(0);
+    entry.connectAtStart = true;
+    entry.name = u"At start";
+    settings::AddServer(entry);
+    m_application->ConnectAtStart();
+    ASSERT_EQ(engine::Sessions().size(), 1u);
+    EXPECT_EQ(engine::Sessions()[0]->displayName, u"At start");
+    EXPECT_TRUE(m_server.Accept());
 }
 
 class LinkRecorder : public QObject {

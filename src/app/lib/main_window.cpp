@@ -22,6 +22,7 @@
 #include "settings/ui_strings.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -213,9 +214,33 @@ pages::ChatPage* MainWindow::ChatPageFor(const engine::SERVER* session) const
     return found == m_chatPages.end() ? nullptr : found->second.data();
 }
 
-void MainWindow::ShowPage(QWidget* page)
+namespace {
+
+bool g_closeWithoutAsking = false;
+
+}  // namespace
+
+void MainWindow::CloseWithoutAsking()
+{
+    g_closeWithoutAsking = true;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (!g_closeWithoutAsking && ShownPage() == m_serversPage && !m_serversPage->MayLeave()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+bool MainWindow::ShowPage(QWidget* page)
 {
     QWidget* previous = m_contentFrame->currentWidget();
+    if (previous == m_serversPage && page != m_serversPage && !m_serversPage->MayLeave()) {
+        SyncNavigationSelection();
+        return false;
+    }
     if (m_contentFrame->indexOf(page) < 0) {
         m_contentFrame->addWidget(page);
     }
@@ -229,6 +254,7 @@ void MainWindow::ShowPage(QWidget* page)
         previous->deleteLater();
     }
     SyncNavigationSelection();
+    return true;
 }
 
 void MainWindow::Navigate(std::u16string_view tag)
@@ -250,6 +276,7 @@ void MainWindow::Navigate(std::u16string_view tag)
 
 void MainWindow::ShowSettings()
 {
+    if (!LeaveServersPage()) return;
     auto* page = new pages::SettingsPage([](int size) { ApplyLetterSize(size); }, m_contentFrame);
     page->Model().SetTimeColumnApplier([] { ApplyTimeColumn(); });
     page->Model().SetKeepLogsApplier([] { logs::ApplyChatLogSetting(); });
@@ -258,6 +285,7 @@ void MainWindow::ShowSettings()
 
 pages::ScriptsPage* MainWindow::ShowScripts()
 {
+    if (!LeaveServersPage()) return nullptr;
     auto* page = new pages::ScriptsPage(m_services.ui, m_contentFrame);
     ShowPage(page);
     return page;
@@ -265,9 +293,17 @@ pages::ScriptsPage* MainWindow::ShowScripts()
 
 pages::FilesPage* MainWindow::ShowFiles()
 {
+    if (!LeaveServersPage()) return nullptr;
     auto* page = new pages::FilesPage(m_services.ui, m_services.dispatcher, m_contentFrame);
     ShowPage(page);
     return page;
+}
+
+bool MainWindow::LeaveServersPage()
+{
+    if (ShownPage() != m_serversPage || m_serversPage->MayLeave()) return true;
+    SyncNavigationSelection();
+    return false;
 }
 
 void MainWindow::ShowServers()

@@ -7,6 +7,7 @@
 #include "engine/net/persistent_certificate.h"
 #include "engine/net/xsocket.h"
 #include "engine/session/chat_page_control.h"
+#include "engine/session/favorite_channels.h"
 #include "engine/session/inbound_handling.h"
 #include "engine/session/outgoing_queue.h"
 #include "engine/session/protocol_line.h"
@@ -82,6 +83,7 @@ void ChatPageModel::StartConnection(bool automatic)
     start.port = m_session->port;
     start.useTls = m_session->useTls;
     start.password = m_session->password;
+    start.nick = m_session->nickOnServer;
     start.saslAccount = m_session->saslAccount;
     start.saslPassword = m_session->saslPassword;
     start.saslExternal = m_session->saslExternal;
@@ -112,6 +114,16 @@ void ChatPageModel::Registered()
         const std::u16string key = m_session->joinKeys.KeyFor(window->name, same);
         SendProtocolLine(*m_session, u"JOIN " + window->name + (key.empty() ? u"" : u" " + key));
     }
+    JoinFavorites();
+}
+
+void ChatPageModel::JoinFavorites()
+{
+    if (!m_session->joinFavorites || std::exchange(m_session->favoritesJoined, true)) return;
+    std::vector<FavoriteChannel> channels = ParseFavoriteChannels(m_session->favoriteChannels);
+    // A favourite whose window is open was joined again just above.
+    std::erase_if(channels, [this](const FavoriteChannel& channel) { return AsChannel(m_session->FindWindow(channel.name)) != nullptr; });
+    for (const std::u16string& line : FavoriteJoinLines(channels)) SendProtocolLine(*m_session, line);
 }
 
 void ChatPageModel::ConnectionEnded()

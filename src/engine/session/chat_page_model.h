@@ -143,7 +143,8 @@ public:
     // reconnection is cancelled: the user reconnects now.
     void Connect();
     // The connection has registered: announces the new state and joins again the channels whose
-    // windows are open (they stay open when a connection ends).
+    // windows are open (they stay open when a connection ends), and the first time the
+    // favourite channels when the session asks for them, with their keys.
     void Registered();
 
     // Automatic reconnection (when the session's reconnectOnDrop is set) and the send backlog.
@@ -216,6 +217,8 @@ private:
     void CancelReconnect();
     // Announces a changed countdown or backlog and starts or stops the ticker as they need it.
     void ShowProgress();
+    // After the first registration of the session, when it asks for it: joins its favourites.
+    void JoinFavorites();
 
     UiDispatcher& m_dispatcher;
     SessionHooks* m_hooks;

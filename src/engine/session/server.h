@@ -64,6 +64,13 @@ public:
     bool saslPlainInClear = false;
     std::u16string certificateFile;
     bool reconnectOnDrop = false;
+    // The nick to register with on this server; empty: the identity's.
+    std::u16string nickOnServer;
+    // Join favoriteChannels once the first connection of this session has registered.
+    bool joinFavorites = false;
+    // The favourites were joined (once per session: a reconnection joins the open windows again,
+    // so a favourite the user left stays left).
+    bool favoritesJoined = false;
     // The stored record is selected in the servers page's list; unused by sessions.
     bool Selected = false;
 
