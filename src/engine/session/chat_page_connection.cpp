@@ -19,6 +19,13 @@
 
 namespace parlix::engine {
 
+namespace {
+
+// The server starts a channel list (a reply to LIST).
+constexpr int kListStartNumeric = 321;
+
+}  // namespace
+
 int ChatPageModel::State() const
 {
     if (!m_session || !m_session->IsConnected()) return 0;
@@ -232,17 +239,26 @@ void ChatPageModel::DeliverReceived(const ReceivedBatch& batch)
     // markers; announcing that once per read spares the page a refresh per line. The observers
     // read the model when told, so they see every change all the same.
     m_delivering = true;
+    // The channel list grows by a few entries per read; its table takes them once per read too.
+    const std::size_t listed = m_session ? m_session->channelList.size() : 0;
+    bool listChanged = false;
     for (const auto& line : batch) {
         // A handler may close the session (a startup command can): the rest of the read goes
         // with it. closing is written on this thread only, so it is read without the lock.
         if (m_control->closing) break;
         m_lineTime = batch.Time(line);
+        if (line.message.numeric == kListStartNumeric && m_session) {
+            ++m_session->channelListRound;
+            listChanged = true;
+        }
         Inbound().Deliver(*this, line.message, batch.Text(line), m_freshNames);
     }
     m_lineTime.reset();
     m_delivering = false;
+    if (m_session && m_session->channelList.size() != listed) listChanged = true;
     if (std::exchange(m_windowListChanged, false)) RaisePropertyChanged("WindowList");
     if (std::exchange(m_namesChanged, false)) RaisePropertyChanged("Names");
+    if (listChanged) RaisePropertyChanged("ChannelList");
 }
 
 }  // namespace parlix::engine

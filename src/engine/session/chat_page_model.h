@@ -184,7 +184,8 @@ public:
     // like PostToUi's tasks once the page is gone or closing.
     void QueueOnUi(std::function<void()> task);
     // The received messages of one read, applied in order (UI thread; the session thread posts).
-    // "Names" and "WindowList" are raised at most once each, after the last message. Once the
+    // "Names", "WindowList" and "ChannelList" (the session's channel list grew or started anew)
+    // are raised at most once each, after the last message. Once the
     // session is closed for good (also by one of these messages) the rest are dropped.
     void DeliverReceived(const ReceivedBatch& batch);
     // The connection's names-reply state, used by the names handlers.

@@ -79,6 +79,9 @@ public:
     static constexpr std::size_t kMaxChannelListEntries = 100000;
     std::vector<ChannelListEntry> channelList;
     std::size_t channelListLeftOut = 0;
+    // Counts the lists the server started (321), so a page that shows the list while it arrives
+    // knows when to start its table afresh.
+    std::uint64_t channelListRound = 0;
     // The startup commands have run for this session object (never reset).
     bool startupDone = false;
     // 0 not connected, 1 TCP connection made, 2 registered. Written on the UI thread.

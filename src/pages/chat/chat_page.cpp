@@ -18,6 +18,7 @@
 #include "controls/resizer.h"
 #include "engine/session/server.h"
 #include "engine/session/ui_services.h"
+#include "pages/chat/channel_list_dialog.h"
 #include "pages/chat/chat_input_box.h"
 #include "pages/chat/chat_toolbar.h"
 #include "pages/chat/chat_view_adapter.h"
@@ -125,6 +126,7 @@ void ChatPage::BuildLayout()
     m_suggestions = new SuggestionList(this);
     m_dialog = new InputDialog(this);
     m_aiDialog = new ChatbotDialog(m_viewModel->Chatbot(), this);
+    m_channelList = new ChannelListDialog(this);
 
     const int namesWidth = fontMetrics().averageCharWidth() * kNamesPaneCharacters;
     m_resizer->SetMinimum(-namesWidth * 2);
@@ -215,7 +217,10 @@ ChatToolbar* ChatPage::BuildToolbar(const QString& name, bool channel, bool quer
     if (channel) bar->AddButton(Caption(kTopicText), QStringLiteral("TopicButton"), [&actions] { actions.TopicAction(); });
     if (channel || query) bar->AddButton(Caption(kLeaveText), QStringLiteral("LeaveButton"), [&actions] { actions.Leave(); });
     if (!query) {
-        bar->AddButton(Caption(kChannelListText), QStringLiteral("ChannelListButton"), [&actions] { actions.ChannelList(); });
+        bar->AddButton(Caption(kChannelListText), QStringLiteral("ChannelListButton"), [this, &actions] {
+            m_channelList->Open();
+            actions.ChannelList();
+        });
         bar->AddButton(Caption(kJoinChannelText), QStringLiteral("JoinButton"), [&actions] { actions.OpenJoinDialog(); });
     }
     bar->AddStretch();
@@ -304,6 +309,8 @@ void ChatPage::BindControls()
     connect(m_dialog, &InputDialog::TextEdited, this,
             [&channelActions](const QString& text) { channelActions.Seti2(text.toStdU16String()); });
     connect(m_dialog, &QDialog::accepted, this, [&channelActions] { channelActions.DialogAccept(); });
+    connect(m_channelList, &ChannelListDialog::JoinRequested, this,
+            [&channelActions](const QString& channel) { channelActions.JoinChannel(channel.toStdU16String()); });
 }
 
 void ChatPage::SetSessionClosedHandler(std::function<void()> handler)
@@ -415,6 +422,7 @@ void ChatPage::Show(std::string_view property)
     if (is({"i1", "i2", "InputSuggestions"})) ShowDialogTexts(property);
     if (is({"XAI_Server", "XAI_APIKey", "XAI_Model", "XAI_AnswerOnly", "XAI_MaxPerHour"})) m_aiDialog->Show(property);
     if (is({"IsChatbotRunning"})) ShowChatbotRunning();
+    if (property == "ChannelList" && Session()) m_channelList->Follow(*Session());
 }
 
 void ChatPage::ShowWindowKind()

@@ -33,6 +33,7 @@ class TopicBar;
 
 namespace parlix::pages {
 
+class ChannelListDialog;
 class ChatInputBox;
 class ChatToolbar;
 class ChatbotDialog;
@@ -96,6 +97,8 @@ public:
     SuggestionList* Suggestions() const { return m_suggestions; }
     InputDialog* Dialog() const { return m_dialog; }
     ChatbotDialog* AiDialog() const { return m_aiDialog; }
+    // The channel list's table, shown when a list is asked for or starts arriving.
+    ChannelListDialog* ChannelList() const { return m_channelList; }
     ConnectionBar* InfoBar() const { return m_infoBar; }
     ChatToolbar* ServerToolbar() const { return m_serverBar; }
     ChatToolbar* ChannelToolbar() const { return m_channelBar; }
@@ -171,6 +174,7 @@ private:
     SuggestionList* m_suggestions = nullptr;
     InputDialog* m_dialog = nullptr;
     ChatbotDialog* m_aiDialog = nullptr;
+    ChannelListDialog* m_channelList = nullptr;
     QMenu* m_nickMenu = nullptr;
 };
 
