@@ -124,21 +124,21 @@ std::optional<UrlSpan> AddressAtWww(std::string_view bytes, std::size_t at)
 
 std::vector<UrlSpan> FindUrls(std::string_view bytes)
 {
+    // Every address holds a ':' ("scheme:") or is "www." and a host: the candidates are found by
+    // looking for those two bytes only (memchr-fast), so a line without an address costs little.
+    std::vector<UrlSpan> candidates;
+    for (std::size_t colon = bytes.find(':'); colon != std::string_view::npos; colon = bytes.find(':', colon + 1)) {
+        if (const std::optional<UrlSpan> span = AddressAtColon(bytes, colon)) candidates.push_back(*span);
+    }
+    for (std::size_t dot = bytes.find('.', 3); dot != std::string_view::npos; dot = bytes.find('.', dot + 1)) {
+        if (const std::optional<UrlSpan> span = AddressAtWww(bytes, dot - 3)) candidates.push_back(*span);
+    }
+    std::sort(candidates.begin(), candidates.end(),
+              [](const UrlSpan& a, const UrlSpan& b) { return a.start < b.start; });
+    // "http://www.a" is found twice; an address inside another is part of it.
     std::vector<UrlSpan> spans;
-    // Most lines hold neither a ':' nor a '.', and so no address: one quick look each.
-    if (bytes.find_first_of(":.") == std::string_view::npos) return spans;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        std::optional<UrlSpan> span;
-        if (bytes[i] == ':') {
-            span = AddressAtColon(bytes, i);
-        } else if (Lower(bytes[i]) == 'w') {
-            span = AddressAtWww(bytes, i);
-        }
-        // A scheme reaches back before i; one that would overlap the address before is none.
-        if (span && (spans.empty() || span->start >= spans.back().end)) {
-            spans.push_back(*span);
-            i = span->end - 1;
-        }
+    for (const UrlSpan& span : candidates) {
+        if (spans.empty() || span.start >= spans.back().end) spans.push_back(span);
     }
     return spans;
 }

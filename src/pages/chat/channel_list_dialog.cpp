@@ -110,6 +110,9 @@ ChannelListDialog::ChannelListDialog(QWidget* parent) : QDialog(parent)
     m_table->verticalHeader()->hide();
     // Rows of one height: a table of 100,000 channels lays out only what it shows.
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 8);
+    m_table->setAlternatingRowColors(true);
+    m_table->setShowGrid(false);
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->horizontalHeader()->resizeSection(0, 200);
     m_table->horizontalHeader()->resizeSection(1, 70);
