@@ -113,6 +113,8 @@ constexpr Table kEnglish = {
     u"This line is no longer there: its window was cleared.",
     u"Highlight words",
     u"Words besides your nick that highlight a message, separated by commas or spaces. Whole words only, any letter case.",
+    u"Login failed: the server could not prove that it knows your password. Connecting without login.",
+    u"The server did not answer the capability exchange within %1 s. Connecting without it.",
 };
 
 constexpr Table kArabic = {
@@ -213,6 +215,8 @@ constexpr Table kArabic = {
     u"هذا السطر لم يعد موجودًا: مُسحت نافذته.",
     u"كلمات التمييز",
     u"كلمات غير اسمك المستعار تُبرز الرسالة، تفصل بينها فواصل أو مسافات. كلمات كاملة فقط، بأي حالة أحرف.",
+    u"فشل تسجيل الدخول: لم يستطع الخادم أن يثبت أنه يعرف كلمة مرورك. يتم الاتصال دون تسجيل دخول.",
+    u"لم يرد الخادم على تبادل القدرات خلال %1 ثانية. يتم الاتصال من دونه.",
 };
 
 constexpr Table kChinese = {
@@ -311,6 +315,8 @@ constexpr Table kChinese = {
     u"此行已不存在：其窗口已被清空。",
     u"高亮词",
     u"除昵称外使消息高亮的词，用逗号或空格分隔。只匹配完整的词，不区分大小写。",
+    u"登录失败：服务器无法证明它知道你的密码。将不登录继续连接。",
+    u"服务器在 %1 秒内没有回应功能协商。将不进行协商继续连接。",
 };
 
 constexpr Table kGerman = {
@@ -413,6 +419,8 @@ constexpr Table kGerman = {
     u"Diese Zeile gibt es nicht mehr: Ihr Fenster wurde geleert.",
     u"Hervorhebungswörter",
     u"Wörter außer deinem Nick, die eine Nachricht hervorheben, getrennt durch Kommas oder Leerzeichen. Nur ganze Wörter, Groß- und Kleinschreibung egal.",
+    u"Anmeldung fehlgeschlagen: Der Server konnte nicht nachweisen, dass er Ihr Passwort kennt. Verbindung ohne Anmeldung.",
+    u"Der Server hat den Austausch der Fähigkeiten nicht innerhalb von %1 s beantwortet. Verbindung ohne ihn.",
 };
 
 constexpr Table kGreek = {
@@ -515,6 +523,8 @@ constexpr Table kGreek = {
     u"Αυτή η γραμμή δεν υπάρχει πια: το παράθυρό της καθαρίστηκε.",
     u"Λέξεις επισήμανσης",
     u"Λέξεις εκτός από το ψευδώνυμό σας που επισημαίνουν ένα μήνυμα, χωρισμένες με κόμματα ή κενά. Μόνο ολόκληρες λέξεις, χωρίς διάκριση πεζών-κεφαλαίων.",
+    u"Η σύνδεση λογαριασμού απέτυχε: ο διακομιστής δεν μπόρεσε να αποδείξει ότι γνωρίζει τον κωδικό σας. Σύνδεση χωρίς λογαριασμό.",
+    u"Ο διακομιστής δεν απάντησε στην ανταλλαγή δυνατοτήτων μέσα σε %1 s. Σύνδεση χωρίς αυτήν.",
 };
 
 constexpr Table kSpanish = {
@@ -617,6 +627,8 @@ constexpr Table kSpanish = {
     u"Esta línea ya no existe: su ventana se vació.",
     u"Palabras destacadas",
     u"Palabras además de tu apodo que destacan un mensaje, separadas por comas o espacios. Solo palabras completas, sin distinguir mayúsculas y minúsculas.",
+    u"Error al iniciar sesión: el servidor no pudo demostrar que conoce su contraseña. Conectando sin iniciar sesión.",
+    u"El servidor no respondió al intercambio de capacidades en %1 s. Conectando sin él.",
 };
 
 constexpr Table kFrench = {
@@ -720,6 +732,8 @@ constexpr Table kFrench = {
     u"Cette ligne n’existe plus : sa fenêtre a été vidée.",
     u"Mots en surbrillance",
     u"Mots en plus de votre pseudo qui mettent un message en surbrillance, séparés par des virgules ou des espaces. Mots entiers seulement, sans tenir compte de la casse.",
+    u"Échec de la connexion au compte : le serveur n’a pas pu prouver qu’il connaît votre mot de passe. Connexion sans compte.",
+    u"Le serveur n’a pas répondu à l’échange des capacités en %1 s. Connexion sans celui-ci.",
 };
 
 constexpr Table kRussian = {
@@ -821,6 +835,8 @@ constexpr Table kRussian = {
     u"Этой строки больше нет: её окно было очищено.",
     u"Слова для выделения",
     u"Слова помимо вашего ника, которые выделяют сообщение; разделяйте их запятыми или пробелами. Только целые слова, регистр не важен.",
+    u"Вход не выполнен: сервер не смог доказать, что знает ваш пароль. Подключение без входа.",
+    u"Сервер не ответил на обмен возможностями за %1 с. Подключение без него.",
 };
 
 constexpr Table kHindi = {
@@ -921,6 +937,8 @@ constexpr Table kHindi = {
     u"यह पंक्ति अब नहीं है: इसकी विंडो साफ़ कर दी गई।",
     u"हाइलाइट शब्द",
     u"आपके निकनेम के अलावा वे शब्द जो किसी संदेश को हाइलाइट करते हैं, अल्पविराम या रिक्त स्थान से अलग। केवल पूरे शब्द, अक्षरों का केस मायने नहीं रखता।",
+    u"लॉगिन विफल: सर्वर यह साबित नहीं कर सका कि वह आपका पासवर्ड जानता है। बिना लॉगिन के जोड़ा जा रहा है।",
+    u"सर्वर ने %1 सेकंड में क्षमताओं के आदान-प्रदान का उत्तर नहीं दिया। इसके बिना जोड़ा जा रहा है।",
 };
 
 struct NumberedTable {

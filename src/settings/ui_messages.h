@@ -167,8 +167,12 @@ enum class UiMessage {
     // Caption and tooltip of the settings page's highlight words.
     HighlightWordsCaption,
     HighlightWordsTip,
+    // A SCRAM login the server could not prove it knows the password for: not trusted.
+    SaslServerNotVerified,
+    // %1 the seconds the server took no step of the capability exchange or login.
+    CapExchangeTimedOut,
 };
-inline constexpr int kUiMessageCount = 94;
+inline constexpr int kUiMessageCount = 96;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

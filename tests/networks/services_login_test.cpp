@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/net/challenge_signature.h"
 #include "engine/net/persistent_certificate.h"
 #include "engine/protocol/utf_text.h"
 #include "engine/session/chat_page_model.h"
@@ -88,15 +89,18 @@ TEST_F(ServicesLoginTest, RegistersThroughTheCapabilityExchange)
     EXPECT_FALSE(ServerWindowShows(FormatUiMessage(UiMessage::SaslNotOffered)));
 }
 
-// Each login over TLS as the services know it: the right password, a wrong one (registration
-// goes on without a login), and the record's own certificate registered by its fingerprint.
+// Each login as the services know it: over TLS the right password, a wrong one (registration
+// goes on without a login) and the record's own certificate registered by its fingerprint;
+// without TLS the challenge login with that certificate's key, registered as the account's key.
 TEST_F(ServicesLoginTest, LogsInWithPasswordOrCertificate)
 {
     const std::filesystem::path folder = CertificatesFolder(m_data.Path());
     const PersistentCertificate own = LoadOrCreateCertificate(folder, u"");
     ASSERT_TRUE(own.certificate);
     test::InspircdServices::Options options;
-    options.accounts = {{"alice", "wonderland7", "", ""}, {"carol", "unused-password", FingerprintHex(*own.certificate), ""}};
+    options.accounts = {{"alice", "wonderland7", "", ""},
+                        {"carol", "unused-password", FingerprintHex(*own.certificate), ""},
+                        {"dave", "unused-password", "", ChallengePublicKey(*own.certificate)}};
     test::InspircdServices network(options);
 
     struct Row {
@@ -104,16 +108,18 @@ TEST_F(ServicesLoginTest, LogsInWithPasswordOrCertificate)
         std::u16string account;
         std::u16string password;
         bool external;
+        bool tls;
         std::u16string told;
     };
     const Row rows[] = {
-        {"Password", u"alice", u"wonderland7", false, FormatUiMessage(UiMessage::SaslLoggedIn, {u"alice"})},
-        {"WrongPassword", u"alice", u"not-it", false, FormatUiMessage(UiMessage::SaslFailed)},
-        {"Certificate", u"", u"", true, FormatUiMessage(UiMessage::SaslLoggedIn, {u"carol"})},
+        {"Password", u"alice", u"wonderland7", false, true, FormatUiMessage(UiMessage::SaslLoggedIn, {u"alice"})},
+        {"WrongPassword", u"alice", u"not-it", false, true, FormatUiMessage(UiMessage::SaslFailed)},
+        {"Certificate", u"", u"", true, true, FormatUiMessage(UiMessage::SaslLoggedIn, {u"carol"})},
+        {"KeyChallengeWithoutTls", u"dave", u"", true, false, FormatUiMessage(UiMessage::SaslLoggedIn, {u"dave"})},
     };
     for (const Row& row : rows) {
         session = std::make_shared<SERVER>();
-        ASSERT_NO_FATAL_FAILURE(Prepare(network, true));
+        ASSERT_NO_FATAL_FAILURE(Prepare(network, row.tls));
         session->saslAccount = row.account;
         session->saslPassword = row.password;
         session->saslExternal = row.external;

@@ -185,6 +185,8 @@ constexpr MessageCase kMessageCases[] = {
     {"SearchLineGone", UiMessage::SearchLineGone, u""},
     {"HighlightWordsCaption", UiMessage::HighlightWordsCaption, u""},
     {"HighlightWordsTip", UiMessage::HighlightWordsTip, u""},
+    {"SaslServerNotVerified", UiMessage::SaslServerNotVerified, u""},
+    {"CapExchangeTimedOut", UiMessage::CapExchangeTimedOut, u"%1"},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").

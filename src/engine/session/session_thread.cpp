@@ -3,10 +3,12 @@
 
 #include <netinet/in.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
-#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -17,6 +19,7 @@
 
 #include "engine/ircv3/cap_negotiation.h"
 #include "engine/ircv3/chat_history.h"
+#include "engine/net/challenge_signature.h"
 #include "engine/net/xsocket.h"
 #include "engine/protocol/line_cutter.h"
 #include "engine/protocol/parse_line.h"
@@ -260,6 +263,16 @@ void ReceiveLoop(ChatPageModel& page, XSOCKET& socket, OutgoingQueue& queue, Con
     const auto pool = std::make_shared<BatchPool>();
     for (;;) {
         pool->WaitForRoom([&page] { return page.IsClosing(); });
+        if (const auto deadline = state.negotiation.Deadline()) {
+            // Registration waits for the server's next answer, but not for ever.
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+            if (socket.WaitForInput(static_cast<int>(std::max<std::int64_t>(left.count(), 0))) == 0) {
+                CapStep step;
+                state.negotiation.Expire(step);
+                ApplyCapStep(page, queue, state.negotiation, step);
+                continue;
+            }
+        }
         const int received = socket.Receive(buffer.data(), kReadSize);
         if (received <= 0) return;
         const auto bytes = static_cast<std::size_t>(received);
@@ -308,7 +321,13 @@ void SessionThread(ChatPageModel& page, SessionStart start)
         }
         if (secured) {
             const SaslSettings sasl{start.saslAccount, start.saslPassword, start.saslExternal, start.saslPlainInClear};
-            ConnectionState state{CapNegotiation(ChooseSasl(sasl, start.useTls, start.clientCertificate != nullptr)), {}};
+            SaslChoice choice = ChooseSasl(sasl, start.useTls, start.clientCertificate != nullptr);
+            if (const auto certificate = start.clientCertificate) {
+                choice.signChallenge = [certificate](std::string_view challenge) {
+                    return SignChallenge(*certificate, challenge);
+                };
+            }
+            ConnectionState state{CapNegotiation(std::move(choice)), {}};
             CapStep step;
             state.negotiation.Start(step);
             ApplyCapStep(page, *start.outgoing, state.negotiation, step);
