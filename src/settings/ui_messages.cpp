@@ -115,6 +115,8 @@ constexpr Table kEnglish = {
     u"Words besides your nick that highlight a message, separated by commas or spaces. Whole words only, any letter case.",
     u"Login failed: the server could not prove that it knows your password. Connecting without login.",
     u"The server did not answer the capability exchange within %1 s. Connecting without it.",
+    u"This server accepts secure connections only: reconnecting over TLS to port %1.",
+    u"This server asked to be reached over TLS only: connecting over TLS to port %1.",
 };
 
 constexpr Table kArabic = {
@@ -217,6 +219,8 @@ constexpr Table kArabic = {
     u"كلمات غير اسمك المستعار تُبرز الرسالة، تفصل بينها فواصل أو مسافات. كلمات كاملة فقط، بأي حالة أحرف.",
     u"فشل تسجيل الدخول: لم يستطع الخادم أن يثبت أنه يعرف كلمة مرورك. يتم الاتصال دون تسجيل دخول.",
     u"لم يرد الخادم على تبادل القدرات خلال %1 ثانية. يتم الاتصال من دونه.",
+    u"لا يقبل هذا الخادم إلا الاتصالات الآمنة: تتم إعادة الاتصال عبر TLS بالمنفذ %1.",
+    u"طلب هذا الخادم أن يتم الوصول إليه عبر TLS فقط: يتم الاتصال عبر TLS بالمنفذ %1.",
 };
 
 constexpr Table kChinese = {
@@ -317,6 +321,8 @@ constexpr Table kChinese = {
     u"除昵称外使消息高亮的词，用逗号或空格分隔。只匹配完整的词，不区分大小写。",
     u"登录失败：服务器无法证明它知道你的密码。将不登录继续连接。",
     u"服务器在 %1 秒内没有回应功能协商。将不进行协商继续连接。",
+    u"此服务器只接受安全连接：正在通过 TLS 重新连接到端口 %1。",
+    u"此服务器要求只通过 TLS 访问：正在通过 TLS 连接到端口 %1。",
 };
 
 constexpr Table kGerman = {
@@ -421,6 +427,8 @@ constexpr Table kGerman = {
     u"Wörter außer deinem Nick, die eine Nachricht hervorheben, getrennt durch Kommas oder Leerzeichen. Nur ganze Wörter, Groß- und Kleinschreibung egal.",
     u"Anmeldung fehlgeschlagen: Der Server konnte nicht nachweisen, dass er Ihr Passwort kennt. Verbindung ohne Anmeldung.",
     u"Der Server hat den Austausch der Fähigkeiten nicht innerhalb von %1 s beantwortet. Verbindung ohne ihn.",
+    u"Dieser Server nimmt nur sichere Verbindungen an: neue Verbindung über TLS zu Port %1.",
+    u"Dieser Server verlangt Verbindungen nur über TLS: Verbindung über TLS zu Port %1.",
 };
 
 constexpr Table kGreek = {
@@ -525,6 +533,8 @@ constexpr Table kGreek = {
     u"Λέξεις εκτός από το ψευδώνυμό σας που επισημαίνουν ένα μήνυμα, χωρισμένες με κόμματα ή κενά. Μόνο ολόκληρες λέξεις, χωρίς διάκριση πεζών-κεφαλαίων.",
     u"Η σύνδεση λογαριασμού απέτυχε: ο διακομιστής δεν μπόρεσε να αποδείξει ότι γνωρίζει τον κωδικό σας. Σύνδεση χωρίς λογαριασμό.",
     u"Ο διακομιστής δεν απάντησε στην ανταλλαγή δυνατοτήτων μέσα σε %1 s. Σύνδεση χωρίς αυτήν.",
+    u"Αυτός ο διακομιστής δέχεται μόνο ασφαλείς συνδέσεις: επανασύνδεση μέσω TLS στη θύρα %1.",
+    u"Αυτός ο διακομιστής ζήτησε συνδέσεις μόνο μέσω TLS: σύνδεση μέσω TLS στη θύρα %1.",
 };
 
 constexpr Table kSpanish = {
@@ -629,6 +639,8 @@ constexpr Table kSpanish = {
     u"Palabras además de tu apodo que destacan un mensaje, separadas por comas o espacios. Solo palabras completas, sin distinguir mayúsculas y minúsculas.",
     u"Error al iniciar sesión: el servidor no pudo demostrar que conoce su contraseña. Conectando sin iniciar sesión.",
     u"El servidor no respondió al intercambio de capacidades en %1 s. Conectando sin él.",
+    u"Este servidor solo acepta conexiones seguras: reconectando por TLS al puerto %1.",
+    u"Este servidor pidió que se le conecte solo por TLS: conectando por TLS al puerto %1.",
 };
 
 constexpr Table kFrench = {
@@ -734,6 +746,8 @@ constexpr Table kFrench = {
     u"Mots en plus de votre pseudo qui mettent un message en surbrillance, séparés par des virgules ou des espaces. Mots entiers seulement, sans tenir compte de la casse.",
     u"Échec de la connexion au compte : le serveur n’a pas pu prouver qu’il connaît votre mot de passe. Connexion sans compte.",
     u"Le serveur n’a pas répondu à l’échange des capacités en %1 s. Connexion sans celui-ci.",
+    u"Ce serveur n’accepte que les connexions sécurisées : reconnexion en TLS sur le port %1.",
+    u"Ce serveur demande à n’être joint qu’en TLS : connexion en TLS sur le port %1.",
 };
 
 constexpr Table kRussian = {
@@ -837,6 +851,8 @@ constexpr Table kRussian = {
     u"Слова помимо вашего ника, которые выделяют сообщение; разделяйте их запятыми или пробелами. Только целые слова, регистр не важен.",
     u"Вход не выполнен: сервер не смог доказать, что знает ваш пароль. Подключение без входа.",
     u"Сервер не ответил на обмен возможностями за %1 с. Подключение без него.",
+    u"Этот сервер принимает только защищённые соединения: повторное подключение через TLS к порту %1.",
+    u"Этот сервер просил подключаться к нему только через TLS: подключение через TLS к порту %1.",
 };
 
 constexpr Table kHindi = {
@@ -939,6 +955,8 @@ constexpr Table kHindi = {
     u"आपके निकनेम के अलावा वे शब्द जो किसी संदेश को हाइलाइट करते हैं, अल्पविराम या रिक्त स्थान से अलग। केवल पूरे शब्द, अक्षरों का केस मायने नहीं रखता।",
     u"लॉगिन विफल: सर्वर यह साबित नहीं कर सका कि वह आपका पासवर्ड जानता है। बिना लॉगिन के जोड़ा जा रहा है।",
     u"सर्वर ने %1 सेकंड में क्षमताओं के आदान-प्रदान का उत्तर नहीं दिया। इसके बिना जोड़ा जा रहा है।",
+    u"यह सर्वर केवल सुरक्षित कनेक्शन स्वीकार करता है: पोर्ट %1 पर TLS से फिर से जोड़ा जा रहा है।",
+    u"इस सर्वर ने केवल TLS से जुड़ने को कहा है: पोर्ट %1 पर TLS से जोड़ा जा रहा है।",
 };
 
 struct NumberedTable {

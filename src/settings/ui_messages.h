@@ -171,8 +171,12 @@ enum class UiMessage {
     SaslServerNotVerified,
     // %1 the seconds the server took no step of the capability exchange or login.
     CapExchangeTimedOut,
+    // %1 the TLS port a server without TLS asked to be reached on (strict transport security).
+    StsUpgrading,
+    // %1 the TLS port used because the host asked to be reached over TLS only.
+    StsPolicyApplies,
 };
-inline constexpr int kUiMessageCount = 96;
+inline constexpr int kUiMessageCount = 98;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

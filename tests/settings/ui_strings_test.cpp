@@ -187,6 +187,8 @@ constexpr MessageCase kMessageCases[] = {
     {"HighlightWordsTip", UiMessage::HighlightWordsTip, u""},
     {"SaslServerNotVerified", UiMessage::SaslServerNotVerified, u""},
     {"CapExchangeTimedOut", UiMessage::CapExchangeTimedOut, u"%1"},
+    {"StsUpgrading", UiMessage::StsUpgrading, u"%1"},
+    {"StsPolicyApplies", UiMessage::StsPolicyApplies, u"%1"},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").

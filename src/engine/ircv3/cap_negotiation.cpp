@@ -214,6 +214,7 @@ void CapNegotiation::OnList(const std::vector<std::string>& fields, bool more, C
     ShowReceived(out, u"CAP LS", m_listed);
     for (const std::string& field : m_listed) Offer(field);
     m_listed.clear();
+    if (const auto sts = m_offered.find("sts"); sts != m_offered.end()) out.sts = sts->second;
     if (m_state != State::Listing) return;
     m_state = State::Requesting;
 
@@ -329,6 +330,7 @@ void CapNegotiation::OnNew(const std::vector<std::string>& names, CapStep& out)
     std::vector<std::string> request;
     for (const std::string& field : names) {
         std::string name = Offer(field);
+        if (name == "sts") out.sts = m_offered[name];
         // Logging in again while connected is not done: sasl is asked for at registration only.
         const bool enabled = std::find(m_enabled.begin(), m_enabled.end(), name) != m_enabled.end();
         if (Wanted(name) && !enabled) request.push_back(std::move(name));

@@ -18,10 +18,13 @@ struct Message;
 
 // What the negotiation wants done after a step: lines to send (without CR LF, in order) and
 // lines for the server window. capabilitiesChanged: Enabled() is different now.
+// sts: the server's strict transport security value, when it offered the capability in this
+// step (it is never requested: it is a policy, not a feature).
 struct CapStep {
     std::vector<std::string> send;
     std::vector<std::u16string> show;
     bool capabilitiesChanged = false;
+    std::optional<std::string> sts;
 };
 
 // Runs on the session thread, so registration never waits for the UI thread. Start sends
