@@ -35,6 +35,7 @@ std::shared_ptr<SERVER> SERVER::CopyRecord() const
     copy->reconnectOnDrop = reconnectOnDrop;
     copy->nickOnServer = nickOnServer;
     copy->joinFavorites = joinFavorites;
+    copy->proxy = proxy;
     copy->group = group;
     copy->displayName = displayName;
     copy->addresses = addresses;
