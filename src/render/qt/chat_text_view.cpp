@@ -115,6 +115,7 @@ void ChatTextView::Refilled()
     m_italicLines.clear();
     m_cache.Clear();
     m_contentHeight.reset();
+    m_hover.reset();  // it named a line of what was shown before
     ClearSelection();
     m_pressLink.reset();
     m_selecting = false;
