@@ -185,6 +185,23 @@ constexpr MessageCase kMessageCases[] = {
     {"SearchLineGone", UiMessage::SearchLineGone, u""},
     {"HighlightWordsCaption", UiMessage::HighlightWordsCaption, u""},
     {"HighlightWordsTip", UiMessage::HighlightWordsTip, u""},
+    {"FileOfferMalformed", UiMessage::FileOfferMalformed, u"%1"},
+    {"FileOffersFromSenderDropped", UiMessage::FileOffersFromSenderDropped, u"%1%2"},
+    {"FileOffersDropped", UiMessage::FileOffersDropped, u"%1"},
+    {"FileClearEnded", UiMessage::FileClearEnded, u""},
+    {"FileAddressLoopback", UiMessage::FileAddressLoopback, u""},
+    {"FileAddressPrivate", UiMessage::FileAddressPrivate, u""},
+    {"FileAddressLinkLocal", UiMessage::FileAddressLinkLocal, u""},
+    {"FileAddressShared", UiMessage::FileAddressShared, u""},
+    {"FileAddressReserved", UiMessage::FileAddressReserved, u""},
+    {"FileLocalOfferQuestion", UiMessage::FileLocalOfferQuestion, u"%1%2%3%4"},
+    {"FileSaveNeverReplaces", UiMessage::FileSaveNeverReplaces, u""},
+    {"FileEndNoConnection", UiMessage::FileEndNoConnection, u"%1%2%3"},
+    {"FileEndNoFile", UiMessage::FileEndNoFile, u"%1%2%3%4"},
+    {"FileEndClosedEarly", UiMessage::FileEndClosedEarly, u"%1%2%3%4%5"},
+    {"FileEndNothingArrived", UiMessage::FileEndNothingArrived, u"%1%2%3%4%5"},
+    {"FileEndWriteFailed", UiMessage::FileEndWriteFailed, u"%1%2%3%4%5"},
+    {"FileEndMoreThanAnnounced", UiMessage::FileEndMoreThanAnnounced, u"%1%2%3%4%5"},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").

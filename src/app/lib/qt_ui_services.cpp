@@ -72,6 +72,22 @@ std::optional<std::u16string> QtUiServices::AskSaveFile(const std::u16string& ti
     return path.toStdU16String();
 }
 
+std::optional<std::u16string> QtUiServices::AskSaveNewFile(const std::u16string& title,
+                                                           const std::u16string& suggestedName)
+{
+    QFileDialog dialog(Owner(), ToQt(title));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The caller never writes over a file: a "replace?" question would promise what then does
+    // not happen. The title says how it is instead.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.selectFile(ToQt(suggestedName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().constFirst().toStdU16String();
+}
+
 QUrl DesktopUrlFor(const QString& item)
 {
     const QFileInfo file(item);
