@@ -130,6 +130,7 @@ constexpr Table kEnglish = {
     u"Transfer of “%1” from %2 failed: nothing came for %3 s. What came (%4) is kept in %5.",
     u"Transfer of “%1” from %2 failed: the file could not be written (%3). What was written (%4) is kept in %5.",
     u"Transfer of “%1” from %2 stopped: the sender went on past the %3 it announced. The %4 received up to there are kept in %5.",
+    u"File name (never replaces an existing file):",
 };
 
 constexpr Table kArabic = {
@@ -247,6 +248,7 @@ constexpr Table kArabic = {
     u"فشل نقل «%1» من %2: لم يصل شيء لمدة %3 ثانية. ما وصل (%4) محفوظ في %5.",
     u"فشل نقل «%1» من %2: تعذّرت الكتابة في الملف (%3). ما كُتب (%4) محفوظ في %5.",
     u"توقف نقل «%1» من %2: واصل المرسل الإرسال بعد %3 التي أعلن عنها. الـ %4 التي وصلت حتى ذلك الحين محفوظة في %5.",
+    u"اسم الملف (لا يستبدل ملفًا موجودًا أبدًا):",
 };
 
 constexpr Table kChinese = {
@@ -362,6 +364,7 @@ constexpr Table kChinese = {
     u"来自 %2 的“%1”传输失败：%3 秒内没有收到任何数据。已收到的内容（%4）保存在 %5。",
     u"来自 %2 的“%1”传输失败：无法写入文件（%3）。已写入的内容（%4）保存在 %5。",
     u"来自 %2 的“%1”传输已停止：发送者发送的数据超过了其声明的 %3。此前收到的 %4 保存在 %5。",
+    u"文件名（绝不替换已有文件）：",
 };
 
 constexpr Table kGerman = {
@@ -481,6 +484,7 @@ constexpr Table kGerman = {
     u"Übertragung von „%1“ von %2 fehlgeschlagen: %3 s lang kam nichts an. Was ankam (%4), bleibt in %5.",
     u"Übertragung von „%1“ von %2 fehlgeschlagen: Die Datei konnte nicht geschrieben werden (%3). Was geschrieben wurde (%4), bleibt in %5.",
     u"Übertragung von „%1“ von %2 gestoppt: Der Absender sendete über die angekündigten %3 hinaus. Die bis dahin empfangenen %4 bleiben in %5.",
+    u"Dateiname (ersetzt nie eine vorhandene Datei):",
 };
 
 constexpr Table kGreek = {
@@ -600,6 +604,7 @@ constexpr Table kGreek = {
     u"Η μεταφορά του «%1» από %2 απέτυχε: δεν έφτασε τίποτα για %3 δευτ. Ό,τι έφτασε (%4) διατηρείται στο %5.",
     u"Η μεταφορά του «%1» από %2 απέτυχε: δεν ήταν δυνατή η εγγραφή του αρχείου (%3). Ό,τι γράφτηκε (%4) διατηρείται στο %5.",
     u"Η μεταφορά του «%1» από %2 σταμάτησε: ο αποστολέας συνέχισε πέρα από τα %3 που ανακοίνωσε. Τα %4 που ελήφθησαν ως τότε διατηρούνται στο %5.",
+    u"Όνομα αρχείου (δεν αντικαθιστά ποτέ υπάρχον αρχείο):",
 };
 
 constexpr Table kSpanish = {
@@ -719,6 +724,7 @@ constexpr Table kSpanish = {
     u"La transferencia de «%1» de %2 falló: no llegó nada durante %3 s. Lo recibido (%4) se guarda en %5.",
     u"La transferencia de «%1» de %2 falló: no se pudo escribir el archivo (%3). Lo escrito (%4) se guarda en %5.",
     u"La transferencia de «%1» de %2 se detuvo: el remitente siguió enviando más allá de los %3 anunciados. Los %4 recibidos hasta entonces se guardan en %5.",
+    u"Nombre de archivo (nunca reemplaza uno existente):",
 };
 
 constexpr Table kFrench = {
@@ -839,6 +845,7 @@ constexpr Table kFrench = {
     u"Le transfert de « %1 » de %2 a échoué : rien n’est arrivé pendant %3 s. Ce qui est arrivé (%4) est conservé dans %5.",
     u"Le transfert de « %1 » de %2 a échoué : le fichier n’a pas pu être écrit (%3). Ce qui a été écrit (%4) est conservé dans %5.",
     u"Le transfert de « %1 » de %2 a été arrêté : l’expéditeur a continué au-delà des %3 annoncés. Les %4 reçus jusque-là sont conservés dans %5.",
+    u"Nom du fichier (ne remplace jamais un fichier existant) :",
 };
 
 constexpr Table kRussian = {
@@ -957,6 +964,7 @@ constexpr Table kRussian = {
     u"Передача «%1» от %2 не удалась: в течение %3 с ничего не пришло. Полученное (%4) сохранено в %5.",
     u"Передача «%1» от %2 не удалась: не удалось записать файл (%3). Записанное (%4) сохранено в %5.",
     u"Передача «%1» от %2 остановлена: отправитель продолжал слать данные сверх заявленных %3. Полученные до этого %4 сохранены в %5.",
+    u"Имя файла (существующий файл не заменяется):",
 };
 
 constexpr Table kHindi = {
@@ -1074,6 +1082,7 @@ constexpr Table kHindi = {
     u"%2 से “%1” का स्थानांतरण विफल: %3 सेकंड तक कुछ नहीं आया। जो आया (%4) वह %5 में रखा है।",
     u"%2 से “%1” का स्थानांतरण विफल: फ़ाइल लिखी नहीं जा सकी (%3)। जो लिखा गया (%4) वह %5 में रखा है।",
     u"%2 से “%1” का स्थानांतरण रोका गया: भेजने वाला घोषित %3 से आगे भेजता रहा। तब तक आए %4 %5 में रखे हैं।",
+    u"फ़ाइल नाम (मौजूदा फ़ाइल कभी नहीं बदलती):",
 };
 
 struct NumberedTable {

@@ -196,8 +196,10 @@ enum class UiMessage {
     FileEndNothingArrived,
     FileEndWriteFailed,
     FileEndMoreThanAnnounced,
+    // The file name caption of that save dialog.
+    FileSaveNameCaption,
 };
-inline constexpr int kUiMessageCount = 111;
+inline constexpr int kUiMessageCount = 112;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

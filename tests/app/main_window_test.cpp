@@ -257,6 +257,17 @@ TEST_F(MainWindowTest, AFileOfferShowsOnTheBadgeAndTheOpenFilesPage)
     EXPECT_EQ(dcc::Count(), 0u);
 }
 
+TEST_F(MainWindowTest, TheBadgeFitsItsPaneWhateverTheCount)
+{
+    for (int i = 0; i < 150; ++i) {
+        dcc::RecordOffer(engine::NICK{u"n" + std::u16string(1, static_cast<char16_t>(u'a' + i / 50)), u"u", u"h"},
+                         "DCC TSEND f 134744072 5000 10\x01");
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Window().Badge()->isVisible(); }, 20000));
+    EXPECT_EQ(Window().Badge()->text(), QStringLiteral("99+"));
+    EXPECT_EQ(Window().Badge()->toolTip(), QStringLiteral("150"));
+}
+
 TEST_F(MainWindowTest, QuittingEndsRunningTransfers)
 {
     dcc::test::FilePeer peer("first bytes", dcc::test::FilePeer::Then::StayOpen);

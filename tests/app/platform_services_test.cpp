@@ -114,6 +114,7 @@ TEST(QtUiServices, TheNewFileDialogSaysNothingIsReplacedAndAsksNothingAboutIt)
         EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
         EXPECT_TRUE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Save (never replaced)"));
+        EXPECT_EQ(dialog->labelText(QFileDialog::FileName), QStringLiteral("File name (never replaces an existing file):"));
         EXPECT_EQ(dialog->selectedFiles().value(0).section(QLatin1Char('/'), -1), QStringLiteral("offered.txt"));
         // A replace question would be a modal box of its own inside accept(): answered and noted.
         QTimer::singleShot(0, [&] {

@@ -75,7 +75,7 @@ TEST_F(FilesPageTest, AnEntryShowsTheOfferAndGivesWayToTheStateOnceReceived)
     EXPECT_FALSE(Page().EmptyNote()->isVisible());
     EXPECT_EQ(Data(0, Qt::DisplayRole).toString(), QStringLiteral("holiday_photos.zip"));
     EXPECT_EQ(Data(0, FilesListModel::DetailsRole).toString(),
-              QStringLiteral("From bob  ·  127.0.0.1:%1 (loopback: this computer)  ·  39 KB").arg(peer.Port()));
+              QStringLiteral("From bob  ·  39 KB  ·  127.0.0.1:%1 (loopback: this computer)").arg(peer.Port()));
     EXPECT_TRUE(Data(0, FilesListModel::PendingRole).toBool());
     EXPECT_FALSE(Page().SaveButtonRect(0).isEmpty());
     EXPECT_FALSE(Page().CancelButtonRect(0).isEmpty());
@@ -93,7 +93,7 @@ TEST_F(FilesPageTest, AnEntryShowsTheOfferAndGivesWayToTheStateOnceReceived)
     EXPECT_EQ(Data(0, FilesListModel::StateRole).toString(), QStringLiteral("Complete"));
     EXPECT_EQ(Data(0, FilesListModel::ProgressRole).toInt(), FilesListModel::kProgressSteps);
     EXPECT_EQ(Data(0, FilesListModel::DetailsRole).toString(),
-              QStringLiteral("From bob  ·  127.0.0.1:%1 (loopback: this computer)  ·  39 KB / 39 KB").arg(peer.Port()));
+              QStringLiteral("From bob  ·  39 KB / 39 KB  ·  127.0.0.1:%1 (loopback: this computer)").arg(peer.Port()));
     EXPECT_EQ(m_folder.Read("photos.zip"), sent);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return Page().ClearButton()->isEnabled(); }, 20000));

@@ -202,6 +202,7 @@ constexpr MessageCase kMessageCases[] = {
     {"FileEndNothingArrived", UiMessage::FileEndNothingArrived, u"%1%2%3%4%5"},
     {"FileEndWriteFailed", UiMessage::FileEndWriteFailed, u"%1%2%3%4%5"},
     {"FileEndMoreThanAnnounced", UiMessage::FileEndMoreThanAnnounced, u"%1%2%3%4%5"},
+    {"FileSaveNameCaption", UiMessage::FileSaveNameCaption, u""},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").

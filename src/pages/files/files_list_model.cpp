@@ -33,8 +33,10 @@ QString DetailsText(const engine::ListItem& entry)
     if (!entry.Name5.empty()) {
         address += QStringLiteral(" (") + ToQt(entry.Name5) + QLatin1Char(')');
     }
-    return ToQt(settings::FormatUiMessage(settings::UiMessage::FileSender, {entry.Name1})) + separator + address +
-           separator + SizeText(entry);
+    // The sizes move while a transfer runs: they come before the address, which a narrow page
+    // may cut (the tooltip shows it whole).
+    return ToQt(settings::FormatUiMessage(settings::UiMessage::FileSender, {entry.Name1})) + separator +
+           SizeText(entry) + separator + address;
 }
 
 }  // namespace

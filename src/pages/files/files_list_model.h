@@ -18,7 +18,7 @@ public:
     enum Role {
         // Qt::DisplayRole: the file name as shown (direction controls escaped).
         TagRole = Qt::UserRole + 1,  // quint64, the record's identity
-        DetailsRole,    // QString: "From bob  ·  127.0.0.1:995 (loopback: this computer)  ·  39 KB"
+        DetailsRole,    // QString: "From bob  ·  39 KB  ·  127.0.0.1:995 (loopback: this computer)"
         ProgressRole,   // int, 0 to kProgressSteps
         PendingRole,    // bool: "Save as..." is offered (no transfer was started)
         StateRole,      // QString: the transfer's state caption
