@@ -167,6 +167,14 @@ enum class UiMessage {
     // Caption and tooltip of the settings page's highlight words.
     HighlightWordsCaption,
     HighlightWordsTip,
+    // A SCRAM login the server could not prove it knows the password for: not trusted.
+    SaslServerNotVerified,
+    // %1 the seconds the server took no step of the capability exchange or login.
+    CapExchangeTimedOut,
+    // %1 the TLS port a server without TLS asked to be reached on (strict transport security).
+    StsUpgrading,
+    // %1 the TLS port used because the host asked to be reached over TLS only.
+    StsPolicyApplies,
     // A file offer dropped because its quoted file name is never closed; %1 the sender.
     FileOfferMalformed,
     // Further file offers are dropped: %1 the sender, %2 the most kept from one sender; then
@@ -199,7 +207,7 @@ enum class UiMessage {
     // The file name caption of that save dialog.
     FileSaveNameCaption,
 };
-inline constexpr int kUiMessageCount = 112;
+inline constexpr int kUiMessageCount = 116;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).
