@@ -175,6 +175,18 @@ enum class UiMessage {
     StsUpgrading,
     // %1 the TLS port used because the host asked to be reached over TLS only.
     StsPolicyApplies,
+    // Connecting through a proxy. %1 the proxy's address: no connection to it.
+    ProxyUnreachable,
+    // %1 the proxy's address, %2 its own words (may be empty).
+    ProxyLoginRefused,
+    // %1 the proxy's address, %2 why it did not reach the server, in its words.
+    ProxyTargetRefused,
+    // %1 the proxy's address: it stopped answering (%2 unused).
+    ProxyTimedOut,
+    // %1 the proxy's address, %2 details: its answer is not its protocol.
+    ProxyBadAnswer,
+    // %1 the proxy's address: the server's name, port or the login cannot be sent through it (%2 unused).
+    ProxyNotUsable,
     // A file offer dropped because its quoted file name is never closed; %1 the sender.
     FileOfferMalformed,
     // Further file offers are dropped: %1 the sender, %2 the most kept from one sender; then
@@ -207,7 +219,7 @@ enum class UiMessage {
     // The file name caption of that save dialog.
     FileSaveNameCaption,
 };
-inline constexpr int kUiMessageCount = 116;
+inline constexpr int kUiMessageCount = 122;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).
