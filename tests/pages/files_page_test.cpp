@@ -143,6 +143,19 @@ TEST_F(FilesPageTest, TheKeyboardSavesAndCancelsTheChosenEntry)
     EXPECT_EQ(Data(0, Qt::DisplayRole).toString(), QStringLiteral("first.txt"));
 }
 
+// Arabic reads from right to left: an entry is mirrored, its buttons on the left.
+TEST_F(FilesPageTest, RightToLeftMirrorsAnEntry)
+{
+    Offer("a.txt", 1, 1);
+    const int width = Page().List()->viewport()->width();
+    EXPECT_GT(Page().CancelButtonRect(0).left(), Page().SaveButtonRect(0).right());
+    EXPECT_GT(Page().SaveButtonRect(0).left(), width / 2);
+    Page().setLayoutDirection(Qt::RightToLeft);
+    EXPECT_LT(Page().CancelButtonRect(0).right(), Page().SaveButtonRect(0).left());
+    EXPECT_LT(Page().SaveButtonRect(0).right(), width / 2);
+    EXPECT_FALSE(Page().grab().isNull());
+}
+
 // With a thousand entries on show, more offers and a cancel change the list by inserts and one
 // removal: nothing is built again, however long the list.
 TEST_F(FilesPageTest, ChangesReachTheListAsRowInsertsAndRemovals)
