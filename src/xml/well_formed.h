@@ -10,12 +10,14 @@ namespace XMLK {
 
 inline constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";  // U+FFFD
 
-// Text with every ill-formed UTF-8 sequence, zero byte and non-character U+FFFE/U+FFFF replaced
-// by U+FFFD. Well-formed text comes back unchanged.
+// Text with every ill-formed UTF-8 sequence, C0 control other than tab, LF and CR (zero byte
+// included) and non-character U+FFFE/U+FFFF replaced by U+FFFD: XML 1.0 holds none of them, not
+// even as a character reference. Well-formed text comes back unchanged.
 std::string WellFormedChars(std::string_view text);
 
-// True for an XML name: a letter, "_", ":" or any non-ASCII character first, then also digits,
-// "-" and ".". Non-ASCII characters are all taken as name characters.
+// True for an XML 1.0 name: a letter, "_", ":" or a non-ASCII name start character first, then
+// also digits, "-", "." and the other name characters, once ill-formed UTF-8 is taken as the
+// U+FFFD a save writes for it; a name with a control or a character such as U+00D7 is none.
 bool IsXmlName(std::string_view name);
 
 // The body of a comment as it can be written: "--" becomes "- -" and a final "-" gets a space.
