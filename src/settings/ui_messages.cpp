@@ -113,6 +113,10 @@ constexpr Table kEnglish = {
     u"This line is no longer there: its window was cleared.",
     u"Highlight words",
     u"Words besides your nick that highlight a message, separated by commas or spaces. Whole words only, any letter case.",
+    u" … (line cut at 16 MiB)",
+    u"%1 older messages of the history were left out: the server sent more than were asked for.",
+    u"The nick was longer than the server takes (%2 bytes) and was cut to “%1”.",
+    u"Server “%1”: the port “%2” is not a number from 1 to 65535; the default %3 was saved in its place.",
 };
 
 constexpr Table kArabic = {
@@ -213,6 +217,10 @@ constexpr Table kArabic = {
     u"هذا السطر لم يعد موجودًا: مُسحت نافذته.",
     u"كلمات التمييز",
     u"كلمات غير اسمك المستعار تُبرز الرسالة، تفصل بينها فواصل أو مسافات. كلمات كاملة فقط، بأي حالة أحرف.",
+    u" … (قُطع السطر عند 16 ميبيبايت)",
+    u"تم حذف %1 من الرسائل الأقدم في السجل: أرسل الخادم أكثر مما طُلب.",
+    u"كان الاسم المستعار أطول مما يقبله الخادم (%2 بايت) فقُطع إلى “%1”.",
+    u"الخادم “%1”: المنفذ “%2” ليس رقمًا من 1 إلى 65535؛ حُفظ المنفذ الافتراضي %3 مكانه.",
 };
 
 constexpr Table kChinese = {
@@ -311,6 +319,10 @@ constexpr Table kChinese = {
     u"此行已不存在：其窗口已被清空。",
     u"高亮词",
     u"除昵称外使消息高亮的词，用逗号或空格分隔。只匹配完整的词，不区分大小写。",
+    u" …（该行在 16 MiB 处被截断）",
+    u"已略去历史记录中 %1 条较早的消息：服务器发送的数量超过了请求的数量。",
+    u"昵称超过了服务器允许的长度（%2 字节），已截断为“%1”。",
+    u"服务器“%1”：端口“%2”不是 1 到 65535 之间的数字；已改为保存默认值 %3。",
 };
 
 constexpr Table kGerman = {
@@ -413,6 +425,10 @@ constexpr Table kGerman = {
     u"Diese Zeile gibt es nicht mehr: Ihr Fenster wurde geleert.",
     u"Hervorhebungswörter",
     u"Wörter außer deinem Nick, die eine Nachricht hervorheben, getrennt durch Kommas oder Leerzeichen. Nur ganze Wörter, Groß- und Kleinschreibung egal.",
+    u" … (Zeile bei 16 MiB abgeschnitten)",
+    u"%1 ältere Nachrichten des Verlaufs wurden ausgelassen: Der Server hat mehr gesendet als angefordert.",
+    u"Der Nickname war länger, als der Server annimmt (%2 Bytes), und wurde auf „%1“ gekürzt.",
+    u"Server „%1“: Der Port „%2“ ist keine Zahl von 1 bis 65535; stattdessen wurde der Standardwert %3 gespeichert.",
 };
 
 constexpr Table kGreek = {
@@ -515,6 +531,10 @@ constexpr Table kGreek = {
     u"Αυτή η γραμμή δεν υπάρχει πια: το παράθυρό της καθαρίστηκε.",
     u"Λέξεις επισήμανσης",
     u"Λέξεις εκτός από το ψευδώνυμό σας που επισημαίνουν ένα μήνυμα, χωρισμένες με κόμματα ή κενά. Μόνο ολόκληρες λέξεις, χωρίς διάκριση πεζών-κεφαλαίων.",
+    u" … (η γραμμή κόπηκε στα 16 MiB)",
+    u"Παραλείφθηκαν %1 παλαιότερα μηνύματα του ιστορικού: ο διακομιστής έστειλε περισσότερα από όσα ζητήθηκαν.",
+    u"Το ψευδώνυμο ήταν μεγαλύτερο από όσο δέχεται ο διακομιστής (%2 byte) και κόπηκε σε «%1».",
+    u"Διακομιστής «%1»: η θύρα «%2» δεν είναι αριθμός από 1 έως 65535· αποθηκεύτηκε στη θέση της η προεπιλογή %3.",
 };
 
 constexpr Table kSpanish = {
@@ -617,6 +637,10 @@ constexpr Table kSpanish = {
     u"Esta línea ya no existe: su ventana se vació.",
     u"Palabras destacadas",
     u"Palabras además de tu apodo que destacan un mensaje, separadas por comas o espacios. Solo palabras completas, sin distinguir mayúsculas y minúsculas.",
+    u" … (línea cortada en 16 MiB)",
+    u"Se omitieron %1 mensajes más antiguos del historial: el servidor envió más de los que se pidieron.",
+    u"El apodo era más largo de lo que admite el servidor (%2 bytes) y se cortó a «%1».",
+    u"Servidor «%1»: el puerto «%2» no es un número de 1 a 65535; se guardó en su lugar el predeterminado %3.",
 };
 
 constexpr Table kFrench = {
@@ -720,6 +744,10 @@ constexpr Table kFrench = {
     u"Cette ligne n’existe plus : sa fenêtre a été vidée.",
     u"Mots en surbrillance",
     u"Mots en plus de votre pseudo qui mettent un message en surbrillance, séparés par des virgules ou des espaces. Mots entiers seulement, sans tenir compte de la casse.",
+    u" … (ligne coupée à 16 Mio)",
+    u"%1 messages plus anciens de l’historique ont été omis : le serveur en a envoyé plus que demandé.",
+    u"Le pseudo était plus long que ce qu’accepte le serveur (%2 octets) et a été coupé en « %1 ».",
+    u"Serveur « %1 » : le port « %2 » n’est pas un nombre de 1 à 65535 ; la valeur par défaut %3 a été enregistrée à sa place.",
 };
 
 constexpr Table kRussian = {
@@ -821,6 +849,10 @@ constexpr Table kRussian = {
     u"Этой строки больше нет: её окно было очищено.",
     u"Слова для выделения",
     u"Слова помимо вашего ника, которые выделяют сообщение; разделяйте их запятыми или пробелами. Только целые слова, регистр не важен.",
+    u" … (строка обрезана на 16 МиБ)",
+    u"Пропущено более старых сообщений истории: %1. Сервер прислал больше, чем было запрошено.",
+    u"Ник длиннее, чем принимает сервер (%2 байт), и был обрезан до «%1».",
+    u"Сервер «%1»: порт «%2» не является числом от 1 до 65535; вместо него сохранено значение по умолчанию %3.",
 };
 
 constexpr Table kHindi = {
@@ -921,6 +953,10 @@ constexpr Table kHindi = {
     u"यह पंक्ति अब नहीं है: इसकी विंडो साफ़ कर दी गई।",
     u"हाइलाइट शब्द",
     u"आपके निकनेम के अलावा वे शब्द जो किसी संदेश को हाइलाइट करते हैं, अल्पविराम या रिक्त स्थान से अलग। केवल पूरे शब्द, अक्षरों का केस मायने नहीं रखता।",
+    u" … (पंक्ति 16 MiB पर काटी गई)",
+    u"इतिहास के %1 पुराने संदेश छोड़ दिए गए: सर्वर ने माँगे गए से अधिक भेजे।",
+    u"निकनेम सर्वर की सीमा (%2 बाइट) से लंबा था और “%1” तक काटा गया।",
+    u"सर्वर “%1”: पोर्ट “%2” 1 से 65535 तक की संख्या नहीं है; उसकी जगह डिफ़ॉल्ट %3 सहेजा गया।",
 };
 
 struct NumberedTable {

@@ -167,8 +167,16 @@ enum class UiMessage {
     // Caption and tooltip of the settings page's highlight words.
     HighlightWordsCaption,
     HighlightWordsTip,
+    // Ends a received line that was longer than the client reads (16 MiB).
+    ReceivedLineCut,
+    // %1 older messages of a history batch that were left out: more came than were asked for.
+    HistoryLeftOut,
+    // %1 the nick as sent, %2 the most bytes the server takes: the configured nick was longer.
+    NickCut,
+    // %1 the server entry, %2 the port read from the settings, %3 the default written in its place.
+    PortReset,
 };
-inline constexpr int kUiMessageCount = 94;
+inline constexpr int kUiMessageCount = 98;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

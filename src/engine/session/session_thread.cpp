@@ -257,6 +257,7 @@ void ReceiveLoop(ChatPageModel& page, XSOCKET& socket, OutgoingQueue& queue, Con
 {
     std::array<char, kReadSize> buffer;
     LineCutter cutter;
+    cutter.SetCutNote(ToUtf8(settings::FormatUiMessage(settings::UiMessage::ReceivedLineCut)));
     const auto pool = std::make_shared<BatchPool>();
     for (;;) {
         pool->WaitForRoom([&page] { return page.IsClosing(); });
