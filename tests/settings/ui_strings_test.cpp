@@ -185,6 +185,10 @@ constexpr MessageCase kMessageCases[] = {
     {"SearchLineGone", UiMessage::SearchLineGone, u""},
     {"HighlightWordsCaption", UiMessage::HighlightWordsCaption, u""},
     {"HighlightWordsTip", UiMessage::HighlightWordsTip, u""},
+    {"ReceivedLineCut", UiMessage::ReceivedLineCut, u""},
+    {"HistoryLeftOut", UiMessage::HistoryLeftOut, u"%1"},
+    {"NickCut", UiMessage::NickCut, u"%1%2"},
+    {"PortReset", UiMessage::PortReset, u"%1%2%3"},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").
