@@ -175,8 +175,14 @@ enum class UiMessage {
     NickCut,
     // %1 the server entry, %2 the port read from the settings, %3 the default written in its place.
     PortReset,
+    // Caption of the settings page's box for the lines each window keeps, and the box's text for
+    // 0 (every line).
+    ScrollbackLinesCaption,
+    ScrollbackKeepAll,
+    // A chosen hit whose line left its window: cleared, or dropped by the lines-kept-per-window limit.
+    SearchLineDropped,
 };
-inline constexpr int kUiMessageCount = 98;
+inline constexpr int kUiMessageCount = 101;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

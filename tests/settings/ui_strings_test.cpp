@@ -189,6 +189,9 @@ constexpr MessageCase kMessageCases[] = {
     {"HistoryLeftOut", UiMessage::HistoryLeftOut, u"%1"},
     {"NickCut", UiMessage::NickCut, u"%1%2"},
     {"PortReset", UiMessage::PortReset, u"%1%2%3"},
+    {"ScrollbackLinesCaption", UiMessage::ScrollbackLinesCaption, u""},
+    {"ScrollbackKeepAll", UiMessage::ScrollbackKeepAll, u""},
+    {"SearchLineDropped", UiMessage::SearchLineDropped, u""},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").
