@@ -167,6 +167,14 @@ enum class UiMessage {
     // Caption and tooltip of the settings page's highlight words.
     HighlightWordsCaption,
     HighlightWordsTip,
+    // A SCRAM login the server could not prove it knows the password for: not trusted.
+    SaslServerNotVerified,
+    // %1 the seconds the server took no step of the capability exchange or login.
+    CapExchangeTimedOut,
+    // %1 the TLS port a server without TLS asked to be reached on (strict transport security).
+    StsUpgrading,
+    // %1 the TLS port used because the host asked to be reached over TLS only.
+    StsPolicyApplies,
     // Ends a received line that was longer than the client reads (16 MiB).
     ReceivedLineCut,
     // %1 older messages of a history batch that were left out: more came than were asked for.
@@ -182,7 +190,7 @@ enum class UiMessage {
     // A chosen hit whose line left its window: cleared, or dropped by the lines-kept-per-window limit.
     SearchLineDropped,
 };
-inline constexpr int kUiMessageCount = 101;
+inline constexpr int kUiMessageCount = 105;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).
