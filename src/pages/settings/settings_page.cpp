@@ -145,13 +145,16 @@ QWidget* SettingsPage::BuildSendingGroup()
     m_scrollbackLines->setRange(settings::keys::kFewestScrollbackLines, settings::keys::kMostScrollbackLines);
     m_scrollbackLines->setSingleStep(1000);
     m_scrollbackLines->setSpecialValueText(message(settings::UiMessage::ScrollbackKeepAll));
+    // Room for the longest number and for "Every line" in every language, which the narrow form
+    // would otherwise cut.
+    m_scrollbackLines->setMinimumWidth(m_scrollbackLines->sizeHint().width());
     for (QSpinBox* box : {m_sendBurst, m_sendInterval, m_historyLines, m_scrollbackLines}) {
         box->setKeyboardTracking(false);
     }
 
     auto* group = new QGroupBox(message(settings::UiMessage::SendingCaption), this);
     group->setObjectName(QStringLiteral("SendingGroup"));
-    group->setMaximumWidth(560);
+    group->setMaximumWidth(640);
     QFormLayout* form = FieldForm(Qt::AlignVCenter);
     form->addRow(message(settings::UiMessage::SendBurstCaption), m_sendBurst);
     form->addRow(message(settings::UiMessage::SendIntervalCaption), m_sendInterval);
