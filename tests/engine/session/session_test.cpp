@@ -257,9 +257,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {{":s 002 amy :a\r\n:s 003 amy :b\r\n:s 004 amy :c\r\n", 3}},
                    {":s 002 amy :a", ":s 003 amy :b", ":s 004 amy :c"}},
         StreamCase{"LineFeedOnly", {{":s 002 amy :a\n:s 003 amy :b\n", 2}}, {":s 002 amy :a", ":s 003 amy :b"}},
-        StreamCase{"NulEndsItsLineOnly",
-                   {{":s 002 amy :a\0hidden\r\n:s 003 amy :b\r\n"s, 2}},
-                   {":s 002 amy :a", ":s 003 amy :b"}}),
+        StreamCase{"NulShownAndTheRestOfItsLineKept",
+                   {{":s 002 amy :a\0shown\r\n:s 003 amy :b\r\n"s, 2}},
+                   {":s 002 amy :a\xE2\x90\x80shown", ":s 003 amy :b"}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(SessionTest, PingIsAnsweredOnTheSessionThreadAndNotShown)
