@@ -2,6 +2,8 @@
 #include "xml/well_formed.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 #include "xml/text_conversion.h"
 
@@ -18,17 +20,21 @@ bool IsNameStart(char c)
 
 bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 
-// The non-ASCII name characters of XML 1.0 (fifth edition): start characters, and with start
-// false also the ones allowed after the first (U+00B7, combining marks, U+203F and U+2040).
-bool IsNonAsciiNameChar(char32_t c, bool start)
+// The non-ASCII characters a name may hold. The fifth edition of XML 1.0 takes far more than
+// the fourth, whose letter tables many parsers still use, so only letters that both take are
+// written: those of the Latin, Greek, Cyrillic, kana, CJK and Hangul blocks (fourth edition
+// BaseChar and Ideographic, all inside the fifth's name ranges).
+bool IsNonAsciiNameChar(char32_t c)
 {
-    const bool startChar = (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) ||
-                           (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) || c == 0x200C ||
-                           c == 0x200D || (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF) ||
-                           (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF) ||
-                           (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
-    if (startChar || start) return startChar;
-    return c == 0xB7 || (c >= 0x300 && c <= 0x36F) || c == 0x203F || c == 0x2040;
+    constexpr std::pair<char32_t, char32_t> kLetters[] = {
+        {0xC0, 0xD6},     {0xD8, 0xF6},     {0xF8, 0x131},    {0x134, 0x13E},   {0x141, 0x148},
+        {0x14A, 0x17E},   {0x386, 0x386},   {0x388, 0x38A},   {0x38C, 0x38C},   {0x38E, 0x3A1},
+        {0x3A3, 0x3CE},   {0x401, 0x40C},   {0x40E, 0x44F},   {0x451, 0x45C},   {0x45E, 0x481},
+        {0x3007, 0x3007}, {0x3021, 0x3029}, {0x3041, 0x3094}, {0x30A1, 0x30FA}, {0x4E00, 0x9FA5},
+        {0xAC00, 0xD7A3},
+    };
+    return std::any_of(std::begin(kLetters), std::end(kLetters),
+                       [c](const auto& range) { return c >= range.first && c <= range.second; });
 }
 
 // C0 controls other than tab, LF and CR are no XML 1.0 characters, not even as references.
@@ -62,18 +68,17 @@ std::string WellFormedChars(std::string_view text)
 bool IsXmlName(std::string_view name)
 {
     if (name.empty() || !IsNameStart(name.front()) || !std::all_of(name.begin(), name.end(), IsNameChar)) return false;
+    // XML 1.0 takes colons, but a parser that reads namespaces refuses a prefix never declared,
+    // and Parlix writes no namespaces.
+    if (name.find(':') != std::string_view::npos) return false;
     if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return true;
-    // Non-ASCII: the name as it is written (ill-formed bytes as U+FFFD) must hold name
-    // characters only.
-    const std::u16string units = ToUtf16(WellFormedChars(name));
+    // Non-ASCII: well-formed UTF-8 (a name is never repaired into another) of letters only.
+    if (WellFormedChars(name) != name) return false;
+    const std::u16string units = ToUtf16(name);
     for (std::size_t i = 0; i < units.size(); ++i) {
-        char32_t c = units[i];
-        const bool first = i == 0;
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size()) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-            ++i;
-        }
-        if (c >= 0x80 && !IsNonAsciiNameChar(c, first)) return false;
+        // Letters outside the Basic Multilingual Plane are none of those taken.
+        if (units[i] >= 0xD800 && units[i] <= 0xDFFF) return false;
+        if (units[i] >= 0x80 && !IsNonAsciiNameChar(units[i])) return false;
     }
     return true;
 }

@@ -15,9 +15,11 @@ inline constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";  // U+
 // even as a character reference. Well-formed text comes back unchanged.
 std::string WellFormedChars(std::string_view text);
 
-// True for an XML 1.0 name: a letter, "_", ":" or a non-ASCII name start character first, then
-// also digits, "-", "." and the other name characters, once ill-formed UTF-8 is taken as the
-// U+FFFD a save writes for it; a name with a control or a character such as U+00D7 is none.
+// True for a name every XML 1.0 parser takes: a letter or "_" first, then also digits, "-"
+// and "." (no ":", which a parser that reads namespaces takes as an undeclared prefix); non-ASCII characters only as well-formed UTF-8 and only letters of the Latin,
+// Greek, Cyrillic, kana, CJK and Hangul blocks (the fourth edition's tables, which many parsers
+// still use, are far narrower than the fifth's). Controls, U+00D7, U+FFFD and ill-formed bytes
+// make no name.
 bool IsXmlName(std::string_view name);
 
 // The body of a comment as it can be written: "--" becomes "- -" and a final "-" gets a space.

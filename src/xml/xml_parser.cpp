@@ -140,7 +140,7 @@ private:
             // Built in place so the decoded value is moved, not copied: attributes make up most
             // of a settings file.
             auto variable = std::make_shared<XMLVariable>();
-            variable->name = WellFormedChars(m_variableName);
+            variable->name = m_variableName;
             variable->text = std::move(value);
             m_current->Variables().push_back(std::move(variable));
         }
@@ -209,7 +209,7 @@ private:
         if (m_namePending && !m_buffer.empty()) {
             // A name XML cannot hold reads as the name a save gives it.
             const std::string name = DecodeEntities(Trim(m_buffer));
-            m_current->name = IsXmlName(name) ? WellFormedChars(name) : std::string("el");
+            m_current->name = IsXmlName(name) ? name : std::string("el");
         }
         m_namePending = false;
         m_buffer.clear();

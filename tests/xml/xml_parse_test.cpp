@@ -53,7 +53,7 @@ const ParseCase kParseCases[] = {
     {"TextBeforeCommentKept", "<e>text<!--c--></e>", 0, "e{'text'@0 <!c>@0}"},
     {"EndTagNameNotCompared", "<e><s></t>x</e>", 0, "e{'x'@-1 s}"},
     // Names XML cannot hold read as a save writes them: an element's as "el", an attribute's
-    // not at all; ill-formed bytes in a name as U+FFFD.
+    // not at all.
     {"ElementNameXmlCannotHoldReadAsEl", "<a&amp;b />", 0, "el"},
     // What a save would write as U+FFFD is read as U+FFFD at once: a zero byte, a byte that is
     // not UTF-8, a reference to a character XML cannot hold, a non-character.
@@ -63,7 +63,7 @@ const ParseCase kParseCases[] = {
     {"ControlsReadAsWritten", "<e v=\"a\x01\tb\x1F\">\x02x\x0By\r\n</e>"s, 0,
      "e(v=a" "\xEF\xBF\xBD" "\tb" "\xEF\xBF\xBD" "){'" "\xEF\xBF\xBD" "x" "\xEF\xBF\xBD" "y\r\n'@-1}"},
     {"NamesXmlCannotHoldRepaired", "<e \xC3\x97=\"1\" a\x01=\"2\" \xFF" "b=\"3\"><\xC3\x97/><\xC3\xA9t\xC3\xA9/></e>"s, 0,
-     "e(" "\xEF\xBF\xBD" "b=3){el " "\xC3\xA9t\xC3\xA9" "}"},
+     "e{el " "\xC3\xA9t\xC3\xA9" "}"},
     {"TextOutsideRootDropped", "junk<e/>junk", 0, "e"},
     {"SecondTopLevelIsRootAgain", R"(<a/><b x="1"/>)", 0, "b(x=1)"},
     {"InstructionInsideElement", "<e><?pi x?></e>", 0, "e{pi}"},

@@ -37,8 +37,11 @@ const WrittenCase kWrittenCases[] = {
     {"BrokenDocTypeLeftOut", "<!DOCTYPE e <x>><e/>", kDeclaration + "<e />\r\n"},
     {"UnfinishedDocTypeLeftOut", "<e/><!DOCTYPE e [", kDeclaration + "<e />\r\n"},
     {"DuplicateAttributeWrittenOnce", R"(<e a="1" b="2" a="3"/>)", kDeclaration + "<e a=\"1\" b=\"2\"/>\r\n"},
-    {"AttributeNamesAlikeOnceRepairedWrittenOnce", "<e \xFF" "a=\"1\" \xFE" "a=\"2\"/>",
-     kDeclaration + "<e " + kReplacement + "a=\"1\"/>\r\n"},
+    // A name with bytes that are no characters is left out rather than repaired into a name
+    // that some parsers refuse (U+FFFD is no letter to the fourth edition's tables).
+    {"AttributeNamesWithBytesThatAreNoCharactersLeftOut", "<e \xFF" "a=\"1\" \xFE" "a=\"2\" \xC3\xA9t\xC3\xA9=\"3\"/>",
+     kDeclaration + "<e \xC3\xA9t\xC3\xA9=\"3\"/>\r\n"},
+    {"NamesWithColonsLeftOut", R"(<e :a="1" x:y="2" z="3"/>)", kDeclaration + "<e z=\"3\"/>\r\n"},
     {"AttributeWithoutProperNameLeftOut", R"(<e a b="1" c="2"/>)", kDeclaration + "<e c=\"2\"/>\r\n"},
     {"InvalidUtf8Replaced", "<e a=\"\xC3(\xFF\">\xE2\x82</e>",
      kDeclaration + "<e a=\"" + kReplacement + "(" + kReplacement + "\">\r\n" + kReplacement + "\r\n</e>\r\n"},
