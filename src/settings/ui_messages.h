@@ -175,6 +175,18 @@ enum class UiMessage {
     StsUpgrading,
     // %1 the TLS port used because the host asked to be reached over TLS only.
     StsPolicyApplies,
+    // Connecting through a proxy. %1 the proxy's address: no connection to it.
+    ProxyUnreachable,
+    // %1 the proxy's address, %2 its own words (may be empty).
+    ProxyLoginRefused,
+    // %1 the proxy's address, %2 why it did not reach the server, in its words.
+    ProxyTargetRefused,
+    // %1 the proxy's address: it stopped answering (%2 unused).
+    ProxyTimedOut,
+    // %1 the proxy's address, %2 details: its answer is not its protocol.
+    ProxyBadAnswer,
+    // %1 the proxy's address: the server's name, port or the login cannot be sent through it (%2 unused).
+    ProxyNotUsable,
     // Ends a received line that was longer than the client reads (16 MiB).
     ReceivedLineCut,
     // %1 older messages of a history batch that were left out: more came than were asked for.
@@ -190,7 +202,7 @@ enum class UiMessage {
     // A chosen hit whose line left its window: cleared, or dropped by the lines-kept-per-window limit.
     SearchLineDropped,
 };
-inline constexpr int kUiMessageCount = 105;
+inline constexpr int kUiMessageCount = 111;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

@@ -107,6 +107,7 @@ void ChatPageModel::StartConnection(bool automatic)
     start.saslPassword = m_session->saslPassword;
     start.saslExternal = m_session->saslExternal;
     start.saslPlainInClear = m_session->saslPlainInClear;
+    start.proxy = m_session->proxy;
     start.clientCertificate = RecordCertificate();
     m_sessionThread = std::thread(SessionThread, std::ref(*this), std::move(start));
     FocusInput();

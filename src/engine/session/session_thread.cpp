@@ -55,12 +55,51 @@ bool ConnectWith(ChatPageModel& page, XSOCKET& socket, int family, const std::st
     return socket.ConnectByName(host, static_cast<std::uint16_t>(port));
 }
 
-bool Connect(ChatPageModel& page, XSOCKET& socket, const std::string& host, int port)
+bool ConnectDirectly(ChatPageModel& page, XSOCKET& socket, const std::string& host, int port)
 {
     if (ConnectWith(page, socket, AF_INET6, host, port)) return true;
     socket.Close();
     if (page.IsClosing()) return false;
     return ConnectWith(page, socket, AF_INET, host, port);
+}
+
+// Why a connection through the proxy failed, in the user's words.
+std::u16string ProxyFailure(const Proxy& proxy, const ProxyResult& result)
+{
+    using settings::UiMessage;
+    const std::u16string where = ToUtf16(proxy.host) + u":" + ToUtf16(std::to_string(proxy.port));
+    const std::u16string detail = ToUtf16(result.detail);
+    const auto message = [&] {
+        switch (result.outcome) {
+        case ProxyOutcome::LoginRefused: return UiMessage::ProxyLoginRefused;
+        case ProxyOutcome::TargetRefused: return UiMessage::ProxyTargetRefused;
+        case ProxyOutcome::TimedOut: return UiMessage::ProxyTimedOut;
+        case ProxyOutcome::NotUsable: return UiMessage::ProxyNotUsable;
+        case ProxyOutcome::BadAnswer:
+        case ProxyOutcome::Connected: break;
+        }
+        return UiMessage::ProxyBadAnswer;
+    }();
+    return u"\x03" u"04" + settings::FormatUiMessage(message, {where, detail});
+}
+
+// Straight to the server, or to the proxy and from there to the server (the proxy looks the
+// server's name up: nothing here resolves it).
+bool Connect(ChatPageModel& page, XSOCKET& socket, const std::string& host, int port, const Proxy& proxy)
+{
+    if (proxy.kind == ProxyKind::None) return ConnectDirectly(page, socket, host, port);
+    if (!ConnectDirectly(page, socket, proxy.host, proxy.port)) {
+        if (!page.IsClosing()) {
+            page.AddLine(nullptr, u"\x03" u"04" + settings::FormatUiMessage(settings::UiMessage::ProxyUnreachable,
+                                                                          {ToUtf16(proxy.host) + u":" +
+                                                                           ToUtf16(std::to_string(proxy.port))}));
+        }
+        return false;
+    }
+    const ProxyResult result = ProxyHandshake(socket, proxy, host, static_cast<std::uint16_t>(port));
+    if (result.outcome == ProxyOutcome::Connected) return true;
+    page.AddLine(nullptr, ProxyFailure(proxy, result));
+    return false;
 }
 
 void PostRegistrationState(ChatPageModel& page, int state)
@@ -358,7 +397,7 @@ void SessionThread(ChatPageModel& page, SessionStart start)
     if (start.useTls) socket.tlsOn = true;
 
     std::optional<OutgoingWriter> writer;
-    if (Connect(page, socket, host, start.port)) {
+    if (Connect(page, socket, host, start.port, start.proxy)) {
         PostRegistrationState(page, 1);
         NICK identity = DefaultIdentity(page.ReadStoredIdentity());
         CutRegistrationNick(page, identity);
