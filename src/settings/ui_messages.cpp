@@ -157,6 +157,13 @@ constexpr Table kEnglish = {
     u"Transfer of “%1” from %2 failed: the file could not be written (%3). What was written (%4) is kept in %5.",
     u"Transfer of “%1” from %2 stopped: the sender went on past the %3 it announced. The %4 received up to there are kept in %5.",
     u"File name (never replaces an existing file):",
+    u" … (line cut at 16 MiB)",
+    u"%1 older messages of the history were left out: the server sent more than were asked for.",
+    u"The nick was longer than the server takes (%2 bytes) and was cut to “%1”.",
+    u"Server “%1”: the port “%2” is not a number from 1 to 65535; the default %3 was saved in its place.",
+    u"Lines kept per window",
+    u"Every line",
+    u"This line is no longer there: its window was cleared or keeps only its newest lines.",
 };
 
 constexpr Table kArabic = {
@@ -301,6 +308,13 @@ constexpr Table kArabic = {
     u"فشل نقل «%1» من %2: تعذّرت الكتابة في الملف (%3). ما كُتب (%4) محفوظ في %5.",
     u"توقف نقل «%1» من %2: واصل المرسل الإرسال بعد %3 التي أعلن عنها. الـ %4 التي وصلت حتى ذلك الحين محفوظة في %5.",
     u"اسم الملف (لا يستبدل ملفًا موجودًا أبدًا):",
+    u" … (قُطع السطر عند 16 ميبيبايت)",
+    u"تم حذف %1 من الرسائل الأقدم في السجل: أرسل الخادم أكثر مما طُلب.",
+    u"كان الاسم المستعار أطول مما يقبله الخادم (%2 بايت) فقُطع إلى “%1”.",
+    u"الخادم “%1”: المنفذ “%2” ليس رقمًا من 1 إلى 65535؛ حُفظ المنفذ الافتراضي %3 مكانه.",
+    u"الأسطر المحفوظة لكل نافذة",
+    u"كل الأسطر",
+    u"لم يعد هذا السطر موجودًا: مُسحت نافذته أو أنها تحتفظ بأحدث الأسطر فقط.",
 };
 
 constexpr Table kChinese = {
@@ -443,6 +457,13 @@ constexpr Table kChinese = {
     u"来自 %2 的“%1”传输失败：无法写入文件（%3）。已写入的内容（%4）保存在 %5。",
     u"来自 %2 的“%1”传输已停止：发送者发送的数据超过了其声明的 %3。此前收到的 %4 保存在 %5。",
     u"文件名（绝不替换已有文件）：",
+    u" …（该行在 16 MiB 处被截断）",
+    u"已略去历史记录中 %1 条较早的消息：服务器发送的数量超过了请求的数量。",
+    u"昵称超过了服务器允许的长度（%2 字节），已截断为“%1”。",
+    u"服务器“%1”：端口“%2”不是 1 到 65535 之间的数字；已改为保存默认值 %3。",
+    u"每个窗口保留的行数",
+    u"全部行",
+    u"此行已不存在：其窗口已被清空，或只保留最新的行。",
 };
 
 constexpr Table kGerman = {
@@ -589,6 +610,13 @@ constexpr Table kGerman = {
     u"Übertragung von „%1“ von %2 fehlgeschlagen: Die Datei konnte nicht geschrieben werden (%3). Was geschrieben wurde (%4), bleibt in %5.",
     u"Übertragung von „%1“ von %2 gestoppt: Der Absender sendete über die angekündigten %3 hinaus. Die bis dahin empfangenen %4 bleiben in %5.",
     u"Dateiname (ersetzt nie eine vorhandene Datei):",
+    u" … (Zeile bei 16 MiB abgeschnitten)",
+    u"%1 ältere Nachrichten des Verlaufs wurden ausgelassen: Der Server hat mehr gesendet als angefordert.",
+    u"Der Nickname war länger, als der Server annimmt (%2 Bytes), und wurde auf „%1“ gekürzt.",
+    u"Server „%1“: Der Port „%2“ ist keine Zahl von 1 bis 65535; stattdessen wurde der Standardwert %3 gespeichert.",
+    u"Behaltene Zeilen je Fenster",
+    u"Alle Zeilen",
+    u"Diese Zeile ist nicht mehr da: Ihr Fenster wurde geleert oder behält nur seine neuesten Zeilen.",
 };
 
 constexpr Table kGreek = {
@@ -735,6 +763,13 @@ constexpr Table kGreek = {
     u"Η μεταφορά του «%1» από %2 απέτυχε: δεν ήταν δυνατή η εγγραφή του αρχείου (%3). Ό,τι γράφτηκε (%4) διατηρείται στο %5.",
     u"Η μεταφορά του «%1» από %2 σταμάτησε: ο αποστολέας συνέχισε πέρα από τα %3 που ανακοίνωσε. Τα %4 που ελήφθησαν ως τότε διατηρούνται στο %5.",
     u"Όνομα αρχείου (δεν αντικαθιστά ποτέ υπάρχον αρχείο):",
+    u" … (η γραμμή κόπηκε στα 16 MiB)",
+    u"Παραλείφθηκαν %1 παλαιότερα μηνύματα του ιστορικού: ο διακομιστής έστειλε περισσότερα από όσα ζητήθηκαν.",
+    u"Το ψευδώνυμο ήταν μεγαλύτερο από όσο δέχεται ο διακομιστής (%2 byte) και κόπηκε σε «%1».",
+    u"Διακομιστής «%1»: η θύρα «%2» δεν είναι αριθμός από 1 έως 65535· αποθηκεύτηκε στη θέση της η προεπιλογή %3.",
+    u"Γραμμές που κρατούνται ανά παράθυρο",
+    u"Όλες οι γραμμές",
+    u"Αυτή η γραμμή δεν υπάρχει πια: το παράθυρό της καθαρίστηκε ή κρατά μόνο τις νεότερες γραμμές του.",
 };
 
 constexpr Table kSpanish = {
@@ -881,6 +916,13 @@ constexpr Table kSpanish = {
     u"La transferencia de «%1» de %2 falló: no se pudo escribir el archivo (%3). Lo escrito (%4) se guarda en %5.",
     u"La transferencia de «%1» de %2 se detuvo: el remitente siguió enviando más allá de los %3 anunciados. Los %4 recibidos hasta entonces se guardan en %5.",
     u"Nombre de archivo (nunca reemplaza uno existente):",
+    u" … (línea cortada en 16 MiB)",
+    u"Se omitieron %1 mensajes más antiguos del historial: el servidor envió más de los que se pidieron.",
+    u"El apodo era más largo de lo que admite el servidor (%2 bytes) y se cortó a «%1».",
+    u"Servidor «%1»: el puerto «%2» no es un número de 1 a 65535; se guardó en su lugar el predeterminado %3.",
+    u"Líneas que guarda cada ventana",
+    u"Todas las líneas",
+    u"Esta línea ya no está: su ventana se vació o solo guarda sus líneas más recientes.",
 };
 
 constexpr Table kFrench = {
@@ -1028,6 +1070,13 @@ constexpr Table kFrench = {
     u"Le transfert de « %1 » de %2 a échoué : le fichier n’a pas pu être écrit (%3). Ce qui a été écrit (%4) est conservé dans %5.",
     u"Le transfert de « %1 » de %2 a été arrêté : l’expéditeur a continué au-delà des %3 annoncés. Les %4 reçus jusque-là sont conservés dans %5.",
     u"Nom du fichier (ne remplace jamais un fichier existant) :",
+    u" … (ligne coupée à 16 Mio)",
+    u"%1 messages plus anciens de l’historique ont été omis : le serveur en a envoyé plus que demandé.",
+    u"Le pseudo était plus long que ce qu’accepte le serveur (%2 octets) et a été coupé en « %1 ».",
+    u"Serveur « %1 » : le port « %2 » n’est pas un nombre de 1 à 65535 ; la valeur par défaut %3 a été enregistrée à sa place.",
+    u"Lignes gardées par fenêtre",
+    u"Toutes les lignes",
+    u"Cette ligne n’existe plus : sa fenêtre a été vidée ou ne garde que ses lignes les plus récentes.",
 };
 
 constexpr Table kRussian = {
@@ -1173,6 +1222,13 @@ constexpr Table kRussian = {
     u"Передача «%1» от %2 не удалась: не удалось записать файл (%3). Записанное (%4) сохранено в %5.",
     u"Передача «%1» от %2 остановлена: отправитель продолжал слать данные сверх заявленных %3. Полученные до этого %4 сохранены в %5.",
     u"Имя файла (существующий файл не заменяется):",
+    u" … (строка обрезана на 16 МиБ)",
+    u"Пропущено более старых сообщений истории: %1. Сервер прислал больше, чем было запрошено.",
+    u"Ник длиннее, чем принимает сервер (%2 байт), и был обрезан до «%1».",
+    u"Сервер «%1»: порт «%2» не является числом от 1 до 65535; вместо него сохранено значение по умолчанию %3.",
+    u"Строк в каждом окне",
+    u"Все строки",
+    u"Этой строки больше нет: её окно очищено или хранит только самые новые строки.",
 };
 
 constexpr Table kHindi = {
@@ -1317,6 +1373,13 @@ constexpr Table kHindi = {
     u"%2 से “%1” का स्थानांतरण विफल: फ़ाइल लिखी नहीं जा सकी (%3)। जो लिखा गया (%4) वह %5 में रखा है।",
     u"%2 से “%1” का स्थानांतरण रोका गया: भेजने वाला घोषित %3 से आगे भेजता रहा। तब तक आए %4 %5 में रखे हैं।",
     u"फ़ाइल नाम (मौजूदा फ़ाइल कभी नहीं बदलती):",
+    u" … (पंक्ति 16 MiB पर काटी गई)",
+    u"इतिहास के %1 पुराने संदेश छोड़ दिए गए: सर्वर ने माँगे गए से अधिक भेजे।",
+    u"निकनेम सर्वर की सीमा (%2 बाइट) से लंबा था और “%1” तक काटा गया।",
+    u"सर्वर “%1”: पोर्ट “%2” 1 से 65535 तक की संख्या नहीं है; उसकी जगह डिफ़ॉल्ट %3 सहेजा गया।",
+    u"प्रति विंडो रखी जाने वाली पंक्तियाँ",
+    u"सभी पंक्तियाँ",
+    u"यह पंक्ति अब नहीं है: इसकी विंडो साफ़ की गई या वह केवल अपनी नवीनतम पंक्तियाँ रखती है।",
 };
 
 struct NumberedTable {

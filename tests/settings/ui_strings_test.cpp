@@ -229,6 +229,13 @@ constexpr MessageCase kMessageCases[] = {
     {"FileEndWriteFailed", UiMessage::FileEndWriteFailed, u"%1%2%3%4%5"},
     {"FileEndMoreThanAnnounced", UiMessage::FileEndMoreThanAnnounced, u"%1%2%3%4%5"},
     {"FileSaveNameCaption", UiMessage::FileSaveNameCaption, u""},
+    {"ReceivedLineCut", UiMessage::ReceivedLineCut, u""},
+    {"HistoryLeftOut", UiMessage::HistoryLeftOut, u"%1"},
+    {"NickCut", UiMessage::NickCut, u"%1%2"},
+    {"PortReset", UiMessage::PortReset, u"%1%2%3"},
+    {"ScrollbackLinesCaption", UiMessage::ScrollbackLinesCaption, u""},
+    {"ScrollbackKeepAll", UiMessage::ScrollbackKeepAll, u""},
+    {"SearchLineDropped", UiMessage::SearchLineDropped, u""},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").
