@@ -15,6 +15,7 @@
 #include "engine/protocol/nick.h"
 #include "engine/protocol/server_support.h"
 #include "engine/session/join_keys.h"
+#include "engine/session/requested_joins.h"
 #include "engine/session/token_bucket.h"
 
 namespace parlix::engine {
@@ -103,6 +104,9 @@ public:
     // The keys the user joined channels with, so a new connection joins them again. Noted by
     // SendProtocolLine from any thread (it locks inside), hence mutable.
     mutable JoinKeys joinKeys;
+    // The channels the user asked to join on this connection and not yet joined: only those
+    // windows are selected when the server joins us (noted by the commands from any thread).
+    mutable RequestedJoins requestedJoins;
 
     // The transport of the current connection, or null. Safe from any thread.
     std::shared_ptr<XSOCKET> Connection() const;

@@ -12,7 +12,7 @@
 namespace parlix::engine {
 namespace {
 
-const std::vector<std::string> kJoined = {":me!u@h JOIN #c", ":srv 353 me = #c :@amy +bob me",
+const std::vector<std::string> kJoined = {"> JOIN #c", ":me!u@h JOIN #c", ":srv 353 me = #c :@amy +bob me",
                                           ":srv 366 me #c :End of /NAMES list."};
 const std::string kJoinedModel = "me sel=1 | #c C {@amy,+bob,me}";
 std::vector<std::string> Plus(std::vector<std::string> lines, const std::vector<std::string>& more)
@@ -70,18 +70,18 @@ INSTANTIATE_TEST_SUITE_P(
                     {}},
         HandlerCase{"TopicReplyForOtherOrTooShortIgnored", kJoined, {":srv 332 me #x :t", ":srv 332 me :t"},
                     kJoinedModel, {}, {}},
-        HandlerCase{"TwoNamesRepliesMakeOneSortedList", {":me!u@h JOIN #c"},
+        HandlerCase{"TwoNamesRepliesMakeOneSortedList", {"> JOIN #c", ":me!u@h JOIN #c"},
                     {":srv 353 me = #c :zed +bob", ":srv 353 me = #c :@amy me Dave .owner %half",
                      ":srv 366 me #c :End"},
                     "me sel=1 | #c C {.owner,@amy,%half,+bob,Dave,me,zed}", {}, {}},
         HandlerCase{"NamesAfterOtherReplyReplaceList", kJoined, {":srv 353 me = #c :carl me", ":srv 366 me #c :End"},
                     "me sel=1 | #c C {carl,me}", {}, {}},
-        HandlerCase{"BlankRunsInNamesMakeNoEmptyMember", {":me!u@h JOIN #c"},
+        HandlerCase{"BlankRunsInNamesMakeNoEmptyMember", {"> JOIN #c", ":me!u@h JOIN #c"},
                     {":srv 353 me = #c :b  a ", ":srv 366 me #c :End"}, "me sel=1 | #c C {a,b}", {}, {}},
         HandlerCase{"NamesRepliesTooShortShownRaw", kJoined, {":srv 353 me #c", ":srv 366 me"}, kJoinedModel,
                     {"*> :srv 353 me #c", "*> :srv 366 me"}, {}},
         HandlerCase{"BareNamesForTwoChannelsFillsEachOnce",
-                    Plus(kJoined, {":me!u@h JOIN #d", ":srv 353 me = #d :me bob", ":srv 366 me #d :End"}),
+                    Plus(kJoined, {"> JOIN #d", ":me!u@h JOIN #d", ":srv 353 me = #d :me bob", ":srv 366 me #d :End"}),
                     {":srv 353 me = #other :x y", ":srv 353 me = #c :me amy", ":srv 353 me = #d :me +bob carl",
                      ":srv 353 me * * :lonely", ":srv 366 me * :End of NAMES list"},
                     "me sel=2 | #c C {amy,me} | #d C {+bob,carl,me}", {}, {}},
