@@ -68,10 +68,14 @@ public:
     // The stored record is selected in the servers page's list; unused by sessions.
     bool Selected = false;
 
-    // Replies to a LIST request being collected, at most kMaxChannelListEntries; the entries
-    // beyond are only counted.
+    // Replies to a LIST request being collected, at most kMaxChannelListEntries and about
+    // kMaxChannelListBytes of them in all (each entry counts its text and its record); the
+    // entries beyond are only counted. A topic is kept to its first kMaxChannelListTopicBytes.
     static constexpr std::size_t kMaxChannelListEntries = 100000;
+    static constexpr std::size_t kMaxChannelListBytes = 32 * 1024 * 1024;
+    static constexpr std::size_t kMaxChannelListTopicBytes = 1000;
     std::vector<ChannelListEntry> channelList;
+    std::size_t channelListBytes = 0;
     std::size_t channelListLeftOut = 0;
     // The startup commands have run for this session object (never reset).
     bool startupDone = false;
