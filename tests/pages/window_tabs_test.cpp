@@ -1,9 +1,10 @@
-// The chat page's window tabs under joins nobody asked for: a burst of them opens tabs beside the
-// shown window, each tab is measured once, later changes touch only their own tab, and the
-// painted close cross closes its tab.
+// The chat page's window tabs: each change costs its own tab (a caption measured when it comes or
+// changes, the places added up once however many changed); under joins nobody asked for, a burst
+// opens tabs beside the shown window; the painted close cross closes its tab.
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,61 @@ protected:
     }
 };
 
+std::vector<WindowTab> Numbered(std::size_t count)
+{
+    std::vector<WindowTab> windows(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        windows[i].ptr = i + 1;
+        windows[i].caption = QStringLiteral("#c%1").arg(i);
+    }
+    return windows;
+}
+
+TEST(WindowTabBarTest, EachChangeCostsItsOwnTab)
+{
+    WindowTabBar bar;
+    bar.resize(800, 30);
+    bar.show();
+    std::vector<WindowTab> windows = Numbered(1000);
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        std::size_t measures;
+    };
+    const std::vector<Step> steps = {
+        {"a thousand tabs at once", [] {}, 1000},
+        {"one more", [&] { windows.push_back({5000, QStringLiteral("#late"), {}, {}}); }, 1},
+        {"a hundred go from the middle", [&] { windows.erase(windows.begin() + 300, windows.begin() + 400); }, 0},
+        {"one renamed", [&] { windows[10].caption = QStringLiteral("#renamed"); }, 1},
+        {"colours and tooltips only", [&] {
+             for (auto& window : windows) {
+                 window.textColor = Qt::magenta;
+                 window.toolTip = window.caption;
+             }
+         }, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        const std::size_t measures = bar.Measures();
+        const std::size_t layouts = bar.Layouts();
+        bar.ShowWindows(windows, 0);
+        bar.repaint();
+        EXPECT_EQ(bar.Measures() - measures, step.measures);
+        EXPECT_LE(bar.Layouts() - layouts, 1u);
+        ASSERT_EQ(bar.count(), static_cast<int>(windows.size()));
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            ASSERT_EQ(bar.tabText(static_cast<int>(i)), windows[i].caption);
+            ASSERT_EQ(bar.TabWindow(static_cast<int>(i)), windows[i].ptr);
+        }
+    }
+    EXPECT_EQ(bar.tabTextColor(3), QColor(Qt::magenta));
+    // Selecting a far tab scrolls it into view.
+    bar.setCurrentIndex(bar.count() - 1);
+    EXPECT_TRUE(bar.rect().contains(bar.tabRect(bar.count() - 1).center()));
+    EXPECT_EQ(bar.tabAt(bar.tabRect(bar.count() - 1).center()), bar.count() - 1);
+}
+
 TEST_F(WindowTabsTest, ABurstOfForcedJoinsOpensTabsBesideTheShownWindow)
 {
     Join("#asked", "bob");
@@ -46,8 +102,8 @@ TEST_F(WindowTabsTest, ABurstOfForcedJoinsOpensTabsBesideTheShownWindow)
     EXPECT_EQ(Model().SelectedTabIndex(), 1);
     EXPECT_EQ(tabs->currentIndex(), 1);
     EXPECT_EQ(Captions(), Windows());
-    // Each new caption once, whole and cut short; nothing for the tabs that were there.
-    EXPECT_LE(tabs->Measures() - measuredBefore, 2 * kJoins);
+    // Each new caption once; nothing for the tabs that were there.
+    EXPECT_EQ(tabs->Measures() - measuredBefore, kJoins);
 
     struct Step {
         const char* name;
@@ -66,7 +122,7 @@ TEST_F(WindowTabsTest, ABurstOfForcedJoinsOpensTabsBesideTheShownWindow)
         const std::size_t measured = tabs->Measures();
         Receive(step.lines, step.handled);
         EXPECT_EQ(Captions(), Windows());
-        EXPECT_LE(tabs->Measures() - measured, 4u);
+        EXPECT_LE(tabs->Measures() - measured, 1u);
         EXPECT_EQ(tabs->currentIndex(), Model().SelectedTabIndex());
     }
     EXPECT_EQ(tabs->tabTextColor(8), QColor(255, 0, 255));

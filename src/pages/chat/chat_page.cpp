@@ -162,10 +162,6 @@ QWidget* ChatPage::BuildTabStrip()
     auto* strip = new QWidget(this);
     m_tabs = new WindowTabBar(strip);
     m_tabs->setObjectName(QStringLiteral("WindowTabs"));
-    m_tabs->setExpanding(false);
-    m_tabs->setDocumentMode(true);
-    m_tabs->setElideMode(Qt::ElideRight);
-    m_tabs->setUsesScrollButtons(true);
     m_tabs->setFocusPolicy(Qt::NoFocus);
     m_addTab = new QToolButton(strip);
     m_addTab->setObjectName(QStringLiteral("AddTabButton"));
@@ -259,11 +255,11 @@ void ChatPage::BindControls()
         });
     });
 
-    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
+    connect(m_tabs, &WindowTabBar::currentChanged, this, [this](int index) {
         if (!m_fillingTabs && index >= 0) Model().SetSelectedTabIndex(index);
     });
-    connect(m_tabs, &QTabBar::tabCloseRequested, this,
-            [this](int index) { Model().CloseTab(m_tabs->tabData(index).toULongLong()); });
+    connect(m_tabs, &WindowTabBar::tabCloseRequested, this,
+            [this](int index) { Model().CloseTab(m_tabs->TabWindow(index)); });
     connect(m_addTab, &QToolButton::clicked, this, [&channelActions] { channelActions.OpenJoinDialog(); });
     connect(m_infoBar->ReconnectButton(), &QPushButton::clicked, this, [this] { Model().Connect(); });
     connect(m_infoBar->DisconnectButton(), &QPushButton::clicked, this, [this] { Model().CloseSession(); });
