@@ -113,6 +113,16 @@ constexpr Table kEnglish = {
     u"This line is no longer there: its window was cleared.",
     u"Highlight words",
     u"Words besides your nick that highlight a message, separated by commas or spaces. Whole words only, any letter case.",
+    u"Login failed: the server could not prove that it knows your password. Connecting without login.",
+    u"The server did not answer the capability exchange within %1 s. Connecting without it.",
+    u"This server accepts secure connections only: reconnecting over TLS to port %1.",
+    u"This server asked to be reached over TLS only: connecting over TLS to port %1.",
+    u"Not connected: the proxy %1 cannot be reached.",
+    u"Not connected: the proxy %1 refused the login. %2",
+    u"Not connected: the proxy %1 did not reach the server: %2",
+    u"Not connected: the proxy %1 stopped answering. %2",
+    u"Not connected: the answer of the proxy %1 is not understood. %2",
+    u"Not connected: the server's address or the login cannot be sent to the proxy %1. %2",
 };
 
 constexpr Table kArabic = {
@@ -213,6 +223,16 @@ constexpr Table kArabic = {
     u"هذا السطر لم يعد موجودًا: مُسحت نافذته.",
     u"كلمات التمييز",
     u"كلمات غير اسمك المستعار تُبرز الرسالة، تفصل بينها فواصل أو مسافات. كلمات كاملة فقط، بأي حالة أحرف.",
+    u"فشل تسجيل الدخول: لم يستطع الخادم أن يثبت أنه يعرف كلمة مرورك. يتم الاتصال دون تسجيل دخول.",
+    u"لم يرد الخادم على تبادل القدرات خلال %1 ثانية. يتم الاتصال من دونه.",
+    u"لا يقبل هذا الخادم إلا الاتصالات الآمنة: تتم إعادة الاتصال عبر TLS بالمنفذ %1.",
+    u"طلب هذا الخادم أن يتم الوصول إليه عبر TLS فقط: يتم الاتصال عبر TLS بالمنفذ %1.",
+    u"لم يتم الاتصال: لا يمكن الوصول إلى الوكيل %1.",
+    u"لم يتم الاتصال: رفض الوكيل %1 تسجيل الدخول. %2",
+    u"لم يتم الاتصال: لم يصل الوكيل %1 إلى الخادم: %2",
+    u"لم يتم الاتصال: توقف الوكيل %1 عن الرد. %2",
+    u"لم يتم الاتصال: رد الوكيل %1 غير مفهوم. %2",
+    u"لم يتم الاتصال: لا يمكن إرسال عنوان الخادم أو بيانات الدخول إلى الوكيل %1. %2",
 };
 
 constexpr Table kChinese = {
@@ -311,6 +331,16 @@ constexpr Table kChinese = {
     u"此行已不存在：其窗口已被清空。",
     u"高亮词",
     u"除昵称外使消息高亮的词，用逗号或空格分隔。只匹配完整的词，不区分大小写。",
+    u"登录失败：服务器无法证明它知道你的密码。将不登录继续连接。",
+    u"服务器在 %1 秒内没有回应功能协商。将不进行协商继续连接。",
+    u"此服务器只接受安全连接：正在通过 TLS 重新连接到端口 %1。",
+    u"此服务器要求只通过 TLS 访问：正在通过 TLS 连接到端口 %1。",
+    u"未连接：无法连接到代理 %1。",
+    u"未连接：代理 %1 拒绝了登录。%2",
+    u"未连接：代理 %1 未能连接到服务器：%2",
+    u"未连接：代理 %1 停止了响应。%2",
+    u"未连接：无法理解代理 %1 的应答。%2",
+    u"未连接：无法将服务器地址或登录信息发送给代理 %1。%2",
 };
 
 constexpr Table kGerman = {
@@ -413,6 +443,16 @@ constexpr Table kGerman = {
     u"Diese Zeile gibt es nicht mehr: Ihr Fenster wurde geleert.",
     u"Hervorhebungswörter",
     u"Wörter außer deinem Nick, die eine Nachricht hervorheben, getrennt durch Kommas oder Leerzeichen. Nur ganze Wörter, Groß- und Kleinschreibung egal.",
+    u"Anmeldung fehlgeschlagen: Der Server konnte nicht nachweisen, dass er Ihr Passwort kennt. Verbindung ohne Anmeldung.",
+    u"Der Server hat den Austausch der Fähigkeiten nicht innerhalb von %1 s beantwortet. Verbindung ohne ihn.",
+    u"Dieser Server nimmt nur sichere Verbindungen an: neue Verbindung über TLS zu Port %1.",
+    u"Dieser Server verlangt Verbindungen nur über TLS: Verbindung über TLS zu Port %1.",
+    u"Nicht verbunden: Der Proxy %1 ist nicht erreichbar.",
+    u"Nicht verbunden: Der Proxy %1 hat die Anmeldung abgelehnt. %2",
+    u"Nicht verbunden: Der Proxy %1 hat den Server nicht erreicht: %2",
+    u"Nicht verbunden: Der Proxy %1 antwortet nicht mehr. %2",
+    u"Nicht verbunden: Die Antwort des Proxys %1 ist unverständlich. %2",
+    u"Nicht verbunden: Die Adresse des Servers oder die Anmeldung lässt sich nicht an den Proxy %1 senden. %2",
 };
 
 constexpr Table kGreek = {
@@ -515,6 +555,16 @@ constexpr Table kGreek = {
     u"Αυτή η γραμμή δεν υπάρχει πια: το παράθυρό της καθαρίστηκε.",
     u"Λέξεις επισήμανσης",
     u"Λέξεις εκτός από το ψευδώνυμό σας που επισημαίνουν ένα μήνυμα, χωρισμένες με κόμματα ή κενά. Μόνο ολόκληρες λέξεις, χωρίς διάκριση πεζών-κεφαλαίων.",
+    u"Η σύνδεση λογαριασμού απέτυχε: ο διακομιστής δεν μπόρεσε να αποδείξει ότι γνωρίζει τον κωδικό σας. Σύνδεση χωρίς λογαριασμό.",
+    u"Ο διακομιστής δεν απάντησε στην ανταλλαγή δυνατοτήτων μέσα σε %1 s. Σύνδεση χωρίς αυτήν.",
+    u"Αυτός ο διακομιστής δέχεται μόνο ασφαλείς συνδέσεις: επανασύνδεση μέσω TLS στη θύρα %1.",
+    u"Αυτός ο διακομιστής ζήτησε συνδέσεις μόνο μέσω TLS: σύνδεση μέσω TLS στη θύρα %1.",
+    u"Χωρίς σύνδεση: ο διακομιστής μεσολάβησης %1 δεν είναι προσβάσιμος.",
+    u"Χωρίς σύνδεση: ο διακομιστής μεσολάβησης %1 απέρριψε τη σύνδεση λογαριασμού. %2",
+    u"Χωρίς σύνδεση: ο διακομιστής μεσολάβησης %1 δεν έφτασε στον διακομιστή: %2",
+    u"Χωρίς σύνδεση: ο διακομιστής μεσολάβησης %1 σταμάτησε να απαντά. %2",
+    u"Χωρίς σύνδεση: η απάντηση του διακομιστή μεσολάβησης %1 δεν είναι κατανοητή. %2",
+    u"Χωρίς σύνδεση: η διεύθυνση του διακομιστή ή τα στοιχεία σύνδεσης δεν μπορούν να σταλούν στον διακομιστή μεσολάβησης %1. %2",
 };
 
 constexpr Table kSpanish = {
@@ -617,6 +667,16 @@ constexpr Table kSpanish = {
     u"Esta línea ya no existe: su ventana se vació.",
     u"Palabras destacadas",
     u"Palabras además de tu apodo que destacan un mensaje, separadas por comas o espacios. Solo palabras completas, sin distinguir mayúsculas y minúsculas.",
+    u"Error al iniciar sesión: el servidor no pudo demostrar que conoce su contraseña. Conectando sin iniciar sesión.",
+    u"El servidor no respondió al intercambio de capacidades en %1 s. Conectando sin él.",
+    u"Este servidor solo acepta conexiones seguras: reconectando por TLS al puerto %1.",
+    u"Este servidor pidió que se le conecte solo por TLS: conectando por TLS al puerto %1.",
+    u"Sin conexión: no se puede llegar al proxy %1.",
+    u"Sin conexión: el proxy %1 rechazó el inicio de sesión. %2",
+    u"Sin conexión: el proxy %1 no llegó al servidor: %2",
+    u"Sin conexión: el proxy %1 dejó de responder. %2",
+    u"Sin conexión: no se entiende la respuesta del proxy %1. %2",
+    u"Sin conexión: la dirección del servidor o el inicio de sesión no se pueden enviar al proxy %1. %2",
 };
 
 constexpr Table kFrench = {
@@ -720,6 +780,16 @@ constexpr Table kFrench = {
     u"Cette ligne n’existe plus : sa fenêtre a été vidée.",
     u"Mots en surbrillance",
     u"Mots en plus de votre pseudo qui mettent un message en surbrillance, séparés par des virgules ou des espaces. Mots entiers seulement, sans tenir compte de la casse.",
+    u"Échec de la connexion au compte : le serveur n’a pas pu prouver qu’il connaît votre mot de passe. Connexion sans compte.",
+    u"Le serveur n’a pas répondu à l’échange des capacités en %1 s. Connexion sans celui-ci.",
+    u"Ce serveur n’accepte que les connexions sécurisées : reconnexion en TLS sur le port %1.",
+    u"Ce serveur demande à n’être joint qu’en TLS : connexion en TLS sur le port %1.",
+    u"Non connecté : le proxy %1 est injoignable.",
+    u"Non connecté : le proxy %1 a refusé l’identification. %2",
+    u"Non connecté : le proxy %1 n’a pas joint le serveur : %2",
+    u"Non connecté : le proxy %1 ne répond plus. %2",
+    u"Non connecté : la réponse du proxy %1 est incompréhensible. %2",
+    u"Non connecté : l’adresse du serveur ou l’identification ne peut pas être envoyée au proxy %1. %2",
 };
 
 constexpr Table kRussian = {
@@ -821,6 +891,16 @@ constexpr Table kRussian = {
     u"Этой строки больше нет: её окно было очищено.",
     u"Слова для выделения",
     u"Слова помимо вашего ника, которые выделяют сообщение; разделяйте их запятыми или пробелами. Только целые слова, регистр не важен.",
+    u"Вход не выполнен: сервер не смог доказать, что знает ваш пароль. Подключение без входа.",
+    u"Сервер не ответил на обмен возможностями за %1 с. Подключение без него.",
+    u"Этот сервер принимает только защищённые соединения: повторное подключение через TLS к порту %1.",
+    u"Этот сервер просил подключаться к нему только через TLS: подключение через TLS к порту %1.",
+    u"Нет соединения: прокси %1 недоступен.",
+    u"Нет соединения: прокси %1 отклонил вход. %2",
+    u"Нет соединения: прокси %1 не достучался до сервера: %2",
+    u"Нет соединения: прокси %1 перестал отвечать. %2",
+    u"Нет соединения: ответ прокси %1 непонятен. %2",
+    u"Нет соединения: адрес сервера или данные входа нельзя передать прокси %1. %2",
 };
 
 constexpr Table kHindi = {
@@ -921,6 +1001,16 @@ constexpr Table kHindi = {
     u"यह पंक्ति अब नहीं है: इसकी विंडो साफ़ कर दी गई।",
     u"हाइलाइट शब्द",
     u"आपके निकनेम के अलावा वे शब्द जो किसी संदेश को हाइलाइट करते हैं, अल्पविराम या रिक्त स्थान से अलग। केवल पूरे शब्द, अक्षरों का केस मायने नहीं रखता।",
+    u"लॉगिन विफल: सर्वर यह साबित नहीं कर सका कि वह आपका पासवर्ड जानता है। बिना लॉगिन के जोड़ा जा रहा है।",
+    u"सर्वर ने %1 सेकंड में क्षमताओं के आदान-प्रदान का उत्तर नहीं दिया। इसके बिना जोड़ा जा रहा है।",
+    u"यह सर्वर केवल सुरक्षित कनेक्शन स्वीकार करता है: पोर्ट %1 पर TLS से फिर से जोड़ा जा रहा है।",
+    u"इस सर्वर ने केवल TLS से जुड़ने को कहा है: पोर्ट %1 पर TLS से जोड़ा जा रहा है।",
+    u"कनेक्ट नहीं हुआ: प्रॉक्सी %1 तक नहीं पहुँचा जा सकता।",
+    u"कनेक्ट नहीं हुआ: प्रॉक्सी %1 ने लॉगिन अस्वीकार किया। %2",
+    u"कनेक्ट नहीं हुआ: प्रॉक्सी %1 सर्वर तक नहीं पहुँचा: %2",
+    u"कनेक्ट नहीं हुआ: प्रॉक्सी %1 ने उत्तर देना बंद कर दिया। %2",
+    u"कनेक्ट नहीं हुआ: प्रॉक्सी %1 का उत्तर समझ में नहीं आया। %2",
+    u"कनेक्ट नहीं हुआ: सर्वर का पता या लॉगिन प्रॉक्सी %1 को नहीं भेजा जा सकता। %2",
 };
 
 struct NumberedTable {

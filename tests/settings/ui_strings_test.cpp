@@ -185,6 +185,16 @@ constexpr MessageCase kMessageCases[] = {
     {"SearchLineGone", UiMessage::SearchLineGone, u""},
     {"HighlightWordsCaption", UiMessage::HighlightWordsCaption, u""},
     {"HighlightWordsTip", UiMessage::HighlightWordsTip, u""},
+    {"SaslServerNotVerified", UiMessage::SaslServerNotVerified, u""},
+    {"CapExchangeTimedOut", UiMessage::CapExchangeTimedOut, u"%1"},
+    {"StsUpgrading", UiMessage::StsUpgrading, u"%1"},
+    {"StsPolicyApplies", UiMessage::StsPolicyApplies, u"%1"},
+    {"ProxyUnreachable", UiMessage::ProxyUnreachable, u"%1"},
+    {"ProxyLoginRefused", UiMessage::ProxyLoginRefused, u"%1%2"},
+    {"ProxyTargetRefused", UiMessage::ProxyTargetRefused, u"%1%2"},
+    {"ProxyTimedOut", UiMessage::ProxyTimedOut, u"%1%2"},
+    {"ProxyBadAnswer", UiMessage::ProxyBadAnswer, u"%1%2"},
+    {"ProxyNotUsable", UiMessage::ProxyNotUsable, u"%1%2"},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").
