@@ -8,7 +8,6 @@
 //   forced_joins_N_pong_ms   wall time until the PONG, which the session thread sends
 // Options: --joins N (default 1000).
 #include <QApplication>
-#include <QTabBar>
 #include <QTimer>
 
 #include <time.h>
