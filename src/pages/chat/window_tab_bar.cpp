@@ -347,8 +347,12 @@ void WindowTabBar::paintEvent(QPaintEvent* event)
     base.selectedTabRect = tabRect(m_current);
     painter.drawPrimitive(QStyle::PE_FrameTabBarBase, base);
 
-    painter.setClipRect(QRect(0, 0, ShownWidth(), height()) & event->rect());
-    const int first = std::max(0, tabAt({std::max(0, event->rect().left()), 0}));
+    const QRect shown = QRect(0, 0, ShownWidth(), height()) & event->rect();
+    if (shown.isEmpty() || count() == 0) return;
+    painter.setClipRect(shown);
+    // Only the tabs in the rectangle to paint, found by their places: the rest may be thousands.
+    const auto after = std::upper_bound(m_left.begin() + 1, m_left.end(), shown.left() + m_offset);
+    const int first = std::min(static_cast<int>(after - m_left.begin()) - 1, count() - 1);
     const auto paintTab = [&](int index) {
         QStyleOptionTab option;
         InitTabOption(option, index);
@@ -364,10 +368,10 @@ void WindowTabBar::paintEvent(QPaintEvent* event)
         painter.drawPrimitive(QStyle::PE_IndicatorTabClose, cross);
     };
     // The selected tab last, over its neighbours' edges.
-    for (int index = first; index < count() && tabRect(index).left() < event->rect().right() + 1; ++index) {
+    for (int index = first; index < count() && tabRect(index).left() <= shown.right(); ++index) {
         if (index != m_current) paintTab(index);
     }
-    if (m_current >= 0 && tabRect(m_current).intersects(event->rect())) paintTab(m_current);
+    if (m_current >= 0 && tabRect(m_current).intersects(shown)) paintTab(m_current);
 }
 
 void WindowTabBar::resizeEvent(QResizeEvent* event)
