@@ -195,6 +195,22 @@ constexpr MessageCase kMessageCases[] = {
     {"ProxyTimedOut", UiMessage::ProxyTimedOut, u"%1%2"},
     {"ProxyBadAnswer", UiMessage::ProxyBadAnswer, u"%1%2"},
     {"ProxyNotUsable", UiMessage::ProxyNotUsable, u"%1%2"},
+    {"OpenLinkCaption", UiMessage::OpenLinkCaption, u""},
+    {"CopyLinkCaption", UiMessage::CopyLinkCaption, u""},
+    {"JoinChannelCaption", UiMessage::JoinChannelCaption, u""},
+    {"UnsavedServerTitle", UiMessage::UnsavedServerTitle, u""},
+    {"UnsavedServerText", UiMessage::UnsavedServerText, u"%1"},
+    {"DiscardCaption", UiMessage::DiscardCaption, u""},
+    {"JoinFavoritesCaption", UiMessage::JoinFavoritesCaption, u""},
+    {"ServerNickCaption", UiMessage::ServerNickCaption, u""},
+    {"ServerNickPlaceholder", UiMessage::ServerNickPlaceholder, u""},
+    {"ConnectAtStartCaption", UiMessage::ConnectAtStartCaption, u""},
+    {"ChannelListChannelColumn", UiMessage::ChannelListChannelColumn, u""},
+    {"ChannelListUsersColumn", UiMessage::ChannelListUsersColumn, u""},
+    {"ChannelListTopicColumn", UiMessage::ChannelListTopicColumn, u""},
+    {"ChannelListFilterPlaceholder", UiMessage::ChannelListFilterPlaceholder, u""},
+    {"ChannelListMinimumUsers", UiMessage::ChannelListMinimumUsers, u""},
+    {"ChannelListCount", UiMessage::ChannelListCount, u"%1%2"},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").
