@@ -92,18 +92,27 @@ TEST(ChatNickListItem, PrefixesAddressAndColoursInBothThemes)
     }
 }
 
-TEST(ChatNickListItem, NamesFollowTheChannelOrderAndNeedAChannel)
+// However the members arrived (joins append, renames and mode changes stay in place), the pane
+// shows the server's ranks first, then names without regard to letter case.
+TEST(ChatNickListItem, NamesInRankThenNameOrderAndNeedAChannel)
 {
+    engine::ServerSupport support;
+    support.ApplyToken(u"PREFIX=(qov)~@+");
     engine::CHANNEL channel(u"#a");
-    for (const auto* nick : {u"zed", u"Amy", u"bob"}) {
-        channel.nicks.push_back(std::make_shared<NICK>(Member(nick, false, false, false, false)));
+    const struct {
+        const char16_t* nick;
+        const char16_t* status;
+    } members[] = {{u"zed", u""}, {u"User41", u""}, {u"dave", u""}, {u"Vic", u"+"}, {u"amy", u"@"},
+                   {u"Boss", u"~"}, {u"bob", u"@"}};
+    for (const auto& m : members) {
+        NICK nick = Member(m.nick, false, false, false, false);
+        nick.status = m.status;
+        channel.nicks.push_back(std::make_shared<NICK>(nick));
     }
-    const auto items = NamesItems(&channel, false);
-    ASSERT_EQ(items.size(), 3u);
-    EXPECT_EQ(items[0].Name2, u"zed");
-    EXPECT_EQ(items[1].Name2, u"Amy");
-    EXPECT_EQ(items[2].Name2, u"bob");
-    EXPECT_TRUE(NamesItems(nullptr, false).empty());
+    std::vector<std::u16string> order;
+    for (const auto& item : NamesItems(&channel, support, false)) order.push_back(item.Name2);
+    EXPECT_EQ(order, (std::vector<std::u16string>{u"Boss", u"amy", u"bob", u"Vic", u"dave", u"User41", u"zed"}));
+    EXPECT_TRUE(NamesItems(nullptr, support, false).empty());
 }
 
 struct RecallCase {

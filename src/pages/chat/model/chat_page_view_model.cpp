@@ -82,7 +82,7 @@ std::vector<engine::ListItem> ChatPageViewModel::Names() const
 {
     if (!Session()) return {};
     const auto channel = engine::AsChannel(engine::ActiveWindow(*Session()));
-    return NamesItems(channel.get(), IsDark());
+    return NamesItems(channel.get(), Session()->support, IsDark());
 }
 
 std::vector<std::u16string> ChatPageViewModel::Suggestions() const
