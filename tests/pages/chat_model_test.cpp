@@ -113,6 +113,10 @@ TEST(ChatNickListItem, NamesInRankThenNameOrderAndNeedAChannel)
     for (const auto& item : NamesItems(&channel, support, false)) order.push_back(item.Name2);
     EXPECT_EQ(order, (std::vector<std::u16string>{u"Boss", u"amy", u"bob", u"Vic", u"dave", u"User41", u"zed"}));
     EXPECT_TRUE(NamesItems(nullptr, support, false).empty());
+    // The owner counts as an operator, the voiced member does not.
+    const NamesCount count = CountNames(&channel, support);
+    EXPECT_EQ(count.users, 7u);
+    EXPECT_EQ(count.ops, 3u);
 }
 
 struct RecallCase {

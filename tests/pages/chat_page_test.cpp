@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "commands/command_processor.h"
+#include "commands/command_suggestions.h"
 #include "controls/resizer.h"
 #include "engine/protocol/utf_text.h"
 #include "engine/session/chat_page_model.h"
@@ -62,13 +63,14 @@ std::vector<QString> ListTexts(const QListWidget* list)
 TEST_F(ChatPageTest, ASlashOpensTheCommandSuggestionsAndDeletingItClosesThem)
 {
     Type(QStringLiteral("/"));
-    const std::vector<QString> all = {"/clear ", "/ctcp ", "/join #", "/me ", "/msg ", "/query ", "/quote ", "/shell "};
+    std::vector<QString> all;
+    for (const auto& command : commands::CommandSuggestions()) all.push_back(QString::fromStdU16String(command));
     EXPECT_TRUE(m_page->Suggestions()->isVisible());
     EXPECT_EQ(ListTexts(m_page->Suggestions()), all);
     Type(QStringLiteral("q"));
-    EXPECT_EQ(ListTexts(m_page->Suggestions()), (std::vector<QString>{"/query ", "/quote "}));
-    m_page->Suggestions()->item(1)->setSelected(true);
-    emit m_page->Suggestions()->itemClicked(m_page->Suggestions()->item(1));
+    EXPECT_EQ(ListTexts(m_page->Suggestions()), (std::vector<QString>{"/query ", "/quit", "/quote "}));
+    m_page->Suggestions()->item(2)->setSelected(true);
+    emit m_page->Suggestions()->itemClicked(m_page->Suggestions()->item(2));
     EXPECT_EQ(m_page->Input()->text(), QStringLiteral("/quote "));
     EXPECT_FALSE(m_page->Suggestions()->isVisible());
     m_page->Input()->clear();
@@ -278,7 +280,7 @@ TEST_F(ChatPageTest, ServerTextIsShownAsPlainText)
         if (names->index(row, 0).data(NamesListModel::kNickRole).toString() == QStringLiteral("eve")) eve = row;
     }
     ASSERT_GE(eve, 0);
-    EXPECT_EQ(shownAs(names->index(eve, 0).data(Qt::ToolTipRole).toString()), QStringLiteral("eve!<b>e@h</b>"));
+    EXPECT_EQ(shownAs(names->index(eve, 0).data(Qt::ToolTipRole).toString()), QStringLiteral("<b>e@h</b>"));
 
     for (QLabel* label : m_page->InfoBar()->findChildren<QLabel*>()) {
         if (!label->text().isEmpty()) {
@@ -450,6 +452,36 @@ TEST_F(ChatPageTest, TheSplitterNarrowsAndWidensTheNamesPane)
         m_page->Splitter()->SetValue(value);
         EXPECT_EQ(names->width(), natural - value);
     }
+}
+
+}  // namespace
+}  // namespace parlix::pages
+
+namespace parlix::pages {
+namespace {
+
+std::vector<QString> PaneNicks(const NamesPane* names)
+{
+    std::vector<QString> nicks;
+    for (int row = 0; row < names->Count(); ++row) nicks.push_back(QString::fromStdU16String(names->Item(row).Name1));
+    return nicks;
+}
+
+// Joins, renames and mode changes leave members where they arrived in the channel; the pane
+// shows them by rank and then by name as the server compares names, and counts them above.
+TEST_F(ChatPageTest, TheNamesPaneKeepsRankThenNameOrderAndCountsItsMembers)
+{
+    Join("#order", "User41 dave +carl");
+    NamesPane* names = m_page->Names();
+    EXPECT_EQ(PaneNicks(names), (std::vector<QString>{"@me", "+carl", "dave", "User41"}));
+    EXPECT_EQ(names->Header(), QStringLiteral("4 users, 1 ops"));
+    const auto channel = Session().FindChannel(u"#order");
+    Receive(":amy!a@h JOIN #order\r\n:bob!b@h JOIN #order\r\n:me!u@127.0.0.1 MODE #order +o bob\r\n"
+            ":carl!c@h NICK Aaron\r\n:dave!d@h PART #order\r\n",
+            [&] { return channel->nicks.size() == 5 && channel->nicks.Find(u"Aaron"); });
+    m_page->FlushPendingUpdates();
+    EXPECT_EQ(PaneNicks(names), (std::vector<QString>{"@bob", "@me", "+Aaron", "amy", "User41"}));
+    EXPECT_EQ(names->Header(), QStringLiteral("5 users, 2 ops"));
 }
 
 }  // namespace

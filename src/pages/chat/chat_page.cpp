@@ -453,6 +453,7 @@ void ChatPage::ShowTabs()
 void ChatPage::ShowNames()
 {
     m_names->SetItems(m_viewModel->Names());
+    m_names->SetHeader(ToQt(m_viewModel->NamesHeader()));
 }
 
 void ChatPage::ShowNamesWidth()

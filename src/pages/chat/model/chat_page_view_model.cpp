@@ -85,6 +85,17 @@ std::vector<engine::ListItem> ChatPageViewModel::Names() const
     return NamesItems(channel.get(), Session()->support, IsDark());
 }
 
+std::u16string ChatPageViewModel::NamesHeader() const
+{
+    if (!Session()) return {};
+    const auto channel = engine::AsChannel(engine::ActiveWindow(*Session()));
+    if (!channel) return {};
+    const NamesCount count = CountNames(channel.get(), Session()->support);
+    return settings::FormatUiMessage(settings::UiMessage::NamesHeader,
+                                     {engine::ToUtf16(std::to_string(count.users)),
+                                      engine::ToUtf16(std::to_string(count.ops))});
+}
+
 std::vector<std::u16string> ChatPageViewModel::Suggestions() const
 {
     if (!m_suggestions.IsOn()) return {};

@@ -64,6 +64,8 @@ public:
     bool IsOpenRight() const;
     // The shown channel's members as names-pane items, else nothing.
     std::vector<engine::ListItem> Names() const;
+    // The names pane's header: "12 users, 3 ops" for the shown channel, else empty.
+    std::u16string NamesHeader() const;
     // The command prefixes while the input starts with "/", else nothing.
     std::vector<std::u16string> Suggestions() const;
     bool SuggestionsOn() const { return m_suggestions.IsOn(); }

@@ -66,15 +66,18 @@ std::vector<engine::ListItem> NamesItems(const engine::CHANNEL* channel, const e
     return items;
 }
 
-NamesCount CountNames(const engine::CHANNEL* channel)
+NamesCount CountNames(const engine::CHANNEL* channel, const engine::ServerSupport& support)
 {
     NamesCount count;
     if (channel == nullptr) return count;
+    // Owners and admins rank above operators and hold their powers too.
+    const std::size_t opRank = support.RankOfMode(u'o');
     for (const auto& member : channel->nicks) {
         if (!member) continue;
         ++count.users;
-        // Owners and admins hold operator powers too, and servers give them "@" alongside.
-        if (member->op || member->owner) ++count.ops;
+        const bool ranked = !member->status.empty() && opRank != engine::ServerSupport::kNoRank &&
+                            support.RankOfChar(member->status.front()) <= opRank;
+        if (ranked || member->op || member->owner) ++count.ops;
     }
     return count;
 }

@@ -32,11 +32,11 @@ engine::ListItem NickListItem(const engine::NICK& nick, bool dark);
 std::vector<engine::ListItem> NamesItems(const engine::CHANNEL* channel, const engine::ServerSupport& support,
                                          bool dark);
 
-// The names pane's header: members and operators (owners included) of the channel.
+// The names pane's header: members, and operators with those ranked above them (owners, admins).
 struct NamesCount {
     std::size_t users = 0;
     std::size_t ops = 0;
 };
-NamesCount CountNames(const engine::CHANNEL* channel);
+NamesCount CountNames(const engine::CHANNEL* channel, const engine::ServerSupport& support);
 
 }  // namespace parlix::pages
