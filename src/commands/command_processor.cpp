@@ -6,6 +6,7 @@
 #include "commands/client_command.h"
 #include "commands/command_environment.h"
 #include "commands/command_help.h"
+#include "commands/ignore_command.h"
 #include "commands/line_text.h"
 #include "commands/outgoing_text.h"
 #include "commands/script_run.h"
@@ -177,7 +178,7 @@ void RunServerCommand(const LineContext& context, const ServerCommand& command)
                command);
 }
 
-// "/help [command]" and the server commands the client knows by name. True when one took the
+// "/help [command]", "/ignore", "/unignore" and the server commands the client knows by name. True when one took the
 // line (text without its "/").
 bool RunKnownCommand(const LineContext& context, std::u16string_view text)
 {
@@ -185,6 +186,10 @@ bool RunKnownCommand(const LineContext& context, std::u16string_view text)
         const auto scripts = CurrentScriptCommands();
         const std::vector<std::u16string> names = scripts ? scripts->CommandNames() : std::vector<std::u16string>{};
         for (const auto& line : HelpLines(*help, names)) ShowCommandNotice(context, line);
+        return true;
+    }
+    if (auto shown = RunIgnoreCommand(text)) {
+        for (const auto& line : *shown) ShowCommandNotice(context, line);
         return true;
     }
     if (auto command = TranslateServerCommand(text, PlaceOf(context))) {

@@ -6,6 +6,7 @@
 #include "commands/command_suggestions.h"
 #include "commands/tab_completion.h"
 #include "session_fixture.h"
+#include "settings/ignore_list.h"
 #include "settings/settings_store.h"
 
 namespace parlix::commands {
@@ -159,6 +160,29 @@ TEST_F(TypedCommandsTest, HelpListsEveryCommandThenTheScripts)
     EXPECT_EQ(Sent(), Lines{});
     ExecuteLine(session, u"/help GREET");
     EXPECT_EQ(Shown().back(), (std::pair<int, std::string>{0, "/greet runs one of your scripts."}));
+}
+
+TEST_F(TypedCommandsTest, IgnoreAndUnignoreChangeTheStoredList)
+{
+    const std::pair<std::u16string, std::string> steps[] = {
+        {u"/ignore", "The ignore list is empty."},
+        {u"/ignore eve", "Ignoring eve!*@* (all)."},
+        {u"/IGNORE *@spam.example dcc ctcp", "Ignoring *!*@spam.example (ctcp,dcc)."},
+        {u"/ignore EVE messages", "Ignoring eve!*@* (messages)."},
+        {u"/ignore bob smells", "Usage: /ignore [nick|mask [messages,notices,actions,ctcp,dcc|all]]"},
+        {u"/unignore carl", "carl!*@* is not on the ignore list."},
+        {u"/unignore *@spam.example", "No longer ignoring *!*@spam.example."},
+    };
+    for (const auto& [typed, shown] : steps) {
+        ExecuteLine(session, typed);
+        EXPECT_EQ(Shown().back(), (std::pair<int, std::string>{0, shown}));
+    }
+    EXPECT_EQ(settings::ReadIgnoreList(), (std::vector<settings::IgnoreEntry>{{u"eve!*@*", settings::kIgnoreMessages}}));
+    ExecuteLine(session, u"/ignore");
+    const auto shown = Shown();
+    EXPECT_EQ(std::vector(shown.end() - 2, shown.end()),
+              (ShownLines{{0, "Ignored:"}, {0, "  eve!*@* (messages)"}}));
+    EXPECT_EQ(Sent(), Lines{});
 }
 
 // Every command /help names is offered as a suggestion and completes with Tab.
