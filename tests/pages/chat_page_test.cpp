@@ -486,3 +486,44 @@ TEST_F(ChatPageTest, TheNamesPaneKeepsRankThenNameOrderAndCountsItsMembers)
 
 }  // namespace
 }  // namespace parlix::pages
+
+namespace parlix::pages {
+namespace {
+
+// A paste keeps its line breaks in a box that grows with them; more lines than the setting
+// allows (2 by default) are sent only when the user agrees, each as its own paced message.
+TEST_F(ChatPageTest, APasteOfSeveralLinesIsConfirmedBeforeItIsSent)
+{
+    Join("#paste", "bob");
+    ChatInputBox* input = m_page->Input();
+    const int oneLine = input->height();
+    input->setFocus();
+    input->insert(QStringLiteral("one\ntwo\n\nthree"));
+    EXPECT_EQ(input->ShownLines(), 4);
+    EXPECT_GT(input->height(), oneLine);
+
+    m_services.yesNoAnswers = {false};
+    QTest::keyClick(input, Qt::Key_Return);
+    ASSERT_EQ(m_services.questions.size(), 1u);
+    EXPECT_EQ(m_services.questions[0].text, u"Send 3 lines to #paste?");
+    EXPECT_EQ(input->text(), QStringLiteral("one\ntwo\n\nthree")) << "a declined paste stays in the box";
+
+    m_services.yesNoAnswers = {true};
+    QTest::keyClick(input, Qt::Key_Return);
+    EXPECT_EQ(m_server.WaitForLine("PRIVMSG #paste :one"), "PRIVMSG #paste :one");
+    EXPECT_EQ(m_server.WaitForLine("PRIVMSG #paste :two"), "PRIVMSG #paste :two");
+    EXPECT_EQ(m_server.WaitForLine("PRIVMSG #paste :three"), "PRIVMSG #paste :three");
+    EXPECT_TRUE(input->text().isEmpty());
+    EXPECT_EQ(input->ShownLines(), 1);
+
+    // Two lines are within the limit, and Shift+Enter starts a new line instead of sending.
+    QTest::keyClicks(input, QStringLiteral("four"));
+    QTest::keyClick(input, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(input, QStringLiteral("five"));
+    QTest::keyClick(input, Qt::Key_Return);
+    EXPECT_EQ(m_server.WaitForLine("PRIVMSG #paste :five"), "PRIVMSG #paste :five");
+    EXPECT_EQ(m_services.questions.size(), 2u);
+}
+
+}  // namespace
+}  // namespace parlix::pages

@@ -281,9 +281,9 @@ void ChatPage::BindControls()
         }
     });
 
-    connect(m_input, &QLineEdit::returnPressed, this, &ChatPage::SubmitInput);
+    connect(m_input, &ChatInputBox::returnPressed, this, &ChatPage::SubmitInput);
     connect(m_send, &QPushButton::clicked, this, &ChatPage::SubmitInput);
-    connect(m_input, &QLineEdit::textChanged, this, &ChatPage::OnInputTextChanged);
+    connect(m_input, &ChatInputBox::TextChanged, this, &ChatPage::OnInputTextChanged);
     m_input->SetKeyHandler([this](int key) { return OnInputKey(key); });
     connect(m_suggestions, &SuggestionList::Picked, this, [this](const QString& suggestion) {
         m_input->setText(suggestion);
@@ -366,8 +366,10 @@ void ChatPage::resizeEvent(QResizeEvent* event)
 void ChatPage::SubmitInput()
 {
     const QString text = m_input->text();
+    // Cleared before the lines run; a paste the user did not want sent comes back.
     m_input->clear();
-    m_viewModel->SubmitInput(text.toStdU16String());
+    m_viewModel->SetUiServices(m_services ? m_services : commands::CurrentDesktopServices());
+    if (!m_viewModel->SubmitInput(text.toStdU16String())) m_input->setText(text);
 }
 
 void ChatPage::InsertCode(FormatCode code)

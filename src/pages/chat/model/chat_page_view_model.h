@@ -84,8 +84,11 @@ public:
 
     // The input box's operations. Each returns what the box must do; keys that are not handled
     // (no valid connection) come back as nothing so the box keeps their usual meaning.
-    // Enter or the send button: runs the text as typed in the selected window.
-    void SubmitInput(std::u16string text);
+    // Enter or the send button: runs the text as typed in the selected window. A text of more
+    // lines than the PasteLines setting is sent only when the user agrees ("Send 5 lines to
+    // #chan?"); false when the user declined, so the box keeps the text.
+    bool SubmitInput(std::u16string text);
+    static std::size_t SentLineCount(std::u16string_view text);
     // The text changed: whether the suggestion list opens, closes or stays.
     CommandSuggestionSwitch::Change InputTextChanged(std::u16string_view text);
     // The suggestion list was closed without a text change (it was used or dismissed).
