@@ -202,6 +202,29 @@ TEST(ChatFormatCode, InsertsAtTheClampedCaretAndMovesTheCaretToTheEnd)
     }
 }
 
+TEST(ChatFormatCode, APickWrapsTheSelectionOrGoesInAtTheCaret)
+{
+    struct Case {
+        const char* name;
+        std::u16string text;
+        int start, end;
+        std::u16string open, close;
+        InputEdit expected;
+    };
+    const std::vector<Case> cases = {
+        {"bold around a selection", u"abcd", 1, 3, u"\x02", u"\x02", {u"a\x02" u"bc\x02" u"d", 5}},
+        {"a selection made backwards", u"abcd", 3, 1, u"\x1F", u"\x1F", {u"a\x1F" u"bc\x1F" u"d", 5}},
+        {"colour at the caret", u"ab", 1, 1, ColourCode(4), u"\x03", {u"a\x03" u"04b", 5}},
+        {"colour with background around all", u"hi", 0, 2, ColourCode(0, 12), u"\x03", {u"\x03" u"00,12hi\x03", 9}},
+        {"a selection past the end is clamped", u"ab", 1, 9, u"\x16", u"\x16", {u"a\x16" u"b\x16", 4}},
+        {"the caret follows the wrapped text", u"abcdef", 0, 2, u"\x02", u"\x02", {u"\x02" u"ab\x02" u"cdef", 4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ApplyFormat(c.text, c.start, c.end, c.open, c.close), c.expected);
+    }
+}
+
 TEST(ChatNamesPaneWidth, RemembersTheFirstWidthAndNarrowsByTheSplitter)
 {
     struct Step {

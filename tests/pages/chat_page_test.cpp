@@ -35,6 +35,7 @@
 #include "pages/chat/chat_input_box.h"
 #include "pages/chat/chat_page.h"
 #include "pages/chat/chat_toolbar.h"
+#include "pages/chat/colour_palette.h"
 #include "pages/chat/connection_bar.h"
 #include "pages/chat/input_dialog.h"
 #include "pages/chat/names_list_model.h"
@@ -102,14 +103,13 @@ TEST_F(ChatPageTest, UpAndDownRecallSentLinesAndEscapeEmptiesTheBox)
     EXPECT_EQ(m_page->Input()->text(), QStringLiteral("/quote three"));
 }
 
-TEST_F(ChatPageTest, FormattingButtonsInsertTheirCodeAtTheCaret)
+TEST_F(ChatPageTest, FormattingButtonsInsertTheirCodeAtTheCaretOrAroundTheSelection)
 {
     struct Case {
         const char* button;
         char16_t code;
     };
-    for (const Case c : {Case{"BoldButton", u'\x02'}, Case{"ItalicsButton", u'\x16'},
-                         Case{"UnderlineButton", u'\x1F'}, Case{"ColorButton", u'\x03'}}) {
+    for (const Case c : {Case{"BoldButton", u'\x02'}, Case{"ItalicsButton", u'\x16'}, Case{"UnderlineButton", u'\x1F'}}) {
         SCOPED_TRACE(c.button);
         m_page->Input()->setText(QStringLiteral("abcd"));
         m_page->Input()->setCursorPosition(2);
@@ -117,7 +117,36 @@ TEST_F(ChatPageTest, FormattingButtonsInsertTheirCodeAtTheCaret)
         EXPECT_EQ(m_page->Input()->text(), QStringLiteral("ab") + QChar(c.code) + QStringLiteral("cd"));
         EXPECT_EQ(m_page->Input()->cursorPosition(), 5);
         EXPECT_TRUE(m_page->Input()->hasFocus() || !m_page->isActiveWindow());
+        m_page->Input()->setText(QStringLiteral("abcd"));
+        m_page->Input()->setSelection(1, 3);
+        QTest::mouseClick(Button(m_page->ServerToolbar(), c.button), Qt::LeftButton);
+        EXPECT_EQ(m_page->Input()->text(), QStringLiteral("a") + QChar(c.code) + QStringLiteral("bc") + QChar(c.code) +
+                                               QStringLiteral("d"));
+        EXPECT_EQ(m_page->Input()->cursorPosition(), 5);
     }
+}
+
+// The Color button opens the sixteen colours; a text colour goes in alone, a background with
+// the text colour picked last, and a selection is coloured up to a closing code.
+TEST_F(ChatPageTest, TheColourPaletteInsertsTheCodeOfThePickedColours)
+{
+    ChatInputBox* input = m_page->Input();
+    input->setText(QStringLiteral("abcd"));
+    input->setCursorPosition(2);
+    QTest::mouseClick(Button(m_page->ServerToolbar(), "ColorButton"), Qt::LeftButton);
+    ColourPalette* palette = m_page->Palette();
+    ASSERT_TRUE(palette->isVisible());
+    EXPECT_EQ(palette->findChildren<QToolButton*>().size(), 32);
+    QTest::mouseClick(palette->findChild<QToolButton*>(QStringLiteral("Foreground4")), Qt::LeftButton);
+    EXPECT_FALSE(palette->isVisible());
+    EXPECT_EQ(input->text(), QStringLiteral("ab\x03" "04cd"));
+    EXPECT_EQ(input->cursorPosition(), 7);
+
+    input->setText(QStringLiteral("hello"));
+    input->setSelection(0, 5);
+    QTest::mouseClick(Button(m_page->ServerToolbar(), "ColorButton"), Qt::LeftButton);
+    QTest::mouseClick(palette->findChild<QToolButton*>(QStringLiteral("Background15")), Qt::LeftButton);
+    EXPECT_EQ(input->text(), QStringLiteral("\x03" "04,15hello\x03"));
 }
 
 TEST_F(ChatPageTest, TabColoursFollowTheUnreadMarkers)

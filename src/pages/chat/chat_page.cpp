@@ -20,6 +20,7 @@
 #include "pages/chat/chat_toolbar.h"
 #include "pages/chat/chat_view_adapter.h"
 #include "pages/chat/chatbot_dialog.h"
+#include "pages/chat/colour_palette.h"
 #include "pages/chat/connection_bar.h"
 #include "pages/chat/find_bar.h"
 #include "pages/chat/input_dialog.h"
@@ -122,6 +123,8 @@ void ChatPage::BuildLayout()
     m_send->setFocusPolicy(Qt::NoFocus);
     m_suggestions = new SuggestionList(this);
     m_dialog = new InputDialog(this);
+    m_palette = new ColourPalette(this);
+    connect(m_palette, &ColourPalette::Picked, this, &ChatPage::InsertColour);
     m_aiDialog = new ChatbotDialog(m_viewModel->Chatbot(), this);
 
     const int namesWidth = fontMetrics().averageCharWidth() * kNamesPaneCharacters;
@@ -197,7 +200,11 @@ ChatToolbar* ChatPage::BuildToolbar(const QString& name, bool channel, bool quer
                                       {kColorText, "ColorButton", FormatCode::Color}};
     for (const Format& format : kFormats) {
         QToolButton* button = bar->AddButton(Caption(format.caption), QLatin1String(format.name),
-                                             [this, code = format.code] { InsertCode(code); });
+                                             [this, bar, code = format.code] {
+                                                 if (code != FormatCode::Color) return InsertCode(code);
+                                                 m_palette->OpenBelow(bar->Button(QStringLiteral("ColorButton")),
+                                                                      m_viewModel->IsDark());
+                                             });
         QFont font = button->font();
         font.setBold(format.code == FormatCode::Bold);
         font.setItalic(format.code == FormatCode::Italics);
@@ -374,7 +381,19 @@ void ChatPage::SubmitInput()
 
 void ChatPage::InsertCode(FormatCode code)
 {
-    const InputEdit edit = m_viewModel->InsertCode(m_input->text().toStdU16String(), m_input->cursorPosition(), code);
+    const std::u16string open(1, static_cast<char16_t>(code));
+    ApplyFormat(open, open);
+}
+
+void ChatPage::InsertColour(int foreground, int background)
+{
+    ApplyFormat(ColourCode(foreground, background), std::u16string(1, static_cast<char16_t>(FormatCode::Color)));
+}
+
+void ChatPage::ApplyFormat(const std::u16string& open, const std::u16string& close)
+{
+    const InputEdit edit = pages::ApplyFormat(m_input->text().toStdU16String(), m_input->selectionStart(),
+                                              m_input->selectionEnd(), open, close);
     m_input->setText(QString::fromStdU16String(edit.text));
     m_input->setCursorPosition(edit.caret);
     m_input->deselect();

@@ -34,6 +34,7 @@ class TopicBar;
 namespace parlix::pages {
 
 class ChatInputBox;
+class ColourPalette;
 class ChatToolbar;
 class ChatbotDialog;
 class ChatViewAdapter;
@@ -76,7 +77,11 @@ public:
 
     // The operations of the page's controls.
     void SubmitInput();
+    // A formatting button: its code at the caret, or around the selected text.
     void InsertCode(FormatCode code);
+    // A palette pick: the colour code at the caret, or around the selected text.
+    void InsertColour(int foreground, int background);
+    ColourPalette* Palette() const { return m_palette; }
     void SaveLog();
 
     render_qt::ChatTextView* ChatArea() const { return m_chat; }
@@ -113,6 +118,7 @@ private:
     void ShowWindowKind();
     void ShowTabs();
     void ShowNames();
+    void ApplyFormat(const std::u16string& open, const std::u16string& close);
     void ShowNamesWidth();
     void ShowConnectionState();
     void ShowConnectionNote();
@@ -160,6 +166,7 @@ private:
     QPushButton* m_send = nullptr;
     SuggestionList* m_suggestions = nullptr;
     InputDialog* m_dialog = nullptr;
+    ColourPalette* m_palette = nullptr;
     ChatbotDialog* m_aiDialog = nullptr;
     QMenu* m_nickMenu = nullptr;
 };

@@ -119,10 +119,12 @@ public:
     // Raises a property (UI thread).
     void Raise(std::string_view name) const;
 
+    // Whether the dark theme is in effect (the colour palette paints its swatches by it).
+    bool IsDark() const;
+
 private:
     bool HasValidConnection() const;
     engine::IRCWINDOWBASE* SelectedWindow() const;
-    bool IsDark() const;
 
     std::unique_ptr<engine::ChatPageModel> m_page;
     commands::NickListActions m_nickActions;
