@@ -24,6 +24,7 @@ inline constexpr std::string_view kKeepLogs = "KeepLogs";          // "1" append
 inline constexpr std::string_view kNotifications = "Notifications";  // "0" raises no desktop notifications
 inline constexpr std::string_view kHighlightWords = "HighlightWords";  // words besides the nick that mark a message
 inline constexpr std::string_view kQuitReason = "QuitReason";      // the reason QUIT gives when none is typed
+inline constexpr std::string_view kAskBeforeQuit = "AskBeforeQuit";  // "0": close without asking about connections
 inline constexpr std::string_view kPasteLines = "PasteLines";      // more lines than this at once are confirmed first
 
 // Children of the root.

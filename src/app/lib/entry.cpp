@@ -112,6 +112,8 @@ int RunParlix(int argc, char** argv)
         TerminationSignals termination;
         // A signal ends the program the same way as closing the window, so the save below runs.
         QObject::connect(&termination, &TerminationSignals::Requested, &qtApplication, [] {
+            // Nobody may be there to answer a question.
+            MainWindow::CloseWithoutAsking();
             QApplication::closeAllWindows();
             QApplication::quit();
         });

@@ -5,8 +5,11 @@
 #include "app/lib/window_table.h"
 #include "controls/plain_text.h"
 #include "dcc/files_list.h"
+#include "engine/protocol/utf_text.h"
+#include "engine/session/quit_sessions.h"
 #include "engine/session/server.h"
 #include "engine/session/session_list.h"
+#include "engine/session/ui_services.h"
 #include "logs/chat_logs.h"
 #include "pages/chat/chat_page.h"
 #include "pages/files/files_page.h"
@@ -17,9 +20,11 @@
 #include "pages/settings/settings_page.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
+#include "settings/ui_messages.h"
 #include "settings/ui_strings.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -94,6 +99,39 @@ MainWindow::~MainWindow()
     for (const auto& [session, page] : m_chatPages) {
         engine::RemoveSession(session);
     }
+}
+
+std::vector<std::shared_ptr<engine::SERVER>> MainWindow::ConnectedSessions() const
+{
+    std::vector<std::shared_ptr<engine::SERVER>> connected;
+    for (const auto& [key, page] : m_chatPages) {
+        if (page && page->Session() && page->Session()->IsConnected()) connected.push_back(page->Session());
+    }
+    return connected;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    const auto connected = ConnectedSessions();
+    const bool ask = !s_closeWithoutAsking && settings::ReadRootInt(settings::keys::kAskBeforeQuit, 1) != 0;
+    if (!connected.empty() && ask) {
+        bool optedOut = false;
+        const std::u16string question = settings::FormatUiMessage(
+            settings::UiMessage::QuitWithSessions, {engine::ToUtf16(std::to_string(connected.size()))});
+        const bool yes = m_services.ui.AskYesNoWithOptOut(
+            u"Parlix", question, settings::FormatUiMessage(settings::UiMessage::DoNotAskAgain), optedOut);
+        if (!yes) {
+            event->ignore();
+            return;
+        }
+        if (optedOut) {
+            settings::WriteRootInt(settings::keys::kAskBeforeQuit, 0);
+            settings::SaveSettings();
+        }
+    }
+    // Every server hears the QUIT within one second in all; the pages then close without waiting.
+    engine::QuitSessions(connected);
+    QMainWindow::closeEvent(event);
 }
 
 void MainWindow::BuildLayout()

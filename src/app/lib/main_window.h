@@ -69,6 +69,11 @@ public:
     // The chat page of an open session of this window, or null.
     pages::ChatPage* ChatPageFor(const engine::SERVER* session) const;
 
+    // Closing asks first while sessions of this window are connected (unless the user said not
+    // to ask again), then leaves every server of the window at once. A termination signal
+    // closes without asking.
+    static void CloseWithoutAsking() { s_closeWithoutAsking = true; }
+
     // Shows what the navigation entry with this tag names; unknown tags change nothing.
     void Navigate(std::u16string_view tag);
     // Shows a new settings page.
@@ -95,7 +100,13 @@ public:
     void ApplyLetterSizeToPages(int size);
     void ApplyTimeColumnToPages();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    // The sessions of this window that are connected now.
+    std::vector<std::shared_ptr<engine::SERVER>> ConnectedSessions() const;
+
     void BuildLayout();
     void ShowPage(QWidget* page);
     void Show(std::string_view property);
@@ -108,6 +119,7 @@ private:
     void OnThemeButton();
 
     WindowServices m_services;
+    static inline bool s_closeWithoutAsking = false;
     MainWindowModel m_model;
     quintptr m_handle = 0;
     QListWidget* m_navigation = nullptr;

@@ -2,6 +2,7 @@
 #include "app/lib/qt_ui_services.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDesktopServices>
@@ -51,6 +52,20 @@ bool QtUiServices::AskYesNo(const std::u16string& title, const std::u16string& t
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+bool QtUiServices::AskYesNoWithOptOut(const std::u16string& title, const std::u16string& text,
+                                      const std::u16string& optOut, bool& optedOut)
+{
+    QMessageBox box(QMessageBox::Question, ToQt(title), ToQt(text), QMessageBox::Yes | QMessageBox::No, Owner());
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    auto* tick = new QCheckBox(ToQt(optOut), &box);
+    box.setCheckBox(tick);
+    const bool yes = box.exec() == QMessageBox::Yes;
+    optedOut = tick->isChecked();
+    return yes;
 }
 
 void QtUiServices::ShowMessage(const std::u16string& title, const std::u16string& text)

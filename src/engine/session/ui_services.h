@@ -14,6 +14,15 @@ public:
 
     // A yes/no question; "No" is the default button. True when the user answered yes.
     virtual bool AskYesNo(const std::u16string& title, const std::u16string& text) = 0;
+    // The same with a "Do not ask again" tick captioned optOut; optedOut tells whether the user
+    // ticked it. Services without such a tick ask the plain question.
+    virtual bool AskYesNoWithOptOut(const std::u16string& title, const std::u16string& text,
+                                    const std::u16string& optOut, bool& optedOut)
+    {
+        (void)optOut;
+        optedOut = false;
+        return AskYesNo(title, text);
+    }
     // A plain message with an OK button.
     virtual void ShowMessage(const std::u16string& title, const std::u16string& text) = 0;
     // The save-file dialog. filter is a Qt-style filter such as u"Text (*.txt)".

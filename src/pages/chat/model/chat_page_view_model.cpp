@@ -199,7 +199,15 @@ void ChatPageViewModel::CloseSelectedTab()
 {
     const std::vector<engine::ListItem> tabs = m_page->WindowList();
     const auto selected = static_cast<std::size_t>(m_page->SelectedTabIndex());
-    if (selected < tabs.size()) m_page->CloseTab(tabs[selected].Ptr);
+    if (selected >= tabs.size()) return;
+    // The server tab closes the whole session: a slip of the keys must not end a connection.
+    const bool serverTab = tabs[selected].Ptr == m_page->PageIdentity();
+    if (serverTab && Session() && Session()->IsConnected() && m_services) {
+        const std::u16string& name = Session()->displayName.empty() ? Session()->host : Session()->displayName;
+        const std::u16string question = settings::FormatUiMessage(settings::UiMessage::CloseConnectedSession, {name});
+        if (!m_services->AskYesNo(u"Parlix", question)) return;
+    }
+    m_page->CloseTab(tabs[selected].Ptr);
 }
 
 void ChatPageViewModel::SelectNextActive()

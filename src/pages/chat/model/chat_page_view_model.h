@@ -103,7 +103,8 @@ public:
     void SelectByKey(int index);
     // Ctrl+PgUp and Ctrl+PgDown: the tab step tabs away, wrapping around at either end.
     void StepTab(int step);
-    // Ctrl+W: closes the selected tab as its close button does.
+    // Ctrl+W: closes the selected tab as its close button does; the server tab of a connected
+    // session only after the user agreed.
     void CloseSelectedTab();
     // Alt+A: selects the window with the most unread activity (see NextActiveTab); nothing
     // happens when no other window has any.
