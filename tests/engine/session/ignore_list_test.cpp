@@ -120,9 +120,13 @@ TEST_P(IgnoreListTest, DropsTheIgnoredBeforeAnythingActs)
     const auto triggered = hooks.Triggered();
     EXPECT_EQ(std::find(triggered.begin(), triggered.end(), row.line) != triggered.end(), row.through);
     EXPECT_EQ(hooks.handOffs, row.handOffs);
-    // A CTCP answer would be queued before the client's PONG to this ping.
-    server.Send("PING :after\r\n");
-    server.WaitForLine("PONG");
+    // Answers go out in the order of the requests: once a later request from someone else is
+    // answered, an answer to the line would have been sent too.
+    server.Send(":zed!z@h PRIVMSG amy :\x01VERSION\x01\r\n");
+    ASSERT_TRUE(dispatcher.DrainUntil([&] {
+        const auto lines = server.Lines();
+        return std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("NOTICE zed"); });
+    }));
     const auto sent = server.Lines();
     const bool replied = !row.reply.empty() &&
                          std::any_of(sent.begin(), sent.end(), [&](const std::string& l) { return l.starts_with(row.reply); });
