@@ -178,8 +178,8 @@ void RunServerCommand(const LineContext& context, const ServerCommand& command)
                command);
 }
 
-// "/help [command]", "/ignore", "/unignore" and the server commands the client knows by name. True when one took the
-// line (text without its "/").
+// "/help [command]", "/ignore", "/unignore" and the server commands the client knows by name.
+// True when one took the line (text without its "/").
 bool RunKnownCommand(const LineContext& context, std::u16string_view text)
 {
     if (auto help = ParseHelpRequest(text)) {
