@@ -187,6 +187,60 @@ enum class UiMessage {
     ProxyBadAnswer,
     // %1 the proxy's address: the server's name, port or the login cannot be sent through it (%2 unused).
     ProxyNotUsable,
+    // The chat area's menu on an address: open it, copy it; on a channel: join it.
+    OpenLinkCaption,
+    CopyLinkCaption,
+    JoinChannelCaption,
+    // The servers page asks before edits would be lost: title, text (%1 the entry's name), and
+    // the button that drops them (Save and Cancel come from the string table).
+    UnsavedServerTitle,
+    UnsavedServerText,
+    DiscardCaption,
+    // The servers page: the tick under the favourite channels, the entry's own nick with its hint,
+    // and connecting the entry when the program starts.
+    JoinFavoritesCaption,
+    ServerNickCaption,
+    ServerNickPlaceholder,
+    ConnectAtStartCaption,
+    // The channel list: its columns, the filter's hint, the minimum-users box, and the count line
+    // (%1 channels shown of %2 received).
+    ChannelListChannelColumn,
+    ChannelListUsersColumn,
+    ChannelListTopicColumn,
+    ChannelListFilterPlaceholder,
+    ChannelListMinimumUsers,
+    ChannelListCount,
+    // A file offer dropped because its quoted file name is never closed; %1 the sender.
+    FileOfferMalformed,
+    // Further file offers are dropped: %1 the sender, %2 the most kept from one sender; then
+    // %1 the most kept in all.
+    FileOffersFromSenderDropped,
+    FileOffersDropped,
+    // The files page's button that removes the entries whose transfer ended.
+    FileClearEnded,
+    // What an entry of the files page says of an address that is not on the internet.
+    FileAddressLoopback,
+    FileAddressPrivate,
+    FileAddressLinkLocal,
+    FileAddressShared,
+    FileAddressReserved,
+    // Asked before accepting such an offer: %1 the sender, %2 the file name, %3 address:port,
+    // %4 what kind of address it is.
+    FileLocalOfferQuestion,
+    // The title of the save dialog of an offered file.
+    FileSaveNeverReplaces,
+    // How a transfer ended, in the server window and on its entry: %1 the file name, %2 the
+    // sender, then: %3 address:port; %3 the path, %4 why; %3 the size received, %4 the size
+    // announced, %5 the path; %3 the seconds, %4 the size received, %5 the path; %3 why, %4
+    // the size written, %5 the path; %3 the size announced, %4 the size kept, %5 the path.
+    FileEndNoConnection,
+    FileEndNoFile,
+    FileEndClosedEarly,
+    FileEndNothingArrived,
+    FileEndWriteFailed,
+    FileEndMoreThanAnnounced,
+    // The file name caption of that save dialog.
+    FileSaveNameCaption,
     // A client command that lacks a parameter: %1 its form ("/kick [#channel] nick [reason]").
     CommandUsage,
     // %1 a command that acts on a channel, typed outside one without naming one.
@@ -223,7 +277,7 @@ enum class UiMessage {
     ColourForeground,
     ColourBackground,
 };
-inline constexpr int kUiMessageCount = 126;
+inline constexpr int kUiMessageCount = 160;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

@@ -22,6 +22,15 @@ bool UiServicesFake::AskYesNoWithOptOut(const std::u16string& title, const std::
     return AskYesNo(title, text);
 }
 
+engine::SaveChoice UiServicesFake::AskSaveChanges(const std::u16string& title, const std::u16string& text)
+{
+    saveChangesQuestions.push_back({title, text});
+    if (saveChangesAnswers.empty()) return engine::SaveChoice::Cancel;
+    const engine::SaveChoice answer = saveChangesAnswers.front();
+    saveChangesAnswers.pop_front();
+    return answer;
+}
+
 void UiServicesFake::ShowMessage(const std::u16string& title, const std::u16string& text)
 {
     messages.push_back({title, text});
@@ -32,6 +41,20 @@ std::optional<std::u16string> UiServicesFake::AskSaveFile(const std::u16string& 
                                                           const std::u16string&)
 {
     saveDialogs.push_back({title, suggestedName});
+    saveDialogsNeverReplace.push_back(false);
+    return NextSaveAnswer();
+}
+
+std::optional<std::u16string> UiServicesFake::AskSaveNewFile(const std::u16string& title,
+                                                             const std::u16string& suggestedName)
+{
+    saveDialogs.push_back({title, suggestedName});
+    saveDialogsNeverReplace.push_back(true);
+    return NextSaveAnswer();
+}
+
+std::optional<std::u16string> UiServicesFake::NextSaveAnswer()
+{
     if (saveAnswers.empty()) {
         return std::nullopt;
     }

@@ -21,6 +21,8 @@ public:
 
     // Queued answers, used first in first out.
     std::deque<bool> yesNoAnswers;
+    // Answers to "save the changes?"; an empty queue cancels.
+    std::deque<engine::SaveChoice> saveChangesAnswers;
     std::deque<std::optional<std::u16string>> saveAnswers;
     // What OpenWithDesktop returns.
     bool openSucceeds = true;
@@ -28,7 +30,9 @@ public:
     // Records, in call order.
     std::vector<Question> questions;
     std::vector<Question> messages;
-    std::vector<Question> saveDialogs;  // title and suggested name
+    std::vector<Question> saveChangesQuestions;
+    std::vector<Question> saveDialogs;  // title and suggested name, of both kinds of dialog
+    std::vector<bool> saveDialogsNeverReplace;  // per dialog: the one for new files only
     std::vector<std::u16string> opened;
     std::vector<std::u16string> revealed;
 
@@ -38,11 +42,17 @@ public:
     bool AskYesNo(const std::u16string& title, const std::u16string& text) override;
     bool AskYesNoWithOptOut(const std::u16string& title, const std::u16string& text, const std::u16string& optOut,
                             bool& optedOut) override;
+    engine::SaveChoice AskSaveChanges(const std::u16string& title, const std::u16string& text) override;
     void ShowMessage(const std::u16string& title, const std::u16string& text) override;
     std::optional<std::u16string> AskSaveFile(const std::u16string& title, const std::u16string& suggestedName,
                                               const std::u16string& filter) override;
+    std::optional<std::u16string> AskSaveNewFile(const std::u16string& title,
+                                                 const std::u16string& suggestedName) override;
     bool OpenWithDesktop(const std::u16string& item) override;
     void RevealFile(const std::u16string& path) override;
+
+private:
+    std::optional<std::u16string> NextSaveAnswer();
 };
 
 }  // namespace parlix::test

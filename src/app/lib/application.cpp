@@ -1,6 +1,8 @@
 // Sets up the shared services, the theme and the main window; opens start-up links.
 #include "app/lib/application.h"
 
+#include "pages/servers/model/session_for_record.h"
+
 #include "app/lib/app_palette.h"
 #include "app/lib/main_window.h"
 #include "app/lib/system_language.h"
@@ -26,7 +28,9 @@
 #include <QIcon>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdio>
+#include <memory>
 
 namespace parlix::app {
 
@@ -60,11 +64,14 @@ Application::Application()
     m_notifications = std::make_unique<DesktopNotifications>(QDBusConnection::sessionBus());
     m_hooks.SetNotifications(m_notifications.get());
     // Every change of the files list (a new offer, a cancelled one) shows on the windows' badges.
-    dcc::SetListChanged([this] {
-        if (m_dispatcher.IsUiThread()) {
-            RefreshAllWindows();
-        } else {
-            m_dispatcher.Post([] { RefreshAllWindows(); });
+    // A burst of offers is one refresh once the burst was handled, not one per offer. The flag
+    // is shared with the posted task, which may run after this object is gone.
+    dcc::SetListChanged([this, queued = std::make_shared<std::atomic<bool>>(false)] {
+        if (!queued->exchange(true)) {
+            m_dispatcher.Post([queued] {
+                *queued = false;
+                RefreshAllWindows();
+            });
         }
     });
     // Chat logs start before the first session shows a line.
@@ -124,6 +131,11 @@ std::shared_ptr<engine::SERVER> SessionForLink(const IrcUrl& url)
 void Application::OpenLink(const IrcUrl& url)
 {
     m_window->OpenSession(SessionForLink(url));
+}
+
+void Application::ConnectAtStart()
+{
+    for (auto& session : pages::SessionsToStart()) m_window->OpenSession(std::move(session));
 }
 
 }  // namespace parlix::app

@@ -4,6 +4,7 @@
 #include "app/lib/application.h"
 #include "app/lib/command_line.h"
 #include "app/lib/main_window.h"
+#include "app/lib/stall_probe.h"
 #include "app/lib/system_language.h"
 #include "app/lib/termination_signals.h"
 #include "scripting/script_interrupts.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QStyleFactory>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -89,6 +91,9 @@ int RunParlix(int argc, char** argv)
     }
     // From here on a termination signal waits for the event loop, which ends the orderly way.
     TerminationSignals::Install();
+    // Past a file-size limit (ulimit -f) a write must fail, so a transfer or a save reports it and
+    // keeps what it wrote, instead of the signal ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     if (!PrepareDataFolder(commandLine)) {
         // Said in the desktop's language; there are no settings to choose another.
@@ -112,7 +117,7 @@ int RunParlix(int argc, char** argv)
         TerminationSignals termination;
         // A signal ends the program the same way as closing the window, so the save below runs.
         QObject::connect(&termination, &TerminationSignals::Requested, &qtApplication, [] {
-            // Nobody may be there to answer a question.
+            // Nobody is there to answer a question about unsaved edits or connected servers.
             MainWindow::CloseWithoutAsking();
             QApplication::closeAllWindows();
             QApplication::quit();
@@ -120,9 +125,11 @@ int RunParlix(int argc, char** argv)
         // A script still running (a PowerShell child the UI thread waits for, an endless trigger
         // script) must not keep the program from ending once its window is gone.
         QObject::connect(&qtApplication, &QGuiApplication::lastWindowClosed, [] { scripting::InterruptAllScripts(); });
+        application.ConnectAtStart();
         if (commandLine.url) {
             application.OpenLink(*commandLine.url);
         }
+        const auto stallProbe = StallProbe::FromEnvironment();
         QApplication::exec();
     }
     settings::SaveSettings();

@@ -1,6 +1,8 @@
 // Builds the main window, keeps its navigation in step with the open sessions, shows pages.
 #include "app/lib/main_window.h"
 
+#include "app/lib/application.h"
+#include "app/lib/irc_url.h"
 #include "app/lib/navigation_icons.h"
 #include "app/lib/window_table.h"
 #include "controls/plain_text.h"
@@ -43,6 +45,7 @@ namespace {
 
 constexpr int kTagRole = Qt::UserRole;
 constexpr int kNavigationWidth = 230;
+constexpr int kBadgeMost = 99;  // the largest count the files badge writes out
 const QString kSettingsTag = QStringLiteral("Settings");
 
 QString ToQt(std::u16string_view text)
@@ -110,29 +113,6 @@ std::vector<std::shared_ptr<engine::SERVER>> MainWindow::ConnectedSessions() con
     return connected;
 }
 
-void MainWindow::closeEvent(QCloseEvent* event)
-{
-    const auto connected = ConnectedSessions();
-    const bool ask = !s_closeWithoutAsking && settings::ReadRootInt(settings::keys::kAskBeforeQuit, 1) != 0;
-    if (!connected.empty() && ask) {
-        bool optedOut = false;
-        const std::u16string question = settings::FormatUiMessage(
-            settings::UiMessage::QuitWithSessions, {engine::ToUtf16(std::to_string(connected.size()))});
-        const bool yes = m_services.ui.AskYesNoWithOptOut(
-            u"Parlix", question, settings::FormatUiMessage(settings::UiMessage::DoNotAskAgain), optedOut);
-        if (!yes) {
-            event->ignore();
-            return;
-        }
-        if (optedOut) {
-            settings::WriteRootInt(settings::keys::kAskBeforeQuit, 0);
-            settings::SaveSettings();
-        }
-    }
-    // Every server hears the QUIT within one second in all; the pages then close without waiting.
-    engine::QuitSessions(connected);
-    QMainWindow::closeEvent(event);
-}
 
 void MainWindow::BuildLayout()
 {
@@ -249,9 +229,56 @@ pages::ChatPage* MainWindow::ChatPageFor(const engine::SERVER* session) const
     return found == m_chatPages.end() ? nullptr : found->second.data();
 }
 
-void MainWindow::ShowPage(QWidget* page)
+namespace {
+
+bool g_closeWithoutAsking = false;
+
+}  // namespace
+
+void MainWindow::CloseWithoutAsking()
+{
+    g_closeWithoutAsking = true;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (!g_closeWithoutAsking && ShownPage() == m_serversPage && !m_serversPage->MayLeave()) {
+        event->ignore();
+        return;
+    }
+    if (!MayCloseConnections()) {
+        event->ignore();
+        return;
+    }
+    // Every server hears the QUIT within one second in all; the pages then close without waiting.
+    engine::QuitSessions(ConnectedSessions());
+    QMainWindow::closeEvent(event);
+}
+
+bool MainWindow::MayCloseConnections()
+{
+    const auto connected = ConnectedSessions();
+    const bool ask = !g_closeWithoutAsking && settings::ReadRootInt(settings::keys::kAskBeforeQuit, 1) != 0;
+    if (connected.empty() || !ask) return true;
+    bool optedOut = false;
+    const std::u16string question = settings::FormatUiMessage(
+        settings::UiMessage::QuitWithSessions, {engine::ToUtf16(std::to_string(connected.size()))});
+    const bool yes = m_services.ui.AskYesNoWithOptOut(
+        u"Parlix", question, settings::FormatUiMessage(settings::UiMessage::DoNotAskAgain), optedOut);
+    if (yes && optedOut) {
+        settings::WriteRootInt(settings::keys::kAskBeforeQuit, 0);
+        settings::SaveSettings();
+    }
+    return yes;
+}
+
+bool MainWindow::ShowPage(QWidget* page)
 {
     QWidget* previous = m_contentFrame->currentWidget();
+    if (previous == m_serversPage && page != m_serversPage && !m_serversPage->MayLeave()) {
+        SyncNavigationSelection();
+        return false;
+    }
     if (m_contentFrame->indexOf(page) < 0) {
         m_contentFrame->addWidget(page);
     }
@@ -265,6 +292,7 @@ void MainWindow::ShowPage(QWidget* page)
         previous->deleteLater();
     }
     SyncNavigationSelection();
+    return true;
 }
 
 void MainWindow::Navigate(std::u16string_view tag)
@@ -286,6 +314,7 @@ void MainWindow::Navigate(std::u16string_view tag)
 
 void MainWindow::ShowSettings()
 {
+    if (!LeaveServersPage()) return;
     auto* page = new pages::SettingsPage([](int size) { ApplyLetterSize(size); }, m_contentFrame);
     page->Model().SetTimeColumnApplier([] { ApplyTimeColumn(); });
     page->Model().SetKeepLogsApplier([] { logs::ApplyChatLogSetting(); });
@@ -294,6 +323,7 @@ void MainWindow::ShowSettings()
 
 pages::ScriptsPage* MainWindow::ShowScripts()
 {
+    if (!LeaveServersPage()) return nullptr;
     auto* page = new pages::ScriptsPage(m_services.ui, m_contentFrame);
     ShowPage(page);
     return page;
@@ -301,9 +331,17 @@ pages::ScriptsPage* MainWindow::ShowScripts()
 
 pages::FilesPage* MainWindow::ShowFiles()
 {
+    if (!LeaveServersPage()) return nullptr;
     auto* page = new pages::FilesPage(m_services.ui, m_services.dispatcher, m_contentFrame);
     ShowPage(page);
     return page;
+}
+
+bool MainWindow::LeaveServersPage()
+{
+    if (ShownPage() != m_serversPage || m_serversPage->MayLeave()) return true;
+    SyncNavigationSelection();
+    return false;
 }
 
 void MainWindow::ShowServers()
@@ -317,6 +355,10 @@ pages::ChatPage* MainWindow::OpenSession(std::shared_ptr<engine::SERVER> session
     engine::SERVER* key = session.get();
     auto* page = new pages::ChatPage(m_services.dispatcher, m_services.hooks, session, m_contentFrame);
     page->SetSessionClosedHandler([this, key] { OnSessionClosed(key); });
+    // An irc:// address in the chat opens its server here, as the same address given at start does.
+    page->SetIrcLinkOpener([this](const QString& text) {
+        if (const std::optional<IrcUrl> url = ParseIrcUrl(text.toStdString())) OpenSession(SessionForLink(*url));
+    });
     m_chatPages[key] = page;
     engine::AddSession(std::move(session));
     ShowPage(page);
@@ -417,7 +459,10 @@ void MainWindow::ShowNavigationIcons()
 void MainWindow::ShowBadge()
 {
     m_badge->setVisible(m_model.ShowBadge());
-    m_badge->setText(QString::number(m_model.BadgeValue()));
+    // The pane is narrow: beyond two digits the badge says "99+" and its tooltip the count.
+    const int value = m_model.BadgeValue();
+    m_badge->setText(value > kBadgeMost ? QStringLiteral("%1+").arg(kBadgeMost) : QString::number(value));
+    m_badge->setToolTip(QString::number(value));
 }
 
 void MainWindow::SyncNavigationSelection()

@@ -69,11 +69,6 @@ public:
     // The chat page of an open session of this window, or null.
     pages::ChatPage* ChatPageFor(const engine::SERVER* session) const;
 
-    // Closing asks first while sessions of this window are connected (unless the user said not
-    // to ask again), then leaves every server of the window at once. A termination signal
-    // closes without asking.
-    static void CloseWithoutAsking() { s_closeWithoutAsking = true; }
-
     // Shows what the navigation entry with this tag names; unknown tags change nothing.
     void Navigate(std::u16string_view tag);
     // Shows a new settings page.
@@ -95,20 +90,33 @@ public:
     // Adds a button to the row of page buttons, before the files badge.
     void AddPageButton(QPushButton* button);
 
+    // From now on closing a window asks nothing (the program ends on a signal).
+    static void CloseWithoutAsking();
+
     // Called through the window table.
     void ApplyThemeToPages();
     void ApplyLetterSizeToPages(int size);
     void ApplyTimeColumnToPages();
 
 protected:
+    // Unsaved edits of the servers page are saved, dropped or keep the window open, as the user
+    // says; then, while sessions of this window are connected, closing asks (unless the user
+    // said not to ask again) and leaves every server of the window at once.
     void closeEvent(QCloseEvent* event) override;
 
 private:
     // The sessions of this window that are connected now.
     std::vector<std::shared_ptr<engine::SERVER>> ConnectedSessions() const;
+    // Asks whether connected sessions may be closed; true without asking when none is
+    // connected, when the user said not to ask again, or when the program ends on a signal.
+    bool MayCloseConnections();
 
     void BuildLayout();
-    void ShowPage(QWidget* page);
+    // Shows page; false (and nothing changes) when the servers page is left and the user wants
+    // to stay with its unsaved edits.
+    bool ShowPage(QWidget* page);
+    // Asks the servers page, when it is shown, whether it may be left; false: stay.
+    bool LeaveServersPage();
     void Show(std::string_view property);
     void ShowNavigation();
     void ShowNavigationIcons();
@@ -119,7 +127,6 @@ private:
     void OnThemeButton();
 
     WindowServices m_services;
-    static inline bool s_closeWithoutAsking = false;
     MainWindowModel m_model;
     quintptr m_handle = 0;
     QListWidget* m_navigation = nullptr;

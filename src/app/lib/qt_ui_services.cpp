@@ -1,6 +1,8 @@
 // Qt message boxes, the save dialog, the desktop's opener and the file manager's "show item".
 #include "app/lib/qt_ui_services.h"
 
+#include "settings/ui_messages.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDBusConnection>
@@ -9,11 +11,18 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
+
+#include "settings/ui_messages.h"
+#include "settings/ui_strings.h"
 
 namespace parlix::app {
 
 namespace {
+
+constexpr int kCancelText = 5;
+constexpr int kSaveText = 9;
 
 QString ToQt(const std::u16string& text)
 {
@@ -68,6 +77,21 @@ bool QtUiServices::AskYesNoWithOptOut(const std::u16string& title, const std::u1
     return yes;
 }
 
+engine::SaveChoice QtUiServices::AskSaveChanges(const std::u16string& title, const std::u16string& text)
+{
+    QMessageBox box(QMessageBox::Question, ToQt(title), ToQt(text), QMessageBox::NoButton, Owner());
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* save = box.addButton(ToQt(settings::txt(kSaveText)), QMessageBox::AcceptRole);
+    QPushButton* discard =
+        box.addButton(ToQt(settings::FormatUiMessage(settings::UiMessage::DiscardCaption)), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(ToQt(settings::txt(kCancelText)), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save) return engine::SaveChoice::Save;
+    return box.clickedButton() == discard ? engine::SaveChoice::Discard : engine::SaveChoice::Cancel;
+}
+
 void QtUiServices::ShowMessage(const std::u16string& title, const std::u16string& text)
 {
     QMessageBox box(QMessageBox::NoIcon, ToQt(title), ToQt(text), QMessageBox::Ok, Owner());
@@ -85,6 +109,25 @@ std::optional<std::u16string> QtUiServices::AskSaveFile(const std::u16string& ti
         return std::nullopt;
     }
     return path.toStdU16String();
+}
+
+std::optional<std::u16string> QtUiServices::AskSaveNewFile(const std::u16string& title,
+                                                           const std::u16string& suggestedName)
+{
+    QFileDialog dialog(Owner(), ToQt(title));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The caller never writes over a file: a "replace?" question would promise what then does
+    // not happen. The title says how it is instead.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // Said beside the name as well: not every desktop shows a dialog's title.
+    dialog.setLabelText(QFileDialog::FileName,
+                        QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::FileSaveNameCaption)));
+    dialog.selectFile(ToQt(suggestedName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().constFirst().toStdU16String();
 }
 
 QUrl DesktopUrlFor(const QString& item)

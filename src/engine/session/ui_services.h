@@ -6,6 +6,9 @@
 
 namespace parlix::engine {
 
+// The answers to "save the changes?".
+enum class SaveChoice { Save, Discard, Cancel };
+
 // Implemented by the Qt layer (message boxes, file dialogs, the desktop's "open" and file
 // manager); tests script the answers. Every call is made on the UI thread.
 class UiServices {
@@ -23,6 +26,9 @@ public:
         optedOut = false;
         return AskYesNo(title, text);
     }
+    // Save / Discard / Cancel about changes that would be lost; "Save" is the default button and
+    // closing the dialog cancels.
+    virtual SaveChoice AskSaveChanges(const std::u16string& title, const std::u16string& text) = 0;
     // A plain message with an OK button.
     virtual void ShowMessage(const std::u16string& title, const std::u16string& text) = 0;
     // The save-file dialog. filter is a Qt-style filter such as u"Text (*.txt)".
@@ -30,6 +36,11 @@ public:
     virtual std::optional<std::u16string> AskSaveFile(const std::u16string& title,
                                                       const std::u16string& suggestedName,
                                                       const std::u16string& filter) = 0;
+    // The save-file dialog for a file that is only ever created, never written over: title says
+    // so, and choosing an existing file asks nothing about replacing it (the caller refuses it).
+    // Returns the chosen path, or nothing when the user cancelled.
+    virtual std::optional<std::u16string> AskSaveNewFile(const std::u16string& title,
+                                                         const std::u16string& suggestedName) = 0;
     // Hands one item (a URL, a path or any text) to the desktop to open, never to a shell.
     // False when the desktop could not open it.
     virtual bool OpenWithDesktop(const std::u16string& item) = 0;
