@@ -24,6 +24,9 @@ inline constexpr std::string_view kScrollbackLines = "ScrollbackLines";  // line
 inline constexpr std::string_view kKeepLogs = "KeepLogs";          // "1" appends every shown line to a log file
 inline constexpr std::string_view kNotifications = "Notifications";  // "0" raises no desktop notifications
 inline constexpr std::string_view kHighlightWords = "HighlightWords";  // words besides the nick that mark a message
+inline constexpr std::string_view kQuitReason = "QuitReason";      // the reason QUIT gives when none is typed
+inline constexpr std::string_view kAskBeforeQuit = "AskBeforeQuit";  // "0": close without asking about connections
+inline constexpr std::string_view kPasteLines = "PasteLines";      // more lines than this at once are confirmed first
 
 // Children of the root.
 inline constexpr std::string_view kNickElement = "Nick";
@@ -68,6 +71,8 @@ inline constexpr int kDefaultSendBurst = 5;
 inline constexpr int kDefaultSendInterval = 2000;
 inline constexpr int kDefaultHistoryLines = 100;
 inline constexpr int kDefaultScrollbackLines = 0;
+inline constexpr std::u16string_view kDefaultQuitReason = u"Leaving";
+inline constexpr int kDefaultPasteLines = 2;
 
 // The ranges a value must lie in to be used; outside them the default above is used instead.
 inline constexpr int kLowestPort = 1;
@@ -87,5 +92,9 @@ inline constexpr int kLongestSendInterval = 60000;
 // lines go once more are stored.
 inline constexpr int kFewestScrollbackLines = 0;
 inline constexpr int kMostScrollbackLines = 100'000'000;
+// A paste of more lines than this is confirmed before it is sent; at least one line goes out
+// unasked, and a limit above 1000 would never ask about any paste a person makes.
+inline constexpr int kFewestPasteLines = 1;
+inline constexpr int kMostPasteLines = 1000;
 
 }  // namespace parlix::settings::keys

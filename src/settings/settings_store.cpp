@@ -276,6 +276,18 @@ std::u16string ReadKickReason()
     return reason.empty() ? std::u16string(keys::kDefaultKickReason) : reason;
 }
 
+std::u16string ReadQuitReason()
+{
+    std::u16string reason = ReadRootText(keys::kQuitReason);
+    return reason.empty() ? std::u16string(keys::kDefaultQuitReason) : reason;
+}
+
+int ReadPasteLines()
+{
+    return ReadRootIntInRange(keys::kPasteLines, keys::kFewestPasteLines, keys::kMostPasteLines,
+                              keys::kDefaultPasteLines);
+}
+
 std::u16string ReadHighlightWords()
 {
     return ReadRootText(keys::kHighlightWords);

@@ -15,6 +15,7 @@
 #include "engine/session/inbound_handling.h"
 #include "engine/session/outgoing_queue.h"
 #include "engine/session/protocol_line.h"
+#include "engine/session/quit_sessions.h"
 #include "engine/session/session_hooks.h"
 #include "engine/session/session_list.h"
 #include "engine/session/session_thread.h"
@@ -209,7 +210,7 @@ void ChatPageModel::SendQuit()
     if (!outgoing || !m_session->IsConnected()) return;
     // Behind what the user sent last, so a parting message still goes out, and bounded, so a
     // server that stopped reading cannot hold the window.
-    if (outgoing->Finish("QUIT") == AppendResult::Queued) outgoing->WaitUntilWritten(kQuitWait);
+    if (outgoing->Finish(QuitLine()) == AppendResult::Queued) outgoing->WaitUntilWritten(kQuitWait);
 }
 
 void ChatPageModel::JoinSessionThread()

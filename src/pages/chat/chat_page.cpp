@@ -22,6 +22,7 @@
 #include "pages/chat/chat_toolbar.h"
 #include "pages/chat/chat_view_adapter.h"
 #include "pages/chat/chatbot_dialog.h"
+#include "pages/chat/colour_palette.h"
 #include "pages/chat/connection_bar.h"
 #include "pages/chat/find_bar.h"
 #include "pages/chat/input_dialog.h"
@@ -125,6 +126,8 @@ void ChatPage::BuildLayout()
     m_send->setFocusPolicy(Qt::NoFocus);
     m_suggestions = new SuggestionList(this);
     m_dialog = new InputDialog(this);
+    m_palette = new ColourPalette(this);
+    connect(m_palette, &ColourPalette::Picked, this, &ChatPage::InsertColour);
     m_aiDialog = new ChatbotDialog(m_viewModel->Chatbot(), this);
     m_channelList = new ChannelListDialog(this);
 
@@ -196,7 +199,11 @@ ChatToolbar* ChatPage::BuildToolbar(const QString& name, bool channel, bool quer
                                       {kColorText, "ColorButton", FormatCode::Color}};
     for (const Format& format : kFormats) {
         QToolButton* button = bar->AddButton(Caption(format.caption), QLatin1String(format.name),
-                                             [this, code = format.code] { InsertCode(code); });
+                                             [this, bar, code = format.code] {
+                                                 if (code != FormatCode::Color) return InsertCode(code);
+                                                 m_palette->OpenBelow(bar->Button(QStringLiteral("ColorButton")),
+                                                                      m_viewModel->IsDark());
+                                             });
         QFont font = button->font();
         font.setBold(format.code == FormatCode::Bold);
         font.setItalic(format.code == FormatCode::Italics);
@@ -286,9 +293,9 @@ void ChatPage::BindControls()
         }
     });
 
-    connect(m_input, &QLineEdit::returnPressed, this, &ChatPage::SubmitInput);
+    connect(m_input, &ChatInputBox::returnPressed, this, &ChatPage::SubmitInput);
     connect(m_send, &QPushButton::clicked, this, &ChatPage::SubmitInput);
-    connect(m_input, &QLineEdit::textChanged, this, &ChatPage::OnInputTextChanged);
+    connect(m_input, &ChatInputBox::TextChanged, this, &ChatPage::OnInputTextChanged);
     m_input->SetKeyHandler([this](int key) { return OnInputKey(key); });
     connect(m_suggestions, &SuggestionList::Picked, this, [this](const QString& suggestion) {
         m_input->setText(suggestion);
@@ -373,13 +380,27 @@ void ChatPage::resizeEvent(QResizeEvent* event)
 void ChatPage::SubmitInput()
 {
     const QString text = m_input->text();
+    // Cleared before the lines run; a paste the user did not want sent comes back.
     m_input->clear();
-    m_viewModel->SubmitInput(text.toStdU16String());
+    m_viewModel->SetUiServices(m_services ? m_services : commands::CurrentDesktopServices());
+    if (!m_viewModel->SubmitInput(text.toStdU16String())) m_input->setText(text);
 }
 
 void ChatPage::InsertCode(FormatCode code)
 {
-    const InputEdit edit = m_viewModel->InsertCode(m_input->text().toStdU16String(), m_input->cursorPosition(), code);
+    const std::u16string open(1, static_cast<char16_t>(code));
+    ApplyFormat(open, open);
+}
+
+void ChatPage::InsertColour(int foreground, int background)
+{
+    ApplyFormat(ColourCode(foreground, background), std::u16string(1, static_cast<char16_t>(FormatCode::Color)));
+}
+
+void ChatPage::ApplyFormat(const std::u16string& open, const std::u16string& close)
+{
+    const InputEdit edit = pages::ApplyFormat(m_input->text().toStdU16String(), m_input->selectionStart(),
+                                              m_input->selectionEnd(), open, close);
     m_input->setText(QString::fromStdU16String(edit.text));
     m_input->setCursorPosition(edit.caret);
     m_input->deselect();
@@ -462,6 +483,7 @@ void ChatPage::ShowTabs()
 void ChatPage::ShowNames()
 {
     m_names->SetItems(m_viewModel->Names());
+    m_names->SetHeader(ToQt(m_viewModel->NamesHeader()));
 }
 
 void ChatPage::ShowNamesWidth()

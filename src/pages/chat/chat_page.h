@@ -35,6 +35,7 @@ namespace parlix::pages {
 
 class ChannelListDialog;
 class ChatInputBox;
+class ColourPalette;
 class ChatToolbar;
 class ChatbotDialog;
 class ChatViewAdapter;
@@ -83,7 +84,11 @@ public:
 
     // The operations of the page's controls.
     void SubmitInput();
+    // A formatting button: its code at the caret, or around the selected text.
     void InsertCode(FormatCode code);
+    // A palette pick: the colour code at the caret, or around the selected text.
+    void InsertColour(int foreground, int background);
+    ColourPalette* Palette() const { return m_palette; }
     void SaveLog();
 
     render_qt::ChatTextView* ChatArea() const { return m_chat; }
@@ -122,6 +127,7 @@ private:
     void ShowWindowKind();
     void ShowTabs();
     void ShowNames();
+    void ApplyFormat(const std::u16string& open, const std::u16string& close);
     void ShowNamesWidth();
     void ShowConnectionState();
     void ShowConnectionNote();
@@ -174,6 +180,7 @@ private:
     QPushButton* m_send = nullptr;
     SuggestionList* m_suggestions = nullptr;
     InputDialog* m_dialog = nullptr;
+    ColourPalette* m_palette = nullptr;
     ChatbotDialog* m_aiDialog = nullptr;
     ChannelListDialog* m_channelList = nullptr;
     QMenu* m_nickMenu = nullptr;
