@@ -437,6 +437,12 @@ void HttpTestServer::Serve(Connection& connection)
             head += "Connection: close\r\n";
         }
         head += "\r\n";
+        if (reply.trickle.count() > 0) {
+            if (!Trickle(connection, head + reply.body, reply.trickle) || !reply.contentLength || clientCloses) {
+                break;
+            }
+            continue;
+        }
         if (!connection.Send(head)) {
             break;
         }
@@ -463,6 +469,20 @@ HttpReply HttpTestServer::NextReply()
     const std::size_t index = std::min(m_nextReply, m_replies.size() - 1);
     ++m_nextReply;
     return m_replies[index];
+}
+
+bool HttpTestServer::Trickle(Connection& connection, std::string_view bytes, std::chrono::milliseconds pause)
+{
+    for (const char byte : bytes) {
+        if (!connection.Send(std::string_view(&byte, 1))) {
+            return false;
+        }
+        std::unique_lock lock(m_mutex);
+        if (m_changed.wait_for(lock, pause, [&] { return m_stopping; })) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool HttpTestServer::WaitForRelease()
