@@ -717,6 +717,7 @@ void ChatPageModel::DeliverReceived(const ReceivedBatch& batch)
     // markers; announcing that once per read spares the page a refresh per line. The observers
     // read the model when told, so they see every change all the same.
     m_delivering = true;
+    m_lineArrival = batch.Arrival();
     for (const auto& line : batch) {
         // A handler may close the session (a startup command can): the rest of the read goes
         // with it. closing is written on this thread only, so it is read without the lock.
@@ -734,6 +735,7 @@ void ChatPageModel::DeliverReceived(const ReceivedBatch& batch)
         HandleInbound(*this, line.message, batch.Text(line), m_freshNames);
     }
     m_lineTime.reset();
+    m_lineArrival.reset();
     m_delivering = false;
     if (std::exchange(m_windowListChanged, false)) RaisePropertyChanged("WindowList");
     if (std::exchange(m_namesChanged, false)) RaisePropertyChanged("Names");

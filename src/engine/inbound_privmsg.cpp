@@ -6,6 +6,7 @@
 
 #include "engine/chat_page_model.h"
 #include "engine/ctcp_action.h"
+#include "engine/chat_history.h"
 #include "engine/ctcp_reply.h"
 #include "engine/history_fetch.h"
 #include "engine/inbound_format.h"
@@ -127,7 +128,10 @@ void OnPrivmsg(const Context& c)
     }
 
     // The chatbot answers what was said to us, not what someone did.
-    if (privateMessage && !action && c.hooks != nullptr) c.hooks->HandOffPrivateMessage(c.page, sender, ToUtf8(text));
+    if (privateMessage && !action && c.hooks != nullptr) {
+        const bool live = !IsPlayedBack(m, c.page.CurrentLineTime(), c.page.CurrentArrival());
+        c.hooks->HandOffPrivateMessage(c.page, sender, ToUtf8(text), live);
+    }
 }
 
 }  // namespace parlix::engine::inbound

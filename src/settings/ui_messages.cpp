@@ -113,6 +113,16 @@ constexpr Table kEnglish = {
     u"This line is no longer there: its window was cleared.",
     u"Highlight words",
     u"Words besides your nick that highlight a message, separated by commas or spaces. Whole words only, any letter case.",
+    u"AI chatbot: %1 did not answer within %2 seconds; the request was given up.",
+    u"AI chatbot: the reply from %1 is larger than %2 MiB and was not read to its end.",
+    u"AI chatbot: the reply from %1 broke off before its end.",
+    u"AI chatbot: the reply from %1 is not JSON.",
+    u"AI chatbot: the reply from %1 is not valid UTF-8 text.",
+    u"AI chatbot: the reply from %1 holds no answer text.",
+    u"Time limit per request (seconds)",
+    u"AI chatbot not started: the address “%1” carries a user name or password. Enter the key in the Key field.",
+    u"AI chatbot not started: the address “%1” carries a secret in its parameter “%2”. Enter the key in the Key field.",
+    u"AI chatbot not started: the field “%1” holds a line break or another control character.",
 };
 
 constexpr Table kArabic = {
@@ -213,6 +223,16 @@ constexpr Table kArabic = {
     u"هذا السطر لم يعد موجودًا: مُسحت نافذته.",
     u"كلمات التمييز",
     u"كلمات غير اسمك المستعار تُبرز الرسالة، تفصل بينها فواصل أو مسافات. كلمات كاملة فقط، بأي حالة أحرف.",
+    u"روبوت الدردشة بالذكاء الاصطناعي: لم يرد %1 خلال %2 ثانية، فتم التخلي عن الطلب.",
+    u"روبوت الدردشة بالذكاء الاصطناعي: الرد من %1 أكبر من %2 ميبيبايت ولم تتم قراءته حتى نهايته.",
+    u"روبوت الدردشة بالذكاء الاصطناعي: انقطع الرد من %1 قبل نهايته.",
+    u"روبوت الدردشة بالذكاء الاصطناعي: الرد من %1 ليس بتنسيق JSON.",
+    u"روبوت الدردشة بالذكاء الاصطناعي: الرد من %1 ليس نصًا صالحًا بترميز UTF-8.",
+    u"روبوت الدردشة بالذكاء الاصطناعي: لا يحتوي الرد من %1 على نص إجابة.",
+    u"المهلة القصوى لكل طلب (بالثواني)",
+    u"لم يبدأ روبوت الدردشة بالذكاء الاصطناعي: يحتوي العنوان «%1» على اسم مستخدم أو كلمة مرور. أدخل المفتاح في حقل «المفتاح».",
+    u"لم يبدأ روبوت الدردشة بالذكاء الاصطناعي: يحتوي العنوان «%1» على سرّ في المعامل «%2». أدخل المفتاح في حقل «المفتاح».",
+    u"لم يبدأ روبوت الدردشة بالذكاء الاصطناعي: يحتوي الحقل «%1» على فاصل أسطر أو حرف تحكم آخر.",
 };
 
 constexpr Table kChinese = {
@@ -311,6 +331,16 @@ constexpr Table kChinese = {
     u"此行已不存在：其窗口已被清空。",
     u"高亮词",
     u"除昵称外使消息高亮的词，用逗号或空格分隔。只匹配完整的词，不区分大小写。",
+    u"AI 聊天机器人：%1 未在 %2 秒内回复，已放弃该请求。",
+    u"AI 聊天机器人：来自 %1 的回复超过 %2 MiB，未读取完。",
+    u"AI 聊天机器人：来自 %1 的回复在结束前中断了。",
+    u"AI 聊天机器人：来自 %1 的回复不是 JSON。",
+    u"AI 聊天机器人：来自 %1 的回复不是有效的 UTF-8 文本。",
+    u"AI 聊天机器人：来自 %1 的回复中没有回答文本。",
+    u"每个请求的时间限制（秒）",
+    u"AI 聊天机器人未启动：地址“%1”包含用户名或密码。请在“密钥”栏中输入密钥。",
+    u"AI 聊天机器人未启动：地址“%1”的参数“%2”中包含机密信息。请在“密钥”栏中输入密钥。",
+    u"AI 聊天机器人未启动：“%1”栏中包含换行符或其他控制字符。",
 };
 
 constexpr Table kGerman = {
@@ -413,6 +443,16 @@ constexpr Table kGerman = {
     u"Diese Zeile gibt es nicht mehr: Ihr Fenster wurde geleert.",
     u"Hervorhebungswörter",
     u"Wörter außer deinem Nick, die eine Nachricht hervorheben, getrennt durch Kommas oder Leerzeichen. Nur ganze Wörter, Groß- und Kleinschreibung egal.",
+    u"KI-Chatbot: %1 hat nicht innerhalb von %2 Sekunden geantwortet; die Anfrage wurde aufgegeben.",
+    u"KI-Chatbot: Die Antwort von %1 ist größer als %2 MiB und wurde nicht zu Ende gelesen.",
+    u"KI-Chatbot: Die Antwort von %1 brach vor ihrem Ende ab.",
+    u"KI-Chatbot: Die Antwort von %1 ist kein JSON.",
+    u"KI-Chatbot: Die Antwort von %1 ist kein gültiger UTF-8-Text.",
+    u"KI-Chatbot: Die Antwort von %1 enthält keinen Antworttext.",
+    u"Zeitlimit pro Anfrage (Sekunden)",
+    u"KI-Chatbot nicht gestartet: Die Adresse „%1“ enthält einen Benutzernamen oder ein Passwort. Geben Sie den Schlüssel im Feld „Schlüssel“ ein.",
+    u"KI-Chatbot nicht gestartet: Die Adresse „%1“ enthält im Parameter „%2“ ein Geheimnis. Geben Sie den Schlüssel im Feld „Schlüssel“ ein.",
+    u"KI-Chatbot nicht gestartet: Das Feld „%1“ enthält einen Zeilenumbruch oder ein anderes Steuerzeichen.",
 };
 
 constexpr Table kGreek = {
@@ -515,6 +555,16 @@ constexpr Table kGreek = {
     u"Αυτή η γραμμή δεν υπάρχει πια: το παράθυρό της καθαρίστηκε.",
     u"Λέξεις επισήμανσης",
     u"Λέξεις εκτός από το ψευδώνυμό σας που επισημαίνουν ένα μήνυμα, χωρισμένες με κόμματα ή κενά. Μόνο ολόκληρες λέξεις, χωρίς διάκριση πεζών-κεφαλαίων.",
+    u"Chatbot τεχνητής νοημοσύνης: ο %1 δεν απάντησε μέσα σε %2 δευτερόλεπτα· το αίτημα εγκαταλείφθηκε.",
+    u"Chatbot τεχνητής νοημοσύνης: η απάντηση από τον %1 είναι μεγαλύτερη από %2 MiB και δεν διαβάστηκε ως το τέλος.",
+    u"Chatbot τεχνητής νοημοσύνης: η απάντηση από τον %1 διακόπηκε πριν από το τέλος της.",
+    u"Chatbot τεχνητής νοημοσύνης: η απάντηση από τον %1 δεν είναι JSON.",
+    u"Chatbot τεχνητής νοημοσύνης: η απάντηση από τον %1 δεν είναι έγκυρο κείμενο UTF-8.",
+    u"Chatbot τεχνητής νοημοσύνης: η απάντηση από τον %1 δεν περιέχει κείμενο απάντησης.",
+    u"Χρονικό όριο ανά αίτημα (δευτερόλεπτα)",
+    u"Το chatbot τεχνητής νοημοσύνης δεν ξεκίνησε: η διεύθυνση «%1» περιέχει όνομα χρήστη ή κωδικό πρόσβασης. Εισαγάγετε το κλειδί στο πεδίο «Κλειδί».",
+    u"Το chatbot τεχνητής νοημοσύνης δεν ξεκίνησε: η διεύθυνση «%1» περιέχει μυστικό στην παράμετρο «%2». Εισαγάγετε το κλειδί στο πεδίο «Κλειδί».",
+    u"Το chatbot τεχνητής νοημοσύνης δεν ξεκίνησε: το πεδίο «%1» περιέχει αλλαγή γραμμής ή άλλον χαρακτήρα ελέγχου.",
 };
 
 constexpr Table kSpanish = {
@@ -617,6 +667,16 @@ constexpr Table kSpanish = {
     u"Esta línea ya no existe: su ventana se vació.",
     u"Palabras destacadas",
     u"Palabras además de tu apodo que destacan un mensaje, separadas por comas o espacios. Solo palabras completas, sin distinguir mayúsculas y minúsculas.",
+    u"Chatbot de IA: %1 no respondió en %2 segundos; se abandonó la solicitud.",
+    u"Chatbot de IA: la respuesta de %1 supera los %2 MiB y no se leyó hasta el final.",
+    u"Chatbot de IA: la respuesta de %1 se cortó antes de terminar.",
+    u"Chatbot de IA: la respuesta de %1 no es JSON.",
+    u"Chatbot de IA: la respuesta de %1 no es texto UTF-8 válido.",
+    u"Chatbot de IA: la respuesta de %1 no contiene ningún texto de respuesta.",
+    u"Tiempo máximo por solicitud (segundos)",
+    u"Chatbot de IA no iniciado: la dirección «%1» contiene un nombre de usuario o una contraseña. Escriba la clave en el campo «Clave».",
+    u"Chatbot de IA no iniciado: la dirección «%1» contiene un secreto en su parámetro «%2». Escriba la clave en el campo «Clave».",
+    u"Chatbot de IA no iniciado: el campo «%1» contiene un salto de línea u otro carácter de control.",
 };
 
 constexpr Table kFrench = {
@@ -720,6 +780,16 @@ constexpr Table kFrench = {
     u"Cette ligne n’existe plus : sa fenêtre a été vidée.",
     u"Mots en surbrillance",
     u"Mots en plus de votre pseudo qui mettent un message en surbrillance, séparés par des virgules ou des espaces. Mots entiers seulement, sans tenir compte de la casse.",
+    u"Chatbot IA : %1 n’a pas répondu dans les %2 secondes ; la requête a été abandonnée.",
+    u"Chatbot IA : la réponse de %1 dépasse %2 Mio et n’a pas été lue jusqu’au bout.",
+    u"Chatbot IA : la réponse de %1 s’est interrompue avant sa fin.",
+    u"Chatbot IA : la réponse de %1 n’est pas du JSON.",
+    u"Chatbot IA : la réponse de %1 n’est pas un texte UTF-8 valide.",
+    u"Chatbot IA : la réponse de %1 ne contient aucun texte de réponse.",
+    u"Délai maximal par requête (secondes)",
+    u"Chatbot IA non démarré : l’adresse « %1 » contient un nom d’utilisateur ou un mot de passe. Saisissez la clé dans le champ « Clé ».",
+    u"Chatbot IA non démarré : l’adresse « %1 » contient un secret dans son paramètre « %2 ». Saisissez la clé dans le champ « Clé ».",
+    u"Chatbot IA non démarré : le champ « %1 » contient un saut de ligne ou un autre caractère de contrôle.",
 };
 
 constexpr Table kRussian = {
@@ -821,6 +891,16 @@ constexpr Table kRussian = {
     u"Этой строки больше нет: её окно было очищено.",
     u"Слова для выделения",
     u"Слова помимо вашего ника, которые выделяют сообщение; разделяйте их запятыми или пробелами. Только целые слова, регистр не важен.",
+    u"ИИ-чат-бот: %1 не ответил за %2 с; запрос прерван.",
+    u"ИИ-чат-бот: ответ от %1 больше %2 МиБ и не был дочитан.",
+    u"ИИ-чат-бот: ответ от %1 оборвался, не дойдя до конца.",
+    u"ИИ-чат-бот: ответ от %1 не является JSON.",
+    u"ИИ-чат-бот: ответ от %1 не является корректным текстом UTF-8.",
+    u"ИИ-чат-бот: ответ от %1 не содержит текста ответа.",
+    u"Лимит времени на запрос (секунды)",
+    u"ИИ-чат-бот не запущен: адрес «%1» содержит имя пользователя или пароль. Введите ключ в поле «Ключ».",
+    u"ИИ-чат-бот не запущен: адрес «%1» содержит секрет в параметре «%2». Введите ключ в поле «Ключ».",
+    u"ИИ-чат-бот не запущен: поле «%1» содержит перевод строки или другой управляющий символ.",
 };
 
 constexpr Table kHindi = {
@@ -921,6 +1001,16 @@ constexpr Table kHindi = {
     u"यह पंक्ति अब नहीं है: इसकी विंडो साफ़ कर दी गई।",
     u"हाइलाइट शब्द",
     u"आपके निकनेम के अलावा वे शब्द जो किसी संदेश को हाइलाइट करते हैं, अल्पविराम या रिक्त स्थान से अलग। केवल पूरे शब्द, अक्षरों का केस मायने नहीं रखता।",
+    u"AI चैटबॉट: %1 ने %2 सेकंड के भीतर उत्तर नहीं दिया; अनुरोध छोड़ दिया गया।",
+    u"AI चैटबॉट: %1 से आया उत्तर %2 MiB से बड़ा है और अंत तक नहीं पढ़ा गया।",
+    u"AI चैटबॉट: %1 से आया उत्तर अपने अंत से पहले ही टूट गया।",
+    u"AI चैटबॉट: %1 से आया उत्तर JSON नहीं है।",
+    u"AI चैटबॉट: %1 से आया उत्तर मान्य UTF-8 टेक्स्ट नहीं है।",
+    u"AI चैटबॉट: %1 से आए उत्तर में कोई उत्तर-पाठ नहीं है।",
+    u"प्रति अनुरोध समय सीमा (सेकंड)",
+    u"AI चैटबॉट शुरू नहीं हुआ: पता “%1” में उपयोगकर्ता नाम या पासवर्ड है। कुंजी को “कुंजी” फ़ील्ड में दर्ज करें।",
+    u"AI चैटबॉट शुरू नहीं हुआ: पते “%1” के पैरामीटर “%2” में एक गुप्त मान है। कुंजी को “कुंजी” फ़ील्ड में दर्ज करें।",
+    u"AI चैटबॉट शुरू नहीं हुआ: फ़ील्ड “%1” में लाइन ब्रेक या कोई अन्य नियंत्रण वर्ण है।",
 };
 
 struct NumberedTable {

@@ -374,6 +374,12 @@ bool HttpTestServer::WaitForRequests(std::size_t count) const
     return m_changed.wait_for(lock, kSafetyBound, [&] { return m_requests.size() >= count; });
 }
 
+bool HttpTestServer::WaitForAbandonedReplies(std::size_t count) const
+{
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, kSafetyBound, [&] { return m_abandoned >= count; });
+}
+
 void HttpTestServer::AcceptLoop()
 {
     for (;;) {
@@ -475,6 +481,11 @@ bool HttpTestServer::Trickle(Connection& connection, std::string_view bytes, std
 {
     for (const char byte : bytes) {
         if (!connection.Send(std::string_view(&byte, 1))) {
+            {
+                std::lock_guard lock(m_mutex);
+                ++m_abandoned;
+            }
+            m_changed.notify_all();
             return false;
         }
         std::unique_lock lock(m_mutex);

@@ -84,6 +84,9 @@ public:
     // Waits until count requests arrived; false when they do not come within a safety bound
     // that only a broken client runs into.
     bool WaitForRequests(std::size_t count) const;
+    // Waits until count trickled replies were cut short because their client went away (it
+    // gave the request up); false when that does not happen within the safety bound.
+    bool WaitForAbandonedReplies(std::size_t count) const;
 
 private:
     struct Connection;
@@ -106,6 +109,7 @@ private:
     bool m_released = false;
     std::vector<HttpReply> m_replies;
     std::size_t m_nextReply = 0;
+    std::size_t m_abandoned = 0;
     std::vector<HttpRequest> m_requests;
     std::vector<std::unique_ptr<Connection>> m_connections;
     std::thread m_acceptThread;
