@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "engine/chat_page_model.h"
-#include "engine/server.h"
+#include "engine/session/chat_page_model.h"
+#include "engine/session/server.h"
 #include "settings/ui_messages.h"
 
 namespace parlix::commands {

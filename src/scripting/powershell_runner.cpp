@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/server.h"
-#include "engine/session_ui.h"
-#include "engine/utf_text.h"
+#include "engine/protocol/utf_text.h"
+#include "engine/session/server.h"
+#include "engine/session/session_ui.h"
 #include "scripting/automation_object.h"
 #include "scripting/script_interrupts.h"
 #include "scripting/script_output.h"

@@ -2,10 +2,10 @@
 #include "scripting/script_output.h"
 
 #include "commands/command_environment.h"
-#include "engine/chat_page_model.h"
-#include "engine/server.h"
-#include "engine/session_ui.h"
-#include "engine/ui_services.h"
+#include "engine/session/chat_page_model.h"
+#include "engine/session/server.h"
+#include "engine/session/session_ui.h"
+#include "engine/session/ui_services.h"
 
 namespace parlix::scripting {
 

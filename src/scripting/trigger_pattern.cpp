@@ -7,7 +7,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "engine/utf_text.h"
+#include "engine/protocol/utf_text.h"
 
 namespace parlix::scripting {
 

@@ -9,11 +9,11 @@
 #include "ai/service_answer.h"
 #include "ai/service_request.h"
 #include "commands/session_fixture.h"
-#include "engine/line_time.h"
-#include "engine/parse_line.h"
-#include "engine/received_batch.h"
-#include "engine/session_hooks.h"
-#include "engine/utf_text.h"
+#include "engine/protocol/parse_line.h"
+#include "engine/protocol/utf_text.h"
+#include "engine/session/received_batch.h"
+#include "engine/session/session_hooks.h"
+#include "engine/store/line_time.h"
 #include "support/http_test_server.h"
 
 namespace parlix::ai {

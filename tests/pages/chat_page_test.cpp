@@ -25,12 +25,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/chat_page_model.h"
-#include "engine/server.h"
-#include "engine/ui_dispatcher.h"
-#include "engine/utf_text.h"
 #include "commands/command_processor.h"
 #include "controls/resizer.h"
+#include "engine/protocol/utf_text.h"
+#include "engine/session/chat_page_model.h"
+#include "engine/session/server.h"
+#include "engine/session/ui_dispatcher.h"
 #include "pages/chat/chat_input_box.h"
 #include "pages/chat/chat_page.h"
 #include "pages/chat/chat_toolbar.h"
@@ -39,15 +39,15 @@
 #include "pages/chat/names_list_model.h"
 #include "pages/chat/names_pane.h"
 #include "pages/chat/suggestion_list.h"
+#include "pages/chat_page_fixture.h"
 #include "render/qt/chat_text_view.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
 #include "settings/ui_strings.h"
+#include "support/qt/event_loop_dispatcher.h"
 #include "support/scripted_irc_server.h"
 #include "support/temp_dir.h"
-#include "support/qt/event_loop_dispatcher.h"
 #include "support/ui_services_fake.h"
-#include "pages/chat_page_fixture.h"
 
 namespace parlix::pages {
 namespace {

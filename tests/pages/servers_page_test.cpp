@@ -2,7 +2,7 @@
 // selection, Add, Save, Delete with its confirmation, and Connect.
 #include "pages/servers/servers_page.h"
 
-#include "engine/server.h"
+#include "engine/session/server.h"
 #include "pages/servers/model/host_choice.h"
 #include "settings/data_folder.h"
 #include "settings/server_record.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "commands/session_fixture.h"
-#include "engine/server.h"
+#include "engine/session/server.h"
 #include "scripting/script_runners.h"
 #include "scripting/scripts_list.h"
 #include "scripting/trigger_check.h"

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "commands/script_run.h"
-#include "engine/utf_text.h"
+#include "engine/protocol/utf_text.h"
 #include "scripting/script_fixture.h"
 #include "scripting/script_interrupts.h"
 

@@ -1,7 +1,7 @@
 // UiServices with scripted answers and a record of every request, for tests of pages and commands.
 #pragma once
 
-#include "engine/ui_services.h"
+#include "engine/session/ui_services.h"
 
 #include <deque>
 #include <optional>

@@ -20,12 +20,12 @@
 #include <thread>
 
 #include "common/in_process_page.h"
-#include "engine/chat_page_model.h"
-#include "engine/chat_view.h"
-#include "engine/session_hooks.h"
-#include "engine/ui_dispatcher.h"
-#include "scripting/scripts_list.h"
+#include "engine/model/chat_view.h"
+#include "engine/session/chat_page_model.h"
+#include "engine/session/session_hooks.h"
+#include "engine/session/ui_dispatcher.h"
 #include "scripting/script_session_hooks.h"
+#include "scripting/scripts_list.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "engine/chat_page_model.h"
-#include "engine/server.h"
+#include "engine/session/chat_page_model.h"
+#include "engine/session/server.h"
 #include "pages/chat/chat_page.h"
 #include "pages/chat/chatbot_dialog.h"
 #include "pages/chat/find_bar.h"

@@ -1,7 +1,7 @@
 // The dialogs and desktop actions of the core, done with Qt message boxes, file dialogs and D-Bus.
 #pragma once
 
-#include "engine/ui_services.h"
+#include "engine/session/ui_services.h"
 
 #include <QPointer>
 #include <QWidget>

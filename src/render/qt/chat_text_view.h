@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/line_store.h"
+#include "engine/store/line_store.h"
 #include "render/line_element.h"
 #include "render/line_runs.h"
 #include "render/qt/layout_cache.h"

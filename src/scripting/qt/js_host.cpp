@@ -5,7 +5,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-#include "engine/server.h"
+#include "engine/session/server.h"
 #include "scripting/automation_object.h"
 #include "scripting/qt/js_automation.h"
 #include "scripting/script_interrupts.h"

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "engine/persistent_certificate.h"
-#include "engine/server.h"
-#include "engine/ui_services.h"
-#include "engine/utf_text.h"
+#include "engine/net/persistent_certificate.h"
+#include "engine/protocol/utf_text.h"
+#include "engine/session/server.h"
+#include "engine/session/ui_services.h"
 #include "pages/servers/model/host_choice.h"
 #include "pages/servers/model/servers_captions.h"
 #include "settings/settings_store.h"

@@ -1,7 +1,7 @@
 // The servers page as a view-model: the stored server list, the editor, and Add/Delete/Save/Connect.
 #pragma once
 
-#include "engine/list_item.h"
+#include "engine/model/list_item.h"
 #include "pages/servers/model/grid_length.h"
 #include "settings/server_record.h"
 
