@@ -194,7 +194,7 @@ void Chatbot::Worker::Answer(const std::string& message, const std::u16string& n
     const ServiceReply reply =
         Exchange(address, RequestPath(service, address.path, settings.model),
                  RequestHeaders(service, body.size(), settings.key), body,
-                 std::chrono::seconds(settings.requestTimeoutSeconds), stopped);
+                 std::chrono::seconds(std::max(settings.requestTimeoutSeconds, 1)), stopped);
     // Stop, or closing the page, cut the request short: nothing to tell.
     if (stopped) return;
     const std::u16string& host = address.host;

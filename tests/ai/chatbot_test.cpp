@@ -385,7 +385,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "the reply from 127.0.0.1 broke off before its end."},
         FailureCase{"JsonEndsBeforeItIsComplete", true, CutReply(R"({"choices":[{"message":{"content":"Hel)", false),
                     "the reply from 127.0.0.1 broke off before its end."},
-        FailureCase{"ChoicesNull", true, Reply(R"({"choices":null})"), "the reply from 127.0.0.1 holds no answer text."},
+        FailureCase{"ChoicesNull", true, Reply(R"({"choices":null})"),
+                    "the reply from 127.0.0.1 holds no answer text."},
         FailureCase{"ContentNotText", true, Reply(R"({"choices":[{"message":{"content":[1,2]}}]})"),
                     "the reply from 127.0.0.1 holds no answer text."},
         FailureCase{"AnswerOfControlsOnly", true, Reply(ChoicesReply("\\u0001\\u0001")),
@@ -506,7 +507,9 @@ TEST_P(ChatbotRefusalTest, SettingsThatWouldLeakOrInjectDoNotStart)
     EXPECT_FALSE(chatbot->Running());
     HandOffPrivateMessage(*page, u"bob", "hi", kLive);
     std::string expected = "\x03" "04AI chatbot not started: " + row.line;
-    if (const auto at = expected.find("PORT"); at != std::string::npos) expected.replace(at, 4, std::to_string(service.Port()));
+    if (const auto at = expected.find("PORT"); at != std::string::npos) {
+        expected.replace(at, 4, std::to_string(service.Port()));
+    }
     EXPECT_EQ(ServerLines(), Lines{expected});
     EXPECT_EQ(service.Connections(), 0u);
 }
@@ -525,8 +528,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"KeyInTheQuery", u"http://127.0.0.1:PORT/v1beta/models/m:generateContent?alt=json&key=sk-secret-42",
                     u"", u"",
                     "the address \xE2\x80\x9C" "http://127.0.0.1:PORT/v1beta/models/m:generateContent?alt=json&key=***"
-                    "\xE2\x80\x9D carries a secret in its parameter \xE2\x80\x9C" "key\xE2\x80\x9D. Enter the key in the "
-                    "Key field."},
+                    "\xE2\x80\x9D carries a secret in its parameter \xE2\x80\x9C" "key\xE2\x80\x9D. Enter the key "
+                    "in the Key field."},
         RefusalCase{"TokenInTheFragment", u"http://127.0.0.1:PORT/v1/chat#access_token=sk-secret-42", u"", u"",
                     "the address \xE2\x80\x9C" "http://127.0.0.1:PORT/v1/chat#access_token=***\xE2\x80\x9D carries a "
                     "secret in its parameter \xE2\x80\x9C" "access_token\xE2\x80\x9D. Enter the key in the Key field."},

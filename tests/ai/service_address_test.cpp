@@ -62,7 +62,8 @@ TEST(AddressSecrets, FoundAndMasked)
         std::u16string parameter;
         std::u16string masked;
     } cases[] = {
-        {"BuiltInEndpoint", u"https://api.anthropic.com/v1/messages", Kind::None, u"", u"https://api.anthropic.com/v1/messages"},
+        {"BuiltInEndpoint", u"https://api.anthropic.com/v1/messages", Kind::None, u"",
+         u"https://api.anthropic.com/v1/messages"},
         {"HarmlessQuery", u"https://h/v1/chat?api-version=2024-02-01&alt=json#top", Kind::None, u"",
          u"https://h/v1/chat?api-version=2024-02-01&alt=json#top"},
         {"UserAndPassword", u"https://me:sk-1@h:8443/v1", Kind::UserInfo, u"", u"https://***@h:8443/v1"},
@@ -80,11 +81,13 @@ TEST(AddressSecrets, FoundAndMasked)
          u"https://h/v1#access_token=***&state=x"},
         {"ClientSecret", u"https://h/v1?client_secret=c-1", Kind::Parameter, u"client_secret",
          u"https://h/v1?client_secret=***"},
-        {"Password", u"https://h/v1?password=p;user=me", Kind::Parameter, u"password", u"https://h/v1?password=***;user=me"},
+        {"Password", u"https://h/v1?password=p;user=me", Kind::Parameter, u"password",
+         u"https://h/v1?password=***;user=me"},
         {"Signature", u"https://h/v1?sig=s-1", Kind::Parameter, u"sig", u"https://h/v1?sig=***"},
         {"Authorization", u"https://h/v1?Authorization=Bearer%20sk-1", Kind::Parameter, u"Authorization",
          u"https://h/v1?Authorization=***"},
-        {"TwoSecretsBothMasked", u"https://u:p@h/v1?key=1&token=2", Kind::UserInfo, u"", u"https://***@h/v1?key=***&token=***"},
+        {"TwoSecretsBothMasked", u"https://u:p@h/v1?key=1&token=2", Kind::UserInfo, u"",
+         u"https://***@h/v1?key=***&token=***"},
         {"NameWithoutValue", u"https://h/v1?key", Kind::Parameter, u"key", u"https://h/v1?key"},
         {"WithoutScheme", u"sk-1@h/v1?key=1", Kind::UserInfo, u"", u"***@h/v1?key=***"},
         {"PlainText", u"my key is sk-1", Kind::None, u"", u"my key is sk-1"},

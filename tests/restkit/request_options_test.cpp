@@ -70,14 +70,18 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"LineEndAtTheEndDropped",
                    {u"A: 1\r\n", u"B: 2\n", u"Content-Type: x"},
                    Lines{"A: 1", "B: 2", "Content-Type: x", "Expect:"}},
-        HeaderCase{"HeaderInjectedThroughAValueRefused", {u"x-api-key: k\r\nHost: evil.example", u"A: 1"}, std::nullopt},
+        HeaderCase{"HeaderInjectedThroughAValueRefused", {u"x-api-key: k\r\nHost: evil.example", u"A: 1"},
+                   std::nullopt},
         HeaderCase{"LoneLineFeedInsideRefused", {u"Authorization: Bearer k\nX-Forwarded-For: 1.2.3.4"}, std::nullopt},
         HeaderCase{"LoneCarriageReturnInsideRefused", {u"x-api-key: k\rHost: evil.example"}, std::nullopt},
         HeaderCase{"TwoLineEndsAtTheEndRefused", {u"x-api-key: k\r\n\r\n"}, std::nullopt},
         HeaderCase{"NulRefused", {std::u16string(u"x-api-key: k\0Host: e", 20)}, std::nullopt},
-        HeaderCase{"LineWithoutColonSkipped", {u"Content-Type: x", u"garbage", u": no name"}, Lines{"Content-Type: x", "Expect:"}},
-        HeaderCase{"CallersExpectKept", {u"Expect: 100-continue", u"Content-Type: x"}, Lines{"Expect: 100-continue", "Content-Type: x"}},
-        HeaderCase{"NonAsciiAsUtf8", {u"X-Name: \u00e9", u"Content-Type: x"}, Lines{"X-Name: \xc3\xa9", "Content-Type: x", "Expect:"}}),
+        HeaderCase{"LineWithoutColonSkipped", {u"Content-Type: x", u"garbage", u": no name"},
+                   Lines{"Content-Type: x", "Expect:"}},
+        HeaderCase{"CallersExpectKept", {u"Expect: 100-continue", u"Content-Type: x"},
+                   Lines{"Expect: 100-continue", "Content-Type: x"}},
+        HeaderCase{"NonAsciiAsUtf8", {u"X-Name: \u00e9", u"Content-Type: x"},
+                   Lines{"X-Name: \xc3\xa9", "Content-Type: x", "Expect:"}}),
     [](const testing::TestParamInfo<HeaderCase>& info) { return info.param.name; });
 
 // A provider that only streams (its body is not one memory block).

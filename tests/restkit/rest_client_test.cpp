@@ -464,8 +464,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LoopbackClient, AHeaderValueWithALineBreakRefusesTheRequest)
 {
     memory_data_provider provider("{}", 2);
-    EXPECT_EQ(client.post(u"/v1/messages", provider, {u"Content-Type: application/json", u"x-api-key: k\r\nHost: evil.example"}),
-              nullptr);
+    const std::vector<std::u16string> injected = {u"Content-Type: application/json",
+                                                  u"x-api-key: k\r\nHost: evil.example"};
+    EXPECT_EQ(client.post(u"/v1/messages", provider, injected), nullptr);
     EXPECT_EQ(client.last_status(), Status::Fail);
     EXPECT_EQ(server.Connections(), 0u);
 }
