@@ -4,6 +4,7 @@
 #include "app/lib/application.h"
 #include "app/lib/command_line.h"
 #include "app/lib/main_window.h"
+#include "app/lib/stall_probe.h"
 #include "app/lib/system_language.h"
 #include "app/lib/termination_signals.h"
 #include "scripting/script_interrupts.h"
@@ -121,6 +122,7 @@ int RunParlix(int argc, char** argv)
         if (commandLine.url) {
             application.OpenLink(*commandLine.url);
         }
+        const auto stallProbe = StallProbe::FromEnvironment();
         QApplication::exec();
     }
     settings::SaveSettings();
