@@ -387,6 +387,8 @@ struct TimeLimitCase {
     bool headersArrive;  // post returns the request; read_response then runs out of time
 };
 
+void PrintTo(const TimeLimitCase& row, std::ostream* out) { *out << row.name; }
+
 class TimeLimitTest : public LoopbackClient, public testing::WithParamInterface<TimeLimitCase> {};
 
 // A service that keeps a request alive, by silence or by a byte now and then, never reaches
@@ -427,6 +429,8 @@ struct AbortFlagCase {
     const char* name;
     HttpReply reply;
 };
+
+void PrintTo(const AbortFlagCase& row, std::ostream* out) { *out << row.name; }
 
 class AbortFlagTest : public LoopbackClient, public testing::WithParamInterface<AbortFlagCase> {};
 
