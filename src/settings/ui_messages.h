@@ -187,6 +187,29 @@ enum class UiMessage {
     ProxyBadAnswer,
     // %1 the proxy's address: the server's name, port or the login cannot be sent through it (%2 unused).
     ProxyNotUsable,
+    // The chat area's menu on an address: open it, copy it; on a channel: join it.
+    OpenLinkCaption,
+    CopyLinkCaption,
+    JoinChannelCaption,
+    // The servers page asks before edits would be lost: title, text (%1 the entry's name), and
+    // the button that drops them (Save and Cancel come from the string table).
+    UnsavedServerTitle,
+    UnsavedServerText,
+    DiscardCaption,
+    // The servers page: the tick under the favourite channels, the entry's own nick with its hint,
+    // and connecting the entry when the program starts.
+    JoinFavoritesCaption,
+    ServerNickCaption,
+    ServerNickPlaceholder,
+    ConnectAtStartCaption,
+    // The channel list: its columns, the filter's hint, the minimum-users box, and the count line
+    // (%1 channels shown of %2 received).
+    ChannelListChannelColumn,
+    ChannelListUsersColumn,
+    ChannelListTopicColumn,
+    ChannelListFilterPlaceholder,
+    ChannelListMinimumUsers,
+    ChannelListCount,
     // The chatbot's request and what came back: %1 the service's host, %2 the time limit in
     // seconds; a reply over %2 MiB; cut off; not JSON; not UTF-8; JSON without the answer.
     AiRequestTimedOut,
@@ -204,7 +227,7 @@ enum class UiMessage {
     AiAddressHasSecret,
     AiFieldHasControl,
 };
-inline constexpr int kUiMessageCount = 114;
+inline constexpr int kUiMessageCount = 130;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

@@ -113,12 +113,15 @@ int RunParlix(int argc, char** argv)
         TerminationSignals termination;
         // A signal ends the program the same way as closing the window, so the save below runs.
         QObject::connect(&termination, &TerminationSignals::Requested, &qtApplication, [] {
+            // Nobody is there to answer a question about unsaved edits.
+            MainWindow::CloseWithoutAsking();
             QApplication::closeAllWindows();
             QApplication::quit();
         });
         // A script still running (a PowerShell child the UI thread waits for, an endless trigger
         // script) must not keep the program from ending once its window is gone.
         QObject::connect(&qtApplication, &QGuiApplication::lastWindowClosed, [] { scripting::InterruptAllScripts(); });
+        application.ConnectAtStart();
         if (commandLine.url) {
             application.OpenLink(*commandLine.url);
         }

@@ -385,7 +385,9 @@ void SessionThread(ChatPageModel& page, SessionStart start)
     std::optional<OutgoingWriter> writer;
     if (Connect(page, socket, host, start.port, start.proxy)) {
         PostRegistrationState(page, 1);
-        NICK identity = DefaultIdentity(page.ReadStoredIdentity());
+        settings::IdentityValues stored = page.ReadStoredIdentity();
+        if (!start.nick.empty()) stored.nick = start.nick;
+        NICK identity = DefaultIdentity(stored);
         page.PostToUi([&page, identity] {
             if (page.Session()) page.Session()->SetIdentity(identity);
         });
