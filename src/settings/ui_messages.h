@@ -210,6 +210,37 @@ enum class UiMessage {
     ChannelListFilterPlaceholder,
     ChannelListMinimumUsers,
     ChannelListCount,
+    // A file offer dropped because its quoted file name is never closed; %1 the sender.
+    FileOfferMalformed,
+    // Further file offers are dropped: %1 the sender, %2 the most kept from one sender; then
+    // %1 the most kept in all.
+    FileOffersFromSenderDropped,
+    FileOffersDropped,
+    // The files page's button that removes the entries whose transfer ended.
+    FileClearEnded,
+    // What an entry of the files page says of an address that is not on the internet.
+    FileAddressLoopback,
+    FileAddressPrivate,
+    FileAddressLinkLocal,
+    FileAddressShared,
+    FileAddressReserved,
+    // Asked before accepting such an offer: %1 the sender, %2 the file name, %3 address:port,
+    // %4 what kind of address it is.
+    FileLocalOfferQuestion,
+    // The title of the save dialog of an offered file.
+    FileSaveNeverReplaces,
+    // How a transfer ended, in the server window and on its entry: %1 the file name, %2 the
+    // sender, then: %3 address:port; %3 the path, %4 why; %3 the size received, %4 the size
+    // announced, %5 the path; %3 the seconds, %4 the size received, %5 the path; %3 why, %4
+    // the size written, %5 the path; %3 the size announced, %4 the size kept, %5 the path.
+    FileEndNoConnection,
+    FileEndNoFile,
+    FileEndClosedEarly,
+    FileEndNothingArrived,
+    FileEndWriteFailed,
+    FileEndMoreThanAnnounced,
+    // The file name caption of that save dialog.
+    FileSaveNameCaption,
     // The chatbot's request and what came back: %1 the service's host, %2 the time limit in
     // seconds; a reply over %2 MiB; cut off; not JSON; not UTF-8; JSON without the answer.
     AiRequestTimedOut,
@@ -227,7 +258,7 @@ enum class UiMessage {
     AiAddressHasSecret,
     AiFieldHasControl,
 };
-inline constexpr int kUiMessageCount = 130;
+inline constexpr int kUiMessageCount = 148;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).
