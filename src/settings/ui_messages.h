@@ -241,6 +241,20 @@ enum class UiMessage {
     FileEndMoreThanAnnounced,
     // The file name caption of that save dialog.
     FileSaveNameCaption,
+    // Ends a received line that was longer than the client reads (16 MiB).
+    ReceivedLineCut,
+    // %1 older messages of a history batch that were left out: more came than were asked for.
+    HistoryLeftOut,
+    // %1 the nick as sent, %2 the most bytes the server takes: the configured nick was longer.
+    NickCut,
+    // %1 the server entry, %2 the port read from the settings, %3 the default written in its place.
+    PortReset,
+    // Caption of the settings page's box for the lines each window keeps, and the box's text for
+    // 0 (every line).
+    ScrollbackLinesCaption,
+    ScrollbackKeepAll,
+    // A chosen hit whose line left its window: cleared, or dropped by the lines-kept-per-window limit.
+    SearchLineDropped,
     // The chatbot's request and what came back: %1 the service's host, %2 the time limit in
     // seconds; a reply over %2 MiB; cut off; not JSON; not UTF-8; JSON without the answer.
     AiRequestTimedOut,
@@ -258,7 +272,7 @@ enum class UiMessage {
     AiAddressHasSecret,
     AiFieldHasControl,
 };
-inline constexpr int kUiMessageCount = 148;
+inline constexpr int kUiMessageCount = 155;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

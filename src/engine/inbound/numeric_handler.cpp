@@ -8,6 +8,7 @@
 
 #include "engine/inbound/inbound_rules.h"
 #include "engine/net/xsocket.h"
+#include "engine/protocol/nick.h"
 #include "engine/protocol/parse_line.h"
 #include "engine/protocol/utf_text.h"
 #include "engine/session/chat_page_model.h"
@@ -191,6 +192,20 @@ void OnEndOfNames(const Reply& r)
     if (channel) SortNames(r, *channel);
 }
 
+// A server that announces a shorter NICKLEN than the nick registered with (cut to the length
+// most servers take) may refuse it later: the nick is cut to the server's length at once.
+void FollowNickLength(const Reply& r)
+{
+    const std::size_t most = r.session.support.NickLength();
+    const std::u16string& nick = r.session.Identity().nick;
+    if (most == 0 || r.session.registration.load() != kRegistered) return;
+    std::u16string cut = CutNick(nick, most);
+    if (cut == nick || cut.empty()) return;
+    SendProtocolLine(r.session, u"NICK " + cut, OutgoingLane::Priority);
+    r.page.AddLine(nullptr, u"\x03" u"04" + settings::FormatUiMessage(settings::UiMessage::NickCut,
+                                                                      {cut, ToUtf16(std::to_string(most))}));
+}
+
 // 005 "me PREFIX=(ov)@+ CASEMAPPING=ascii :are supported": the tokens the handlers use.
 void OnSupport(const Reply& r)
 {
@@ -200,6 +215,7 @@ void OnSupport(const Reply& r)
         if (m.params[i].find(u' ') == std::u16string::npos) r.session.support.ApplyToken(m.params[i]);
     }
     FollowCaseMapping(r.session);
+    FollowNickLength(r);
 }
 
 void OnNickInUse(const Reply& r)

@@ -206,6 +206,9 @@ private:
     bool StoreLine(const std::shared_ptr<IRCWINDOW>& window, std::string_view utf8, int style, LineTime time,
                    bool marked = false);
     void MarkUnread(IRCWINDOWBASE& window, int level);
+    // Drops the window's oldest blocks of lines beyond the scrollback setting, telling the view
+    // when it shows them.
+    void ApplyScrollback(IRCWINDOWBASE& window);
     void Draw(const std::shared_ptr<IRCWINDOWBASE>& window, std::size_t line, int style);
     // Hands the view lines [0, count) of window's store.
     void ShowStore(const std::shared_ptr<IRCWINDOWBASE>& window, std::size_t count);
