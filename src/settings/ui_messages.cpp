@@ -186,6 +186,16 @@ constexpr Table kEnglish = {
     u"Do not ask again",
     u"Text colour",
     u"Background colour",
+    u"AI chatbot: %1 did not answer within %2 seconds; the request was given up.",
+    u"AI chatbot: the reply from %1 is larger than %2 MiB and was not read to its end.",
+    u"AI chatbot: the reply from %1 broke off before its end.",
+    u"AI chatbot: the reply from %1 is not JSON.",
+    u"AI chatbot: the reply from %1 is not valid UTF-8 text.",
+    u"AI chatbot: the reply from %1 holds no answer text.",
+    u"Time limit per request (seconds)",
+    u"AI chatbot not started: the address “%1” carries a user name or password. Enter the key in the Key field.",
+    u"AI chatbot not started: the address “%1” carries a secret in its parameter “%2”. Enter the key in the Key field.",
+    u"AI chatbot not started: the field “%1” holds a line break or another control character.",
 };
 
 constexpr Table kArabic = {
@@ -359,6 +369,16 @@ constexpr Table kArabic = {
     u"لا تسأل مرة أخرى",
     u"لون النص",
     u"لون الخلفية",
+    u"روبوت الدردشة بالذكاء الاصطناعي: لم يرد %1 خلال %2 ثانية، فتم التخلي عن الطلب.",
+    u"روبوت الدردشة بالذكاء الاصطناعي: الرد من %1 أكبر من %2 ميبيبايت ولم تتم قراءته حتى نهايته.",
+    u"روبوت الدردشة بالذكاء الاصطناعي: انقطع الرد من %1 قبل نهايته.",
+    u"روبوت الدردشة بالذكاء الاصطناعي: الرد من %1 ليس بتنسيق JSON.",
+    u"روبوت الدردشة بالذكاء الاصطناعي: الرد من %1 ليس نصًا صالحًا بترميز UTF-8.",
+    u"روبوت الدردشة بالذكاء الاصطناعي: لا يحتوي الرد من %1 على نص إجابة.",
+    u"المهلة القصوى لكل طلب (بالثواني)",
+    u"لم يبدأ روبوت الدردشة بالذكاء الاصطناعي: يحتوي العنوان «%1» على اسم مستخدم أو كلمة مرور. أدخل المفتاح في حقل «المفتاح».",
+    u"لم يبدأ روبوت الدردشة بالذكاء الاصطناعي: يحتوي العنوان «%1» على سرّ في المعامل «%2». أدخل المفتاح في حقل «المفتاح».",
+    u"لم يبدأ روبوت الدردشة بالذكاء الاصطناعي: يحتوي الحقل «%1» على فاصل أسطر أو حرف تحكم آخر.",
 };
 
 constexpr Table kChinese = {
@@ -530,6 +550,16 @@ constexpr Table kChinese = {
     u"不再询问",
     u"文字颜色",
     u"背景颜色",
+    u"AI 聊天机器人：%1 未在 %2 秒内回复，已放弃该请求。",
+    u"AI 聊天机器人：来自 %1 的回复超过 %2 MiB，未读取完。",
+    u"AI 聊天机器人：来自 %1 的回复在结束前中断了。",
+    u"AI 聊天机器人：来自 %1 的回复不是 JSON。",
+    u"AI 聊天机器人：来自 %1 的回复不是有效的 UTF-8 文本。",
+    u"AI 聊天机器人：来自 %1 的回复中没有回答文本。",
+    u"每个请求的时间限制（秒）",
+    u"AI 聊天机器人未启动：地址“%1”包含用户名或密码。请在“密钥”栏中输入密钥。",
+    u"AI 聊天机器人未启动：地址“%1”的参数“%2”中包含机密信息。请在“密钥”栏中输入密钥。",
+    u"AI 聊天机器人未启动：“%1”栏中包含换行符或其他控制字符。",
 };
 
 constexpr Table kGerman = {
@@ -705,6 +735,16 @@ constexpr Table kGerman = {
     u"Nicht mehr fragen",
     u"Textfarbe",
     u"Hintergrundfarbe",
+    u"KI-Chatbot: %1 hat nicht innerhalb von %2 Sekunden geantwortet; die Anfrage wurde aufgegeben.",
+    u"KI-Chatbot: Die Antwort von %1 ist größer als %2 MiB und wurde nicht zu Ende gelesen.",
+    u"KI-Chatbot: Die Antwort von %1 brach vor ihrem Ende ab.",
+    u"KI-Chatbot: Die Antwort von %1 ist kein JSON.",
+    u"KI-Chatbot: Die Antwort von %1 ist kein gültiger UTF-8-Text.",
+    u"KI-Chatbot: Die Antwort von %1 enthält keinen Antworttext.",
+    u"Zeitlimit pro Anfrage (Sekunden)",
+    u"KI-Chatbot nicht gestartet: Die Adresse „%1“ enthält einen Benutzernamen oder ein Passwort. Geben Sie den Schlüssel im Feld „Schlüssel“ ein.",
+    u"KI-Chatbot nicht gestartet: Die Adresse „%1“ enthält im Parameter „%2“ ein Geheimnis. Geben Sie den Schlüssel im Feld „Schlüssel“ ein.",
+    u"KI-Chatbot nicht gestartet: Das Feld „%1“ enthält einen Zeilenumbruch oder ein anderes Steuerzeichen.",
 };
 
 constexpr Table kGreek = {
@@ -880,6 +920,16 @@ constexpr Table kGreek = {
     u"Να μην ερωτηθώ ξανά",
     u"Χρώμα κειμένου",
     u"Χρώμα φόντου",
+    u"Chatbot τεχνητής νοημοσύνης: ο %1 δεν απάντησε μέσα σε %2 δευτερόλεπτα· το αίτημα εγκαταλείφθηκε.",
+    u"Chatbot τεχνητής νοημοσύνης: η απάντηση από τον %1 είναι μεγαλύτερη από %2 MiB και δεν διαβάστηκε ως το τέλος.",
+    u"Chatbot τεχνητής νοημοσύνης: η απάντηση από τον %1 διακόπηκε πριν από το τέλος της.",
+    u"Chatbot τεχνητής νοημοσύνης: η απάντηση από τον %1 δεν είναι JSON.",
+    u"Chatbot τεχνητής νοημοσύνης: η απάντηση από τον %1 δεν είναι έγκυρο κείμενο UTF-8.",
+    u"Chatbot τεχνητής νοημοσύνης: η απάντηση από τον %1 δεν περιέχει κείμενο απάντησης.",
+    u"Χρονικό όριο ανά αίτημα (δευτερόλεπτα)",
+    u"Το chatbot τεχνητής νοημοσύνης δεν ξεκίνησε: η διεύθυνση «%1» περιέχει όνομα χρήστη ή κωδικό πρόσβασης. Εισαγάγετε το κλειδί στο πεδίο «Κλειδί».",
+    u"Το chatbot τεχνητής νοημοσύνης δεν ξεκίνησε: η διεύθυνση «%1» περιέχει μυστικό στην παράμετρο «%2». Εισαγάγετε το κλειδί στο πεδίο «Κλειδί».",
+    u"Το chatbot τεχνητής νοημοσύνης δεν ξεκίνησε: το πεδίο «%1» περιέχει αλλαγή γραμμής ή άλλον χαρακτήρα ελέγχου.",
 };
 
 constexpr Table kSpanish = {
@@ -1055,6 +1105,16 @@ constexpr Table kSpanish = {
     u"No volver a preguntar",
     u"Color del texto",
     u"Color de fondo",
+    u"Chatbot de IA: %1 no respondió en %2 segundos; se abandonó la solicitud.",
+    u"Chatbot de IA: la respuesta de %1 supera los %2 MiB y no se leyó hasta el final.",
+    u"Chatbot de IA: la respuesta de %1 se cortó antes de terminar.",
+    u"Chatbot de IA: la respuesta de %1 no es JSON.",
+    u"Chatbot de IA: la respuesta de %1 no es texto UTF-8 válido.",
+    u"Chatbot de IA: la respuesta de %1 no contiene ningún texto de respuesta.",
+    u"Tiempo máximo por solicitud (segundos)",
+    u"Chatbot de IA no iniciado: la dirección «%1» contiene un nombre de usuario o una contraseña. Escriba la clave en el campo «Clave».",
+    u"Chatbot de IA no iniciado: la dirección «%1» contiene un secreto en su parámetro «%2». Escriba la clave en el campo «Clave».",
+    u"Chatbot de IA no iniciado: el campo «%1» contiene un salto de línea u otro carácter de control.",
 };
 
 constexpr Table kFrench = {
@@ -1231,6 +1291,16 @@ constexpr Table kFrench = {
     u"Ne plus demander",
     u"Couleur du texte",
     u"Couleur du fond",
+    u"Chatbot IA : %1 n’a pas répondu dans les %2 secondes ; la requête a été abandonnée.",
+    u"Chatbot IA : la réponse de %1 dépasse %2 Mio et n’a pas été lue jusqu’au bout.",
+    u"Chatbot IA : la réponse de %1 s’est interrompue avant sa fin.",
+    u"Chatbot IA : la réponse de %1 n’est pas du JSON.",
+    u"Chatbot IA : la réponse de %1 n’est pas un texte UTF-8 valide.",
+    u"Chatbot IA : la réponse de %1 ne contient aucun texte de réponse.",
+    u"Délai maximal par requête (secondes)",
+    u"Chatbot IA non démarré : l’adresse « %1 » contient un nom d’utilisateur ou un mot de passe. Saisissez la clé dans le champ « Clé ».",
+    u"Chatbot IA non démarré : l’adresse « %1 » contient un secret dans son paramètre « %2 ». Saisissez la clé dans le champ « Clé ».",
+    u"Chatbot IA non démarré : le champ « %1 » contient un saut de ligne ou un autre caractère de contrôle.",
 };
 
 constexpr Table kRussian = {
@@ -1405,6 +1475,16 @@ constexpr Table kRussian = {
     u"Больше не спрашивать",
     u"Цвет текста",
     u"Цвет фона",
+    u"ИИ-чат-бот: %1 не ответил за %2 с; запрос прерван.",
+    u"ИИ-чат-бот: ответ от %1 больше %2 МиБ и не был дочитан.",
+    u"ИИ-чат-бот: ответ от %1 оборвался, не дойдя до конца.",
+    u"ИИ-чат-бот: ответ от %1 не является JSON.",
+    u"ИИ-чат-бот: ответ от %1 не является корректным текстом UTF-8.",
+    u"ИИ-чат-бот: ответ от %1 не содержит текста ответа.",
+    u"Лимит времени на запрос (секунды)",
+    u"ИИ-чат-бот не запущен: адрес «%1» содержит имя пользователя или пароль. Введите ключ в поле «Ключ».",
+    u"ИИ-чат-бот не запущен: адрес «%1» содержит секрет в параметре «%2». Введите ключ в поле «Ключ».",
+    u"ИИ-чат-бот не запущен: поле «%1» содержит перевод строки или другой управляющий символ.",
 };
 
 constexpr Table kHindi = {
@@ -1578,6 +1658,16 @@ constexpr Table kHindi = {
     u"फिर से न पूछें",
     u"टेक्स्ट का रंग",
     u"पृष्ठभूमि का रंग",
+    u"AI चैटबॉट: %1 ने %2 सेकंड के भीतर उत्तर नहीं दिया; अनुरोध छोड़ दिया गया।",
+    u"AI चैटबॉट: %1 से आया उत्तर %2 MiB से बड़ा है और अंत तक नहीं पढ़ा गया।",
+    u"AI चैटबॉट: %1 से आया उत्तर अपने अंत से पहले ही टूट गया।",
+    u"AI चैटबॉट: %1 से आया उत्तर JSON नहीं है।",
+    u"AI चैटबॉट: %1 से आया उत्तर मान्य UTF-8 टेक्स्ट नहीं है।",
+    u"AI चैटबॉट: %1 से आए उत्तर में कोई उत्तर-पाठ नहीं है।",
+    u"प्रति अनुरोध समय सीमा (सेकंड)",
+    u"AI चैटबॉट शुरू नहीं हुआ: पता “%1” में उपयोगकर्ता नाम या पासवर्ड है। कुंजी को “कुंजी” फ़ील्ड में दर्ज करें।",
+    u"AI चैटबॉट शुरू नहीं हुआ: पते “%1” के पैरामीटर “%2” में एक गुप्त मान है। कुंजी को “कुंजी” फ़ील्ड में दर्ज करें।",
+    u"AI चैटबॉट शुरू नहीं हुआ: फ़ील्ड “%1” में लाइन ब्रेक या कोई अन्य नियंत्रण वर्ण है।",
 };
 
 struct NumberedTable {

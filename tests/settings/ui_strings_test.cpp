@@ -258,6 +258,16 @@ constexpr MessageCase kMessageCases[] = {
     {"DoNotAskAgain", UiMessage::DoNotAskAgain, u""},
     {"ColourForeground", UiMessage::ColourForeground, u""},
     {"ColourBackground", UiMessage::ColourBackground, u""},
+    {"AiRequestTimedOut", UiMessage::AiRequestTimedOut, u"%1%2"},
+    {"AiReplyTooLarge", UiMessage::AiReplyTooLarge, u"%1%2"},
+    {"AiReplyCutOff", UiMessage::AiReplyCutOff, u"%1"},
+    {"AiReplyNotJson", UiMessage::AiReplyNotJson, u"%1"},
+    {"AiReplyNotUtf8", UiMessage::AiReplyNotUtf8, u"%1"},
+    {"AiReplyWithoutAnswer", UiMessage::AiReplyWithoutAnswer, u"%1"},
+    {"AiRequestTimeoutCaption", UiMessage::AiRequestTimeoutCaption, u""},
+    {"AiAddressHasUserInfo", UiMessage::AiAddressHasUserInfo, u"%1"},
+    {"AiAddressHasSecret", UiMessage::AiAddressHasSecret, u"%1%2"},
+    {"AiFieldHasControl", UiMessage::AiFieldHasControl, u"%1"},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").
