@@ -196,6 +196,14 @@ constexpr Table kEnglish = {
     u"AI chatbot not started: the address “%1” carries a user name or password. Enter the key in the Key field.",
     u"AI chatbot not started: the address “%1” carries a secret in its parameter “%2”. Enter the key in the Key field.",
     u"AI chatbot not started: the field “%1” holds a line break or another control character.",
+    u"Proxy",
+    u"As on the settings page",
+    u"No proxy",
+    u"SOCKS5 (names looked up by the proxy)",
+    u"HTTP CONNECT",
+    u"Proxy address (host:port)",
+    u"Proxy user",
+    u"Proxy password",
 };
 
 constexpr Table kArabic = {
@@ -379,6 +387,14 @@ constexpr Table kArabic = {
     u"لم يبدأ روبوت الدردشة بالذكاء الاصطناعي: يحتوي العنوان «%1» على اسم مستخدم أو كلمة مرور. أدخل المفتاح في حقل «المفتاح».",
     u"لم يبدأ روبوت الدردشة بالذكاء الاصطناعي: يحتوي العنوان «%1» على سرّ في المعامل «%2». أدخل المفتاح في حقل «المفتاح».",
     u"لم يبدأ روبوت الدردشة بالذكاء الاصطناعي: يحتوي الحقل «%1» على فاصل أسطر أو حرف تحكم آخر.",
+    u"الوكيل",
+    u"كما في صفحة الإعدادات",
+    u"بلا وكيل",
+    u"SOCKS5 (يبحث الوكيل عن الأسماء)",
+    u"HTTP CONNECT (وكيل ويب)",
+    u"عنوان الوكيل (المضيف:المنفذ)",
+    u"مستخدم الوكيل",
+    u"كلمة مرور الوكيل",
 };
 
 constexpr Table kChinese = {
@@ -560,6 +576,14 @@ constexpr Table kChinese = {
     u"AI 聊天机器人未启动：地址“%1”包含用户名或密码。请在“密钥”栏中输入密钥。",
     u"AI 聊天机器人未启动：地址“%1”的参数“%2”中包含机密信息。请在“密钥”栏中输入密钥。",
     u"AI 聊天机器人未启动：“%1”栏中包含换行符或其他控制字符。",
+    u"代理",
+    u"与设置页面相同",
+    u"不使用代理",
+    u"SOCKS5（由代理解析名称）",
+    u"HTTP CONNECT（网页代理）",
+    u"代理地址（主机:端口）",
+    u"代理用户名",
+    u"代理密码",
 };
 
 constexpr Table kGerman = {
@@ -745,6 +769,14 @@ constexpr Table kGerman = {
     u"KI-Chatbot nicht gestartet: Die Adresse „%1“ enthält einen Benutzernamen oder ein Passwort. Geben Sie den Schlüssel im Feld „Schlüssel“ ein.",
     u"KI-Chatbot nicht gestartet: Die Adresse „%1“ enthält im Parameter „%2“ ein Geheimnis. Geben Sie den Schlüssel im Feld „Schlüssel“ ein.",
     u"KI-Chatbot nicht gestartet: Das Feld „%1“ enthält einen Zeilenumbruch oder ein anderes Steuerzeichen.",
+    u"Proxy-Server",
+    u"Wie auf der Einstellungsseite",
+    u"Kein Proxy",
+    u"SOCKS5 (Namen löst der Proxy auf)",
+    u"HTTP CONNECT (Web-Proxy)",
+    u"Proxy-Adresse (Host:Port)",
+    u"Proxy-Benutzer",
+    u"Proxy-Passwort",
 };
 
 constexpr Table kGreek = {
@@ -930,6 +962,14 @@ constexpr Table kGreek = {
     u"Το chatbot τεχνητής νοημοσύνης δεν ξεκίνησε: η διεύθυνση «%1» περιέχει όνομα χρήστη ή κωδικό πρόσβασης. Εισαγάγετε το κλειδί στο πεδίο «Κλειδί».",
     u"Το chatbot τεχνητής νοημοσύνης δεν ξεκίνησε: η διεύθυνση «%1» περιέχει μυστικό στην παράμετρο «%2». Εισαγάγετε το κλειδί στο πεδίο «Κλειδί».",
     u"Το chatbot τεχνητής νοημοσύνης δεν ξεκίνησε: το πεδίο «%1» περιέχει αλλαγή γραμμής ή άλλον χαρακτήρα ελέγχου.",
+    u"Διακομιστής μεσολάβησης",
+    u"Όπως στη σελίδα ρυθμίσεων",
+    u"Χωρίς διακομιστή μεσολάβησης",
+    u"SOCKS5 (τα ονόματα τα αναζητά ο διακομιστής μεσολάβησης)",
+    u"HTTP CONNECT (διακομιστής μεσολάβησης ιστού)",
+    u"Διεύθυνση διακομιστή μεσολάβησης (κεντρικός υπολογιστής:θύρα)",
+    u"Χρήστης διακομιστή μεσολάβησης",
+    u"Κωδικός διακομιστή μεσολάβησης",
 };
 
 constexpr Table kSpanish = {
@@ -1115,6 +1155,14 @@ constexpr Table kSpanish = {
     u"Chatbot de IA no iniciado: la dirección «%1» contiene un nombre de usuario o una contraseña. Escriba la clave en el campo «Clave».",
     u"Chatbot de IA no iniciado: la dirección «%1» contiene un secreto en su parámetro «%2». Escriba la clave en el campo «Clave».",
     u"Chatbot de IA no iniciado: el campo «%1» contiene un salto de línea u otro carácter de control.",
+    u"Servidor proxy",
+    u"Como en la página de ajustes",
+    u"Sin proxy",
+    u"SOCKS5 (el proxy resuelve los nombres)",
+    u"HTTP CONNECT (proxy web)",
+    u"Dirección del proxy (host:puerto)",
+    u"Usuario del proxy",
+    u"Contraseña del proxy",
 };
 
 constexpr Table kFrench = {
@@ -1301,6 +1349,14 @@ constexpr Table kFrench = {
     u"Chatbot IA non démarré : l’adresse « %1 » contient un nom d’utilisateur ou un mot de passe. Saisissez la clé dans le champ « Clé ».",
     u"Chatbot IA non démarré : l’adresse « %1 » contient un secret dans son paramètre « %2 ». Saisissez la clé dans le champ « Clé ».",
     u"Chatbot IA non démarré : le champ « %1 » contient un saut de ligne ou un autre caractère de contrôle.",
+    u"Serveur proxy",
+    u"Comme dans les paramètres",
+    u"Aucun proxy",
+    u"SOCKS5 (noms résolus par le proxy)",
+    u"HTTP CONNECT (proxy web)",
+    u"Adresse du proxy (hôte:port)",
+    u"Utilisateur du proxy",
+    u"Mot de passe du proxy",
 };
 
 constexpr Table kRussian = {
@@ -1485,6 +1541,14 @@ constexpr Table kRussian = {
     u"ИИ-чат-бот не запущен: адрес «%1» содержит имя пользователя или пароль. Введите ключ в поле «Ключ».",
     u"ИИ-чат-бот не запущен: адрес «%1» содержит секрет в параметре «%2». Введите ключ в поле «Ключ».",
     u"ИИ-чат-бот не запущен: поле «%1» содержит перевод строки или другой управляющий символ.",
+    u"Прокси",
+    u"Как на странице настроек",
+    u"Без прокси",
+    u"SOCKS5 (имена разрешает прокси)",
+    u"HTTP CONNECT (веб-прокси)",
+    u"Адрес прокси (узел:порт)",
+    u"Пользователь прокси",
+    u"Пароль прокси",
 };
 
 constexpr Table kHindi = {
@@ -1668,6 +1732,14 @@ constexpr Table kHindi = {
     u"AI चैटबॉट शुरू नहीं हुआ: पता “%1” में उपयोगकर्ता नाम या पासवर्ड है। कुंजी को “कुंजी” फ़ील्ड में दर्ज करें।",
     u"AI चैटबॉट शुरू नहीं हुआ: पते “%1” के पैरामीटर “%2” में एक गुप्त मान है। कुंजी को “कुंजी” फ़ील्ड में दर्ज करें।",
     u"AI चैटबॉट शुरू नहीं हुआ: फ़ील्ड “%1” में लाइन ब्रेक या कोई अन्य नियंत्रण वर्ण है।",
+    u"प्रॉक्सी",
+    u"सेटिंग पृष्ठ के अनुसार",
+    u"कोई प्रॉक्सी नहीं",
+    u"SOCKS5 (नाम प्रॉक्सी खोजता है)",
+    u"HTTP CONNECT (वेब प्रॉक्सी)",
+    u"प्रॉक्सी पता (होस्ट:पोर्ट)",
+    u"प्रॉक्सी उपयोगकर्ता",
+    u"प्रॉक्सी पासवर्ड",
 };
 
 struct NumberedTable {

@@ -306,8 +306,18 @@ enum class UiMessage {
     AiAddressHasUserInfo,
     AiAddressHasSecret,
     AiFieldHasControl,
+    // The proxy fields: the kind box of a server entry and of the settings page, its choices, the
+    // address, user and password fields.
+    ProxyCaption,
+    ProxyGlobalChoice,
+    ProxyNoneChoice,
+    ProxySocks5Choice,
+    ProxyHttpChoice,
+    ProxyAddressCaption,
+    ProxyUserCaption,
+    ProxyPasswordCaption,
 };
-inline constexpr int kUiMessageCount = 177;
+inline constexpr int kUiMessageCount = 185;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

@@ -268,6 +268,14 @@ constexpr MessageCase kMessageCases[] = {
     {"AiAddressHasUserInfo", UiMessage::AiAddressHasUserInfo, u"%1"},
     {"AiAddressHasSecret", UiMessage::AiAddressHasSecret, u"%1%2"},
     {"AiFieldHasControl", UiMessage::AiFieldHasControl, u"%1"},
+    {"ProxyCaption", UiMessage::ProxyCaption, u""},
+    {"ProxyGlobalChoice", UiMessage::ProxyGlobalChoice, u""},
+    {"ProxyNoneChoice", UiMessage::ProxyNoneChoice, u""},
+    {"ProxySocks5Choice", UiMessage::ProxySocks5Choice, u""},
+    {"ProxyHttpChoice", UiMessage::ProxyHttpChoice, u""},
+    {"ProxyAddressCaption", UiMessage::ProxyAddressCaption, u""},
+    {"ProxyUserCaption", UiMessage::ProxyUserCaption, u""},
+    {"ProxyPasswordCaption", UiMessage::ProxyPasswordCaption, u""},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").
