@@ -204,6 +204,7 @@ constexpr Table kEnglish = {
     u"Proxy address (host:port)",
     u"Proxy user",
     u"Proxy password",
+    u"Public key (for a challenge login)",
 };
 
 constexpr Table kArabic = {
@@ -395,6 +396,7 @@ constexpr Table kArabic = {
     u"عنوان الوكيل (المضيف:المنفذ)",
     u"مستخدم الوكيل",
     u"كلمة مرور الوكيل",
+    u"المفتاح العام (لتسجيل الدخول بالتحدي)",
 };
 
 constexpr Table kChinese = {
@@ -584,6 +586,7 @@ constexpr Table kChinese = {
     u"代理地址（主机:端口）",
     u"代理用户名",
     u"代理密码",
+    u"公钥（用于质询登录）",
 };
 
 constexpr Table kGerman = {
@@ -777,6 +780,7 @@ constexpr Table kGerman = {
     u"Proxy-Adresse (Host:Port)",
     u"Proxy-Benutzer",
     u"Proxy-Passwort",
+    u"Öffentlicher Schlüssel (für eine Anmeldung per Challenge)",
 };
 
 constexpr Table kGreek = {
@@ -970,6 +974,7 @@ constexpr Table kGreek = {
     u"Διεύθυνση διακομιστή μεσολάβησης (κεντρικός υπολογιστής:θύρα)",
     u"Χρήστης διακομιστή μεσολάβησης",
     u"Κωδικός διακομιστή μεσολάβησης",
+    u"Δημόσιο κλειδί (για σύνδεση με πρόκληση)",
 };
 
 constexpr Table kSpanish = {
@@ -1163,6 +1168,7 @@ constexpr Table kSpanish = {
     u"Dirección del proxy (host:puerto)",
     u"Usuario del proxy",
     u"Contraseña del proxy",
+    u"Clave pública (para un inicio de sesión por desafío)",
 };
 
 constexpr Table kFrench = {
@@ -1357,6 +1363,7 @@ constexpr Table kFrench = {
     u"Adresse du proxy (hôte:port)",
     u"Utilisateur du proxy",
     u"Mot de passe du proxy",
+    u"Clé publique (pour une connexion par défi)",
 };
 
 constexpr Table kRussian = {
@@ -1549,6 +1556,7 @@ constexpr Table kRussian = {
     u"Адрес прокси (узел:порт)",
     u"Пользователь прокси",
     u"Пароль прокси",
+    u"Открытый ключ (для входа по вызову)",
 };
 
 constexpr Table kHindi = {
@@ -1740,6 +1748,7 @@ constexpr Table kHindi = {
     u"प्रॉक्सी पता (होस्ट:पोर्ट)",
     u"प्रॉक्सी उपयोगकर्ता",
     u"प्रॉक्सी पासवर्ड",
+    u"सार्वजनिक कुंजी (चुनौती लॉगिन के लिए)",
 };
 
 struct NumberedTable {

@@ -316,8 +316,10 @@ enum class UiMessage {
     ProxyAddressCaption,
     ProxyUserCaption,
     ProxyPasswordCaption,
+    // Caption of the servers page's public key of the entry's own certificate (challenge login).
+    PublicKeyCaption,
 };
-inline constexpr int kUiMessageCount = 185;
+inline constexpr int kUiMessageCount = 186;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

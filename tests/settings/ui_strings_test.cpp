@@ -276,6 +276,7 @@ constexpr MessageCase kMessageCases[] = {
     {"ProxyAddressCaption", UiMessage::ProxyAddressCaption, u""},
     {"ProxyUserCaption", UiMessage::ProxyUserCaption, u""},
     {"ProxyPasswordCaption", UiMessage::ProxyPasswordCaption, u""},
+    {"PublicKeyCaption", UiMessage::PublicKeyCaption, u""},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").
