@@ -176,7 +176,8 @@ void Chatbot::State::SendAnswer(const std::u16string& nick, std::u16string answe
             // window is selected, a channel perhaps.
             window = page.OpenQuery(nick);
         }
-        if (window) commands::ExecuteLine(session, std::move(answer), window, /*plainOnly*/ true);
+        // Behind what the user types and bounded; what the last answer still has waiting goes.
+        if (window) commands::SendAnswer(session, std::move(answer), window);
     });
 }
 
@@ -234,6 +235,7 @@ void Chatbot::Start(ChatbotSettings settings)
 void Chatbot::Stop()
 {
     if (!m_state->running) return;
+    if (const auto& session = m_state->page.Session()) commands::DropAnswerLines(*session);
     {
         std::lock_guard lock(m_state->mutex);
         m_state->running = false;

@@ -68,7 +68,7 @@ void CheckTriggers(const std::shared_ptr<engine::SERVER>& session, std::string_v
             if (!ran && beforeFirstRun) beforeFirstRun();
             ran = true;
             // Each matching trigger is one run, with its own bound on the lines it may send.
-            commands::ScriptRunScope run;
+            const commands::ScriptRunScope run(commands::RunOrigin::Trigger);
             if (script.kind == kCommandList) {
                 if (session) commands::RunCommandList(session, script.content, nullptr);
             } else {

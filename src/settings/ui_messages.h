@@ -167,8 +167,25 @@ enum class UiMessage {
     // Caption and tooltip of the settings page's highlight words.
     HighlightWordsCaption,
     HighlightWordsTip,
+    // %1 the most protocol lines one script run may queue for the server.
+    ScriptLinesDropped,
+    // %1 the most protocol lines one chatbot answer may send.
+    AnswerLinesDropped,
+    // %1 the seconds a script run may take.
+    ScriptTimedOut,
+    // %1 the megabytes a script may use.
+    ScriptOutOfMemory,
+    // %1 the script's error: "description - (line:column)".
+    ScriptErrorLine,
+    // A script's message box shown as a line instead: %1 its title, %2 its text.
+    ScriptMessageLine,
+    // The action that stops every running script, and the notice shown while a script holds the window.
+    StopScripts,
+    ScriptRunning,
+    // %1 the lines of scripts that were waiting to be sent and were dropped.
+    ScriptsStopped,
 };
-inline constexpr int kUiMessageCount = 94;
+inline constexpr int kUiMessageCount = 103;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).
