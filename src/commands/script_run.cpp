@@ -44,7 +44,19 @@ ScriptRun::ScriptRun(RunOrigin origin)
 bool ScriptRun::SendsAsScript() const
 {
     std::lock_guard lock(m_mutex);
-    return m_origin != RunOrigin::Typed || m_depth > 0;
+    return m_origin != RunOrigin::Typed || m_depth > 0 || m_scripts > 0;
+}
+
+void ScriptRun::EnterScript()
+{
+    std::lock_guard lock(m_mutex);
+    ++m_scripts;
+}
+
+void ScriptRun::LeaveScript()
+{
+    std::lock_guard lock(m_mutex);
+    --m_scripts;
 }
 
 int ScriptRun::Depth() const

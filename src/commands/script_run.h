@@ -74,6 +74,9 @@ public:
 
     int Depth() const;
     void SetDepth(int depth);
+    // A JavaScript or PowerShell script of the run is executing (RunningScript).
+    void EnterScript();
+    void LeaveScript();
 
     // The run was stopped or has spent its lines: what is left of it is skipped.
     bool Spent() const;
@@ -99,6 +102,7 @@ private:
     const std::chrono::steady_clock::time_point m_started;
     mutable std::mutex m_mutex;  // guards what follows; never held while a line or script runs
     int m_depth = 0;
+    int m_scripts = 0;
     std::size_t m_linesLeft = kMaxRunLines;
     std::size_t m_queuedLeft;
     bool m_spent = false;
@@ -167,6 +171,19 @@ public:
 private:
     ScriptRun& m_run;
     std::thread::id m_previous;
+};
+
+// Marks the run as executing a script for its lifetime, so that what the script runs through the
+// automation object counts as the script's, not the user's.
+class RunningScript {
+public:
+    explicit RunningScript(ScriptRun& run) : m_run(run) { m_run.EnterScript(); }
+    ~RunningScript() { m_run.LeaveScript(); }
+    RunningScript(const RunningScript&) = delete;
+    RunningScript& operator=(const RunningScript&) = delete;
+
+private:
+    ScriptRun& m_run;
 };
 
 // Takes one line from the open run (true without one); see ScriptRun::TakeLine.

@@ -230,6 +230,8 @@ void RunPowerShell(const std::shared_ptr<engine::SERVER>& session, const std::u1
     const auto run = commands::CurrentScriptRun();
     ScriptLimits limits;
     if (run) limits.deadline = RunDeadline(*run);
+    std::optional<commands::RunningScript> running;
+    if (run) running.emplace(*run);
     {
         const ScriptInterruptRegistration registration(
             handle,

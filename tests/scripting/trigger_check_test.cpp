@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "commands/session_fixture.h"
+#include "commands/command_environment.h"
 #include "engine/server.h"
+#include "engine/session_ui.h"
 #include "scripting/script_runners.h"
 #include "scripting/scripts_list.h"
 #include "scripting/trigger_check.h"
@@ -167,6 +169,61 @@ TEST_F(CommandListTriggerTest, RunsItsLinesForTheSessionOnly)
     CheckTriggers(session, "JOIN #x", {});
     EXPECT_EQ(Sent(), (std::vector<std::string>{"JOIN #a", "JOIN #b"}));
     Scripts().Replace({});
+}
+
+// Records where each script ran and what the session had sent by then.
+class ThreadRecordingRunners : public ScriptRunners {
+public:
+    struct Run {
+        std::u16string content;
+        ScriptArguments arguments;
+        std::thread::id thread;
+    };
+    void RunJavaScript(const std::shared_ptr<SERVER>&, const std::u16string& content,
+                       const ScriptArguments& arguments) override
+    {
+        runs.push_back({content, arguments, std::this_thread::get_id()});
+    }
+    void RunPowerShell(const std::shared_ptr<SERVER>&, const std::u16string& content,
+                       const ScriptArguments& arguments) override
+    {
+        runs.push_back({content, arguments, std::this_thread::get_id()});
+    }
+    std::vector<Run> runs;  // the session thread's alone until it is joined
+};
+
+// A trigger's command list that names JavaScript and PowerShell scripts runs them on the session
+// thread that checked the line, never on the UI thread.
+TEST_F(CommandListTriggerTest, ScriptsItNamesRunOnTheSessionThread)
+{
+    parlix::engine::MarkUiThread();
+    const auto runners = std::make_shared<ThreadRecordingRunners>();
+    SetScriptRunners(runners);
+    parlix::commands::SetScriptCommands(MakeScriptCommands());
+    Scripts().Replace({
+        MakeScript(u"OnJoin", kCommandList, u"/quote A\n/js one\n/list\n/quote D\n", {u"JOIN.*"}),
+        MakeScript(u"js", kJavaScript, u"js();"),
+        MakeScript(u"list", kCommandList, u"/quote B\n/ps two\n/quote C"),
+        MakeScript(u"ps", kPowerShell, u"ps"),
+    });
+    std::thread::id sessionThreadId;
+    std::atomic<bool> done{false};
+    std::thread sessionThread([&] {
+        sessionThreadId = std::this_thread::get_id();
+        CheckTriggers(session, "JOIN #x", {});
+        done = true;
+    });
+    ASSERT_TRUE(dispatcher.DrainUntil([&] { return done.load(); }));
+    sessionThread.join();
+    Scripts().Replace({});
+    SetScriptRunners(nullptr);
+    ASSERT_EQ(runners->runs.size(), 2u);
+    EXPECT_EQ(runners->runs[0].content, u"js();");
+    EXPECT_EQ(runners->runs[0].arguments, (ScriptArguments{u"/js", u"one"}));
+    EXPECT_EQ(runners->runs[1].content, u"ps");
+    EXPECT_EQ(runners->runs[1].arguments, (ScriptArguments{u"/ps", u"two"}));
+    for (const auto& run : runners->runs) EXPECT_EQ(run.thread, sessionThreadId);
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"A", "B", "C", "D"}));
 }
 
 }  // namespace

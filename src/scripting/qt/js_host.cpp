@@ -108,8 +108,16 @@ JsOutcome Evaluate(const std::shared_ptr<engine::SERVER>& session, const std::u1
         run->Stop();
     };
     JsOutcome outcome;
+    const commands::RunningScript running(*run);
     {
-        // Ends before the engine does, so an interrupt never reaches a destroyed engine.
+        // Ends before the engine does, so an interrupt never reaches a destroyed engine. The
+        // engine has no bound on its heap: its environment settings (QV4_MM_MAX_CHUNK_SIZE, the
+        // stack and call-depth sizes) shape chunks and recursion, not the total, and a failed
+        // allocation is fatal in it (std::bad_alloc thrown through its own and generated code,
+        // or a deliberate crash), so it cannot be caught either. Hence the watchdog measures
+        // what the process grows by while the script runs and interrupts it past the budget,
+        // before memory runs out; the calls that grow without bound in one step are refused by
+        // InstallBuiltinLimits.
         const ScriptInterruptRegistration registration(session->Handle(), interrupt,
                                                        ScriptLimits{RunDeadline(*run), /*watchMemory*/ true});
         QStringList stack;
