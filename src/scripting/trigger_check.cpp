@@ -6,7 +6,6 @@
 #include "commands/script_run.h"
 #include "scripting/script_runners.h"
 #include "scripting/scripts_list.h"
-#include "scripting/trigger_pattern.h"
 
 namespace parlix::scripting {
 
@@ -62,8 +61,8 @@ void CheckTriggers(const std::shared_ptr<engine::SERVER>& session, std::string_v
     bool ran = false;
     for (const auto& script : view->scripts) {
         if (script.kind == kAutomatic) continue;  // nothing would run
-        for (const auto& trigger : script.triggers) {
-            const auto arguments = MatchWholeLine(trigger, line);
+        for (const auto& pattern : script.patterns) {
+            const auto arguments = pattern->Match(line);
             if (!arguments) continue;
             if (!ran && beforeFirstRun) beforeFirstRun();
             ran = true;

@@ -15,6 +15,7 @@
 #include "scripting/script_runners.h"
 #include "scripting/scripts_list.h"
 #include "scripting/trigger_check.h"
+#include "scripting/trigger_pattern.h"
 
 namespace {
 
@@ -122,6 +123,30 @@ TEST_F(TriggerCheckTest, SessionThreadChecksWhileTheListIsEdited)
     session.join();
     // Every run saw one whole record: the content of some edit, never a half-written one.
     for (const auto& run : m_runners->runs) EXPECT_EQ(run.content.size(), 2u);
+}
+
+// Every received line is matched against every trigger without compiling one, however many
+// triggers there are (a cache that emptied itself at some size would compile them all for every
+// line); an edit compiles the triggers it changed, and only those.
+TEST_F(TriggerCheckTest, LinesCompileNoPatternWhateverTheNumberOfTriggers)
+{
+    std::vector<std::shared_ptr<A_SCRIPT>> records;
+    for (int i = 0; i < 300; ++i) {
+        const std::string n = std::to_string(i);
+        records.push_back(MakeScript(u"s" + std::u16string(n.begin(), n.end()), kJavaScript, u"x",
+                                     {u"PRIVMSG #c" + std::u16string(n.begin(), n.end()) + u" :.*"}));
+    }
+    const auto last = records.back();
+    Scripts().Replace(records);
+    Check("PING :first");  // the first line after a change takes the new list
+    const auto compiled = PatternCompilations();
+    for (int i = 0; i < 3; ++i) Check("PRIVMSG #c299 :hi");
+    EXPECT_EQ(PatternCompilations(), compiled);
+    EXPECT_EQ(m_runners->runs.size(), 3u);
+    Scripts().Edit([&] { last->triggers = {u"PRIVMSG #c299 :.*", u"PRIVMSG #other :.*"}; });
+    Check("PRIVMSG #other :hi");
+    EXPECT_EQ(PatternCompilations(), compiled + 1);
+    EXPECT_EQ(m_runners->runs.size(), 4u);
 }
 
 TEST_F(TriggerCheckTest, FindByNameSkipsScriptsWithTriggers)
