@@ -13,6 +13,7 @@ namespace {
 
 std::mutex g_mutex;
 UiWaiter g_waiter;
+int g_waiting = 0;  // UI thread only: the depth of nested waits
 
 UiWaiter CurrentWaiter()
 {
@@ -31,11 +32,18 @@ void SetUiWaiter(UiWaiter waiter)
 void WaitOnUi(const std::function<bool()>& finished)
 {
     const commands::SuspendedScriptRun suspended;
+    ++g_waiting;
     if (const UiWaiter waiter = CurrentWaiter()) {
         waiter(finished);
-        return;
+    } else {
+        while (!finished()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    while (!finished()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    --g_waiting;
+}
+
+bool UiThreadWaiting()
+{
+    return g_waiting > 0;
 }
 
 }  // namespace parlix::scripting

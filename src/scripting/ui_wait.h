@@ -17,4 +17,8 @@ void SetUiWaiter(UiWaiter waiter);
 // waiter it only polls.
 void WaitOnUi(const std::function<bool()>& finished);
 
+// True while the UI thread is inside WaitOnUi: ending the program or closing a window must then
+// wait until the script has returned. UI thread.
+bool UiThreadWaiting();
+
 }  // namespace parlix::scripting

@@ -12,7 +12,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "scripting/stop_scripts.h"
 #include "settings/ui_messages.h"
@@ -23,6 +25,7 @@ namespace {
 
 // How often the loop wakes to ask whether the wait is over when no event comes.
 constexpr int kPollMs = 5;
+constexpr auto kRest = std::chrono::microseconds(200);
 
 QString Message(settings::UiMessage message)
 {
@@ -59,12 +62,30 @@ protected:
 // The dialog of the outermost wait; nested waits find it here.
 QPointer<StopDialog> g_dialog;
 
+// While a script holds the UI thread's stack, a window that closed (a page with it) would pull
+// the ground from under the script: a close request stops the scripts instead, and the user
+// closes again once they ended.
+class CloseGuard : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Close || !watched->isWidgetType()) return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (!widget->isWindow() || widget == g_dialog.data()) return false;
+        StopScriptsAndDropLines();
+        event->ignore();
+        return true;
+    }
+};
+
 }  // namespace
 
 void WaitWithStopDialog(const std::function<bool()>& finished)
 {
     const bool outermost = g_dialog.isNull();
     std::unique_ptr<StopDialog> dialog;
+    CloseGuard guard;
+    qApp->installEventFilter(&guard);
     QElapsedTimer waited;
     waited.start();
     QTimer wake;  // wakes the loop below when no other event does
@@ -79,7 +100,12 @@ void WaitWithStopDialog(const std::function<bool()>& finished)
         const QEventLoop::ProcessEventsFlags input =
             g_dialog ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
         QCoreApplication::processEvents(input | QEventLoop::WaitForMoreEvents);
+        // Work that posts itself again while the script runs (received lines waiting behind the
+        // handler that started it) never lets the loop block: a short rest keeps that from
+        // spinning, and still serves thousands of the script's calls a second.
+        std::this_thread::sleep_for(kRest);
     }
+    qApp->removeEventFilter(&guard);
 }
 
 }  // namespace parlix::scripting
