@@ -185,6 +185,8 @@ void WaitForChild(pid_t pid, const std::atomic<bool>& stop)
         commands::RunDeferredScripts();
         std::this_thread::sleep_for(kPollInterval);
     }
+    // What the child named just before it ended.
+    commands::RunDeferredScripts();
 }
 
 std::u16string Decimal(std::size_t value)
