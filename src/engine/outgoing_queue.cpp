@@ -123,12 +123,13 @@ bool OutgoingQueue::TakeDueLocked(std::string& line, Clock::time_point now, Cloc
 bool OutgoingQueue::TakePacedLocked(std::string& line, Clock::time_point now, Clock::time_point& retryAt)
 {
     if (m_normal.empty() && m_script.empty()) return false;
-    const auto allowed = m_finishing ? now : m_pacing->NextAllowed(now);
+    const bool normal = !m_normal.empty();
+    const auto allowed = m_finishing ? now : normal ? m_pacing->NextAllowed(now) : m_pacing->NextAllowedForScripts(now);
     if (allowed > now) {
         retryAt = allowed;
         return false;
     }
-    if (!m_normal.empty()) {
+    if (normal) {
         line = std::move(m_normal.front());
         m_normal.pop_front();
     } else {

@@ -40,6 +40,8 @@ public:
     virtual ~PacingPolicy() = default;
     // The earliest time the next normal line may go out; now or earlier means at once.
     virtual Clock::time_point NextAllowed(Clock::time_point now) = 0;
+    // The same for a script line, which may leave room for a normal line that comes later.
+    virtual Clock::time_point NextAllowedForScripts(Clock::time_point now) { return NextAllowed(now); }
     // A normal line of `bytes` bytes (CR LF included) was handed to the writer at now.
     virtual void Sent(Clock::time_point now, std::size_t bytes) = 0;
 };

@@ -138,6 +138,24 @@ TEST(OutgoingQueueTest, ScriptLinesGoOutOnlyWhileNoNormalLineWaits)
     EXPECT_EQ(queue.Waiting(), 1u);
 }
 
+// However many script lines wait, they leave the bucket's last line for a typed line or an
+// automatic reply, which then goes out at once instead of an interval later.
+TEST(OutgoingQueueTest, ScriptLinesLeaveTheLastLineOfTheBurstForTheUser)
+{
+    using namespace std::chrono_literals;
+    const OutgoingQueue::Clock::time_point t0{1h};
+    OutgoingQueue queue(std::make_unique<TokenBucketPacing>(3, 2000ms));
+    for (int i = 1; i <= 10; ++i) queue.Append("PRIVMSG #a :script " + std::to_string(i), OutgoingLane::Script, 7);
+    EXPECT_EQ(DueAt(queue, t0).size(), 2u);
+    EXPECT_EQ(DueAt(queue, t0 + 1999ms).size(), 0u);
+    queue.Append("NOTICE bob :\x01VERSION Parlix\x01");
+    EXPECT_EQ(DueAt(queue, t0 + 1999ms), std::vector<std::string>{"NOTICE bob :\x01VERSION Parlix\x01\r\n"});
+    // Scripts go on at the steady pace once a line is back in the bucket, and keep it spare again.
+    EXPECT_EQ(DueAt(queue, t0 + 3999ms).size(), 0u);
+    EXPECT_EQ(DueAt(queue, t0 + 4000ms), std::vector<std::string>{"PRIVMSG #a :script 3\r\n"});
+    EXPECT_EQ(DueAt(queue, t0 + 5999ms).size(), 0u);
+}
+
 // A stopped script or a replaced answer takes back what it still has waiting, and ending the
 // connection takes back every script line; the user's lines stay.
 TEST(OutgoingQueueTest, ScriptLinesAreDroppedByOwnerAndWhenTheConnectionEnds)
