@@ -15,8 +15,8 @@
 #include "ai/service_request.h"
 #include "ai/services.h"
 #include "commands/command_processor.h"
-#include "engine/chat_page_model.h"
-#include "engine/utf_text.h"
+#include "engine/protocol/utf_text.h"
+#include "engine/session/chat_page_model.h"
 #include "settings/ui_messages.h"
 
 namespace parlix::ai {

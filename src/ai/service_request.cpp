@@ -3,7 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/utf_text.h"
+#include "engine/protocol/utf_text.h"
 
 namespace parlix::ai {
 

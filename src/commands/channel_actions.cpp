@@ -6,8 +6,8 @@
 #include "commands/command_processor.h"
 #include "commands/line_text.h"
 #include "commands/outgoing_text.h"
-#include "engine/chat_page_model.h"
-#include "engine/server.h"
+#include "engine/session/chat_page_model.h"
+#include "engine/session/server.h"
 #include "settings/ui_strings.h"
 
 namespace parlix::commands {

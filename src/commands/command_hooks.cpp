@@ -2,7 +2,7 @@
 #include "commands/command_hooks.h"
 
 #include "commands/command_processor.h"
-#include "engine/chat_page_model.h"
+#include "engine/session/chat_page_model.h"
 
 namespace parlix::commands {
 

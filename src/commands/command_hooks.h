@@ -1,7 +1,7 @@
 // The engine hooks the command processor answers: a session's startup commands.
 #pragma once
 
-#include "engine/session_hooks.h"
+#include "engine/session/session_hooks.h"
 
 namespace parlix::commands {
 

@@ -4,9 +4,9 @@
 #include "commands/command_environment.h"
 #include "commands/command_processor.h"
 #include "commands/line_text.h"
-#include "engine/chat_page_model.h"
-#include "engine/list_item.h"
-#include "engine/server.h"
+#include "engine/model/list_item.h"
+#include "engine/session/chat_page_model.h"
+#include "engine/session/server.h"
 #include "settings/settings_store.h"
 
 namespace parlix::commands {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/nick.h"
+#include "engine/protocol/nick.h"
 
 namespace parlix::engine {
 class ChatPageModel;

@@ -7,14 +7,14 @@
 
 #include "commands/line_text.h"
 #include "commands/script_run.h"
-#include "engine/chat_page_model.h"
-#include "engine/ctcp_action.h"
-#include "engine/irc_window.h"
-#include "engine/message_split.h"
-#include "engine/outgoing_queue.h"
-#include "engine/protocol_line.h"
-#include "engine/server.h"
-#include "engine/utf_text.h"
+#include "engine/session/chat_page_model.h"
+#include "engine/protocol/ctcp_action.h"
+#include "engine/model/irc_window.h"
+#include "engine/protocol/message_split.h"
+#include "engine/session/outgoing_queue.h"
+#include "engine/session/protocol_line.h"
+#include "engine/session/server.h"
+#include "engine/protocol/utf_text.h"
 
 namespace parlix::commands {
 

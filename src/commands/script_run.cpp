@@ -5,9 +5,9 @@
 #include <string>
 #include <utility>
 
-#include "engine/chat_page_model.h"
-#include "engine/server.h"
-#include "engine/utf_text.h"
+#include "engine/session/chat_page_model.h"
+#include "engine/session/server.h"
+#include "engine/protocol/utf_text.h"
 #include "settings/ui_messages.h"
 
 namespace parlix::commands {

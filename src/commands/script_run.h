@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "commands/script_commands.h"
-#include "engine/outgoing_queue.h"
+#include "engine/session/outgoing_queue.h"
 
 namespace parlix::engine {
 class IRCWINDOWBASE;

@@ -6,8 +6,8 @@
 
 #include "commands/command_suggestions.h"
 #include "commands/line_text.h"
-#include "engine/irc_window.h"
-#include "engine/server.h"
+#include "engine/model/irc_window.h"
+#include "engine/session/server.h"
 
 namespace parlix::commands {
 

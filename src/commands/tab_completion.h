@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/case_mapping.h"
+#include "engine/protocol/case_mapping.h"
 
 namespace parlix::engine {
 class SERVER;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dcc/pending_file.h"
-#include "engine/nick.h"
+#include "engine/protocol/nick.h"
 
 namespace parlix::dcc {
 

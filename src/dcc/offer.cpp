@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "engine/utf_text.h"
+#include "engine/protocol/utf_text.h"
 
 namespace parlix::dcc {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/nick.h"
+#include "engine/protocol/nick.h"
 
 namespace parlix::dcc {
 

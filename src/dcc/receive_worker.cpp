@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "dcc/pending_file.h"
-#include "engine/utf_text.h"
+#include "engine/protocol/utf_text.h"
 
 namespace parlix::dcc {
 

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "dcc/transfers.h"
-#include "engine/xsocket.h"
+#include "engine/net/xsocket.h"
 
 namespace parlix::dcc {
 

@@ -9,7 +9,7 @@
 
 #include "dcc/files_list.h"
 #include "dcc/receive_worker.h"
-#include "engine/utf_text.h"
+#include "engine/protocol/utf_text.h"
 
 namespace parlix::dcc {
 

@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "engine/chat_page_model.h"
-#include "engine/irc_window.h"
-#include "engine/server.h"
-#include "engine/session_list.h"
-#include "engine/ui_dispatcher.h"
-#include "engine/utf_text.h"
+#include "engine/model/irc_window.h"
+#include "engine/protocol/utf_text.h"
+#include "engine/session/chat_page_model.h"
+#include "engine/session/server.h"
+#include "engine/session/session_list.h"
+#include "engine/session/ui_dispatcher.h"
 #include "logs/log_file_name.h"
 #include "settings/chat_logs_setting.h"
 #include "settings/ui_messages.h"

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/line_time.h"
+#include "engine/store/line_time.h"
 #include "logs/log_writer.h"
 
 namespace parlix::engine {

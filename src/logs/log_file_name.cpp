@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "engine/irc_window.h"
-#include "engine/server.h"
-#include "engine/utf_text.h"
+#include "engine/model/irc_window.h"
+#include "engine/protocol/utf_text.h"
+#include "engine/session/server.h"
 
 namespace parlix::logs {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/case_mapping.h"
+#include "engine/protocol/case_mapping.h"
 
 namespace parlix::engine {
 class IRCWINDOW;

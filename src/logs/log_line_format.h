@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/line_time.h"
+#include "engine/store/line_time.h"
 
 namespace parlix::logs {
 

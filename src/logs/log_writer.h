@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/line_time.h"
+#include "engine/store/line_time.h"
 #include "logs/log_line_format.h"
 
 namespace parlix::logs {

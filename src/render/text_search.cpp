@@ -1,7 +1,7 @@
 // Case-folded plain-text matching for the find bar and the search over every window.
 #include "render/text_search.h"
 
-#include "engine/letter_fold.h"
+#include "engine/protocol/letter_fold.h"
 #include "render/plain_line.h"
 
 namespace parlix::render {

@@ -6,9 +6,9 @@
 
 #include "commands/command_processor.h"
 #include "commands/script_run.h"
-#include "engine/server.h"
-#include "engine/session_list.h"
-#include "engine/session_ui.h"
+#include "engine/session/server.h"
+#include "engine/session/session_list.h"
+#include "engine/session/session_ui.h"
 #include "scripting/script_output.h"
 
 namespace parlix::scripting {

@@ -18,9 +18,9 @@
 
 #include "commands/command_processor.h"
 #include "commands/script_run.h"
-#include "engine/server.h"
-#include "engine/session_ui.h"
-#include "engine/utf_text.h"
+#include "engine/session/server.h"
+#include "engine/session/session_ui.h"
+#include "engine/protocol/utf_text.h"
 #include "scripting/automation_object.h"
 #include "scripting/script_budgets.h"
 #include "scripting/script_interrupts.h"

@@ -7,12 +7,12 @@
 
 #include "commands/command_environment.h"
 #include "commands/script_run.h"
-#include "engine/chat_page_model.h"
-#include "engine/server.h"
-#include "engine/session_list.h"
-#include "engine/session_ui.h"
-#include "engine/token_bucket.h"
-#include "engine/ui_services.h"
+#include "engine/session/chat_page_model.h"
+#include "engine/session/server.h"
+#include "engine/session/session_list.h"
+#include "engine/session/session_ui.h"
+#include "engine/session/token_bucket.h"
+#include "engine/session/ui_services.h"
 #include "settings/ui_messages.h"
 
 namespace parlix::scripting {

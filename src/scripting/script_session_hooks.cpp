@@ -1,7 +1,7 @@
 // The scripts' session hooks over the trigger check and the interrupt registry.
 #include "scripting/script_session_hooks.h"
 
-#include "engine/chat_page_model.h"
+#include "engine/session/chat_page_model.h"
 #include "scripting/script_interrupts.h"
 #include "scripting/trigger_check.h"
 

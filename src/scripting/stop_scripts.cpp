@@ -5,10 +5,10 @@
 #include <string>
 
 #include "commands/command_processor.h"
-#include "engine/chat_page_model.h"
-#include "engine/server.h"
-#include "engine/session_list.h"
-#include "engine/utf_text.h"
+#include "engine/session/chat_page_model.h"
+#include "engine/session/server.h"
+#include "engine/session/session_list.h"
+#include "engine/protocol/utf_text.h"
 #include "scripting/script_interrupts.h"
 #include "settings/ui_messages.h"
 

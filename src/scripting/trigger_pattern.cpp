@@ -7,7 +7,7 @@
 #include <atomic>
 #include <memory>
 
-#include "engine/utf_text.h"
+#include "engine/protocol/utf_text.h"
 
 namespace parlix::scripting {
 

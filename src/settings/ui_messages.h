@@ -167,6 +167,49 @@ enum class UiMessage {
     // Caption and tooltip of the settings page's highlight words.
     HighlightWordsCaption,
     HighlightWordsTip,
+    // A SCRAM login the server could not prove it knows the password for: not trusted.
+    SaslServerNotVerified,
+    // %1 the seconds the server took no step of the capability exchange or login.
+    CapExchangeTimedOut,
+    // %1 the TLS port a server without TLS asked to be reached on (strict transport security).
+    StsUpgrading,
+    // %1 the TLS port used because the host asked to be reached over TLS only.
+    StsPolicyApplies,
+    // Connecting through a proxy. %1 the proxy's address: no connection to it.
+    ProxyUnreachable,
+    // %1 the proxy's address, %2 its own words (may be empty).
+    ProxyLoginRefused,
+    // %1 the proxy's address, %2 why it did not reach the server, in its words.
+    ProxyTargetRefused,
+    // %1 the proxy's address: it stopped answering (%2 unused).
+    ProxyTimedOut,
+    // %1 the proxy's address, %2 details: its answer is not its protocol.
+    ProxyBadAnswer,
+    // %1 the proxy's address: the server's name, port or the login cannot be sent through it (%2 unused).
+    ProxyNotUsable,
+    // The chat area's menu on an address: open it, copy it; on a channel: join it.
+    OpenLinkCaption,
+    CopyLinkCaption,
+    JoinChannelCaption,
+    // The servers page asks before edits would be lost: title, text (%1 the entry's name), and
+    // the button that drops them (Save and Cancel come from the string table).
+    UnsavedServerTitle,
+    UnsavedServerText,
+    DiscardCaption,
+    // The servers page: the tick under the favourite channels, the entry's own nick with its hint,
+    // and connecting the entry when the program starts.
+    JoinFavoritesCaption,
+    ServerNickCaption,
+    ServerNickPlaceholder,
+    ConnectAtStartCaption,
+    // The channel list: its columns, the filter's hint, the minimum-users box, and the count line
+    // (%1 channels shown of %2 received).
+    ChannelListChannelColumn,
+    ChannelListUsersColumn,
+    ChannelListTopicColumn,
+    ChannelListFilterPlaceholder,
+    ChannelListMinimumUsers,
+    ChannelListCount,
     // %1 the most protocol lines one script run may queue for the server.
     ScriptLinesDropped,
     // %1 the most protocol lines one chatbot answer may send.
@@ -185,7 +228,7 @@ enum class UiMessage {
     // %1 the lines of scripts that were waiting to be sent and were dropped.
     ScriptsStopped,
 };
-inline constexpr int kUiMessageCount = 103;
+inline constexpr int kUiMessageCount = 129;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

@@ -4,16 +4,16 @@
 
 #include "ai/chatbot.h"
 #include "ai/service_request.h"
-#include "engine/chat_page_model.h"
-#include "engine/protocol_line.h"
-#include "engine/session_hooks.h"
-#include "engine/utf_text.h"
+#include "engine/protocol/utf_text.h"
+#include "engine/session/chat_page_model.h"
+#include "engine/session/protocol_line.h"
+#include "engine/session/session_hooks.h"
+#include "settings/settings_store.h"
 #include "support/http_test_server.h"
 #include "support/ngircd_page.h"
 #include "support/ngircd_server.h"
 #include "support/raw_irc_client.h"
 #include "support/temp_dir.h"
-#include "settings/settings_store.h"
 
 namespace parlix::ai {
 namespace {

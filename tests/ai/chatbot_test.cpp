@@ -8,7 +8,7 @@
 #include "ai/service_request.h"
 #include "commands/script_run.h"
 #include "commands/session_fixture.h"
-#include "engine/utf_text.h"
+#include "engine/protocol/utf_text.h"
 #include "support/http_test_server.h"
 
 namespace parlix::ai {

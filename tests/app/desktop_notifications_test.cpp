@@ -4,7 +4,7 @@
 
 #include "app/lib/main_window.h"
 #include "app/lib/main_window_model.h"
-#include "engine/server.h"
+#include "engine/session/server.h"
 #include "pages/chat/chat_page.h"
 #include "settings/data_folder.h"
 #include "settings/notifications_setting.h"

@@ -7,7 +7,7 @@
 #include "commands/command_environment.h"
 #include "commands/command_hooks.h"
 #include "commands/command_suggestions.h"
-#include "engine/xsocket.h"
+#include "engine/net/xsocket.h"
 #include "session_fixture.h"
 #include "support/ui_services_fake.h"
 

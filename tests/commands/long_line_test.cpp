@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "commands/command_processor.h"
-#include "engine/parse_line.h"
-#include "engine/utf_text.h"
+#include "engine/protocol/parse_line.h"
+#include "engine/protocol/utf_text.h"
 #include "session_fixture.h"
 
 namespace parlix::commands {

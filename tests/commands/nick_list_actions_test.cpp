@@ -1,7 +1,7 @@
 // The nick list's context menu: capturing the selection and the lines each action sends.
 #include "commands/nick_list_actions.h"
 
-#include "engine/list_item.h"
+#include "engine/model/list_item.h"
 #include "session_fixture.h"
 #include "settings/settings_store.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "commands/command_processor.h"
-#include "engine/protocol_line.h"
-#include "engine/utf_text.h"
+#include "engine/protocol/utf_text.h"
+#include "engine/session/protocol_line.h"
 #include "support/ngircd_page.h"
 #include "support/ngircd_server.h"
 #include "support/raw_irc_client.h"

@@ -8,7 +8,7 @@
 
 #include "commands/command_processor.h"
 #include "commands/script_run.h"
-#include "engine/outgoing_queue.h"
+#include "engine/session/outgoing_queue.h"
 #include "session_fixture.h"
 
 namespace parlix::commands {

@@ -7,7 +7,7 @@
 
 #include "commands/command_environment.h"
 #include "commands/line_text.h"
-#include "engine/xsocket.h"
+#include "engine/net/xsocket.h"
 #include "settings/settings_store.h"
 
 namespace parlix::test {

@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "commands/script_commands.h"
-#include "engine/chat_page_model.h"
-#include "engine/irc_window.h"
-#include "engine/server.h"
+#include "engine/model/irc_window.h"
+#include "engine/session/chat_page_model.h"
+#include "engine/session/server.h"
 #include "support/outgoing_link.h"
 #include "support/queue_dispatcher.h"
 #include "support/recording_chat_view.h"

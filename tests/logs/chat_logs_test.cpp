@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/chat_page_model.h"
-#include "engine/session_hooks.h"
-#include "engine/session_list.h"
+#include "engine/session/chat_page_model.h"
+#include "engine/session/session_hooks.h"
+#include "engine/session/session_list.h"
 #include "logs/chat_logs.h"
 #include "settings/chat_logs_setting.h"
 #include "settings/settings_store.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/irc_window.h"
-#include "engine/server.h"
+#include "engine/model/irc_window.h"
+#include "engine/session/server.h"
 #include "logs/log_file_name.h"
 
 namespace parlix::logs {

@@ -29,11 +29,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/chat_page_model.h"
-#include "engine/server.h"
-#include "engine/session_list.h"
-#include "engine/ui_dispatcher.h"
-#include "engine/utf_text.h"
+#include "engine/protocol/utf_text.h"
+#include "engine/session/chat_page_model.h"
+#include "engine/session/server.h"
+#include "engine/session/session_list.h"
+#include "engine/session/ui_dispatcher.h"
 #include "pages/chat/chat_input_box.h"
 #include "pages/chat/chat_page.h"
 #include "pages/chat/chat_toolbar.h"
@@ -45,9 +45,9 @@
 #include "settings/settings_store.h"
 #include "settings/ui_strings.h"
 #include "support/ngircd_server.h"
+#include "support/qt/event_loop_dispatcher.h"
 #include "support/raw_irc_client.h"
 #include "support/temp_dir.h"
-#include "support/qt/event_loop_dispatcher.h"
 #include "support/ui_services_fake.h"
 
 namespace parlix::pages {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/irc_window.h"
-#include "engine/server.h"
-#include "engine/utf_text.h"
+#include "engine/model/irc_window.h"
+#include "engine/protocol/utf_text.h"
+#include "engine/session/server.h"
 #include "pages/chat/model/chat_page_view_model.h"
 #include "pages/chat/model/command_suggestion_switch.h"
 #include "pages/chat/model/format_code.h"

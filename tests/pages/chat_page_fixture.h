@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/chat_page_model.h"
-#include "engine/server.h"
-#include "engine/utf_text.h"
+#include "engine/protocol/utf_text.h"
+#include "engine/session/chat_page_model.h"
+#include "engine/session/server.h"
 #include "pages/chat/chat_input_box.h"
 #include "pages/chat/chat_page.h"
 #include "pages/chat/chat_toolbar.h"

@@ -15,9 +15,9 @@
 
 #include "ai/chatbot.h"
 #include "ai/chatbot_settings.h"
-#include "engine/server.h"
-#include "engine/session_hooks.h"
-#include "engine/utf_text.h"
+#include "engine/protocol/utf_text.h"
+#include "engine/session/server.h"
+#include "engine/session/session_hooks.h"
 #include "pages/chat/chat_page.h"
 #include "pages/chat/chat_toolbar.h"
 #include "pages/chat/chatbot_dialog.h"

@@ -4,8 +4,8 @@
 
 #include "dcc/file_peer.h"
 #include "dcc/files_list_fixture.h"
-#include "engine/chat_page_model.h"
-#include "engine/session_hooks.h"
+#include "engine/session/chat_page_model.h"
+#include "engine/session/session_hooks.h"
 #include "settings/settings_store.h"
 #include "support/ngircd_page.h"
 #include "support/ngircd_server.h"

@@ -2,7 +2,7 @@
 // change, the time column's tick and format, the kick reason's default, and the language box.
 #include "pages/settings/settings_page.h"
 
-#include "engine/mention_match.h"
+#include "engine/model/mention_match.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
 #include "settings/ui_strings.h"

@@ -2,9 +2,9 @@
 // of the hits, the cap and its status line, and finding a hit again after windows changed.
 #include "pages/search/model/window_search.h"
 
-#include "engine/irc_window.h"
-#include "engine/server.h"
-#include "engine/session_list.h"
+#include "engine/model/irc_window.h"
+#include "engine/session/server.h"
+#include "engine/session/session_list.h"
 #include "support/ui_language.h"
 
 #include <gtest/gtest.h>

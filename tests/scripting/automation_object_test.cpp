@@ -5,8 +5,8 @@
 
 #include <thread>
 
-#include "engine/chat_page_model.h"
-#include "engine/session_list.h"
+#include "engine/session/chat_page_model.h"
+#include "engine/session/session_list.h"
 #include "scripting/script_fixture.h"
 
 namespace parlix::scripting {

@@ -6,8 +6,8 @@
 
 #include "commands/command_environment.h"
 #include "commands/session_fixture.h"
-#include "engine/session_list.h"
-#include "engine/session_ui.h"
+#include "engine/session/session_list.h"
+#include "engine/session/session_ui.h"
 #include "scripting/ui_wait.h"
 #include "support/ui_services_fake.h"
 

@@ -10,8 +10,8 @@
 
 #include "commands/session_fixture.h"
 #include "commands/command_environment.h"
-#include "engine/server.h"
-#include "engine/session_ui.h"
+#include "engine/session/server.h"
+#include "engine/session/session_ui.h"
 #include "scripting/script_runners.h"
 #include "scripting/scripts_list.h"
 #include "scripting/trigger_check.h"

@@ -14,7 +14,7 @@
 
 #include "commands/command_environment.h"
 #include "commands/script_run.h"
-#include "engine/utf_text.h"
+#include "engine/protocol/utf_text.h"
 #include "scripting/qt/qt_script_runners.h"
 #include "scripting/script_budgets.h"
 #include "scripting/script_fixture.h"

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "commands/command_environment.h"
-#include "engine/chat_page_model.h"
-#include "engine/protocol_line.h"
+#include "engine/session/chat_page_model.h"
+#include "engine/session/protocol_line.h"
 #include "scripting/qt/dbus_automation.h"
 #include "scripting/qt/qt_script_runners.h"
 #include "scripting/scoped_env.h"

@@ -14,7 +14,7 @@
 #include <optional>
 #include <strings.h>
 
-#include "engine/tls_openssl_ptr.h"
+#include "engine/net/tls_openssl_ptr.h"
 #include "support/tls_test_pki.h"
 
 namespace parlix::test {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/chat_page_model.h"
-#include "engine/server.h"
+#include "engine/session/chat_page_model.h"
+#include "engine/session/server.h"
 #include "support/queue_dispatcher.h"
 #include "support/recording_chat_view.h"
 

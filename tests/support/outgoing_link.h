@@ -4,9 +4,9 @@
 #include <memory>
 #include <utility>
 
-#include "engine/outgoing_queue.h"
-#include "engine/outgoing_writer.h"
-#include "engine/server.h"
+#include "engine/session/outgoing_queue.h"
+#include "engine/session/outgoing_writer.h"
+#include "engine/session/server.h"
 
 namespace parlix::test {
 

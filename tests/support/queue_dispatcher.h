@@ -7,7 +7,7 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/ui_dispatcher.h"
+#include "engine/session/ui_dispatcher.h"
 
 namespace parlix::test {
 

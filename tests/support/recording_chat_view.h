@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/chat_view.h"
+#include "engine/model/chat_view.h"
 
 namespace parlix::test {
 

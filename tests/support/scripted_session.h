@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "engine/chat_page_model.h"
-#include "engine/server.h"
+#include "engine/session/chat_page_model.h"
+#include "engine/session/server.h"
 #include "support/queue_dispatcher.h"
 #include "support/recording_chat_view.h"
 #include "support/scripted_irc_server.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/line_store.h"
+#include "engine/store/line_store.h"
 
 namespace parlix::test {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/xsocket.h"
+#include "engine/net/xsocket.h"
 #include "support/tls_test_server.h"
 
 namespace parlix::test {

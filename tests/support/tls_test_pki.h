@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/tls_openssl_ptr.h"
+#include "engine/net/tls_openssl_ptr.h"
 #include "support/temp_dir.h"
 
 namespace parlix::test {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/tls_openssl_ptr.h"
+#include "engine/net/tls_openssl_ptr.h"
 #include "support/tls_test_pki.h"
 
 namespace parlix::test {

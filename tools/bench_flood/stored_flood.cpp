@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "common/in_process_page.h"
-#include "engine/chat_page_model.h"
-#include "engine/server.h"
+#include "engine/session/chat_page_model.h"
+#include "engine/session/server.h"
 #include "flood_script.h"
 #include "loopback_peer.h"
 

@@ -22,11 +22,11 @@
 #include <thread>
 
 #include "common/in_process_page.h"
-#include "engine/chat_page_model.h"
-#include "engine/chat_view.h"
-#include "engine/session_hooks.h"
-#include "engine/ui_dispatcher.h"
-#include "engine/utf_text.h"
+#include "engine/session/chat_page_model.h"
+#include "engine/model/chat_view.h"
+#include "engine/session/session_hooks.h"
+#include "engine/session/ui_dispatcher.h"
+#include "engine/protocol/utf_text.h"
 #include "scripting/script_record.h"
 #include "scripting/scripts_list.h"
 #include "scripting/script_session_hooks.h"

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/line_store.h"
+#include "engine/store/line_store.h"
 #include "pages/chat/model/find_matches.h"
 #include "render/display_line_parser.h"
 #include "render/qt/chat_text_view.h"

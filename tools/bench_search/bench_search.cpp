@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/irc_window.h"
-#include "engine/server.h"
+#include "engine/model/irc_window.h"
+#include "engine/session/server.h"
 #include "pages/search/model/window_search.h"
 
 namespace {

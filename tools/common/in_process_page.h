@@ -9,8 +9,8 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/chat_view.h"
-#include "engine/ui_dispatcher.h"
+#include "engine/model/chat_view.h"
+#include "engine/session/ui_dispatcher.h"
 
 namespace bench {
 

@@ -4,8 +4,8 @@
 #include "dcc/file_peer.h"
 #include "dcc/files_list.h"
 #include "dcc/transfers.h"
-#include "engine/nick.h"
-#include "engine/utf_text.h"
+#include "engine/protocol/nick.h"
+#include "engine/protocol/utf_text.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include "ai/chatbot.h"
 #include "app/lib/desktop_notifications.h"
 #include "dcc/files_list.h"
-#include "engine/chat_page_model.h"
+#include "engine/session/chat_page_model.h"
 #include "logs/chat_logs.h"
 #include "scripting/script_session_hooks.h"
 

@@ -1,6 +1,8 @@
 // Sets up the shared services, the theme and the main window; opens start-up links.
 #include "app/lib/application.h"
 
+#include "pages/servers/model/session_for_record.h"
+
 #include "app/lib/app_palette.h"
 #include "app/lib/main_window.h"
 #include "app/lib/system_language.h"
@@ -9,8 +11,8 @@
 #include "commands/command_environment.h"
 #include "dcc/files_list.h"
 #include "dcc/transfers.h"
-#include "engine/server.h"
-#include "engine/utf_text.h"
+#include "engine/protocol/utf_text.h"
+#include "engine/session/server.h"
 #include "logs/chat_logs.h"
 #include "scripting/ui_wait.h"
 #include "scripting/qt/dbus_automation.h"
@@ -124,6 +126,11 @@ std::shared_ptr<engine::SERVER> SessionForLink(const IrcUrl& url)
 void Application::OpenLink(const IrcUrl& url)
 {
     m_window->OpenSession(SessionForLink(url));
+}
+
+void Application::ConnectAtStart()
+{
+    for (auto& session : pages::SessionsToStart()) m_window->OpenSession(std::move(session));
 }
 
 }  // namespace parlix::app

@@ -5,6 +5,7 @@
 #include "app/lib/command_line.h"
 #include "app/lib/main_window.h"
 #include "app/lib/orderly_exit.h"
+#include "app/lib/stall_probe.h"
 #include "app/lib/system_language.h"
 #include "app/lib/termination_signals.h"
 #include "scripting/script_interrupts.h"
@@ -83,6 +84,8 @@ void QuitWhenFree(OrderlyExit& exit)
         return;
     }
     exit.QuitBegan();
+    // Nobody is there to answer a question about unsaved edits.
+    MainWindow::CloseWithoutAsking();
     QApplication::closeAllWindows();
     QApplication::quit();
 }
@@ -151,9 +154,11 @@ int RunParlix(int argc, char** argv)
         // A script still running (a PowerShell child the UI thread waits for, an endless trigger
         // script) must not keep the program from ending once its window is gone.
         QObject::connect(&qtApplication, &QGuiApplication::lastWindowClosed, [] { scripting::InterruptAllScripts(); });
+        application.ConnectAtStart();
         if (commandLine.url) {
             application.OpenLink(*commandLine.url);
         }
+        const auto stallProbe = StallProbe::FromEnvironment();
         QApplication::exec();
     }
     settings::SaveSettings();

@@ -1,8 +1,8 @@
 // Navigation entries, tag resolution and the theme button's rule.
 #include "app/lib/main_window_model.h"
 
-#include "engine/server.h"
-#include "engine/session_list.h"
+#include "engine/session/server.h"
+#include "engine/session/session_list.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
 #include "settings/ui_strings.h"

@@ -1,7 +1,7 @@
 // The main window's navigation and theme choice, free of any UI toolkit.
 #pragma once
 
-#include "engine/list_item.h"
+#include "engine/model/list_item.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 // Builds the title and the escaped plain-text body of a desktop notification.
 #include "app/lib/notification_text.h"
 
-#include "engine/utf_text.h"
+#include "engine/protocol/utf_text.h"
 #include "render/plain_line.h"
 #include "settings/ui_messages.h"
 

@@ -1,7 +1,7 @@
 // The UI thread's identity and the dispatcher that posts to it.
 #include "app/lib/qt_ui_dispatcher.h"
 
-#include "engine/session_ui.h"
+#include "engine/session/session_ui.h"
 
 #include <QMetaObject>
 

@@ -1,7 +1,7 @@
 // Reaching the UI thread from any thread through the Qt main event loop.
 #pragma once
 
-#include "engine/ui_dispatcher.h"
+#include "engine/session/ui_dispatcher.h"
 
 #include <QObject>
 

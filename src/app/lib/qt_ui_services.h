@@ -1,7 +1,7 @@
 // The dialogs and desktop actions of the core, done with Qt message boxes, file dialogs and D-Bus.
 #pragma once
 
-#include "engine/ui_services.h"
+#include "engine/session/ui_services.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -17,6 +17,7 @@ public:
     void SetOwner(QWidget* owner) { m_owner = owner; }
 
     bool AskYesNo(const std::u16string& title, const std::u16string& text) override;
+    engine::SaveChoice AskSaveChanges(const std::u16string& title, const std::u16string& text) override;
     void ShowMessage(const std::u16string& title, const std::u16string& text) override;
     std::optional<std::u16string> AskSaveFile(const std::u16string& title,
                                               const std::u16string& suggestedName,

@@ -3,7 +3,7 @@
 
 #include "app/lib/app_palette.h"
 #include "app/lib/main_window.h"
-#include "engine/server.h"
+#include "engine/session/server.h"
 #include "settings/theme.h"
 
 #include <map>

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/chat_view.h"
+#include "engine/model/chat_view.h"
 
 namespace parlix::render_qt {
 class ChatTextView;

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/list_item.h"
+#include "engine/model/list_item.h"
 
 namespace parlix::pages {
 

@@ -1,7 +1,7 @@
 // One entry of the files page: the offered file, who offered it, its progress and its buttons.
 #pragma once
 
-#include "engine/list_item.h"
+#include "engine/model/list_item.h"
 
 #include <QFrame>
 

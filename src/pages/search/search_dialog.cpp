@@ -1,8 +1,8 @@
 // Builds the search dialog, lists the hits and takes the user to the one chosen.
 #include "pages/search/search_dialog.h"
 
-#include "engine/chat_page_model.h"
-#include "engine/session_list.h"
+#include "engine/session/chat_page_model.h"
+#include "engine/session/session_list.h"
 #include "pages/chat/chat_page.h"
 #include "render/qt/chat_text_view.h"
 #include "render/qt/time_text.h"

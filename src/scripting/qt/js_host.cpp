@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "commands/script_run.h"
-#include "engine/server.h"
-#include "engine/session_ui.h"
+#include "engine/session/server.h"
+#include "engine/session/session_ui.h"
 #include "scripting/automation_object.h"
 #include "scripting/qt/js_automation.h"
 #include "scripting/qt/js_limits.h"

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "engine/ui_dispatcher.h"
+#include "engine/session/ui_dispatcher.h"
 
 namespace parlix::test {
 

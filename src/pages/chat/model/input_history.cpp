@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "engine/irc_window.h"
+#include "engine/model/irc_window.h"
 
 namespace parlix::pages {
 

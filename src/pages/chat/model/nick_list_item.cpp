@@ -1,7 +1,7 @@
 // The names pane's entries: prefixes, address text and colours of channel members.
 #include "pages/chat/model/nick_list_item.h"
 
-#include "engine/irc_window.h"
+#include "engine/model/irc_window.h"
 
 namespace parlix::pages {
 

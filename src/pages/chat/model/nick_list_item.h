@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/list_item.h"
-#include "engine/nick.h"
+#include "engine/model/list_item.h"
+#include "engine/protocol/nick.h"
 
 namespace parlix::engine {
 class CHANNEL;

@@ -3,9 +3,9 @@
 
 #include "dcc/files_list.h"
 #include "dcc/transfers.h"
-#include "engine/ui_dispatcher.h"
-#include "engine/ui_services.h"
-#include "engine/utf_text.h"
+#include "engine/protocol/utf_text.h"
+#include "engine/session/ui_dispatcher.h"
+#include "engine/session/ui_services.h"
 #include "settings/ui_messages.h"
 #include "settings/ui_strings.h"
 

@@ -1,7 +1,7 @@
 // The files page as a view-model: one entry per recorded file offer, "Save as..." and "Cancel".
 #pragma once
 
-#include "engine/list_item.h"
+#include "engine/model/list_item.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,8 +1,8 @@
 // The scripts page's list, editor and actions on the process-wide scripts list.
 #include "pages/scripts/model/scripts_page_model.h"
 
-#include "engine/ui_services.h"
-#include "engine/utf_text.h"
+#include "engine/protocol/utf_text.h"
+#include "engine/session/ui_services.h"
 #include "scripting/scripts_list.h"
 #include "scripting/stop_scripts.h"
 #include "scripting/trigger_pattern.h"

@@ -2,7 +2,7 @@
 // Delete and Save.
 #pragma once
 
-#include "engine/list_item.h"
+#include "engine/model/list_item.h"
 #include "scripting/script_record.h"
 
 #include <cstdint>

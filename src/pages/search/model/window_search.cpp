@@ -1,9 +1,9 @@
 // Searches the stored lines of every window, keeps the newest hits and finds a chosen hit again.
 #include "pages/search/model/window_search.h"
 
-#include "engine/irc_window.h"
-#include "engine/server.h"
-#include "engine/session_list.h"
+#include "engine/model/irc_window.h"
+#include "engine/session/server.h"
+#include "engine/session/session_list.h"
 #include "render/plain_line.h"
 #include "render/text_search.h"
 #include "settings/ui_messages.h"

@@ -1,7 +1,7 @@
 // The search over every window of every open session: hits, their status line, finding a hit again.
 #pragma once
 
-#include "engine/line_time.h"
+#include "engine/store/line_time.h"
 
 #include <cstddef>
 #include <memory>

@@ -1,7 +1,7 @@
 // Reads and writes the settings page's values straight in the settings document.
 #include "pages/settings/model/settings_page_model.h"
 
-#include "engine/mention_match.h"
+#include "engine/model/mention_match.h"
 #include "settings/chat_logs_setting.h"
 #include "settings/notifications_setting.h"
 #include "settings/settings_keys.h"

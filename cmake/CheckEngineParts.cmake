@@ -1,0 +1,28 @@
+# Fails when a file of an engine part includes a header of a part it does not declare. Run as a
+# CTest script and, for each part, at configure time. ENGINE_PARTS: entries "part:allowed,..."
+# (the part itself among the allowed), separated by "|"; SOURCE_DIR: the src folder.
+cmake_policy(SET CMP0057 NEW)  # IN_LIST, also when run as a script
+set(offences "")
+string(REPLACE "|" ";" ENGINE_PARTS "${ENGINE_PARTS}")
+foreach(entry IN LISTS ENGINE_PARTS)
+  string(REPLACE ":" ";" fields "${entry}")
+  list(GET fields 0 part)
+  list(GET fields 1 allowed)
+  string(REPLACE "," ";" allowed "${allowed}")
+  file(GLOB files ${SOURCE_DIR}/engine/${part}/*.h ${SOURCE_DIR}/engine/${part}/*.cpp)
+  foreach(f IN LISTS files)
+    file(STRINGS ${f} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"engine/")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"engine/([a-z0-9_]+)/.*" "\\1" used "${line}")
+      if(used STREQUAL line)
+        list(APPEND offences "${f}: ${line} (an engine header outside the parts)")
+      elseif(NOT used IN_LIST allowed)
+        list(APPEND offences "${f}: ${line} (${part} does not declare ${used})")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(offences)
+  string(JOIN "\n  " listed ${offences})
+  message(FATAL_ERROR "Engine parts include parts they do not declare:\n  ${listed}")
+endif()

@@ -1,0 +1,54 @@
+// Window and member lookups shared by the received-command rules.
+#include "engine/inbound/inbound_rules.h"
+#include "engine/model/mention_match.h"
+#include "engine/session/chat_page_model.h"
+#include "engine/session/server.h"
+
+namespace parlix::engine::inbound {
+
+bool IsMe(const SERVER& session, std::u16string_view nick)
+{
+    return session.SameName(session.Identity().nick, nick);
+}
+
+bool NamesUser(const SERVER& session, const NICK& sender, std::u16string_view text)
+{
+    // A server's prefix is its name, which holds a dot that no nick may hold.
+    const bool server = sender.user.empty() && sender.host.empty() && sender.nick.find(u'.') != std::u16string::npos;
+    if (sender.nick.empty() || server || IsMe(session, sender.nick)) return false;
+    return HighlightWords().Mentions(text, session.Identity().nick, session.support.Mapping());
+}
+
+std::shared_ptr<CHANNEL> FirstChannelNamed(const SERVER& session, std::u16string_view name)
+{
+    for (const auto& window : session.windows) {
+        if (!session.SameName(window->name, name)) continue;
+        if (auto channel = AsChannel(window)) return channel;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<IRCWINDOW> LastWindowNamed(const SERVER& session, std::u16string_view name)
+{
+    for (auto it = session.windows.rbegin(); it != session.windows.rend(); ++it) {
+        if (session.SameName((*it)->name, name)) return *it;
+    }
+    return nullptr;
+}
+
+bool RemoveMember(CHANNEL& channel, std::u16string_view nick)
+{
+    return channel.nicks.Remove(nick);
+}
+
+NICK* FindMember(CHANNEL& channel, std::u16string_view nick)
+{
+    return channel.nicks.Find(nick);
+}
+
+void RemoveChildWindow(ChatPageModel& page, SERVER& session, const IRCWINDOW* window)
+{
+    if (window != nullptr && session.RemoveWindow(window)) page.RaisePropertyChanged("WindowList");
+}
+
+}  // namespace parlix::engine::inbound

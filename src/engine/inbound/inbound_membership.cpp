@@ -1,0 +1,169 @@
+// The rules for who is where: JOIN, PART, QUIT, KICK, NICK and CHGHOST.
+#include <memory>
+#include <vector>
+
+#include "engine/inbound/history_fetch.h"
+#include "engine/inbound/inbound_rules.h"
+#include "engine/protocol/inbound_format.h"
+#include "engine/session/chat_page_model.h"
+#include "engine/session/server.h"
+#include "settings/ui_strings.h"
+
+namespace parlix::engine::inbound {
+
+namespace {
+
+constexpr int kHasJoinedText = 34;
+constexpr int kNowKnownAsText = 56;
+
+// The member named oldNick takes newNick. The server lets only one user hold a nick, so a member
+// already listed under newNick (someone whose leaving we missed) is dropped first; a change of
+// letter case alone renames the member in place.
+bool RenameMember(CHANNEL& channel, std::u16string_view oldNick, std::u16string_view newNick)
+{
+    NICK* member = channel.nicks.Find(oldNick);
+    if (member == nullptr) return false;
+    const NICK* holder = channel.nicks.Find(newNick);
+    if (holder != nullptr && holder != member) channel.nicks.Remove(newNick);
+    return channel.nicks.Rename(oldNick, newNick);
+}
+
+}  // namespace
+
+void OnJoin(const Context& c)
+{
+    // "JOIN #c", or with extended-join "JOIN #c account :Real Name": the channel comes first.
+    const std::u16string& channelName = c.message.Param(0);
+    if (channelName.empty()) return;
+    const std::u16string& sender = c.message.source.nick;
+    if (IsMe(c.session, sender)) {
+        // A window kept from an earlier connection is taken again rather than doubled, so the
+        // channel's lines, members and messages all meet in one window after a reconnect.
+        std::shared_ptr<CHANNEL> channel = FirstChannelNamed(c.session, channelName);
+        if (!channel) {
+            channel = std::make_shared<CHANNEL>(channelName);
+            channel->nicks.SetCaseMapping(c.session.support.Mapping());
+            c.session.windows.push_back(channel);
+            c.page.RaisePropertyChanged("WindowList");
+        }
+        c.page.SelectWindow(c.session.IndexOf(channel.get()), false);
+        if (!c.message.source.host.empty()) {
+            c.session.ownUser = c.message.source.user;
+            c.session.ownHost = c.message.source.host;
+        }
+    }
+
+    const std::shared_ptr<IRCWINDOW> window = c.session.FindWindow(channelName);
+    if (const auto channel = AsChannel(window)) {
+        NICK member = c.message.source;
+        member.op = member.voice = member.owner = member.halfop = false;
+        member.status.clear();
+        // Someone who joins holds no status yet; a record left over under that nick (a part we
+        // never saw) is replaced, so the nick is listed once.
+        channel->nicks.Remove(member.nick);
+        channel->nicks.push_back(std::make_shared<NICK>(std::move(member)));
+        c.page.RaisePropertyChanged("Names");
+    }
+    c.page.AddLine(window, FormatLine(u"\x02\x03" u"12 → %s\x02 %s %s",
+                                      {sender, settings::txt(kHasJoinedText), channelName}));
+    // Our own join (also the rejoin after a reconnect) fetches what the channel said meanwhile.
+    if (IsMe(c.session, sender)) {
+        if (const auto channel = FirstChannelNamed(c.session, channelName)) FetchHistory(c.session, *channel);
+    }
+}
+
+void OnPartOrQuit(const Context& c, bool quit)
+{
+    const std::u16string& sender = c.message.source.nick;
+    if (IsMe(c.session, sender)) {
+        if (quit) {
+            if (!c.session.windows.empty()) {
+                c.session.windows.clear();
+                c.page.RaisePropertyChanged("WindowList");
+            }
+        } else {
+            RemoveChildWindow(c.page, c.session, c.session.FindWindow(c.message.Param(0)).get());
+        }
+        c.page.SelectWindow(0, false);
+        return;
+    }
+
+    if (!quit) {
+        const auto channel = FirstChannelNamed(c.session, c.message.Param(0));
+        if (channel && RemoveMember(*channel, sender)) c.page.RaisePropertyChanged("Names");
+        return;
+    }
+    for (const auto& window : c.session.windows) {
+        CHANNEL* channel = AsChannel(window.get());
+        if (channel != nullptr && RemoveMember(*channel, sender)) c.page.RaisePropertyChanged("Names");
+    }
+}
+
+void OnKick(const Context& c)
+{
+    const Message& m = c.message;
+    if (m.params.size() < 2) return;
+    const std::u16string& channelName = m.params[0];
+    const std::u16string& kicked = m.params[1];
+    const std::u16string line =
+        FormatLine(u"\x02\x03" u"12%s\x02 KICK %s %s %s", {m.source.nick, channelName, kicked, m.Last()});
+
+    if (IsMe(c.session, kicked)) {
+        RemoveChildWindow(c.page, c.session, c.session.FindWindow(channelName).get());
+        c.page.AddLine(nullptr, line);
+        c.page.SelectWindow(0, false);
+        return;
+    }
+    const auto channel = FirstChannelNamed(c.session, channelName);
+    if (!channel) return;
+    c.page.AddLine(channel, line);
+    if (RemoveMember(*channel, kicked)) c.page.RaisePropertyChanged("Names");
+}
+
+void OnNick(const Context& c)
+{
+    const std::u16string& oldNick = c.message.source.nick;
+    const std::u16string& newNick = c.message.Last();
+    // A NICK without a new nick names nobody: taking it would blank our own nick and members.
+    if (newNick.empty()) return;
+    if (IsMe(c.session, oldNick)) c.session.SetNick(newNick);
+
+    const std::u16string line =
+        FormatLine(u"\x02\x03" u"12 ⎈ %s\x02 %s \x02%s\x02", {oldNick, settings::txt(kNowKnownAsText), newNick});
+    // Copied: AddLine runs the view, which must not be able to pull a window from under the loop.
+    const std::vector<std::shared_ptr<IRCWINDOW>> windows = c.session.windows;
+    for (const auto& window : windows) {
+        if (CHANNEL* channel = AsChannel(window.get())) {
+            if (RenameMember(*channel, oldNick, newNick)) c.page.AddLine(window, line);
+        } else if (AsQuery(window.get()) != nullptr && c.session.SameName(window->name, oldNick)) {
+            window->name = newNick;
+            c.page.AddLine(window, line);
+        }
+    }
+    c.page.RaisePropertyChanged("Names");
+    c.page.RaisePropertyChanged("WindowList");
+}
+
+// ":amy!old@host CHGHOST new host.example": the member's user and host change in every channel.
+void OnChangeHost(const Context& c)
+{
+    const Message& m = c.message;
+    if (m.params.size() < 2) return;
+    const std::u16string& nick = m.source.nick;
+    if (IsMe(c.session, nick)) {
+        c.session.ownUser = m.params[0];
+        c.session.ownHost = m.params[1];
+    }
+    bool changed = false;
+    for (const auto& window : c.session.windows) {
+        CHANNEL* channel = AsChannel(window.get());
+        NICK* member = channel != nullptr ? FindMember(*channel, nick) : nullptr;
+        if (member == nullptr) continue;
+        member->user = m.params[0];
+        member->host = m.params[1];
+        changed = true;
+    }
+    if (changed) c.page.RaisePropertyChanged("Names");
+}
+
+}  // namespace parlix::engine::inbound

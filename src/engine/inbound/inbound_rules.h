@@ -1,0 +1,57 @@
+// The named-command rules of HandleMessage, one function each, and the lookups they share.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "engine/model/irc_window.h"
+#include "engine/protocol/message.h"
+
+namespace parlix::engine {
+
+class ChatPageModel;
+class InboundHooks;
+class SERVER;
+
+namespace inbound {
+
+// What every rule works on. The session is held for the whole message, so a rule may change
+// the window list and still use it.
+struct Context {
+    ChatPageModel& page;
+    SERVER& session;
+    const Message& message;
+    InboundHooks* hooks;  // null when the page has none
+};
+
+void OnJoin(const Context& c);
+void OnNotice(const Context& c);
+void OnPartOrQuit(const Context& c, bool quit);
+// A KICK with fewer than two parameters is dropped.
+void OnKick(const Context& c);
+void OnNick(const Context& c);
+void OnMode(const Context& c);
+void OnPrivmsg(const Context& c);
+void OnTopic(const Context& c);
+void OnInvite(const Context& c);
+void OnChangeHost(const Context& c);
+
+// Names are compared as the server does (SERVER::SameName).
+// The nick is the session's own nick.
+bool IsMe(const SERVER& session, std::u16string_view nick);
+// A message from sender with this text names the user: it came from someone else (not the
+// user, not a server) and names the user's nick or a highlight word (engine/mention_match.h).
+bool NamesUser(const SERVER& session, const NICK& sender, std::u16string_view text);
+// The first window of that name that is a channel (windows of other kinds are passed over).
+std::shared_ptr<CHANNEL> FirstChannelNamed(const SERVER& session, std::u16string_view name);
+// The last window of that name, of any kind.
+std::shared_ptr<IRCWINDOW> LastWindowNamed(const SERVER& session, std::u16string_view name);
+// Removes the first member with that nick; true when one was removed.
+bool RemoveMember(CHANNEL& channel, std::u16string_view nick);
+// The first member with that nick, or null.
+NICK* FindMember(CHANNEL& channel, std::u16string_view nick);
+// Removes a child window and tells the window list; nothing when it is not a child any more.
+void RemoveChildWindow(ChatPageModel& page, SERVER& session, const IRCWINDOW* window);
+
+}  // namespace inbound
+}  // namespace parlix::engine

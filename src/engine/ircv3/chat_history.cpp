@@ -1,0 +1,198 @@
+// History requests, history batches and the duplicate check of fetched messages.
+#include "engine/ircv3/chat_history.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "engine/protocol/message_tags.h"
+#include "engine/protocol/utf_text.h"
+
+namespace parlix::engine {
+
+std::string HistoryRequest(std::u16string_view target, const HistoryMark& mark, int limit)
+{
+    std::string bound = "*";
+    if (!mark.msgid.empty()) {
+        bound = "msgid=" + mark.msgid;
+    } else if (mark.time > 0) {
+        bound = "timestamp=" + FormatServerTime(mark.time);
+    }
+    return "CHATHISTORY LATEST " + ToUtf8(target) + " " + bound + " " + std::to_string(limit);
+}
+
+LineTime MessageTime(const Message& message, LineTime arrival)
+{
+    if (message.tags.empty()) return arrival;
+    const std::optional<std::string> time = TagValue(message.tags, "time");
+    if (!time) return arrival;
+    return ParseServerTime(*time).value_or(arrival);
+}
+
+HistoryBatches::Open* HistoryBatches::Find(std::string_view ref)
+{
+    const auto found = std::find_if(m_open.begin(), m_open.end(), [&](const Open& open) { return open.ref == ref; });
+    return found == m_open.end() ? nullptr : &*found;
+}
+
+// "BATCH +ref type params..." / "BATCH -ref". True when it was a history batch's.
+bool HistoryBatches::OnBatch(const Message& message)
+{
+    const std::string reference = ToUtf8(message.Param(0));
+    if (reference.size() < 2) return false;
+    const std::string ref = reference.substr(1);
+    if (reference.front() == '-') {
+        const auto found = std::find_if(m_open.begin(), m_open.end(), [&](const Open& open) { return open.ref == ref; });
+        if (found == m_open.end()) return false;
+        if (found->outer.empty()) {
+            std::stable_sort(found->batch.entries.begin(), found->batch.entries.end(),
+                             [](const auto& a, const auto& b) { return a.time < b.time; });
+            m_finished.push_back(std::move(found->batch));
+        }
+        m_open.erase(found);
+        return true;
+    }
+    if (reference.front() != '+') return false;
+    const std::optional<std::string> outerTag = TagValue(message.tags, "batch");
+    Open* outer = outerTag ? Find(*outerTag) : nullptr;
+    const bool history = message.Param(1) == u"chathistory" && !message.Param(2).empty();
+    if (!history && !outer) return false;
+    if (m_open.size() >= kMaxOpen || Find(ref)) return true;
+    Open open;
+    open.ref = ref;
+    if (outer) {
+        open.outer = outer->outer.empty() ? outer->ref : outer->outer;
+    } else {
+        open.batch.target = message.Param(2);
+    }
+    m_open.push_back(std::move(open));
+    return true;
+}
+
+bool HistoryBatches::Take(const Message& message, LineTime arrival)
+{
+    if (message.command == u"BATCH") return OnBatch(message);
+    if (m_open.empty() || message.tags.empty()) return false;
+    const std::optional<std::string> ref = TagValue(message.tags, "batch");
+    if (!ref) return false;
+    Open* open = Find(*ref);
+    if (!open) return false;
+    if (!open->outer.empty()) open = Find(open->outer);
+    if (open && open->batch.entries.size() < kMaxEntries) {
+        open->batch.entries.push_back({message, MessageTime(message, arrival)});
+    }
+    return true;
+}
+
+std::vector<HistoryBatch> HistoryBatches::TakeFinished()
+{
+    return std::exchange(m_finished, {});
+}
+
+void HistoryBatches::Clear()
+{
+    m_open.clear();
+    m_finished.clear();
+}
+
+namespace {
+
+// The next blank-separated word of text, taken off its front.
+std::string_view NextWord(std::string_view& text)
+{
+    const std::size_t start = text.find_first_not_of(' ');
+    if (start == std::string_view::npos) return text = {};
+    text.remove_prefix(start);
+    const std::size_t end = std::min(text.find(' '), text.size());
+    const std::string_view word = text.substr(0, end);
+    text.remove_prefix(end);
+    return word;
+}
+
+}  // namespace
+
+bool HistoryLineFilter::IsHistory(std::string_view tags, std::string_view untagged)
+{
+    const std::optional<std::string> batchTag =
+        tags.empty() || m_refs.empty() ? std::nullopt : TagValue(tags, "batch");
+    const bool inHistory = batchTag && std::find(m_refs.begin(), m_refs.end(), *batchTag) != m_refs.end();
+    std::string_view rest = untagged;
+    std::string_view word = NextWord(rest);
+    if (word.starts_with(':')) word = NextWord(rest);
+    if (word != "BATCH") return inHistory;
+    const std::string_view reference = NextWord(rest);
+    if (reference.size() < 2) return inHistory;
+    const std::string ref(reference.substr(1));
+    const auto known = std::find(m_refs.begin(), m_refs.end(), ref);
+    if (reference.front() == '-') {
+        if (known == m_refs.end()) return false;
+        m_refs.erase(known);
+        return true;
+    }
+    if (reference.front() != '+') return inHistory;
+    if (!inHistory && NextWord(rest) != "chathistory") return false;
+    if (known == m_refs.end() && m_refs.size() < HistoryBatches::kMaxOpen) m_refs.push_back(ref);
+    return true;
+}
+
+void AdvanceHistoryMark(HistoryMark& mark, const Message& message, LineTime time)
+{
+    if (time < mark.time) return;
+    mark.time = time;
+    mark.msgid = TagValue(message.tags, "msgid").value_or(std::string());
+}
+
+void HistoryGap::Requested(const HistoryMark& mark)
+{
+    m_requested = true;
+    m_from = mark;
+}
+
+std::string HistoryGap::Key(const Message& message, LineTime time)
+{
+    if (std::optional<std::string> msgid = TagValue(message.tags, "msgid"); msgid && !msgid->empty()) {
+        return "id " + *msgid;
+    }
+    return std::to_string(time) + " " + ToUtf8(message.prefix) + " " + ToUtf8(message.Last());
+}
+
+void HistoryGap::ShownLive(const Message& message, LineTime time)
+{
+    if (!m_requested) return;
+    if (m_seen.size() < kMaxKeys) m_seen.push_back(Key(message, time));
+    if (!m_newestLive) m_newestLive.emplace();
+    AdvanceHistoryMark(*m_newestLive, message, time);
+}
+
+void HistoryGap::SentOwn(std::u16string_view text)
+{
+    if (m_own.size() == kMaxOwn) m_own.erase(m_own.begin());
+    m_own.emplace_back(text);
+}
+
+bool HistoryGap::IsNew(const Message& message, LineTime time, bool fromMe)
+{
+    const std::string key = Key(message, time);
+    if (!m_from.msgid.empty() && key == "id " + m_from.msgid) return false;
+    // Before the mark, or at its very time without an id to tell them apart: already shown.
+    if (m_from.time > 0 && (time < m_from.time || (time == m_from.time && !key.starts_with("id ")))) return false;
+    if (std::find(m_seen.begin(), m_seen.end(), key) != m_seen.end()) return false;
+    if (fromMe) {
+        const auto own = std::find(m_own.begin(), m_own.end(), message.Last());
+        if (own != m_own.end()) {
+            m_own.erase(own);
+            return false;
+        }
+    }
+    if (m_seen.size() < kMaxKeys) m_seen.push_back(key);
+    return true;
+}
+
+std::optional<HistoryMark> HistoryGap::Finished()
+{
+    m_requested = false;
+    m_seen.clear();
+    return std::exchange(m_newestLive, std::nullopt);
+}
+
+}  // namespace parlix::engine

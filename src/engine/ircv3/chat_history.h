@@ -1,0 +1,123 @@
+// Server-kept history of channels and queries: the requests, the batches that answer them, and
+// which of their messages a window still lacks.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/protocol/message.h"
+#include "engine/store/line_time.h"
+
+namespace parlix::engine {
+
+// The newest message a window has from the server: where a later fetch starts.
+struct HistoryMark {
+    LineTime time = 0;  // 0: the window has nothing from the server yet
+    std::string msgid;  // empty when the server gave none
+};
+
+// The request for a window's latest `limit` messages: all recent ones without a mark, else only
+// those after it (by msgid when known, else by time).
+//   {"#c", {}, 100}                  -> "CHATHISTORY LATEST #c * 100"
+//   {"#c", {t, "abc"}, 100}          -> "CHATHISTORY LATEST #c msgid=abc 100"
+//   {"#c", {1319042451620, ""}, 50}  -> "CHATHISTORY LATEST #c timestamp=2011-10-19T16:40:51.620Z 50"
+std::string HistoryRequest(std::u16string_view target, const HistoryMark& mark, int limit);
+
+// The time a received message happened: its server-time tag, else `arrival`.
+LineTime MessageTime(const Message& message, LineTime arrival);
+
+// Moves mark to message when it is not older than the mark.
+void AdvanceHistoryMark(HistoryMark& mark, const Message& message, LineTime time);
+
+// One finished history batch: the messages a server sent for target, in time order.
+struct HistoryBatch {
+    std::u16string target;
+    struct Entry {
+        Message message;
+        LineTime time = 0;
+    };
+    std::vector<Entry> entries;
+};
+
+// Sorts the messages of history batches out of a connection's traffic (UI thread). A batch opens
+// with "BATCH +ref chathistory <target>" (or a batch nested in one), gathers every message tagged
+// "batch=ref" and is finished by "BATCH -ref". Sizes are bounded so that a server cannot make the
+// client hold unbounded history: at most kMaxOpen open batches and kMaxEntries messages each;
+// more are dropped.
+class HistoryBatches {
+public:
+    static constexpr std::size_t kMaxOpen = 32;
+    static constexpr std::size_t kMaxEntries = 10'000;
+
+    // True when message belongs to history (it opened, closed or is inside a history batch) and
+    // must not be handled as live traffic. arrival is the time of its read.
+    bool Take(const Message& message, LineTime arrival);
+    // The batches finished since the last call, in the order they finished.
+    std::vector<HistoryBatch> TakeFinished();
+    // The connection ended: open batches are dropped.
+    void Clear();
+
+private:
+    struct Open {
+        std::string ref;
+        std::string outer;  // the history batch this one is nested in, or empty
+        HistoryBatch batch;
+    };
+    Open* Find(std::string_view ref);
+    bool OnBatch(const Message& message);
+
+    std::vector<Open> m_open;
+    std::vector<HistoryBatch> m_finished;
+};
+
+// The session thread's view of history batches: which received lines belong to one, so that old
+// messages do not trigger scripts. Fed every line in order (tags and the rest as SplitTags cuts
+// them); the BATCH lines that open and close a history batch count as history too.
+class HistoryLineFilter {
+public:
+    bool IsHistory(std::string_view tags, std::string_view untagged);
+
+private:
+    std::vector<std::string> m_refs;  // open history batches, nested ones included
+};
+
+// Which messages of a fetch a window still lacks (UI thread, one per window). Live messages that
+// arrive while the fetch is out are noted, so that neither they nor the lines the window had
+// before (the mark) are shown a second time; nor are the lines the user sent since the mark,
+// which come back from the user's own nick.
+class HistoryGap {
+public:
+    // A fetch from mark was sent. What was noted during an earlier fetch that ended with its
+    // connection is kept: the new fetch starts from the same mark.
+    void Requested(const HistoryMark& mark);
+    bool IsRequested() const { return m_requested; }
+    // A live message was shown in the window at time while a fetch is out.
+    void ShownLive(const Message& message, LineTime time);
+    // The user sent text to the window; dropped once a later live message moved the mark.
+    void SentOwn(std::u16string_view text);
+    void ForgetOwn() { m_own.clear(); }
+    // True when a history message is new to the window; it is then counted as shown. fromMe: the
+    // message comes from the user's own nick.
+    bool IsNew(const Message& message, LineTime time, bool fromMe);
+    // The fetch's batch has been shown (or the server refused it): the newest live message seen
+    // meanwhile, to move the window's mark to, and the notes are cleared.
+    std::optional<HistoryMark> Finished();
+    // The connection ended with the fetch out; the next fetch starts from the same mark.
+    void Abandoned() { m_requested = false; }
+
+private:
+    static constexpr std::size_t kMaxKeys = 4096;
+    static constexpr std::size_t kMaxOwn = 64;
+    static std::string Key(const Message& message, LineTime time);
+
+    bool m_requested = false;
+    HistoryMark m_from;
+    std::vector<std::string> m_seen;
+    std::optional<HistoryMark> m_newestLive;
+    std::vector<std::u16string> m_own;
+};
+
+}  // namespace parlix::engine

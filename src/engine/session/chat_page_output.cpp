@@ -1,0 +1,145 @@
+// ChatPageModel: lines stored and drawn in the windows, pause, scrolling and focus.
+#include "engine/session/chat_page_model.h"
+
+#include "engine/model/chat_view.h"
+#include "engine/protocol/utf_text.h"
+#include "engine/session/session_hooks.h"
+#include "engine/session/ui_dispatcher.h"
+
+namespace parlix::engine {
+
+bool ChatPageModel::AddLine(const std::shared_ptr<IRCWINDOW>& window, std::u16string_view text, int style,
+                            bool marked)
+{
+    if (text.empty()) return false;
+    if (!m_dispatcher.IsUiThread()) {
+        // Timed now, not when the UI thread gets to it.
+        PostToUi([this, window, utf8 = ToUtf8(text), style, time = NowLineTime(), marked] {
+            StoreLine(window, utf8, style, time, marked);
+        });
+        return true;
+    }
+    // One conversion buffer for the UI thread: storing a line allocates nothing once it has grown.
+    thread_local std::string utf8;
+    utf8.clear();
+    AppendUtf8(utf8, text);
+    return StoreLine(window, utf8, style, CurrentLineTime(), marked);
+}
+
+bool ChatPageModel::AddLineAt(const std::shared_ptr<IRCWINDOW>& window, std::u16string_view text, LineTime time,
+                              bool marked)
+{
+    if (text.empty()) return false;
+    return StoreLine(window, ToUtf8(text), 0, time, marked);
+}
+
+bool ChatPageModel::AddLineUtf8(const std::shared_ptr<IRCWINDOW>& window, std::string_view utf8, int style)
+{
+    if (utf8.empty()) return false;
+    if (!IsValidUtf8(utf8)) return AddLine(window, ToUtf16(utf8), style);
+    if (!m_dispatcher.IsUiThread()) {
+        PostToUi([this, window, copy = std::string(utf8), style, time = NowLineTime()] {
+            StoreLine(window, copy, style, time);
+        });
+        return true;
+    }
+    return StoreLine(window, utf8, style, CurrentLineTime());
+}
+
+bool ChatPageModel::StoreLine(const std::shared_ptr<IRCWINDOW>& window, std::string_view utf8, int style,
+                              LineTime time, bool marked)
+{
+    if (!m_session) return false;
+    IRCWINDOWBASE* target = m_session.get();
+    int index = 0;
+    if (window) {
+        index = m_session->IndexOf(window.get());
+        if (index <= 0) return false;  // the window was removed meanwhile
+        target = window.get();
+    }
+    target->lines.AppendUtf8(utf8, time, marked);
+    if (m_hooks) m_hooks->LineStored(*this, window.get(), utf8, time);
+    const bool shown = window ? index == m_session->selected : m_session->selected <= 0;
+    if (shown) {
+        Draw(window ? std::shared_ptr<IRCWINDOWBASE>(window) : std::shared_ptr<IRCWINDOWBASE>(m_session),
+             target->lines.Size() - 1, style);
+        return true;
+    }
+    // The server window is only ever marked 1; a child window 2 for a line that names the user.
+    MarkUnread(*target, window && marked ? 2 : 1);
+    return true;
+}
+
+void ChatPageModel::MarkUnread(IRCWINDOWBASE& window, int level)
+{
+    if (level <= window.unread) return;
+    window.unread = level;
+    RaisePropertyChanged("WindowList");
+}
+
+void ChatPageModel::Draw(const std::shared_ptr<IRCWINDOWBASE>& window, std::size_t line, int style)
+{
+    if (!m_view || window->paused) return;
+    m_newContent = true;
+    // Lines may arrive before the window was ever selected (the server window of a new session).
+    if (m_viewStore != &window->lines) ShowStore(window, line);
+    m_view->LineAdded(line, style);
+}
+
+void ChatPageModel::ShowStore(const std::shared_ptr<IRCWINDOWBASE>& window, std::size_t count)
+{
+    m_viewStore = &window->lines;
+    // The view shares the window's own store; the pointer keeps the window alive while shown.
+    m_view->ShowLines(std::shared_ptr<const LineStore>(window, &window->lines), count);
+}
+
+void ChatPageModel::TopicChanged(const CHANNEL& channel)
+{
+    if (!m_session || m_session->IndexOf(&channel) != m_session->selected) return;
+    if (m_view) m_view->SetTopic(ToUtf8(channel.topic));
+    NotifyWindowState();
+}
+
+void ChatPageModel::TogglePause()
+{
+    if (!m_session) return;
+    IRCWINDOWBASE* window = ActiveWindowOrServer(*m_session);
+    if (!window) return;
+    window->paused = !window->paused;
+    RaisePropertyChanged("IsPaused");
+    if (!window->paused) SelectWindow(m_session->selected, true);
+}
+
+void ChatPageModel::ScrollStep()
+{
+    // The view lays out new lines itself; one request per burst of drawn lines is enough.
+    if (!m_newContent) return;
+    m_newContent = false;
+    if (m_view) m_view->ScrollToEnd();
+}
+
+void ChatPageModel::NotifyWindowState()
+{
+    for (const char* name : {"SelectedTabIndex", "WindowList", "IsServerVisible", "IsChannelVisible",
+                             "IsTopicVisible", "IsQueryVisible", "Names", "IsPaused", "Topic"}) {
+        RaisePropertyChanged(name);
+    }
+}
+
+void ChatPageModel::NotifyConnectionState()
+{
+    RaisePropertyChanged("Sev");
+    RaisePropertyChanged("ShowReconnectButton");
+    RaisePropertyChanged("ShowDisconnectButton");
+}
+
+void ChatPageModel::FocusInput()
+{
+    if (!m_dispatcher.IsUiThread()) {
+        PostToUi([this] { FocusInput(); });
+        return;
+    }
+    if (m_view) m_view->FocusInput();
+}
+
+}  // namespace parlix::engine

@@ -1,0 +1,38 @@
+// The measures and colours the chat view's files share.
+#pragma once
+
+#include <QColor>
+
+#include <cstddef>
+
+namespace parlix::render_qt::chat_view_style {
+
+// Some screens' worth of paragraphs; a paragraph of a chat line takes a few kilobytes. Long
+// paragraphs count by their characters, so that a run of very long lines cannot fill the memory.
+inline constexpr std::size_t kCachedLayouts = 1024;
+inline constexpr std::size_t kCachedCharacters = 2 * 1024 * 1024;
+inline constexpr int kMinLetterSize = 4;
+inline constexpr int kMaxLetterSize = 400;
+// Lines that arrive in a burst are drawn together, at most about 60 times a second, so that a
+// flood of lines costs copying bytes rather than one paint per line.
+inline constexpr int kAppendRepaintMs = 16;
+// The space between a time and its line, in parts of the letter size.
+inline constexpr qreal kTimeGap = 0.6;
+// How much of the text colour a time takes, the rest being the background's, so times recede.
+inline constexpr qreal kTimeTextWeight = 0.55;
+// Marked lines: an amber accent, and a band of it faint enough over the base colour that text of
+// either theme stays as readable as on the base itself.
+inline const QColor kMarkAccent(0xE0, 0x9A, 0x2B);
+inline constexpr qreal kMarkBandWeight = 0.2;
+inline constexpr qreal kMarkAccentWidth = 3;
+// Enough drawn times for a few screens of lines with distinct times.
+inline constexpr std::size_t kCachedTimes = 256;
+
+inline QColor Blend(const QColor& front, const QColor& back, qreal weight)
+{
+    return QColor::fromRgbF(static_cast<float>(front.redF() * weight + back.redF() * (1 - weight)),
+                            static_cast<float>(front.greenF() * weight + back.greenF() * (1 - weight)),
+                            static_cast<float>(front.blueF() * weight + back.blueF() * (1 - weight)));
+}
+
+}  // namespace parlix::render_qt::chat_view_style

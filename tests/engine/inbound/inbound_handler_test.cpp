@@ -1,0 +1,384 @@
+// HandleMessage: received named commands change the model, show their lines and send replies.
+#include "engine/inbound/inbound_handler.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "inbound_handler_fixture.h"
+
+namespace parlix::engine {
+namespace {
+
+// We joined #c; amy is operator, bob voiced.
+const std::vector<std::string> kJoined = {":me!u@h JOIN #c", ":srv 353 me = #c :@amy +bob me",
+                                          ":srv 366 me #c :End of /NAMES list."};
+const std::string kJoinedModel = "me sel=1 | #c C {@amy,+bob,me}";
+
+std::vector<std::string> Plus(std::vector<std::string> lines, const std::vector<std::string>& more)
+{
+    lines.insert(lines.end(), more.begin(), more.end());
+    return lines;
+}
+
+class InboundHandlerTest : public testing::TestWithParam<HandlerCase> {};
+
+TEST_P(InboundHandlerTest, AppliesRule)
+{
+    InboundFixture f;
+    RunHandlerCase(f, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Join, InboundHandlerTest,
+    testing::Values(
+        HandlerCase{"OwnJoinOpensAndSelectsChannel", {}, {":me!u@h JOIN :#new"}, "me sel=1 | #new C {me}",
+                    {"#new> {B}{K} → me{B} has joined #new"}, {}},
+        HandlerCase{"OtherJoinAppendsMember", kJoined, {":zed!z@zh JOIN #c"}, "me sel=1 | #c C {@amy,+bob,me,zed}",
+                    {"#c> {B}{K} → zed{B} has joined #c"}, {}},
+        HandlerCase{"JoinWithoutWindowShownInServerWindow", {}, {":zed!z@h JOIN #x"}, "me sel=0",
+                    {"*> {B}{K} → zed{B} has joined #x"}, {}},
+        HandlerCase{"OwnJoinTakesBackWindowOfEarlierConnection",
+                    Plus(kJoined, {":me!u@h JOIN #d"}),
+                    {":me!u@h JOIN #c", ":srv 353 me = #c :me amy", ":srv 366 me #c :End"},
+                    "me sel=1 | #c C {amy,me} | #d C {me}", {"#c> {B}{K} → me{B} has joined #c"}, {}}),
+    CaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    PartQuitKick, InboundHandlerTest,
+    testing::Values(
+        HandlerCase{"PartWithReasonRemovesMember", kJoined, {":bob!b@h PART #c :bye all"},
+                    "me sel=1 | #c C {@amy,me}", {}, {}},
+        HandlerCase{"OwnPartRemovesWindowAndShowsServer", kJoined, {":me!u@h PART #c :bye"}, "me sel=0", {}, {}},
+        HandlerCase{"OwnQuitRemovesEveryWindow", Plus(kJoined, {":zed!z@h PRIVMSG me :hi"}), {":me!u@h QUIT :bye"},
+                    "me sel=0", {}, {}},
+        HandlerCase{"QuitRemovesNickFromEveryChannel",
+                    {":me!u@h JOIN #a", ":srv 353 me = #a :amy me", ":srv 366 me #a :e", ":me!u@h JOIN #b",
+                     ":srv 353 me = #b :me @amy", ":srv 366 me #b :e", ":me!u@h JOIN #c",
+                     ":srv 353 me = #c :amy bob me", ":srv 366 me #c :e"},
+                    {":amy!a@h QUIT :gone"}, "me sel=3 | #a C {me} | #b C {me} | #c C {bob,me}", {}, {}},
+        HandlerCase{"KickRemovesKickedNotKicker", kJoined, {":amy!a@h KICK #c bob :behave"},
+                    "me sel=1 | #c C {@amy,me}", {"#c> {B}{K}amy{B} KICK #c bob behave"}, {}},
+        HandlerCase{"KickOfMeClosesWindowAndShowsInServer", kJoined, {":amy!a@h KICK #c me :out"}, "me sel=0",
+                    {"*> {B}{K}amy{B} KICK #c me out"}, {}},
+        HandlerCase{"KickWithOneParameterDropped", kJoined, {":amy!a@h KICK #c"}, kJoinedModel, {}, {}},
+        HandlerCase{"KickInChannelWithoutWindowShowsNothing", kJoined, {":amy!a@h KICK #x bob :x"}, kJoinedModel,
+                    {}, {}}),
+    CaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    NickAndMode, InboundHandlerTest,
+    testing::Values(
+        HandlerCase{"NickRenamesMemberAndQuery", Plus(kJoined, {":bob!b@h PRIVMSG me :hi"}), {":bob!b@h NICK :robert"},
+                    "me sel=1 | #c C {@amy,+robert,me} | robert Q",
+                    {"#c> {B}{K} ⎈ bob{B} now known as {B}robert{B}",
+                     "robert> {B}{K} ⎈ bob{B} now known as {B}robert{B}"},
+                    {}},
+        HandlerCase{"OwnNickChangeFollowsIdentity", kJoined, {":me!u@h NICK newme"},
+                    "newme sel=1 | #c C {@amy,+bob,newme}", {"#c> {B}{K} ⎈ me{B} now known as {B}newme{B}"}, {}},
+        HandlerCase{"NickWithoutNewNickIgnored", kJoined, {":bob!b@h NICK", ":me!u@h NICK :"}, kJoinedModel, {}, {}},
+        HandlerCase{"ModePlusOMarksOperator", kJoined, {":amy!a@h MODE #c +o bob"}, "me sel=1 | #c C {@amy,@+bob,me}",
+                    {"#c> {B}{K} ⌘ amy{B} MODE #c +o bob"}, {}},
+        HandlerCase{"ModeEachFlagLetter", kJoined,
+                    {":amy!a@h MODE #c -v bob", ":amy!a@h MODE #c +q me", ":amy!a@h MODE #c +h bob",
+                     ":amy!a@h MODE #c -o amy"},
+                    "me sel=1 | #c C {amy,%bob,.me}",
+                    {"#c> {B}{K} ⌘ amy{B} MODE #c -v bob", "#c> {B}{K} ⌘ amy{B} MODE #c +q me",
+                     "#c> {B}{K} ⌘ amy{B} MODE #c +h bob", "#c> {B}{K} ⌘ amy{B} MODE #c -o amy"},
+                    {}},
+        HandlerCase{"ModeWithTwoLettersChangesBothMembers", kJoined, {":amy!a@h MODE #c +ov bob amy"},
+                    "me sel=1 | #c C {@+amy,@+bob,me}", {"#c> {B}{K} ⌘ amy{B} MODE #c +ov bob amy"}, {}},
+        HandlerCase{"ModeWithTwoParametersFallsBackToServer", kJoined, {":me!u@h MODE me :+i"}, kJoinedModel,
+                    {"*> {B}{K} ⌘ me{B} MODE me +i"}, {}},
+        HandlerCase{"ModeForChannelWithoutWindowIgnored", kJoined, {":amy!a@h MODE #x +o bob"}, kJoinedModel, {}, {}}),
+    CaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, InboundHandlerTest,
+    testing::Values(
+        HandlerCase{"ChannelMessageKeepsDoubleBlank", kJoined, {":amy!a@h PRIVMSG #c :hi  there"}, kJoinedModel,
+                    {"#c> <{B}amy{B}> hi  there"}, {}},
+        HandlerCase{"PrivateMessageOpensQueryWithoutSelecting", kJoined, {":zed!z@h PRIVMSG me :psst"},
+                    kJoinedModel + " | zed Q", {"zed> <{B}zed{B}> psst"}, {}},
+        HandlerCase{"ChannelMessageWithoutWindowDropped", kJoined, {":amy!a@h PRIVMSG #x :hi"}, kJoinedModel, {}, {}},
+        HandlerCase{"ChannelNameDifferingInCaseFindsItsWindow", kJoined, {":amy!a@h PRIVMSG #C :hi"}, kJoinedModel,
+                    {"#c> <{B}amy{B}> hi"}, {}},
+        HandlerCase{"EmptyTextDropped", kJoined, {":amy!a@h PRIVMSG #c :", ":zed!z@h PRIVMSG me :"}, kJoinedModel,
+                    {}, {}},
+        HandlerCase{"InvalidUtf8ShownAsReplacement", kJoined, {":amy!a@h PRIVMSG #c :\xff ok"}, kJoinedModel,
+                    {"#c> <{B}amy{B}> \xEF\xBF\xBD ok"}, {}},
+        HandlerCase{"NoticeGoesToSelectedWindow", kJoined, {":srv NOTICE me :hello there"}, kJoinedModel,
+                    {"#c> {K} ⎈ srv hello there"}, {}},
+        HandlerCase{"NoticeWithoutChildWindowGoesToServer", {}, {"NOTICE AUTH :*** Looking up"}, "me sel=0",
+                    {"*> {K} ⎈  *** Looking up"}, {}},
+        HandlerCase{"TopicSetsChannelTopic", kJoined, {":amy!a@h TOPIC #c :new  topic"},
+                    kJoinedModel + " (new  topic)", {}, {}},
+        HandlerCase{"InviteToMeShownInServer", kJoined, {":amy!a@h INVITE me :#secret"}, kJoinedModel,
+                    {"*> {B}{K}amy{B} INVITE me #secret"}, {}},
+        HandlerCase{"InviteForSomeoneElseIgnored", kJoined, {":amy!a@h INVITE bob :#secret"}, kJoinedModel, {}, {}}),
+    CaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Ctcp, InboundHandlerTest,
+    testing::Values(
+        HandlerCase{"VersionInChannelAnsweredToSender", kJoined, {":amy!a@h PRIVMSG #c :\x01VERSION\x01"}, kJoinedModel,
+                    {"*> {K}*CTCP Version: amy"},
+                    {"NOTICE amy :\x01VERSION Parlix 8 WinUI3 - https://parlix.org\x01"}},
+        HandlerCase{"ActionShownInItsChannel", kJoined, {":amy!a@h PRIVMSG #C :\x01" "ACTION waves  twice\x01"},
+                    kJoinedModel, {"#c> * {B}amy{B} waves  twice"}, {}},
+        HandlerCase{"PrivateActionOpensQuery", kJoined, {":zed!z@h PRIVMSG me :\x01" "ACTION nods"},
+                    kJoinedModel + " | zed Q", {"zed> * {B}zed{B} nods"}, {}},
+        HandlerCase{"ActionWithoutTextShowsTheNick", kJoined, {":amy!a@h PRIVMSG #c :\x01" "ACTION\x01"},
+                    kJoinedModel, {"#c> * {B}amy{B} "}, {}},
+        HandlerCase{"OtherRequestStartingWithActionIgnored", kJoined,
+                    {":amy!a@h PRIVMSG #c :\x01" "ACTIONS x\x01", ":bob!b@h PRIVMSG #x :\x01" "ACTION hi\x01"},
+                    kJoinedModel, {}, {}},
+        HandlerCase{"LowerCaseVersionIgnored", kJoined, {":amy!a@h PRIVMSG me :\x01version\x01"}, kJoinedModel, {}, {}},
+        HandlerCase{"SenderThatIsNotOneWordGetsNoReply", kJoined,
+                    {":a,b!u@h PRIVMSG me :\x01VERSION\x01", "::x!u@h PRIVMSG me :\x01VERSION\x01",
+                     "PRIVMSG me :\x01VERSION\x01"},
+                    kJoinedModel, {"*> {K}*CTCP Version: a,b", "*> {K}*CTCP Version: :x", "*> {K}*CTCP Version: "},
+                    {}},
+        HandlerCase{"RequestWithLineBreakSendsOnlyTheReply", kJoined,
+                    {":amy!a@h PRIVMSG me :\x01VERSION\rQUIT :bye\x01"}, kJoinedModel, {"*> {K}*CTCP Version: amy"},
+                    {"NOTICE amy :\x01VERSION Parlix 8 WinUI3 - https://parlix.org\x01"}}),
+    CaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Dropped, InboundHandlerTest,
+    testing::Values(
+        HandlerCase{"LowerCaseCommandsNotRecognised", kJoined,
+                    {":amy!a@h privmsg #c :hi", ":zed!z@h join #c", ":bob!b@h part #c"}, kJoinedModel, {}, {}},
+        HandlerCase{"PingLeftToSessionThread", kJoined, {"PING :irc.example", ":srv PING me :x"}, kJoinedModel, {}, {}},
+        HandlerCase{"UnknownCommandDropped", kJoined, {":srv WALLOPS :x", ":srv PONG srv :me"}, kJoinedModel, {}, {}},
+        HandlerCase{"TooFewParametersDropped", kJoined,
+                    {"", ":", " ", ":amy!a@h", "PART", "QUIT", "KICK", "NICK", "MODE", "MODE #c", "PRIVMSG",
+                     "PRIVMSG #c", ":amy!a@h PRIVMSG #c", "TOPIC #c", "INVITE me", ":!@ PRIVMSG #c :x"},
+                    kJoinedModel, {"#c> <{B}{B}> x"}, {}}),
+    CaseName);
+
+// A server that announces more statuses than the defaults, and the rfc1459 casemapping.
+const std::string kSupported =
+    ":srv 005 me PREFIX=(qaohv)~&@%+ CHANMODES=beI,k,l,imnpst CASEMAPPING=rfc1459 :are supported by this server";
+const std::vector<std::string> kRanked = {kSupported, ":me!u@h JOIN #c", ":srv 353 me = #c :+bob me @amy &ann ~zed",
+                                          ":srv 366 me #c :End of /NAMES list."};
+const std::string kRankedModel = "me sel=1 | #c C {~zed,&ann,@amy,+bob,me}";
+
+INSTANTIATE_TEST_SUITE_P(
+    ServerStatusesAndCaseMapping, InboundHandlerTest,
+    testing::Values(
+        HandlerCase{"NamesTakeEveryStatusAndSkipBareStatuses", {kSupported, ":me!u@h JOIN #c"},
+                    {":srv 353 me = #c :@@+ + @ ~ dup dup +@bob ~&amy", ":srv 366 me #c :End"},
+                    "me sel=1 | #c C {~&amy,@+bob,dup}", {}, {}},
+        HandlerCase{"NickListedTwiceInNamesIsKeptOnceWithBothStatuses", {kSupported, ":me!u@h JOIN #c"},
+                    {":srv 353 me = #c :dup +DUP", ":srv 353 me = #c :@dup", ":srv 366 me #c :End"},
+                    "me sel=1 | #c C {@+dup}", {}, {}},
+        HandlerCase{"WithinARankTheOrderOfFlagsThenCodeUnits", {kSupported, ":me!u@h JOIN #c"},
+                    {":srv 353 me = #c :@amy @+carl @Bob me", ":srv 366 me #c :End"},
+                    "me sel=1 | #c C {@+carl,@Bob,@amy,me}", {}, {}},
+        HandlerCase{"ModeLettersTakeTheirArguments", kRanked,
+                    {":zed!z@h MODE #c +ov bob me", ":zed!z@h MODE #c -o+v bob bob",
+                     ":zed!z@h MODE #c +lk-b+h 10 key mask me", ":zed!z@h MODE #c -k+a * me",
+                     ":zed!z@h MODE #c -q+I zed mask"},
+                    "me sel=1 | #c C {zed,&ann,@amy,+bob,&%+me}",
+                    {"#c> {B}{K} ⌘ zed{B} MODE #c +ov bob me", "#c> {B}{K} ⌘ zed{B} MODE #c -o+v bob bob",
+                     "#c> {B}{K} ⌘ zed{B} MODE #c +lk-b+h 10 key mask me", "#c> {B}{K} ⌘ zed{B} MODE #c -k+a * me",
+                     "#c> {B}{K} ⌘ zed{B} MODE #c -q+I zed mask"},
+                    {}},
+        HandlerCase{"ModeWithoutItsArgumentChangesNobody", kRanked, {":zed!z@h MODE #c +kv key"}, kRankedModel,
+                    {"#c> {B}{K} ⌘ zed{B} MODE #c +kv key"}, {}},
+        HandlerCase{"NickOntoListedNickKeepsOne", kRanked, {":amy!a@h NICK bob"},
+                    "me sel=1 | #c C {~zed,&ann,@bob,me}", {"#c> {B}{K} ⎈ amy{B} now known as {B}bob{B}"}, {}},
+        HandlerCase{"NickChangeOfLetterCaseOnly", kRanked, {":bob!b@h NICK BOB"},
+                    "me sel=1 | #c C {~zed,&ann,@amy,+BOB,me}", {"#c> {B}{K} ⎈ bob{B} now known as {B}BOB{B}"}, {}},
+        HandlerCase{"PartKickAndQuitFindMembersWhateverTheCase",
+                    {kSupported, ":me!u@h JOIN #c", ":srv 353 me = #c :x[1] Y^ zed me", ":srv 366 me #c :End"},
+                    {":X{1}!x@h PART #C", ":me!u@h KICK #c y~ :out", ":ZED!z@h QUIT :bye"}, "me sel=1 | #c C {me}",
+                    {"#c> {B}{K}me{B} KICK #c y~ out"}, {}},
+        HandlerCase{"AsciiCaseMappingKeepsBracketsApart",
+                    {":srv 005 me CASEMAPPING=ascii :are supported", ":me!u@h JOIN #c",
+                     ":srv 353 me = #c :x[1] x{1} me", ":srv 366 me #c :End"},
+                    {":X{1}!x@h PART #c"}, "me sel=1 | #c C {me,x[1]}", {}, {}},
+        HandlerCase{"JoinOfListedNickKeepsOneWithoutStatus", kJoined, {":AMY!a@h JOIN #c"},
+                    "me sel=1 | #c C {+bob,me,AMY}", {"#c> {B}{K} → AMY{B} has joined #c"}, {}},
+        HandlerCase{"QueryFoundWhateverTheCase", Plus(kJoined, {":bob!b@h PRIVMSG me :hi"}),
+                    {":BOB!b@h PRIVMSG ME :again"}, kJoinedModel + " | bob Q", {"bob> <{B}BOB{B}> again"}, {}},
+        HandlerCase{"OwnNickInAnotherCaseIsMe", kJoined, {":ME!u@h PART #C :bye"}, "me sel=0", {}, {}},
+        HandlerCase{"WelcomeForgetsWhatAnEarlierServerSupported",
+                    {":srv 005 me PREFIX=(ov)@+ :are supported", ":srv 001 me :Welcome", ":me!u@h JOIN #c"},
+                    {":srv 353 me = #c :me amy", ":srv 366 me #c :End", ":zed!z@h MODE #c +q amy"},
+                    "me sel=1 | #c C {.amy,me}", {"#c> {B}{K} ⌘ zed{B} MODE #c +q amy"}, {}}),
+    CaseName);
+
+// What the server sends once capabilities were enabled.
+INSTANTIATE_TEST_SUITE_P(
+    Capabilities, InboundHandlerTest,
+    testing::Values(
+        HandlerCase{"ExtendedJoinNamesTheChannelFirst", kJoined, {":zed!z@h JOIN #c zedaccount :Zed Real"},
+                    "me sel=1 | #c C {@amy,+bob,me,zed}", {"#c> {B}{K} → zed{B} has joined #c"}, {}},
+        HandlerCase{"OwnExtendedJoinOpensTheChannel", {}, {":me!u@h JOIN #new * :Full Name"}, "me sel=1 | #new C {me}",
+                    {"#new> {B}{K} → me{B} has joined #new"}, {}},
+        HandlerCase{"NamesWithEveryStatusAndMaskListTheNick",
+                    {":me!u@h JOIN #c"},
+                    {":srv 353 me = #c :@+amy!a@ahost +bob!b@bhost me!u@h", ":srv 366 me #c :End"},
+                    "me sel=1 | #c C {@+amy,+bob,me}", {}, {}},
+        HandlerCase{"AwayAccountAndHostChangesShowNothing", kJoined,
+                    {":amy!a@h AWAY :lunch", ":amy!a@h AWAY", ":amy!a@h ACCOUNT amyaccount", ":amy!a@h ACCOUNT *",
+                     ":amy!a@h CHGHOST newuser new.host", ":amy!a@h CHGHOST", ":amy!a@h TAGMSG #c"},
+                    kJoinedModel, {}, {}}),
+    CaseName);
+
+TEST(InboundCapabilities, MasksFromNamesAndHostChangesReachTheNickList)
+{
+    InboundFixture f;
+    f.Feed({":me!u@h JOIN #c", ":srv 353 me = #c :@amy!a@ahost me!u@h", ":srv 366 me #c :End"});
+    const auto channel = f.session->FindChannel(u"#c");
+    ASSERT_TRUE(channel);
+    const NICK* amy = channel->nicks.Find(u"amy");
+    ASSERT_NE(amy, nullptr);
+    EXPECT_EQ(amy->user + u"@" + amy->host, u"a@ahost");
+    f.Feed({":amy!a@ahost CHGHOST newuser new.host", ":me!u@h CHGHOST me2 cloaked.host"});
+    amy = channel->nicks.Find(u"amy");
+    EXPECT_EQ(amy->user + u"@" + amy->host, u"newuser@new.host");
+    EXPECT_EQ(f.session->ownUser + u"@" + f.session->ownHost, u"me2@cloaked.host");
+}
+
+TEST(InboundCtcp, RepliesArePacedPerSessionAndTheRestOnlyShown)
+{
+    InboundFixture f;
+    auto now = std::chrono::steady_clock::time_point();
+    f.session->ctcpReplies.SetClock([&] { return now; });
+    const std::string version = ":amy!a@h PRIVMSG me :\x01VERSION\x01";
+    const std::string reply = "NOTICE amy :\x01VERSION Parlix 8 WinUI3 - https://parlix.org\x01";
+    const std::string answered = Codes("*> {K}*CTCP Version: amy");
+    const std::string refused = answered + " (not answered: too many requests)";
+    struct Step {
+        std::chrono::milliseconds wait;
+        int requests;
+        int replies;
+    };
+    // Three at once, then one per two seconds; a long pause fills the bucket to three again.
+    for (const Step& step : {Step{std::chrono::milliseconds(0), 5, 3}, Step{std::chrono::milliseconds(1999), 1, 0},
+                             Step{std::chrono::milliseconds(1), 2, 1}, Step{std::chrono::milliseconds(60000), 4, 3}}) {
+        now += step.wait;
+        f.StartRecording();
+        f.Feed(std::vector<std::string>(static_cast<std::size_t>(step.requests), version));
+        std::vector<std::string> shown(static_cast<std::size_t>(step.replies), answered);
+        shown.resize(static_cast<std::size_t>(step.requests), refused);
+        EXPECT_EQ(f.SentSince(), std::vector<std::string>(static_cast<std::size_t>(step.replies), reply));
+        EXPECT_EQ(f.Shown(), shown);
+    }
+    // TIME requests draw on the same allowance.
+    f.StartRecording();
+    f.Feed({":amy!a@h PRIVMSG me :\x01TIME\x01"});
+    EXPECT_TRUE(f.SentSince().empty());
+    EXPECT_EQ(f.Shown(), std::vector<std::string>{Codes("*> {K}*CTCP Time: amy (not answered: too many requests)")});
+}
+
+TEST(InboundHandOff, PlainPrivateMessagesOnlyReachTheChatbot)
+{
+    InboundFixture f;
+    f.Feed(Plus(kJoined, {":amy!a@h PRIVMSG #c :channel", ":zed!z@h PRIVMSG me :\x01VERSION\x01",
+                          ":zed!z@h PRIVMSG me :\x01" "ACTION waves\x01",
+                          ":zed!z@h PRIVMSG me :hi \xc3\xa9", ":zed!z@h PRIVMSG me :again"}));
+    EXPECT_EQ(f.hooks.handOffs, (std::vector<std::string>{"zed hi \xc3\xa9", "zed again"}));
+}
+
+TEST(InboundHandOff, DccOffersRecordedWhateverTargetAndNeverShown)
+{
+    InboundFixture f;
+    f.Feed(kJoined);
+    f.StartRecording();
+    f.Feed({":amy!a@h PRIVMSG me :\x01" "DCC TSEND f.txt 2130706433 5000 12\x01",
+            ":bob!b@h PRIVMSG #nowindow :\x01" "DCC TSEND g 1 2 3\x01", ":bob!b@h PRIVMSG me :\x01" "DCC SEND g 1 2 3\x01"});
+    EXPECT_EQ(f.hooks.offers, (std::vector<std::string>{"amy DCC TSEND f.txt 2130706433 5000 12\x01",
+                                                        "bob DCC TSEND g 1 2 3\x01"}));
+    EXPECT_EQ(f.Shown(), std::vector<std::string>{});
+    EXPECT_EQ(f.SentSince(), std::vector<std::string>{});
+    EXPECT_EQ(f.Model(), kJoinedModel);
+}
+
+TEST(InboundCtcp, TimeAnsweredWithLocalTimeAndAnnounced)
+{
+    InboundFixture f;
+    f.StartRecording();
+    f.Feed({":amy!a@h PRIVMSG me :\x01TIME\x01"});
+    const std::vector<std::string> sent = f.SentSince();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(std::regex_match(sent[0], std::regex("NOTICE amy :\x01TIME \\d\\d\\.\\d\\d\\.\\d{4},\\d\\d:\\d\\d:\\d\\d\x01")))
+        << sent[0];
+    EXPECT_EQ(f.Shown(), std::vector<std::string>{Codes("*> {K}*CTCP Time: amy")});
+}
+
+TEST(InboundMessages, NewQueryIsMarkedUnreadAndMemberLearnsUserAndHost)
+{
+    InboundFixture f;
+    f.Feed(Plus(kJoined, {":amy!~amy@new.host PRIVMSG #c :hi", ":zed!z@h PRIVMSG me :psst"}));
+    const auto channel = AsChannel(f.session->windows[0]);
+    EXPECT_EQ(channel->nicks[0]->user, u"~amy");
+    EXPECT_EQ(channel->nicks[0]->host, u"new.host");
+    EXPECT_TRUE(channel->nicks[0]->op);
+    EXPECT_EQ(f.session->windows[1]->unread, 1);
+    EXPECT_EQ(f.session->selected, 1);
+}
+
+TEST(InboundMessages, MessagesAndActionsMarkTheMostRecentSpeaker)
+{
+    InboundFixture f;
+    f.Feed(Plus(kJoined, {":bob!b@h PRIVMSG #c :one", ":AMY!a@h PRIVMSG #c :\x01" "ACTION two\x01",
+                          ":bob!b@h NOTICE #c :not a message", ":zed!z@h PRIVMSG #c :not a member"}));
+    const auto channel = AsChannel(f.session->windows[0]);
+    EXPECT_GT(channel->nicks.Find(u"amy")->spoke, channel->nicks.Find(u"bob")->spoke);
+    EXPECT_GT(channel->nicks.Find(u"bob")->spoke, 0u);
+    EXPECT_EQ(channel->nicks.Find(u"me")->spoke, 0u);
+}
+
+TEST(InboundMessages, TopicOfShownChannelIsDrawn)
+{
+    InboundFixture f;
+    f.Feed(Plus(kJoined, {":amy!a@h TOPIC #c :fresh topic"}));
+    EXPECT_EQ(f.view.topic, "fresh topic");
+    EXPECT_TRUE(f.page.IsTopicVisible());
+}
+
+// A topic arriving while the shown channel is paused changes the bar, not the lines: what the
+// pause holds back stays back.
+TEST(InboundMessages, TopicOfAPausedChannelShowsNoHeldBackLine)
+{
+    InboundFixture f;
+    f.Feed(kJoined);
+    f.page.TogglePause();
+    const std::vector<std::string> before = f.view.shown;
+    f.Feed({":bob!b@h PRIVMSG #c :held back", ":amy!a@h TOPIC #c :fresh topic", ":srv 332 me #c :from the reply"});
+    EXPECT_EQ(f.view.topic, "from the reply");
+    EXPECT_EQ(f.view.shown, before);
+    f.page.TogglePause();
+    EXPECT_EQ(f.view.shown.back(), "<\x02" "bob\x02> held back");
+}
+
+TEST(InboundNotifications, QuitAnnouncesNamesForEachChannelThatLostTheNick)
+{
+    InboundFixture f;
+    f.Feed({":me!u@h JOIN #a", ":srv 353 me = #a :amy me", ":me!u@h JOIN #b", ":srv 353 me = #b :me",
+            ":me!u@h JOIN #c", ":srv 353 me = #c :amy"});
+    std::vector<std::string> raised;
+    f.page.SetPropertyChanged([&](std::string_view name) { raised.emplace_back(name); });
+    f.Feed({":amy!a@h QUIT :gone"});
+    EXPECT_EQ(raised, (std::vector<std::string>{"Names", "Names"}));
+}
+
+TEST(InboundMessages, OwnJoinKeepsOurMaskUntilTheNextWelcome)
+{
+    InboundFixture f;
+    f.Feed(kJoined);  // the names reply after our JOIN lists us without user and host
+    EXPECT_EQ(f.session->ownUser, u"u");
+    EXPECT_EQ(f.session->ownHost, u"h");
+    f.Feed({":srv 001 me :Welcome"});
+    EXPECT_EQ(f.session->ownHost, u"");
+}
+
+}  // namespace
+}  // namespace parlix::engine

@@ -1,0 +1,159 @@
+// History requests, history batches out of live traffic, and the duplicate check of fetches.
+#include "engine/ircv3/chat_history.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/protocol/parse_line.h"
+
+namespace parlix::engine {
+namespace {
+
+TEST(HistoryRequest, BoundByMark)
+{
+    EXPECT_EQ(HistoryRequest(u"#c", {}, 100), "CHATHISTORY LATEST #c * 100");
+    EXPECT_EQ(HistoryRequest(u"#c", {5, "abc"}, 100), "CHATHISTORY LATEST #c msgid=abc 100");
+    EXPECT_EQ(HistoryRequest(u"bob", {1319042451620, ""}, 50),
+              "CHATHISTORY LATEST bob timestamp=2011-10-19T16:40:51.620Z 50");
+}
+
+std::vector<std::u16string> Texts(const HistoryBatch& batch)
+{
+    std::vector<std::u16string> texts;
+    for (const auto& entry : batch.entries) texts.push_back(entry.message.Last());
+    return texts;
+}
+
+TEST(HistoryBatches, GathersTaggedLinesInTimeOrderAndLeavesLiveOnes)
+{
+    HistoryBatches batches;
+    const char* lines[] = {
+        ":s BATCH +h1 chathistory #c",
+        "@batch=h1;time=2024-01-01T10:00:02.000Z :a!u@h PRIVMSG #c :second",
+        ":b!u@h PRIVMSG #c :live",
+        "@batch=h1;time=2024-01-01T10:00:01.000Z :a!u@h PRIVMSG #c :first",
+        "@batch=other :a!u@h PRIVMSG #c :other batch",
+        ":s BATCH -h1",
+    };
+    std::vector<bool> taken;
+    for (const char* line : lines) taken.push_back(batches.Take(ParseLine(line), 7));
+    EXPECT_EQ(taken, (std::vector<bool>{true, true, false, true, false, true}));
+    const auto finished = batches.TakeFinished();
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(finished[0].target, u"#c");
+    EXPECT_EQ(Texts(finished[0]), (std::vector<std::u16string>{u"first", u"second"}));
+    EXPECT_EQ(finished[0].entries[0].time, 1704103201000);
+    EXPECT_TRUE(batches.TakeFinished().empty());
+}
+
+TEST(HistoryBatches, NestedBatchesJoinTheirHistoryAndOtherBatchesStayLive)
+{
+    HistoryBatches batches;
+    EXPECT_FALSE(batches.Take(ParseLine(":s BATCH +n netsplit a b"), 0));
+    EXPECT_TRUE(batches.Take(ParseLine(":s BATCH +h chathistory bob"), 0));
+    EXPECT_TRUE(batches.Take(ParseLine("@batch=h :s BATCH +inner something"), 0));
+    EXPECT_TRUE(batches.Take(ParseLine("@batch=inner :bob!u@h PRIVMSG me :inside"), 3));
+    EXPECT_TRUE(batches.Take(ParseLine(":s BATCH -inner"), 0));
+    EXPECT_FALSE(batches.Take(ParseLine(":s BATCH -n"), 0));
+    EXPECT_TRUE(batches.Take(ParseLine(":s BATCH -h"), 0));
+    const auto finished = batches.TakeFinished();
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(Texts(finished[0]), (std::vector<std::u16string>{u"inside"}));
+    EXPECT_EQ(finished[0].entries[0].time, 3);
+}
+
+TEST(HistoryBatches, BoundedAndClearedWithTheConnection)
+{
+    HistoryBatches batches;
+    for (std::size_t i = 0; i < HistoryBatches::kMaxOpen + 5; ++i) {
+        batches.Take(ParseLine(":s BATCH +r" + std::to_string(i) + " chathistory #c"), 0);
+    }
+    EXPECT_TRUE(batches.Take(ParseLine("@batch=r0 :a!u@h PRIVMSG #c :x"), 0));
+    EXPECT_FALSE(batches.Take(ParseLine("@batch=r40 :a!u@h PRIVMSG #c :x"), 0));
+    for (std::size_t i = 0; i < HistoryBatches::kMaxEntries + 10; ++i) {
+        batches.Take(ParseLine("@batch=r1 :a!u@h PRIVMSG #c :x"), 0);
+    }
+    batches.Take(ParseLine(":s BATCH -r1"), 0);
+    EXPECT_EQ(batches.TakeFinished().at(0).entries.size(), HistoryBatches::kMaxEntries);
+    batches.Clear();
+    EXPECT_FALSE(batches.Take(ParseLine("@batch=r0 :a!u@h PRIVMSG #c :x"), 0));
+}
+
+TEST(HistoryGap, ShowsOnlyWhatTheWindowLacks)
+{
+    HistoryGap gap;
+    gap.Requested({1000, "m1"});
+    gap.ShownLive(ParseLine("@msgid=live1 :a!u@h PRIVMSG #c :arrived during the fetch"), 3000);
+    gap.ShownLive(ParseLine(":a!u@h PRIVMSG #c :no id"), 3500);
+    gap.SentOwn(u"typed by me");
+    struct Case {
+        const char* line;
+        LineTime time;
+        bool fromMe;
+        bool isNew;
+    };
+    const Case cases[] = {
+        {"@msgid=m1 :a!u@h PRIVMSG #c :the mark itself", 1000, false, false},
+        {"@msgid=m0 :a!u@h PRIVMSG #c :older than the mark", 900, false, false},
+        {":a!u@h PRIVMSG #c :same time as the mark, no id", 1000, false, false},
+        {"@msgid=m2 :a!u@h PRIVMSG #c :same time, other id", 1000, false, true},
+        {"@msgid=m3 :a!u@h PRIVMSG #c :missed", 2000, false, true},
+        {"@msgid=m3 :a!u@h PRIVMSG #c :missed", 2000, false, false},
+        {"@msgid=live1 :a!u@h PRIVMSG #c :arrived during the fetch", 3000, false, false},
+        {":a!u@h PRIVMSG #c :no id", 3500, false, false},
+        {":a!u@h PRIVMSG #c :no id", 3600, false, true},
+        {"@msgid=o1 :me!u@h PRIVMSG #c :typed by me", 2500, true, false},
+        {"@msgid=o2 :me!u@h PRIVMSG #c :typed by me", 2600, true, true},
+        {"@msgid=o3 :bob!u@h PRIVMSG #c :typed by me", 2700, false, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(gap.IsNew(ParseLine(c.line), c.time, c.fromMe), c.isNew) << c.line;
+    const auto live = gap.Finished();
+    ASSERT_TRUE(live);
+    EXPECT_EQ(live->time, 3500);
+    EXPECT_FALSE(gap.IsRequested());
+    EXPECT_FALSE(gap.Finished()) << "taken once";
+}
+
+TEST(HistoryGap, AFetchCutOffByTheConnectionKeepsItsNotesForTheNextOne)
+{
+    HistoryGap gap;
+    gap.Requested({1000, ""});
+    gap.ShownLive(ParseLine("@msgid=live :a!u@h PRIVMSG #c :live"), 2000);
+    gap.Abandoned();
+    gap.ShownLive(ParseLine("@msgid=later :a!u@h PRIVMSG #c :not during a fetch"), 2500);
+    gap.Requested({1000, ""});
+    EXPECT_FALSE(gap.IsNew(ParseLine("@msgid=live :a!u@h PRIVMSG #c :live"), 2000, false));
+    EXPECT_TRUE(gap.IsNew(ParseLine("@msgid=later :a!u@h PRIVMSG #c :not during a fetch"), 2500, false));
+    EXPECT_EQ(gap.Finished()->msgid, "live");
+}
+
+TEST(HistoryLineFilter, MarksHistoryBatchesForTheSessionThread)
+{
+    HistoryLineFilter filter;
+    struct Step {
+        const char* line;
+        bool history;
+    };
+    const Step steps[] = {
+        {":s BATCH +n netsplit a b", false},
+        {"@batch=n :a!u@h QUIT :split", false},
+        {":s BATCH +h chathistory #c", true},
+        {"@batch=h :a!u@h PRIVMSG #c :!trigger", true},
+        {"@batch=h BATCH +inner x", true},
+        {"@batch=inner :a!u@h PRIVMSG #c :nested", true},
+        {"BATCH -inner", true},
+        {":a!u@h PRIVMSG #c :!trigger", false},
+        {":s BATCH -h", true},
+        {"@batch=h :a!u@h PRIVMSG #c :after the end", false},
+        {":s BATCH -n", false},
+    };
+    for (const Step& step : steps) {
+        const TaggedLine tagged = SplitTags(step.line);
+        EXPECT_EQ(filter.IsHistory(tagged.tags, tagged.rest), step.history) << step.line;
+    }
+}
+
+}  // namespace
+}  // namespace parlix::engine
