@@ -13,8 +13,10 @@ namespace parlix::app {
 namespace {
 
 constexpr std::array<int, 3> kSignals = {SIGTERM, SIGINT, SIGHUP};
-// Written by the destructor to end the watcher; no signal has the number 0.
+// Written by the destructor to wake the watcher; no signal has the number 0.
 constexpr unsigned char kStopWatching = 0;
+// The watcher also looks for the end this often, should the pipe be too full to take the byte.
+constexpr int kLookForTheEndMs = 250;
 
 // Written by the handler, read by the watcher; -1 when not set up.
 int g_pipe[2] = {-1, -1};
@@ -70,6 +72,7 @@ TerminationSignals::~TerminationSignals()
         return;
     }
     RestoreDefaults();
+    m_stopping = true;
     [[maybe_unused]] const ssize_t written = write(g_pipe[1], &kStopWatching, 1);
     m_watcher.join();
     close(g_pipe[0]);
@@ -79,9 +82,9 @@ TerminationSignals::~TerminationSignals()
 
 void TerminationSignals::Watch()
 {
-    for (;;) {
+    while (!m_stopping) {
         pollfd readable{g_pipe[0], POLLIN, 0};
-        if (poll(&readable, 1, -1) < 0 && errno != EINTR) {
+        if (poll(&readable, 1, kLookForTheEndMs) < 0 && errno != EINTR) {
             return;
         }
         unsigned char byte = 0;

@@ -1,6 +1,7 @@
 // Hears SIGTERM, SIGINT and SIGHUP on a thread of its own, whatever the UI thread is doing.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -32,6 +33,7 @@ private:
     void Watch();
 
     std::function<void(int)> m_heard;
+    std::atomic<bool> m_stopping{false};
     std::thread m_watcher;
 };
 
