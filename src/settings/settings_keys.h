@@ -20,9 +20,13 @@ inline constexpr std::string_view kTimeFormat = "TimeFormat";      // index of t
 inline constexpr std::string_view kSendBurst = "SendBurst";        // lines sent at once before pacing starts
 inline constexpr std::string_view kSendInterval = "SendInterval";  // milliseconds between paced lines
 inline constexpr std::string_view kHistoryLines = "HistoryLines";  // history fetched when a window opens
+inline constexpr std::string_view kScrollbackLines = "ScrollbackLines";  // lines a window keeps; 0 every line
 inline constexpr std::string_view kKeepLogs = "KeepLogs";          // "1" appends every shown line to a log file
 inline constexpr std::string_view kNotifications = "Notifications";  // "0" raises no desktop notifications
 inline constexpr std::string_view kHighlightWords = "HighlightWords";  // words besides the nick that mark a message
+inline constexpr std::string_view kQuitReason = "QuitReason";      // the reason QUIT gives when none is typed
+inline constexpr std::string_view kAskBeforeQuit = "AskBeforeQuit";  // "0": close without asking about connections
+inline constexpr std::string_view kPasteLines = "PasteLines";      // more lines than this at once are confirmed first
 
 // Children of the root.
 inline constexpr std::string_view kNickElement = "Nick";
@@ -66,6 +70,9 @@ inline constexpr int kDefaultTimeFormat = 0;
 inline constexpr int kDefaultSendBurst = 5;
 inline constexpr int kDefaultSendInterval = 2000;
 inline constexpr int kDefaultHistoryLines = 100;
+inline constexpr int kDefaultScrollbackLines = 0;
+inline constexpr std::u16string_view kDefaultQuitReason = u"Leaving";
+inline constexpr int kDefaultPasteLines = 2;
 
 // The ranges a value must lie in to be used; outside them the default above is used instead.
 inline constexpr int kLowestPort = 1;
@@ -81,5 +88,13 @@ inline constexpr int kShortestSendInterval = 100;
 inline constexpr int kFewestHistoryLines = 0;
 inline constexpr int kMostHistoryLines = 1000;
 inline constexpr int kLongestSendInterval = 60000;
+// A window keeps every line (0), or at least this many of the newest: whole blocks of the oldest
+// lines go once more are stored.
+inline constexpr int kFewestScrollbackLines = 0;
+inline constexpr int kMostScrollbackLines = 100'000'000;
+// A paste of more lines than this is confirmed before it is sent; at least one line goes out
+// unasked, and a limit above 1000 would never ask about any paste a person makes.
+inline constexpr int kFewestPasteLines = 1;
+inline constexpr int kMostPasteLines = 1000;
 
 }  // namespace parlix::settings::keys

@@ -89,9 +89,20 @@ int ReadSendInterval();
 // How many messages a window fetches from a server's history when it opens (`HistoryLines`,
 // 0 to 1000, 100 by default; 0 fetches none).
 int ReadHistoryLines();
+// How many of the newest lines each window keeps (`ScrollbackLines`, 0 to 100,000,000; 0, the
+// default, keeps every line). The cached form is read for every stored line: it costs no lock,
+// and loading the settings or writing a root value makes it read the document again.
+int ReadScrollbackLines();
+int CachedScrollbackLines();
 
 // The kick reason, "Get lost!" when the stored value is empty (the empty value stays stored).
 std::u16string ReadKickReason();
+
+// The reason QUIT gives when none is typed (`QuitReason`), "Leaving" when it is empty.
+std::u16string ReadQuitReason();
+// A submitted text of more lines than this (`PasteLines`, 1 to 1000, 2 by default) is confirmed
+// before it is sent.
+int ReadPasteLines();
 
 // The words besides the nick that make a message a mention (`HighlightWords`, separated by commas
 // or blanks; empty by default).

@@ -210,6 +210,86 @@ enum class UiMessage {
     ChannelListFilterPlaceholder,
     ChannelListMinimumUsers,
     ChannelListCount,
+    // A file offer dropped because its quoted file name is never closed; %1 the sender.
+    FileOfferMalformed,
+    // Further file offers are dropped: %1 the sender, %2 the most kept from one sender; then
+    // %1 the most kept in all.
+    FileOffersFromSenderDropped,
+    FileOffersDropped,
+    // The files page's button that removes the entries whose transfer ended.
+    FileClearEnded,
+    // What an entry of the files page says of an address that is not on the internet.
+    FileAddressLoopback,
+    FileAddressPrivate,
+    FileAddressLinkLocal,
+    FileAddressShared,
+    FileAddressReserved,
+    // Asked before accepting such an offer: %1 the sender, %2 the file name, %3 address:port,
+    // %4 what kind of address it is.
+    FileLocalOfferQuestion,
+    // The title of the save dialog of an offered file.
+    FileSaveNeverReplaces,
+    // How a transfer ended, in the server window and on its entry: %1 the file name, %2 the
+    // sender, then: %3 address:port; %3 the path, %4 why; %3 the size received, %4 the size
+    // announced, %5 the path; %3 the seconds, %4 the size received, %5 the path; %3 why, %4
+    // the size written, %5 the path; %3 the size announced, %4 the size kept, %5 the path.
+    FileEndNoConnection,
+    FileEndNoFile,
+    FileEndClosedEarly,
+    FileEndNothingArrived,
+    FileEndWriteFailed,
+    FileEndMoreThanAnnounced,
+    // The file name caption of that save dialog.
+    FileSaveNameCaption,
+    // Ends a received line that was longer than the client reads (16 MiB).
+    ReceivedLineCut,
+    // %1 older messages of a history batch that were left out: more came than were asked for.
+    HistoryLeftOut,
+    // %1 the nick as sent, %2 the most bytes the server takes: the configured nick was longer.
+    NickCut,
+    // %1 the server entry, %2 the port read from the settings, %3 the default written in its place.
+    PortReset,
+    // Caption of the settings page's box for the lines each window keeps, and the box's text for
+    // 0 (every line).
+    ScrollbackLinesCaption,
+    ScrollbackKeepAll,
+    // A chosen hit whose line left its window: cleared, or dropped by the lines-kept-per-window limit.
+    SearchLineDropped,
+    // A client command that lacks a parameter: %1 its form ("/kick [#channel] nick [reason]").
+    CommandUsage,
+    // %1 a command that acts on a channel, typed outside one without naming one.
+    CommandNeedsChannel,
+    // "/help": the heading of the commands, the heading of the scripts, %1 a script named as the
+    // topic, %1 a topic that names nothing.
+    HelpCommands,
+    HelpScripts,
+    HelpScriptLine,
+    HelpUnknown,
+    // The names pane's header: %1 members, %2 of them operators.
+    NamesHeader,
+    // "/ignore": %1 the mask now ignored, %2 what of it; %1 a mask taken off; %1 a mask that was
+    // not listed; the empty list; the heading of the list. Then the settings page's caption and
+    // tooltip of the list.
+    IgnoreAdded,
+    IgnoreRemoved,
+    IgnoreNotListed,
+    IgnoreListEmpty,
+    IgnoreListHeading,
+    IgnoreListCaption,
+    IgnoreListTip,
+    // %1 the lines of a paste about to be sent to %2. Then the settings page's caption of the limit
+    // and of the reason QUIT gives.
+    PasteConfirm,
+    PasteLinesCaption,
+    QuitReasonCaption,
+    // Closing a connected server tab: %1 its server. Closing the window: %1 connected servers. Then
+    // the tick that stops these questions.
+    CloseConnectedSession,
+    QuitWithSessions,
+    DoNotAskAgain,
+    // The colour palette's two rows.
+    ColourForeground,
+    ColourBackground,
     // %1 the most protocol lines one script run may queue for the server.
     ScriptLinesDropped,
     // %1 the most protocol lines one chatbot answer may send.
@@ -228,7 +308,7 @@ enum class UiMessage {
     // %1 the lines of scripts that were waiting to be sent and were dropped.
     ScriptsStopped,
 };
-inline constexpr int kUiMessageCount = 129;
+inline constexpr int kUiMessageCount = 176;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

@@ -14,6 +14,14 @@ bool UiServicesFake::AskYesNo(const std::u16string& title, const std::u16string&
     return answer;
 }
 
+bool UiServicesFake::AskYesNoWithOptOut(const std::u16string& title, const std::u16string& text,
+                                        const std::u16string& optOut, bool& optedOut)
+{
+    (void)optOut;
+    optedOut = optOutTicked;
+    return AskYesNo(title, text);
+}
+
 engine::SaveChoice UiServicesFake::AskSaveChanges(const std::u16string& title, const std::u16string& text)
 {
     saveChangesQuestions.push_back({title, text});
@@ -33,6 +41,20 @@ std::optional<std::u16string> UiServicesFake::AskSaveFile(const std::u16string& 
                                                           const std::u16string&)
 {
     saveDialogs.push_back({title, suggestedName});
+    saveDialogsNeverReplace.push_back(false);
+    return NextSaveAnswer();
+}
+
+std::optional<std::u16string> UiServicesFake::AskSaveNewFile(const std::u16string& title,
+                                                             const std::u16string& suggestedName)
+{
+    saveDialogs.push_back({title, suggestedName});
+    saveDialogsNeverReplace.push_back(true);
+    return NextSaveAnswer();
+}
+
+std::optional<std::u16string> UiServicesFake::NextSaveAnswer()
+{
     if (saveAnswers.empty()) {
         return std::nullopt;
     }

@@ -84,7 +84,7 @@ void QuitWhenFree(OrderlyExit& exit)
         return;
     }
     exit.QuitBegan();
-    // Nobody is there to answer a question about unsaved edits.
+    // Nobody is there to answer a question about unsaved edits or connected servers.
     MainWindow::CloseWithoutAsking();
     QApplication::closeAllWindows();
     QApplication::quit();
@@ -121,6 +121,9 @@ int RunParlix(int argc, char** argv)
     }
     // From here on a termination signal waits in its pipe until the program can hear it.
     TerminationSignals::Install();
+    // Past a file-size limit (ulimit -f) a write must fail, so a transfer or a save reports it and
+    // keeps what it wrote, instead of the signal ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     if (!PrepareDataFolder(commandLine)) {
         // Said in the desktop's language; there are no settings to choose another.

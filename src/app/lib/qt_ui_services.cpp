@@ -1,7 +1,10 @@
 // Qt message boxes, the save dialog, the desktop's opener and the file manager's "show item".
 #include "app/lib/qt_ui_services.h"
 
+#include "settings/ui_messages.h"
+
 #include <QApplication>
+#include <QCheckBox>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDesktopServices>
@@ -60,6 +63,20 @@ bool QtUiServices::AskYesNo(const std::u16string& title, const std::u16string& t
     return box.exec() == QMessageBox::Yes;
 }
 
+bool QtUiServices::AskYesNoWithOptOut(const std::u16string& title, const std::u16string& text,
+                                      const std::u16string& optOut, bool& optedOut)
+{
+    QMessageBox box(QMessageBox::Question, ToQt(title), ToQt(text), QMessageBox::Yes | QMessageBox::No, Owner());
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    auto* tick = new QCheckBox(ToQt(optOut), &box);
+    box.setCheckBox(tick);
+    const bool yes = box.exec() == QMessageBox::Yes;
+    optedOut = tick->isChecked();
+    return yes;
+}
+
 engine::SaveChoice QtUiServices::AskSaveChanges(const std::u16string& title, const std::u16string& text)
 {
     QMessageBox box(QMessageBox::Question, ToQt(title), ToQt(text), QMessageBox::NoButton, Owner());
@@ -92,6 +109,25 @@ std::optional<std::u16string> QtUiServices::AskSaveFile(const std::u16string& ti
         return std::nullopt;
     }
     return path.toStdU16String();
+}
+
+std::optional<std::u16string> QtUiServices::AskSaveNewFile(const std::u16string& title,
+                                                           const std::u16string& suggestedName)
+{
+    QFileDialog dialog(Owner(), ToQt(title));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The caller never writes over a file: a "replace?" question would promise what then does
+    // not happen. The title says how it is instead.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // Said beside the name as well: not every desktop shows a dialog's title.
+    dialog.setLabelText(QFileDialog::FileName,
+                        QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::FileSaveNameCaption)));
+    dialog.selectFile(ToQt(suggestedName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().constFirst().toStdU16String();
 }
 
 QUrl DesktopUrlFor(const QString& item)

@@ -17,11 +17,15 @@ public:
     void SetOwner(QWidget* owner) { m_owner = owner; }
 
     bool AskYesNo(const std::u16string& title, const std::u16string& text) override;
+    bool AskYesNoWithOptOut(const std::u16string& title, const std::u16string& text, const std::u16string& optOut,
+                            bool& optedOut) override;
     engine::SaveChoice AskSaveChanges(const std::u16string& title, const std::u16string& text) override;
     void ShowMessage(const std::u16string& title, const std::u16string& text) override;
     std::optional<std::u16string> AskSaveFile(const std::u16string& title,
                                               const std::u16string& suggestedName,
                                               const std::u16string& filter) override;
+    std::optional<std::u16string> AskSaveNewFile(const std::u16string& title,
+                                                 const std::u16string& suggestedName) override;
     bool OpenWithDesktop(const std::u16string& item) override;
     void RevealFile(const std::u16string& path) override;
 

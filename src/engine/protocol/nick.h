@@ -48,12 +48,25 @@ NICK NickFromPrefix(std::u16string_view prefix);
 // the flags are cleared. prefix must not point into out.
 void AssignFromPrefix(NICK& out, std::u16string_view prefix);
 
+// Names in the order a person looks for them: letters compared as the server folds them
+// ("dave" before "User41", "[a]" with "{a}" under rfc1459), a shorter name first; names the
+// server holds for one by their code units.
+bool NickNameComesBefore(std::u16string_view a, std::u16string_view b, CaseMapping mapping);
+
 // The order of a channel's nick list: owners, then operators, then half-operators, then voiced
-// nicks; within a group by UTF-16 code units (upper-case ASCII before lower-case), shorter first.
+// nicks; within a group by NickNameComesBefore with the rfc1459 mapping.
 bool NickComesBefore(const NICK& a, const NICK& b);
 // The order with a server's statuses: by the highest status held (members without one last),
-// then as above.
+// then as above with the server's casemapping.
 bool NickComesBeforeByRank(const NICK& a, const NICK& b, const ServerSupport& support);
+
+// The most bytes a nick is sent with before the server's 005 says how long nicks may be: the
+// length most servers take.
+inline constexpr std::size_t kNickBytesBeforeSupport = 30;
+
+// nick cut to at most maxBytes bytes of UTF-8, at a character boundary; a nick that fits comes
+// back as it is.   (u"été", 3) -> u"ét"   (u"amy", 30) -> u"amy"
+std::u16string CutNick(std::u16string_view nick, std::size_t maxBytes);
 
 // Exact name match: same length, same code units. The received-message handlers compare with the
 // server's casemapping instead (case_mapping.h).

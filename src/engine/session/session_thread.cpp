@@ -23,11 +23,13 @@
 #include "engine/net/challenge_signature.h"
 #include "engine/net/xsocket.h"
 #include "engine/protocol/line_cutter.h"
+#include "engine/protocol/nick.h"
 #include "engine/protocol/parse_line.h"
 #include "engine/protocol/pong_reply.h"
 #include "engine/protocol/utf_text.h"
 #include "engine/session/chat_page_model.h"
 #include "engine/session/default_identity.h"
+#include "engine/session/ignored_sender.h"
 #include "engine/session/outgoing_queue.h"
 #include "engine/session/outgoing_writer.h"
 #include "engine/session/protocol_line.h"
@@ -134,6 +136,18 @@ void Register(ChatPageModel& page, OutgoingQueue& queue, const NICK& identity, c
     QueueRegistrationLine(page, queue, u"NICK " + identity.nick);
 }
 
+// A nick longer than servers take would be refused (or never sent, past the line limit) and the
+// registration would wait for ever: until 005 tells the server's own limit, it goes out cut to
+// the length most servers take, and the user is told.
+void CutRegistrationNick(ChatPageModel& page, NICK& identity)
+{
+    std::u16string cut = CutNick(identity.nick, kNickBytesBeforeSupport);
+    if (cut == identity.nick) return;
+    page.AddLine(nullptr, u"\x03" u"04" + settings::FormatUiMessage(settings::UiMessage::NickCut,
+                                                                    {cut, ToUtf16(std::to_string(kNickBytesBeforeSupport))}));
+    identity.nick = std::move(cut);
+}
+
 void PostCapabilities(ChatPageModel& page, std::vector<std::string> names)
 {
     page.PostToUi([&page, names = std::move(names)]() mutable {
@@ -199,6 +213,8 @@ void TakeLine(ChatPageModel& page, OutgoingQueue& queue, ConnectionState& state,
     if (state.upgradePort) return;  // the rest of the read belongs to a connection being left
     const TaggedLine tagged = SplitTags(line);
     const std::string_view untagged = tagged.rest;
+    // Ignored senders go first: their lines must not run a trigger either.
+    if (FromIgnoredSender(untagged)) return;
     if (SessionHooks* hooks = page.Hooks(); hooks && !state.history.IsHistory(tagged.tags, untagged)) {
         hooks->CheckTriggers(page, untagged, handOver);
     }
@@ -331,6 +347,7 @@ void ReceiveLoop(ChatPageModel& page, XSOCKET& socket, OutgoingQueue& queue, Con
 {
     std::array<char, kReadSize> buffer;
     LineCutter cutter;
+    cutter.SetCutNote(ToUtf8(settings::FormatUiMessage(settings::UiMessage::ReceivedLineCut)));
     const auto pool = std::make_shared<BatchPool>();
     for (;;) {
         pool->WaitForRoom([&page] { return page.IsClosing(); });
@@ -388,6 +405,7 @@ void SessionThread(ChatPageModel& page, SessionStart start)
         settings::IdentityValues stored = page.ReadStoredIdentity();
         if (!start.nick.empty()) stored.nick = start.nick;
         NICK identity = DefaultIdentity(stored);
+        CutRegistrationNick(page, identity);
         page.PostToUi([&page, identity] {
             if (page.Session()) page.Session()->SetIdentity(identity);
         });

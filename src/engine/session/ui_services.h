@@ -17,6 +17,15 @@ public:
 
     // A yes/no question; "No" is the default button. True when the user answered yes.
     virtual bool AskYesNo(const std::u16string& title, const std::u16string& text) = 0;
+    // The same with a "Do not ask again" tick captioned optOut; optedOut tells whether the user
+    // ticked it. Services without such a tick ask the plain question.
+    virtual bool AskYesNoWithOptOut(const std::u16string& title, const std::u16string& text,
+                                    const std::u16string& optOut, bool& optedOut)
+    {
+        (void)optOut;
+        optedOut = false;
+        return AskYesNo(title, text);
+    }
     // Save / Discard / Cancel about changes that would be lost; "Save" is the default button and
     // closing the dialog cancels.
     virtual SaveChoice AskSaveChanges(const std::u16string& title, const std::u16string& text) = 0;
@@ -27,6 +36,11 @@ public:
     virtual std::optional<std::u16string> AskSaveFile(const std::u16string& title,
                                                       const std::u16string& suggestedName,
                                                       const std::u16string& filter) = 0;
+    // The save-file dialog for a file that is only ever created, never written over: title says
+    // so, and choosing an existing file asks nothing about replacing it (the caller refuses it).
+    // Returns the chosen path, or nothing when the user cancelled.
+    virtual std::optional<std::u16string> AskSaveNewFile(const std::u16string& title,
+                                                         const std::u16string& suggestedName) = 0;
     // Hands one item (a URL, a path or any text) to the desktop to open, never to a shell.
     // False when the desktop could not open it.
     virtual bool OpenWithDesktop(const std::u16string& item) = 0;

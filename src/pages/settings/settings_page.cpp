@@ -16,7 +16,9 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -64,6 +66,13 @@ void SettingsPage::BuildLayout()
     m_highlightWords->setObjectName(QStringLiteral("HighlightWordsBox"));
     m_highlightWords->setToolTip(
         QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::HighlightWordsTip)));
+    m_quitReason = new QLineEdit(this);
+    m_quitReason->setObjectName(QStringLiteral("QuitReasonBox"));
+    m_ignoreList = new QPlainTextEdit(this);
+    m_ignoreList->setObjectName(QStringLiteral("IgnoreListBox"));
+    m_ignoreList->setToolTip(QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::IgnoreListTip)));
+    m_ignoreList->setFixedHeight(m_ignoreList->fontMetrics().lineSpacing() * 4 + 12);
+    m_ignoreList->installEventFilter(this);
     m_letterSize = new QSpinBox(this);
     // The sizes the chat view can show, which are the sizes the setting accepts.
     m_letterSize->setRange(settings::keys::kSmallestLetterSize, settings::keys::kLargestLetterSize);
@@ -95,6 +104,10 @@ void SettingsPage::BuildLayout()
     form->addRow(Caption(57), m_kickReason);
     form->addRow(QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::HighlightWordsCaption)),
                  m_highlightWords);
+    form->addRow(QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::QuitReasonCaption)),
+                 m_quitReason);
+    form->addRow(QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::IgnoreListCaption)),
+                 m_ignoreList);
     form->addRow(Caption(62), m_letterSize);
     form->addRow(QString(), m_showTimes);
     form->addRow(QString::fromStdU16String(TimeFormatCaption()), m_timeFormat);
@@ -114,7 +127,7 @@ void SettingsPage::BuildLayout()
     page->addWidget(BuildSendingGroup());
     page->addStretch(1);
 
-    for (QLineEdit* box : {m_nick, m_email, m_realName, m_kickReason, m_highlightWords}) {
+    for (QLineEdit* box : {m_nick, m_email, m_realName, m_kickReason, m_highlightWords, m_quitReason}) {
         connect(box, &QLineEdit::editingFinished, this, [this, box] { HandOver(box); });
     }
     connect(m_letterSize, &QSpinBox::valueChanged, this, [this](int value) { m_model.SetLetterSize(value); });
@@ -140,20 +153,37 @@ QWidget* SettingsPage::BuildSendingGroup()
     m_historyLines = new QSpinBox(this);
     m_historyLines->setObjectName(QStringLiteral("HistoryLinesBox"));
     m_historyLines->setRange(settings::keys::kFewestHistoryLines, settings::keys::kMostHistoryLines);
-    for (QSpinBox* box : {m_sendBurst, m_sendInterval, m_historyLines}) box->setKeyboardTracking(false);
+    m_scrollbackLines = new QSpinBox(this);
+    m_scrollbackLines->setObjectName(QStringLiteral("ScrollbackLinesBox"));
+    m_scrollbackLines->setRange(settings::keys::kFewestScrollbackLines, settings::keys::kMostScrollbackLines);
+    m_scrollbackLines->setSingleStep(1000);
+    m_scrollbackLines->setSpecialValueText(message(settings::UiMessage::ScrollbackKeepAll));
+    // Room for the longest number and for "Every line" in every language, which the narrow form
+    // would otherwise cut.
+    m_scrollbackLines->setMinimumWidth(m_scrollbackLines->sizeHint().width());
+    m_pasteLines = new QSpinBox(this);
+    m_pasteLines->setObjectName(QStringLiteral("PasteLinesBox"));
+    m_pasteLines->setRange(settings::keys::kFewestPasteLines, settings::keys::kMostPasteLines);
+    for (QSpinBox* box : {m_sendBurst, m_sendInterval, m_historyLines, m_scrollbackLines, m_pasteLines}) {
+        box->setKeyboardTracking(false);
+    }
 
     auto* group = new QGroupBox(message(settings::UiMessage::SendingCaption), this);
     group->setObjectName(QStringLiteral("SendingGroup"));
-    group->setMaximumWidth(560);
+    group->setMaximumWidth(640);
     QFormLayout* form = FieldForm(Qt::AlignVCenter);
     form->addRow(message(settings::UiMessage::SendBurstCaption), m_sendBurst);
     form->addRow(message(settings::UiMessage::SendIntervalCaption), m_sendInterval);
     form->addRow(message(settings::UiMessage::HistoryLinesCaption), m_historyLines);
+    form->addRow(message(settings::UiMessage::ScrollbackLinesCaption), m_scrollbackLines);
+    form->addRow(message(settings::UiMessage::PasteLinesCaption), m_pasteLines);
     group->setLayout(form);
 
     connect(m_sendBurst, &QSpinBox::valueChanged, this, [this](int value) { m_model.SetSendBurst(value); });
     connect(m_sendInterval, &QSpinBox::valueChanged, this, [this](int value) { m_model.SetSendInterval(value); });
     connect(m_historyLines, &QSpinBox::valueChanged, this, [this](int value) { m_model.SetHistoryLines(value); });
+    connect(m_scrollbackLines, &QSpinBox::valueChanged, this, [this](int value) { m_model.SetScrollbackLines(value); });
+    connect(m_pasteLines, &QSpinBox::valueChanged, this, [this](int value) { m_model.SetPasteLines(value); });
     return group;
 }
 
@@ -174,14 +204,30 @@ void SettingsPage::HandOver(QLineEdit* box)
         m_model.SetIRC_KickReason(text);
     } else if (box == m_highlightWords) {
         m_model.SetHighlightWords(text);
+    } else if (box == m_quitReason) {
+        m_model.SetQuitReason(text);
     }
+}
+
+void SettingsPage::HandOverIgnoreList()
+{
+    if (!m_ignoreList->document()->isModified()) return;
+    m_ignoreList->document()->setModified(false);
+    m_model.SetIgnoreList(m_ignoreList->toPlainText().toStdU16String());
+}
+
+bool SettingsPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_ignoreList && event->type() == QEvent::FocusOut) HandOverIgnoreList();
+    return QWidget::eventFilter(watched, event);
 }
 
 void SettingsPage::CommitEdits()
 {
-    for (QLineEdit* box : {m_nick, m_email, m_realName, m_kickReason, m_highlightWords}) {
+    for (QLineEdit* box : {m_nick, m_email, m_realName, m_kickReason, m_highlightWords, m_quitReason}) {
         HandOver(box);
     }
+    HandOverIgnoreList();
 }
 
 void SettingsPage::hideEvent(QHideEvent* event)
@@ -198,6 +244,15 @@ void SettingsPage::Show(std::string_view property)
     if (all || property == "GS_RealName") ShowText(m_realName, m_model.GS_RealName());
     if (all || property == "IRC_KickReason") ShowText(m_kickReason, m_model.IRC_KickReason());
     if (all || property == "HighlightWords") ShowText(m_highlightWords, m_model.HighlightWords());
+    if (all || property == "QuitReason") ShowText(m_quitReason, m_model.QuitReason());
+    if (all || property == "IgnoreList") {
+        m_ignoreList->setPlainText(QString::fromStdU16String(m_model.IgnoreList()));
+        m_ignoreList->document()->setModified(false);
+    }
+    if (all || property == "PasteLines") {
+        const QSignalBlocker quiet(m_pasteLines);
+        m_pasteLines->setValue(m_model.PasteLines());
+    }
     if (all || property == "LetterSize") {
         const QSignalBlocker quiet(m_letterSize);
         m_letterSize->setValue(m_model.LetterSize());
@@ -209,6 +264,10 @@ void SettingsPage::Show(std::string_view property)
     if (all || property == "HistoryLines") {
         const QSignalBlocker quiet(m_historyLines);
         m_historyLines->setValue(m_model.HistoryLines());
+    }
+    if (all || property == "ScrollbackLines") {
+        const QSignalBlocker quiet(m_scrollbackLines);
+        m_scrollbackLines->setValue(m_model.ScrollbackLines());
     }
     if (all || property == "SendInterval") {
         const QSignalBlocker quiet(m_sendInterval);

@@ -9,6 +9,7 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QPlainTextEdit;
 class QSpinBox;
 
 namespace parlix::pages {
@@ -27,6 +28,9 @@ public:
     QLineEdit* RealNameBox() const { return m_realName; }
     QLineEdit* KickReasonBox() const { return m_kickReason; }
     QLineEdit* HighlightWordsBox() const { return m_highlightWords; }
+    QLineEdit* QuitReasonBox() const { return m_quitReason; }
+    QPlainTextEdit* IgnoreListBox() const { return m_ignoreList; }
+    QSpinBox* PasteLinesBox() const { return m_pasteLines; }
     QSpinBox* LetterSizeBox() const { return m_letterSize; }
     QCheckBox* ShowTimesBox() const { return m_showTimes; }
     QComboBox* TimeFormatBox() const { return m_timeFormat; }
@@ -36,17 +40,22 @@ public:
     QSpinBox* SendBurstBox() const { return m_sendBurst; }
     QSpinBox* SendIntervalBox() const { return m_sendInterval; }
     QSpinBox* HistoryLinesBox() const { return m_historyLines; }
+    QSpinBox* ScrollbackLinesBox() const { return m_scrollbackLines; }
 
     // Hands over every text box whose text was edited and not handed over yet.
     void CommitEdits();
 
 protected:
     void hideEvent(QHideEvent* event) override;
+    // The ignore list is handed over when it loses the focus, as the line boxes are when their
+    // editing finishes.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildLayout();
     void Show(std::string_view property);
     void HandOver(QLineEdit* box);
+    void HandOverIgnoreList();
     QWidget* BuildSendingGroup();
 
     SettingsPageModel m_model;
@@ -55,6 +64,9 @@ private:
     QLineEdit* m_realName = nullptr;
     QLineEdit* m_kickReason = nullptr;
     QLineEdit* m_highlightWords = nullptr;
+    QLineEdit* m_quitReason = nullptr;
+    QPlainTextEdit* m_ignoreList = nullptr;
+    QSpinBox* m_pasteLines = nullptr;
     QSpinBox* m_letterSize = nullptr;
     QCheckBox* m_showTimes = nullptr;
     QComboBox* m_timeFormat = nullptr;
@@ -64,6 +76,7 @@ private:
     QSpinBox* m_sendBurst = nullptr;
     QSpinBox* m_sendInterval = nullptr;
     QSpinBox* m_historyLines = nullptr;
+    QSpinBox* m_scrollbackLines = nullptr;
 };
 
 }  // namespace parlix::pages

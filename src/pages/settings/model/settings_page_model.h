@@ -45,6 +45,13 @@ public:
     // empty by default). A change reaches the open sessions at once.
     std::u16string HighlightWords() const;
     void SetHighlightWords(std::u16string_view value);
+    // The reason QUIT gives when none is typed: "Leaving" while the stored one is empty.
+    std::u16string QuitReason() const;
+    void SetQuitReason(std::u16string_view value);
+    // The ignore list, one "mask kinds" entry a line (settings/ignore_list.h). A new text is read
+    // as the list, stored and shown again in its stored form; lines that say nothing are dropped.
+    std::u16string IgnoreList() const;
+    void SetIgnoreList(std::u16string_view text);
 
     // The chat letter size, 14 by default and when the stored one is outside the sizes the chat
     // view shows (4 to 400). A new value is kept within those sizes; setting the stored value
@@ -63,6 +70,15 @@ public:
     // default); a new value is kept within that range.
     int HistoryLines() const;
     void SetHistoryLines(int value);
+    // Lines each window keeps (0, the default: every line; else at least that many of the
+    // newest, see settings::ReadScrollbackLines); a new value is kept within 0 to 100,000,000.
+    // Windows apply it as their next line is stored.
+    int ScrollbackLines() const;
+    void SetScrollbackLines(int value);
+    // More submitted lines than this are confirmed before they are sent (1 to 1000, 2 by
+    // default); a new value is kept within that range.
+    int PasteLines() const;
+    void SetPasteLines(int value);
     // Told after the time column's settings changed, so the open chat pages take them.
     void SetTimeColumnApplier(TimeColumnApplier apply) { m_applyTimeColumn = std::move(apply); }
     // Whether chat views show each line's time (on by default), and in which format (0 to 2, see
