@@ -62,8 +62,8 @@ protected:
 // The dialog of the outermost wait; nested waits find it here.
 QPointer<StopDialog> g_dialog;
 
-// While a script holds the UI thread's stack, a window that closed (a page with it) would pull
-// the ground from under the script: a close request stops the scripts instead, and the user
+// While a script holds the UI thread's stack, a main window that closed (a page with it) would
+// pull the ground from under the script: a close request stops the scripts instead, and the user
 // closes again once they ended.
 class CloseGuard : public QObject {
 protected:
@@ -71,7 +71,8 @@ protected:
     {
         if (event->type() != QEvent::Close || !watched->isWidgetType()) return false;
         auto* widget = static_cast<QWidget*>(watched);
-        if (!widget->isWindow() || widget == g_dialog.data()) return false;
+        // Dialogs (a script's own message box among them) close as usual.
+        if (!widget->isWindow() || qobject_cast<QDialog*>(widget)) return false;
         StopScriptsAndDropLines();
         event->ignore();
         return true;

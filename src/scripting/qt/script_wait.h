@@ -15,8 +15,8 @@ inline constexpr std::chrono::milliseconds kStopDialogDelay{400};
 // running" with a "Stop scripts" button appears; until the wait ends, the dialog is the only
 // window that takes input, so nothing the user does reenters the waiting code. The button,
 // Escape and the dialog's close button all stop every script (StopScriptsAndDropLines), and so
-// does a request to close any other window, which is refused meanwhile (closing it would destroy
-// what the waiting script is using). A wait inside another wait shares its dialog. UI thread.
+// does a request to close a window other than a dialog, which is refused meanwhile (closing it
+// would destroy what the waiting script is using). A wait inside another wait shares its dialog. UI thread.
 void WaitWithStopDialog(const std::function<bool()>& finished);
 
 }  // namespace parlix::scripting
