@@ -315,5 +315,20 @@ TEST_F(JsHostTest, ATypedEndlessScriptLeavesTheWindowToTheStopDialog) {
     EXPECT_EQ(boxes.messages.size(), 0u);
 }
 
+// Closing the main window while a typed script holds the UI thread's stack would destroy what the
+// script works on: the close request stops the scripts instead, and the window stays.
+TEST_F(JsHostTest, ClosingAWindowDuringATypedScriptStopsTheScript) {
+    InstallUiWaiter();
+    QWidget window;
+    window.show();
+    bool closed = false;
+    QTimer::singleShot(50, [&] { closed = window.close(); });
+    const commands::ScriptRunScope run;
+    EXPECT_FALSE(RunJavaScript(session, u"for (;;) {}", {}));
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.close());
+}
+
 }  // namespace
 }  // namespace parlix::scripting
