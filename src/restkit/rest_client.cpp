@@ -72,6 +72,9 @@ struct rest_client::State {
     bool secure = false;
     std::uint16_t port = 0;
     std::shared_ptr<detail::CurlConnection> connection;
+    std::chrono::milliseconds timeLimit{0};
+    const std::atomic<bool>* abortFlag = nullptr;
+    Status lastStatus = Status::Ok;
 };
 
 rest_client::rest_client(std::u16string agent) : m_state(std::make_unique<State>())
@@ -98,7 +101,33 @@ Status rest_client::connect(std::u16string_view host, bool secure, std::uint16_t
     return m_state->connection ? Status::Ok : Status::Unexpected;
 }
 
+void rest_client::set_time_limit(std::chrono::milliseconds limit)
+{
+    m_state->timeLimit = limit;
+}
+
+void rest_client::set_abort_flag(const std::atomic<bool>* flag)
+{
+    m_state->abortFlag = flag;
+}
+
+Status rest_client::last_status() const
+{
+    return m_state->lastStatus;
+}
+
 std::shared_ptr<request> rest_client::post(std::u16string_view path, data_provider& provider,
+                                           const std::vector<std::u16string>& headers, const Progress& progress)
+{
+    m_state->lastStatus = Status::Fail;
+    auto sent = Send(path, provider, headers, progress);
+    if (sent) {
+        m_state->lastStatus = Status::Ok;
+    }
+    return sent;
+}
+
+std::shared_ptr<request> rest_client::Send(std::u16string_view path, data_provider& provider,
                                            const std::vector<std::u16string>& headers, const Progress& progress)
 {
     const auto& connection = m_state->connection;
@@ -107,11 +136,12 @@ std::shared_ptr<request> rest_client::post(std::u16string_view path, data_provid
     }
     const std::string url =
         detail::BuildUrl(m_state->secure, XMLK::ToUtf8(m_state->host), m_state->port, XMLK::ToUtf8(path));
-    if (url.empty()) {
+    const auto lines = detail::HeaderLines(headers);
+    if (url.empty() || !lines) {
         return nullptr;
     }
     std::unique_ptr<curl_slist, detail::CurlSlistDeleter> headerList;
-    for (const std::string& line : detail::HeaderLines(headers)) {
+    for (const std::string& line : *lines) {
         curl_slist* longer = curl_slist_append(headerList.get(), line.c_str());
         if (longer == nullptr) {
             return nullptr;
@@ -126,16 +156,20 @@ std::shared_ptr<request> rest_client::post(std::u16string_view path, data_provid
     CURL* easy = connection->easy;
     curl_easy_reset(easy);
     if (!SetConnectionOptions(easy, m_state->agent) || !Set(easy, CURLOPT_URL, url.c_str())
-        || !Set(easy, CURLOPT_HTTPHEADER, headerList.get()) || !SetBodyOptions(easy, provider)) {
+        || !Set(easy, CURLOPT_HTTPHEADER, headerList.get()) || !SetBodyOptions(easy, provider)
+        || !Set(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(m_state->timeLimit.count()))) {
         return nullptr;
     }
-    auto sent = std::make_shared<request>(connection, provider, progress);
+    auto sent = std::make_shared<request>(connection, provider, progress, m_state->abortFlag);
     sent->Start(std::move(headerList));
     if (!sent->AwaitHeaders(progress)) {
+        const Status why = sent->Result();
+        m_state->lastStatus = why == Status::Ok ? Status::Fail : why;
         return nullptr;
     }
     if (detail::SentInOnePiece(provider) && progress
         && progress(provider.size(), static_cast<std::int64_t>(provider.size())) < 0) {
+        m_state->lastStatus = Status::Abort;
         return nullptr;
     }
     return sent;
@@ -148,10 +182,8 @@ int rest_client::status(const std::shared_ptr<request>& request) const
 
 Status rest_client::read_response(const std::shared_ptr<request>& request, data_writer& writer, const Progress& progress)
 {
-    if (!request) {
-        return Status::Fail;
-    }
-    return request->ReadBody(writer, progress);
+    m_state->lastStatus = request ? request->ReadBody(writer, progress) : Status::Fail;
+    return m_state->lastStatus;
 }
 
 std::uint16_t rest_client::port() const
