@@ -306,6 +306,16 @@ enum class UiMessage {
     AiAddressHasUserInfo,
     AiAddressHasSecret,
     AiFieldHasControl,
+    // The proxy fields: the kind box of a server entry and of the settings page, its choices, the
+    // address, user and password fields.
+    ProxyCaption,
+    ProxyGlobalChoice,
+    ProxyNoneChoice,
+    ProxySocks5Choice,
+    ProxyHttpChoice,
+    ProxyAddressCaption,
+    ProxyUserCaption,
+    ProxyPasswordCaption,
     // %1 the most protocol lines one script run may queue for the server.
     ScriptLinesDropped,
     // %1 the most protocol lines one chatbot answer may send.
@@ -324,7 +334,7 @@ enum class UiMessage {
     // %1 the lines of scripts that were waiting to be sent and were dropped.
     ScriptsStopped,
 };
-inline constexpr int kUiMessageCount = 186;
+inline constexpr int kUiMessageCount = 194;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).
