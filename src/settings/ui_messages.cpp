@@ -205,6 +205,15 @@ constexpr Table kEnglish = {
     u"Proxy user",
     u"Proxy password",
     u"Public key (for a challenge login)",
+    u"Script stopped: one command or event may queue at most %1 lines for the server; the rest were dropped.",
+    u"Chatbot answer cut: one answer may send at most %1 lines; the rest were dropped.",
+    u"Script stopped: it ran longer than %1 s.",
+    u"Script stopped: it used more than %1 MB of memory.",
+    u"Script error: %1",
+    u"Script message (%1): %2",
+    u"Stop scripts",
+    u"A script is running. The window goes on when it ends.",
+    u"Scripts stopped; %1 lines waiting to be sent were dropped.",
 };
 
 constexpr Table kArabic = {
@@ -397,6 +406,15 @@ constexpr Table kArabic = {
     u"مستخدم الوكيل",
     u"كلمة مرور الوكيل",
     u"المفتاح العام (لتسجيل الدخول بالتحدي)",
+    u"أُوقف البرنامج النصي: يمكن لأمر أو حدث واحد أن يضع في الطابور %1 سطرًا على الأكثر للخادم؛ وحُذف الباقي.",
+    u"قُطع رد روبوت الدردشة: يمكن لرد واحد أن يرسل %1 سطرًا على الأكثر؛ وحُذف الباقي.",
+    u"أُوقف البرنامج النصي: استغرق أكثر من %1 ثانية.",
+    u"أُوقف البرنامج النصي: استخدم أكثر من %1 ميغابايت من الذاكرة.",
+    u"خطأ في البرنامج النصي: %1",
+    u"رسالة من البرنامج النصي (%1): %2",
+    u"إيقاف البرامج النصية",
+    u"يعمل برنامج نصي الآن. تتابع النافذة عملها عندما ينتهي.",
+    u"أُوقفت البرامج النصية؛ وحُذف %1 سطرًا كانت تنتظر الإرسال.",
 };
 
 constexpr Table kChinese = {
@@ -587,6 +605,15 @@ constexpr Table kChinese = {
     u"代理用户名",
     u"代理密码",
     u"公钥（用于质询登录）",
+    u"脚本已停止：一个命令或事件最多可为服务器排队 %1 行；其余的已丢弃。",
+    u"聊天机器人的回答已截断：一个回答最多可发送 %1 行；其余的已丢弃。",
+    u"脚本已停止：运行时间超过 %1 秒。",
+    u"脚本已停止：使用的内存超过 %1 MB。",
+    u"脚本错误：%1",
+    u"脚本消息（%1）：%2",
+    u"停止脚本",
+    u"有脚本正在运行。它结束后窗口将继续。",
+    u"脚本已停止；%1 行等待发送的内容已丢弃。",
 };
 
 constexpr Table kGerman = {
@@ -781,6 +808,15 @@ constexpr Table kGerman = {
     u"Proxy-Benutzer",
     u"Proxy-Passwort",
     u"Öffentlicher Schlüssel (für eine Anmeldung per Challenge)",
+    u"Skript angehalten: Ein Befehl oder Ereignis darf höchstens %1 Zeilen für den Server einreihen; der Rest wurde verworfen.",
+    u"Chatbot-Antwort gekürzt: Eine Antwort darf höchstens %1 Zeilen senden; der Rest wurde verworfen.",
+    u"Skript angehalten: Es lief länger als %1 s.",
+    u"Skript angehalten: Es belegte mehr als %1 MB Speicher.",
+    u"Skriptfehler: %1",
+    u"Skriptmeldung (%1): %2",
+    u"Skripte anhalten",
+    u"Ein Skript läuft. Das Fenster macht weiter, wenn es endet.",
+    u"Skripte angehalten; %1 Zeilen, die auf das Senden warteten, wurden verworfen.",
 };
 
 constexpr Table kGreek = {
@@ -975,6 +1011,15 @@ constexpr Table kGreek = {
     u"Χρήστης διακομιστή μεσολάβησης",
     u"Κωδικός διακομιστή μεσολάβησης",
     u"Δημόσιο κλειδί (για σύνδεση με πρόκληση)",
+    u"Το σενάριο σταμάτησε: μία εντολή ή ένα συμβάν μπορεί να βάλει στην ουρά το πολύ %1 γραμμές για τον διακομιστή· οι υπόλοιπες απορρίφθηκαν.",
+    u"Η απάντηση του chatbot περικόπηκε: μία απάντηση μπορεί να στείλει το πολύ %1 γραμμές· οι υπόλοιπες απορρίφθηκαν.",
+    u"Το σενάριο σταμάτησε: έτρεξε περισσότερο από %1 δευτ.",
+    u"Το σενάριο σταμάτησε: χρησιμοποίησε περισσότερα από %1 MB μνήμης.",
+    u"Σφάλμα σεναρίου: %1",
+    u"Μήνυμα σεναρίου (%1): %2",
+    u"Διακοπή σεναρίων",
+    u"Εκτελείται ένα σενάριο. Το παράθυρο συνεχίζει όταν τελειώσει.",
+    u"Τα σενάρια σταμάτησαν· απορρίφθηκαν %1 γραμμές που περίμεναν να σταλούν.",
 };
 
 constexpr Table kSpanish = {
@@ -1169,6 +1214,15 @@ constexpr Table kSpanish = {
     u"Usuario del proxy",
     u"Contraseña del proxy",
     u"Clave pública (para un inicio de sesión por desafío)",
+    u"Script detenido: un comando o evento puede encolar como máximo %1 líneas para el servidor; el resto se descartó.",
+    u"Respuesta del chatbot recortada: una respuesta puede enviar como máximo %1 líneas; el resto se descartó.",
+    u"Script detenido: se ejecutó durante más de %1 s.",
+    u"Script detenido: usó más de %1 MB de memoria.",
+    u"Error de script: %1",
+    u"Mensaje del script (%1): %2",
+    u"Detener scripts",
+    u"Se está ejecutando un script. La ventana sigue cuando termine.",
+    u"Scripts detenidos; se descartaron %1 líneas que esperaban ser enviadas.",
 };
 
 constexpr Table kFrench = {
@@ -1364,6 +1418,15 @@ constexpr Table kFrench = {
     u"Utilisateur du proxy",
     u"Mot de passe du proxy",
     u"Clé publique (pour une connexion par défi)",
+    u"Script arrêté : une commande ou un événement peut mettre en file au plus %1 lignes pour le serveur ; le reste a été abandonné.",
+    u"Réponse du chatbot coupée : une réponse peut envoyer au plus %1 lignes ; le reste a été abandonné.",
+    u"Script arrêté : il a tourné plus de %1 s.",
+    u"Script arrêté : il a utilisé plus de %1 Mo de mémoire.",
+    u"Erreur de script : %1",
+    u"Message du script (%1) : %2",
+    u"Arrêter les scripts",
+    u"Un script est en cours. La fenêtre reprend quand il se termine.",
+    u"Scripts arrêtés ; %1 lignes qui attendaient d'être envoyées ont été abandonnées.",
 };
 
 constexpr Table kRussian = {
@@ -1557,6 +1620,15 @@ constexpr Table kRussian = {
     u"Пользователь прокси",
     u"Пароль прокси",
     u"Открытый ключ (для входа по вызову)",
+    u"Скрипт остановлен: одна команда или событие может поставить в очередь для сервера не более %1 строк; остальные отброшены.",
+    u"Ответ чат-бота обрезан: один ответ может отправить не более %1 строк; остальные отброшены.",
+    u"Скрипт остановлен: он работал дольше %1 с.",
+    u"Скрипт остановлен: он занял больше %1 МБ памяти.",
+    u"Ошибка скрипта: %1",
+    u"Сообщение скрипта (%1): %2",
+    u"Остановить скрипты",
+    u"Выполняется скрипт. Окно продолжит работу, когда он завершится.",
+    u"Скрипты остановлены; отброшено строк, ожидавших отправки: %1.",
 };
 
 constexpr Table kHindi = {
@@ -1749,6 +1821,15 @@ constexpr Table kHindi = {
     u"प्रॉक्सी उपयोगकर्ता",
     u"प्रॉक्सी पासवर्ड",
     u"सार्वजनिक कुंजी (चुनौती लॉगिन के लिए)",
+    u"स्क्रिप्ट रोकी गई: एक कमांड या घटना सर्वर के लिए अधिकतम %1 पंक्तियाँ कतार में रख सकती है; बाकी हटा दी गईं।",
+    u"चैटबॉट का उत्तर काटा गया: एक उत्तर अधिकतम %1 पंक्तियाँ भेज सकता है; बाकी हटा दी गईं।",
+    u"स्क्रिप्ट रोकी गई: यह %1 सेकंड से अधिक चली।",
+    u"स्क्रिप्ट रोकी गई: इसने %1 MB से अधिक मेमोरी ली।",
+    u"स्क्रिप्ट त्रुटि: %1",
+    u"स्क्रिप्ट संदेश (%1): %2",
+    u"स्क्रिप्ट रोकें",
+    u"एक स्क्रिप्ट चल रही है। उसके समाप्त होने पर विंडो आगे चलेगी।",
+    u"स्क्रिप्ट रोकी गईं; भेजे जाने की प्रतीक्षा कर रही %1 पंक्तियाँ हटा दी गईं।",
 };
 
 struct NumberedTable {

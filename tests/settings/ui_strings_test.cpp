@@ -277,6 +277,15 @@ constexpr MessageCase kMessageCases[] = {
     {"ProxyUserCaption", UiMessage::ProxyUserCaption, u""},
     {"ProxyPasswordCaption", UiMessage::ProxyPasswordCaption, u""},
     {"PublicKeyCaption", UiMessage::PublicKeyCaption, u""},
+    {"ScriptLinesDropped", UiMessage::ScriptLinesDropped, u"%1"},
+    {"AnswerLinesDropped", UiMessage::AnswerLinesDropped, u"%1"},
+    {"ScriptTimedOut", UiMessage::ScriptTimedOut, u"%1"},
+    {"ScriptOutOfMemory", UiMessage::ScriptOutOfMemory, u"%1"},
+    {"ScriptErrorLine", UiMessage::ScriptErrorLine, u"%1"},
+    {"ScriptMessageLine", UiMessage::ScriptMessageLine, u"%1%2"},
+    {"StopScripts", UiMessage::StopScripts, u""},
+    {"ScriptRunning", UiMessage::ScriptRunning, u""},
+    {"ScriptsStopped", UiMessage::ScriptsStopped, u"%1"},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").
