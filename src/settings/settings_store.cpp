@@ -9,6 +9,7 @@
 
 #include "settings/broken_copy.h"
 #include "settings/int_format.h"
+#include "settings/keyring_secrets.h"
 #include "settings/secret_keeper.h"
 #include "settings/settings_notice.h"
 #include "settings/stored_secret.h"
@@ -144,6 +145,7 @@ void LoadSettings(const std::filesystem::path& file)
                 KeepBrokenOriginal(store, file, notices);
             }
         }
+        NoteLoadedReferences(doc);
     }
     g_scrollbackLines.store(-1, std::memory_order_relaxed);
     Announce(notices);
@@ -167,12 +169,17 @@ int SaveSettings()
         } else if (!KeepBrokenOriginal(store, file, notices)) {
             result = SaveFailed(store, file, errno, notices);
         } else {
+            // The keyring is asked with the lock held: a save must see the document whole, and
+            // each question has a bounded wait.
+            MoveSecretsToKeyring(doc, notices);
             const BlankedSecrets blanked = SealPlainSecrets(doc);
             result = doc.Save();
             const int error = errno;
             RestoreBlankedSecrets(blanked);
             if (result == XMLK::kXmlSuccess) {
                 store.saveFailureTold = false;
+                // Only a file on disk that no longer refers to an entry lets it go.
+                RemoveDroppedEntries(doc, notices);
             } else {
                 SaveFailed(store, file, error, notices);
             }
@@ -197,10 +204,13 @@ void WriteRootInt(std::string_view key, int value)
 
 std::u16string ReadRootText(std::string_view key)
 {
-    return WithSettings([&](XMLK::XML& doc) {
+    std::u16string text = WithSettings([&](XMLK::XML& doc) {
         const auto variable = RootVariable(doc, key);
         return IsSecretRootKey(key) ? RevealSecret(*variable) : variable->ValueWide();
     });
+    // A keyring that refused the read is told outside the settings lock.
+    for (SettingsNotice& notice : TakeKeyringNotices()) AddSettingsNotice(std::move(notice));
+    return text;
 }
 
 void WriteRootText(std::string_view key, std::u16string_view value)

@@ -164,6 +164,13 @@ constexpr Table kEnglish = {
     u"Lines kept per window",
     u"Every line",
     u"This line is no longer there: its window was cleared or keeps only its newest lines.",
+    u"The desktop keyring refused access or is locked (%1). Passwords stay sealed in Parlix's own file, and passwords already kept in the keyring cannot be used until Parlix starts again with the keyring unlocked.",
+    u"Passwords and keys are kept in the desktop keyring.",
+    u"No desktop keyring is running: passwords and keys stay sealed in Parlix's own file.",
+    u"The desktop keyring is locked or refused access: new passwords stay sealed in Parlix's own file.",
+    u"Parlix: server password for %1",
+    u"Parlix: SASL password for %1",
+    u"Parlix: AI service key %1",
 };
 
 constexpr Table kArabic = {
@@ -315,6 +322,13 @@ constexpr Table kArabic = {
     u"الأسطر المحفوظة لكل نافذة",
     u"كل الأسطر",
     u"لم يعد هذا السطر موجودًا: مُسحت نافذته أو أنها تحتفظ بأحدث الأسطر فقط.",
+    u"رفضت سلسلة مفاتيح سطح المكتب الوصول أو أنها مقفلة (%1). تبقى كلمات المرور مختومة في ملف Parlix الخاص، ولا يمكن استخدام كلمات المرور المحفوظة في سلسلة المفاتيح حتى يبدأ Parlix من جديد وسلسلة المفاتيح مفتوحة.",
+    u"تُحفظ كلمات المرور والمفاتيح في سلسلة مفاتيح سطح المكتب.",
+    u"لا تعمل أي سلسلة مفاتيح لسطح المكتب: تبقى كلمات المرور والمفاتيح مختومة في ملف Parlix الخاص.",
+    u"سلسلة مفاتيح سطح المكتب مقفلة أو رفضت الوصول: تبقى كلمات المرور الجديدة مختومة في ملف Parlix الخاص.",
+    u"Parlix: كلمة مرور الخادم لـ %1",
+    u"Parlix: كلمة مرور SASL لـ %1",
+    u"Parlix: مفتاح خدمة الذكاء الاصطناعي %1",
 };
 
 constexpr Table kChinese = {
@@ -464,6 +478,13 @@ constexpr Table kChinese = {
     u"每个窗口保留的行数",
     u"全部行",
     u"此行已不存在：其窗口已被清空，或只保留最新的行。",
+    u"桌面密钥环拒绝访问或已锁定（%1）。密码仍密封保存在 Parlix 自己的文件中；已保存在密钥环中的密码要等密钥环解锁后重新启动 Parlix 才能使用。",
+    u"密码和密钥保存在桌面密钥环中。",
+    u"没有运行中的桌面密钥环：密码和密钥仍密封保存在 Parlix 自己的文件中。",
+    u"桌面密钥环已锁定或拒绝访问：新密码仍密封保存在 Parlix 自己的文件中。",
+    u"Parlix：%1 的服务器密码",
+    u"Parlix：%1 的 SASL 密码",
+    u"Parlix：AI 服务密钥 %1",
 };
 
 constexpr Table kGerman = {
@@ -617,6 +638,13 @@ constexpr Table kGerman = {
     u"Behaltene Zeilen je Fenster",
     u"Alle Zeilen",
     u"Diese Zeile ist nicht mehr da: Ihr Fenster wurde geleert oder behält nur seine neuesten Zeilen.",
+    u"Der Schlüsselbund des Desktops hat den Zugriff verweigert oder ist gesperrt (%1). Passwörter bleiben versiegelt in Parlix' eigener Datei; Passwörter, die schon im Schlüsselbund liegen, sind erst nutzbar, wenn Parlix mit entsperrtem Schlüsselbund neu startet.",
+    u"Passwörter und Schlüssel liegen im Schlüsselbund des Desktops.",
+    u"Kein Schlüsselbund des Desktops läuft: Passwörter und Schlüssel bleiben versiegelt in Parlix' eigener Datei.",
+    u"Der Schlüsselbund des Desktops ist gesperrt oder verweigert den Zugriff: neue Passwörter bleiben versiegelt in Parlix' eigener Datei.",
+    u"Parlix: Serverpasswort für %1",
+    u"Parlix: SASL-Passwort für %1",
+    u"Parlix: Schlüssel des KI-Dienstes %1",
 };
 
 constexpr Table kGreek = {
@@ -770,6 +798,13 @@ constexpr Table kGreek = {
     u"Γραμμές που κρατούνται ανά παράθυρο",
     u"Όλες οι γραμμές",
     u"Αυτή η γραμμή δεν υπάρχει πια: το παράθυρό της καθαρίστηκε ή κρατά μόνο τις νεότερες γραμμές του.",
+    u"Η κλειδοθήκη της επιφάνειας εργασίας αρνήθηκε την πρόσβαση ή είναι κλειδωμένη (%1). Οι κωδικοί μένουν σφραγισμένοι στο αρχείο του Parlix· όσοι είναι ήδη στην κλειδοθήκη δεν μπορούν να χρησιμοποιηθούν μέχρι να ξεκινήσει ξανά το Parlix με ξεκλείδωτη κλειδοθήκη.",
+    u"Οι κωδικοί και τα κλειδιά φυλάσσονται στην κλειδοθήκη της επιφάνειας εργασίας.",
+    u"Δεν τρέχει κλειδοθήκη επιφάνειας εργασίας: οι κωδικοί και τα κλειδιά μένουν σφραγισμένα στο αρχείο του Parlix.",
+    u"Η κλειδοθήκη της επιφάνειας εργασίας είναι κλειδωμένη ή αρνήθηκε την πρόσβαση: οι νέοι κωδικοί μένουν σφραγισμένοι στο αρχείο του Parlix.",
+    u"Parlix: κωδικός διακομιστή για %1",
+    u"Parlix: κωδικός SASL για %1",
+    u"Parlix: κλειδί υπηρεσίας ΤΝ %1",
 };
 
 constexpr Table kSpanish = {
@@ -923,6 +958,13 @@ constexpr Table kSpanish = {
     u"Líneas que guarda cada ventana",
     u"Todas las líneas",
     u"Esta línea ya no está: su ventana se vació o solo guarda sus líneas más recientes.",
+    u"El llavero del escritorio denegó el acceso o está bloqueado (%1). Las contraseñas siguen selladas en el archivo propio de Parlix, y las que ya están en el llavero no se pueden usar hasta que Parlix vuelva a iniciarse con el llavero desbloqueado.",
+    u"Las contraseñas y claves se guardan en el llavero del escritorio.",
+    u"No hay ningún llavero del escritorio en marcha: las contraseñas y claves siguen selladas en el archivo propio de Parlix.",
+    u"El llavero del escritorio está bloqueado o denegó el acceso: las contraseñas nuevas siguen selladas en el archivo propio de Parlix.",
+    u"Parlix: contraseña del servidor de %1",
+    u"Parlix: contraseña SASL de %1",
+    u"Parlix: clave del servicio de IA %1",
 };
 
 constexpr Table kFrench = {
@@ -1077,6 +1119,13 @@ constexpr Table kFrench = {
     u"Lignes gardées par fenêtre",
     u"Toutes les lignes",
     u"Cette ligne n’existe plus : sa fenêtre a été vidée ou ne garde que ses lignes les plus récentes.",
+    u"Le trousseau du bureau a refusé l'accès ou est verrouillé (%1). Les mots de passe restent scellés dans le fichier de Parlix ; ceux déjà rangés dans le trousseau ne pourront servir qu'après un redémarrage de Parlix avec le trousseau déverrouillé.",
+    u"Les mots de passe et les clés sont rangés dans le trousseau du bureau.",
+    u"Aucun trousseau du bureau n'est actif : les mots de passe et les clés restent scellés dans le fichier de Parlix.",
+    u"Le trousseau du bureau est verrouillé ou a refusé l'accès : les nouveaux mots de passe restent scellés dans le fichier de Parlix.",
+    u"Parlix : mot de passe du serveur de %1",
+    u"Parlix : mot de passe SASL de %1",
+    u"Parlix : clé du service d'IA %1",
 };
 
 constexpr Table kRussian = {
@@ -1229,6 +1278,13 @@ constexpr Table kRussian = {
     u"Строк в каждом окне",
     u"Все строки",
     u"Этой строки больше нет: её окно очищено или хранит только самые новые строки.",
+    u"Связка ключей рабочего стола отказала в доступе или заблокирована (%1). Пароли остаются запечатанными в собственном файле Parlix, а пароли, уже хранящиеся в связке ключей, нельзя использовать, пока Parlix не будет запущен снова с разблокированной связкой.",
+    u"Пароли и ключи хранятся в связке ключей рабочего стола.",
+    u"Связка ключей рабочего стола не запущена: пароли и ключи остаются запечатанными в собственном файле Parlix.",
+    u"Связка ключей рабочего стола заблокирована или отказала в доступе: новые пароли остаются запечатанными в собственном файле Parlix.",
+    u"Parlix: пароль сервера для %1",
+    u"Parlix: пароль SASL для %1",
+    u"Parlix: ключ сервиса ИИ %1",
 };
 
 constexpr Table kHindi = {
@@ -1380,6 +1436,13 @@ constexpr Table kHindi = {
     u"प्रति विंडो रखी जाने वाली पंक्तियाँ",
     u"सभी पंक्तियाँ",
     u"यह पंक्ति अब नहीं है: इसकी विंडो साफ़ की गई या वह केवल अपनी नवीनतम पंक्तियाँ रखती है।",
+    u"डेस्कटॉप कीरिंग ने पहुँच से मना किया या वह लॉक है (%1)। पासवर्ड Parlix की अपनी फ़ाइल में सीलबंद रहते हैं, और कीरिंग में पहले से रखे पासवर्ड तब तक काम नहीं आएँगे जब तक Parlix कीरिंग अनलॉक करके फिर से शुरू न हो।",
+    u"पासवर्ड और कुंजियाँ डेस्कटॉप कीरिंग में रखी जाती हैं।",
+    u"कोई डेस्कटॉप कीरिंग नहीं चल रही: पासवर्ड और कुंजियाँ Parlix की अपनी फ़ाइल में सीलबंद रहती हैं।",
+    u"डेस्कटॉप कीरिंग लॉक है या उसने पहुँच से मना किया: नए पासवर्ड Parlix की अपनी फ़ाइल में सीलबंद रहते हैं।",
+    u"Parlix: %1 का सर्वर पासवर्ड",
+    u"Parlix: %1 का SASL पासवर्ड",
+    u"Parlix: AI सेवा की कुंजी %1",
 };
 
 struct NumberedTable {

@@ -255,8 +255,22 @@ enum class UiMessage {
     ScrollbackKeepAll,
     // A chosen hit whose line left its window: cleared, or dropped by the lines-kept-per-window limit.
     SearchLineDropped,
+    // A settings notice: the desktop keyring refused or is locked; %1 its words. Secrets stay sealed in the file.
+    KeyringRefused,
+    // The settings page: where secrets are kept while the desktop keyring serves them.
+    KeyringInUse,
+    // The settings page: no keyring service runs, so secrets stay sealed in the file.
+    KeyringMissing,
+    // The settings page: the keyring refused or is locked this run; secrets stay sealed in the file.
+    KeyringUnusable,
+    // A keyring entry's label: the server password of network %1.
+    KeyringServerLabel,
+    // A keyring entry's label: the SASL password of network %1.
+    KeyringSaslLabel,
+    // A keyring entry's label: the key of the AI service %1 (its address; may be empty).
+    KeyringAiLabel,
 };
-inline constexpr int kUiMessageCount = 145;
+inline constexpr int kUiMessageCount = 152;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

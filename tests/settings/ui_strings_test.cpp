@@ -236,6 +236,13 @@ constexpr MessageCase kMessageCases[] = {
     {"ScrollbackLinesCaption", UiMessage::ScrollbackLinesCaption, u""},
     {"ScrollbackKeepAll", UiMessage::ScrollbackKeepAll, u""},
     {"SearchLineDropped", UiMessage::SearchLineDropped, u""},
+    {"KeyringRefused", UiMessage::KeyringRefused, u"%1"},
+    {"KeyringInUse", UiMessage::KeyringInUse, u""},
+    {"KeyringMissing", UiMessage::KeyringMissing, u""},
+    {"KeyringUnusable", UiMessage::KeyringUnusable, u""},
+    {"KeyringServerLabel", UiMessage::KeyringServerLabel, u"%1"},
+    {"KeyringSaslLabel", UiMessage::KeyringSaslLabel, u"%1"},
+    {"KeyringAiLabel", UiMessage::KeyringAiLabel, u"%1"},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").

@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QSpinBox;
 
@@ -37,6 +38,7 @@ public:
     QSpinBox* SendIntervalBox() const { return m_sendInterval; }
     QSpinBox* HistoryLinesBox() const { return m_historyLines; }
     QSpinBox* ScrollbackLinesBox() const { return m_scrollbackLines; }
+    QLabel* KeyringNote() const { return m_keyringNote; }
 
     // Hands over every text box whose text was edited and not handed over yet.
     void CommitEdits();
@@ -66,6 +68,7 @@ private:
     QSpinBox* m_sendInterval = nullptr;
     QSpinBox* m_historyLines = nullptr;
     QSpinBox* m_scrollbackLines = nullptr;
+    QLabel* m_keyringNote = nullptr;
 };
 
 }  // namespace parlix::pages

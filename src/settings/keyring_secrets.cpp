@@ -1,0 +1,300 @@
+// Secrets in the desktop keyring: references, the values read this run and the keyring's state.
+#include "settings/keyring_secrets.h"
+
+#include <openssl/rand.h>
+
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "settings/secret_box.h"
+#include "settings/secret_keeper.h"
+#include "settings/settings_keys.h"
+#include "settings/settings_store.h"
+#include "settings/ui_messages.h"
+#include "xml/text_conversion.h"
+
+namespace parlix::settings {
+
+namespace {
+
+constexpr std::size_t kIdDigits = 32;
+
+// Taken after the settings lock when both are held, and never while the keyring is asked.
+struct Keyring {
+    std::mutex mutex;
+    std::shared_ptr<SecretVault> vault;
+    std::optional<KeyringState> state;  // unknown until the keyring was asked
+    // The values read this run; nullopt: the reference could not be read, which is not asked
+    // again this run (a locked keyring would prompt at every read).
+    std::map<std::string, std::optional<std::string>, std::less<>> read;
+    // References the file held at load or that a save put there: the entries a save may drop.
+    std::set<std::string, std::less<>> known;
+    bool refusalTold = false;
+    std::vector<SettingsNotice> notices;
+};
+
+Keyring& TheKeyring()
+{
+    static Keyring keyring;
+    return keyring;
+}
+
+std::shared_ptr<SecretVault> Vault()
+{
+    std::lock_guard lock(TheKeyring().mutex);
+    return TheKeyring().vault;
+}
+
+std::optional<VaultEntry> ParseReference(std::string_view reference)
+{
+    if (!IsKeyringReference(reference)) return std::nullopt;
+    const std::string_view rest = reference.substr(kKeyringPrefix.size());
+    const std::size_t colon = rest.find(':');
+    if (colon == 0 || colon == std::string_view::npos) return std::nullopt;
+    return VaultEntry{std::string(rest.substr(0, colon)), std::string(rest.substr(colon + 1))};
+}
+
+std::string MakeReference(const VaultEntry& entry)
+{
+    return std::string(kKeyringPrefix) + entry.id + ":" + entry.label;
+}
+
+std::optional<std::string> NewId()
+{
+    unsigned char bytes[kIdDigits / 2];
+    if (RAND_bytes(bytes, sizeof bytes) != 1) return std::nullopt;
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string id;
+    for (const unsigned char byte : bytes) {
+        id += kHex[byte >> 4];
+        id += kHex[byte & 15];
+    }
+    return id;
+}
+
+// Records what the keyring answered. A refusal (or a keyring that does not answer) is told
+// once per vault and ends moving secrets there for this run; true when the keyring took part.
+bool Record(const VaultRead& answer)
+{
+    Keyring& keyring = TheKeyring();
+    std::lock_guard lock(keyring.mutex);
+    switch (answer.status) {
+    case VaultStatus::Stored:
+    case VaultStatus::NotFound:
+        if (keyring.state != KeyringState::Unusable) keyring.state = KeyringState::InUse;
+        return true;
+    case VaultStatus::NoService:
+        if (keyring.state != KeyringState::Unusable) keyring.state = KeyringState::Missing;
+        return false;
+    case VaultStatus::Refused:
+    case VaultStatus::Failed:
+        keyring.state = KeyringState::Unusable;
+        if (!keyring.refusalTold) {
+            keyring.refusalTold = true;
+            keyring.notices.push_back({SettingsNotice::Kind::KeyringRefused, {}, {}, answer.reason});
+        }
+        return false;
+    }
+    return false;
+}
+
+bool MayMove()
+{
+    std::lock_guard lock(TheKeyring().mutex);
+    return TheKeyring().vault && TheKeyring().state != KeyringState::Unusable;
+}
+
+std::shared_ptr<XMLK::XMLVariable> Named(const XMLK::XMLElement& element, std::string_view name)
+{
+    for (const auto& variable : element.Variables()) {
+        if (variable && variable->name == name) return variable;
+    }
+    return nullptr;
+}
+
+std::u16string TextOf(const XMLK::XMLElement& element, std::string_view name)
+{
+    const auto variable = Named(element, name);
+    return variable ? variable->ValueWide() : std::u16string();
+}
+
+struct SecretSlot {
+    std::shared_ptr<XMLK::XMLVariable> variable;
+    UiMessage label;
+    std::u16string owner;  // the network's name (its address when unnamed), or the AI service
+};
+
+// Every secret attribute the document holds, with what its keyring entry is labelled after.
+std::vector<SecretSlot> SecretSlots(XMLK::XML& doc)
+{
+    std::vector<SecretSlot> slots;
+    if (auto key = Named(doc.root, keys::kAiApiKey)) {
+        slots.push_back({key, UiMessage::KeyringAiLabel, TextOf(doc.root, keys::kAiServer)});
+    }
+    for (const auto& servers : doc.root.Children()) {
+        if (!servers || servers->name != keys::kServersElement) continue;
+        for (const auto& entry : servers->Children()) {
+            if (!entry) continue;
+            std::u16string owner = TextOf(*entry, keys::kServerName);
+            if (owner.empty()) owner = TextOf(*entry, keys::kAddress);
+            if (auto password = Named(*entry, keys::kPassword)) {
+                slots.push_back({password, UiMessage::KeyringServerLabel, owner});
+            }
+            if (auto sasl = Named(*entry, keys::kSaslPassword)) {
+                slots.push_back({sasl, UiMessage::KeyringSaslLabel, owner});
+            }
+        }
+    }
+    return slots;
+}
+
+std::set<std::string, std::less<>> ReferencesIn(XMLK::XML& doc)
+{
+    std::set<std::string, std::less<>> references;
+    for (const SecretSlot& slot : SecretSlots(doc)) {
+        if (IsKeyringReference(slot.variable->Value())) references.insert(slot.variable->Value());
+    }
+    return references;
+}
+
+// The secret a slot holds in the file itself (plain or sealed); nullopt when there is none to
+// move: empty, a reference already, or a sealed value that does not open (kept as it is).
+std::optional<std::string> FileSecret(const XMLK::XMLVariable& variable)
+{
+    const std::string& value = variable.Value();
+    if (value.empty() || IsKeyringReference(value)) return std::nullopt;
+    std::string plain = RevealWithUserKey(value, variable.name);
+    if (plain.empty()) return std::nullopt;
+    return plain;
+}
+
+// Writes one secret to the keyring; the reference when the keyring took it.
+std::optional<std::string> MoveOne(SecretVault& vault, const SecretSlot& slot, const std::string& plain)
+{
+    const std::optional<std::string> id = NewId();
+    if (!id) return std::nullopt;
+    const VaultEntry entry{*id, XMLK::ToUtf8(FormatUiMessage(slot.label, {slot.owner}))};
+    if (!Record(vault.Write(entry, plain))) return std::nullopt;
+    std::string reference = MakeReference(entry);
+    std::lock_guard lock(TheKeyring().mutex);
+    TheKeyring().read[reference] = plain;
+    TheKeyring().known.insert(reference);
+    return reference;
+}
+
+}  // namespace
+
+bool IsKeyringReference(std::string_view stored) { return stored.starts_with(kKeyringPrefix); }
+
+void SetSecretVault(std::shared_ptr<SecretVault> vault)
+{
+    Keyring& keyring = TheKeyring();
+    std::lock_guard lock(keyring.mutex);
+    keyring.vault = std::move(vault);
+    keyring.state.reset();
+    keyring.refusalTold = false;
+    // A new keyring is read afresh: what the earlier one could not read, this one may.
+    keyring.read.clear();
+}
+
+std::shared_ptr<SecretVault> CurrentSecretVault() { return Vault(); }
+
+KeyringState CurrentKeyringState()
+{
+    const std::shared_ptr<SecretVault> vault = Vault();
+    if (!vault) return KeyringState::Missing;
+    {
+        std::lock_guard lock(TheKeyring().mutex);
+        if (TheKeyring().state) return *TheKeyring().state;
+    }
+    // An entry nobody wrote: the keyring's answer says whether it is there.
+    Record(vault->Read(VaultEntry{"0", "Parlix"}));
+    std::lock_guard lock(TheKeyring().mutex);
+    return TheKeyring().state.value_or(KeyringState::Missing);
+}
+
+std::optional<std::string> RevealReference(std::string_view reference)
+{
+    const std::optional<VaultEntry> entry = ParseReference(reference);
+    if (!entry) return std::nullopt;
+    std::shared_ptr<SecretVault> vault;
+    {
+        Keyring& keyring = TheKeyring();
+        std::lock_guard lock(keyring.mutex);
+        if (const auto found = keyring.read.find(reference); found != keyring.read.end()) return found->second;
+        if (!keyring.vault) return std::nullopt;
+        vault = keyring.vault;
+    }
+    const VaultRead answer = vault->Read(*entry);
+    Record(answer);
+    std::optional<std::string> secret;
+    if (answer.status == VaultStatus::Stored) secret = answer.secret;
+    std::lock_guard lock(TheKeyring().mutex);
+    TheKeyring().read.emplace(std::string(reference), secret);
+    return secret;
+}
+
+void FetchKeyringSecrets()
+{
+    const auto references = WithSettings([](XMLK::XML& doc) { return ReferencesIn(doc); });
+    for (const std::string& reference : references) RevealReference(reference);
+    CurrentKeyringState();
+    for (SettingsNotice& notice : TakeKeyringNotices()) AddSettingsNotice(std::move(notice));
+}
+
+void MoveSecretsToKeyring(XMLK::XML& doc, std::vector<SettingsNotice>& notices)
+{
+    const std::shared_ptr<SecretVault> vault = Vault();
+    if (vault) {
+        for (const SecretSlot& slot : SecretSlots(doc)) {
+            if (!MayMove()) break;
+            const std::optional<std::string> plain = FileSecret(*slot.variable);
+            if (!plain) continue;
+            const std::optional<std::string> reference = MoveOne(*vault, slot, *plain);
+            // Nothing is lost: a value the keyring did not take stays as the file had it.
+            if (!reference) break;
+            slot.variable->SetValue(*reference);
+        }
+    }
+    for (SettingsNotice& notice : TakeKeyringNotices()) notices.push_back(std::move(notice));
+}
+
+void RemoveDroppedEntries(XMLK::XML& doc, std::vector<SettingsNotice>& notices)
+{
+    const std::shared_ptr<SecretVault> vault = Vault();
+    const auto present = ReferencesIn(doc);
+    std::vector<std::string> dropped;
+    {
+        std::lock_guard lock(TheKeyring().mutex);
+        for (const std::string& reference : TheKeyring().known) {
+            if (!present.contains(reference)) dropped.push_back(reference);
+        }
+    }
+    for (const std::string& reference : dropped) {
+        const std::optional<VaultEntry> entry = ParseReference(reference);
+        // An entry that cannot be removed now is tried again after the next save.
+        if (!vault || !MayMove() || !entry) break;
+        const VaultRead answer = vault->Remove(*entry);
+        if (!Record(answer)) break;
+        std::lock_guard lock(TheKeyring().mutex);
+        TheKeyring().known.erase(reference);
+        TheKeyring().read.erase(reference);
+    }
+    for (SettingsNotice& notice : TakeKeyringNotices()) notices.push_back(std::move(notice));
+}
+
+void NoteLoadedReferences(XMLK::XML& doc)
+{
+    auto references = ReferencesIn(doc);
+    std::lock_guard lock(TheKeyring().mutex);
+    TheKeyring().known = std::move(references);
+}
+
+std::vector<SettingsNotice> TakeKeyringNotices()
+{
+    std::lock_guard lock(TheKeyring().mutex);
+    return std::exchange(TheKeyring().notices, {});
+}
+
+}  // namespace parlix::settings
