@@ -122,7 +122,7 @@ std::u16string TextOf(const XMLK::XMLElement& element, std::string_view name)
 struct SecretSlot {
     std::shared_ptr<XMLK::XMLVariable> variable;
     UiMessage label;
-    std::u16string owner;  // the network's name (its address when unnamed), or the AI service
+    std::u16string owner;  // the network's name (its address when unnamed), the AI service or the proxy
 };
 
 // Every secret attribute the document holds, with what its keyring entry is labelled after.
@@ -131,6 +131,9 @@ std::vector<SecretSlot> SecretSlots(XMLK::XML& doc)
     std::vector<SecretSlot> slots;
     if (auto key = Named(doc.root, keys::kAiApiKey)) {
         slots.push_back({key, UiMessage::KeyringAiLabel, TextOf(doc.root, keys::kAiServer)});
+    }
+    if (auto proxy = Named(doc.root, keys::kProxyPassword)) {
+        slots.push_back({proxy, UiMessage::KeyringProxyLabel, TextOf(doc.root, keys::kProxy)});
     }
     for (const auto& servers : doc.root.Children()) {
         if (!servers || servers->name != keys::kServersElement) continue;
@@ -143,6 +146,9 @@ std::vector<SecretSlot> SecretSlots(XMLK::XML& doc)
             }
             if (auto sasl = Named(*entry, keys::kSaslPassword)) {
                 slots.push_back({sasl, UiMessage::KeyringSaslLabel, owner});
+            }
+            if (auto proxy = Named(*entry, keys::kProxyPassword)) {
+                slots.push_back({proxy, UiMessage::KeyringProxyLabel, owner});
             }
         }
     }

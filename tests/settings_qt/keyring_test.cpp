@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "settings/keyring_secrets.h"
+#include "settings/proxy_setting.h"
 #include "settings/qt/qt_secret_vault.h"
 #include "settings/server_record.h"
 #include "settings/settings_notice.h"
@@ -110,19 +111,23 @@ TEST_F(KeyringTest, SecretsAreStoredLabelledAndReadBackAfterRestart)
     AddServer(Libera());
     WriteRootText(keys::kAiServer, u"https://ai.example");
     WriteRootText(keys::kAiApiKey, u"sk-secret");
+    WriteGlobalProxy({ProxyType::Socks5, u"127.0.0.1", 1080, u"me", u"proxy-pass"});
     ASSERT_EQ(SaveSettings(), 0);
-    EXPECT_EQ(Count("\"keyring:"), 3) << FileBytes();
+    EXPECT_EQ(Count("\"keyring:"), 4) << FileBytes();
     EXPECT_EQ(Count("protected:"), 0);
     ExpectNoSecretInClear();
+    EXPECT_EQ(FileBytes().find("proxy-pass"), std::string::npos);
     EXPECT_EQ(SecretServiceDaemon::Labels(),
               QStringList({QStringLiteral("Parlix: AI service key https://ai.example"),
                            QStringLiteral("Parlix: SASL password for Libera"),
+                           QStringLiteral("Parlix: proxy password for socks5://127.0.0.1:1080"),
                            QStringLiteral("Parlix: server password for Libera")}));
     EXPECT_EQ(CurrentKeyringState(), KeyringState::InUse);
 
     // A new run reads them from the keyring.
     Restart();
     ExpectLiberaSecrets();
+    EXPECT_EQ(ReadGlobalProxy().password, u"proxy-pass");
     EXPECT_EQ(RefusalsTold(), 0);
 }
 
