@@ -230,6 +230,12 @@ std::optional<std::string> RevealReference(std::string_view reference)
         std::lock_guard lock(keyring.mutex);
         if (const auto found = keyring.read.find(reference); found != keyring.read.end()) return found->second;
         if (!keyring.vault) return std::nullopt;
+        // A keyring that refused or did not answer is not asked again this run: each question
+        // could prompt again or wait its whole time again.
+        if (keyring.state == KeyringState::Unusable) {
+            keyring.read.emplace(std::string(reference), std::nullopt);
+            return std::nullopt;
+        }
         vault = keyring.vault;
     }
     const VaultRead answer = vault->Read(*entry);

@@ -30,7 +30,8 @@ enum class KeyringState {
 KeyringState CurrentKeyringState();
 
 // The secret a reference names, read from the keyring once per run; nullopt when it cannot be
-// had (no keyring, locked, refused, gone), and then the reference stays where it is.
+// had (no keyring, locked, refused, gone), and then the reference stays where it is. Once the
+// keyring refused or did not answer, it is not asked again until a new vault is set.
 std::optional<std::string> RevealReference(std::string_view reference);
 
 // Reads every secret the document refers to, outside the settings lock, so later reads find
