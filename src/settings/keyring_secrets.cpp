@@ -183,9 +183,9 @@ std::optional<std::string> MoveOne(SecretVault& vault, const SecretSlot& slot, c
     const VaultEntry entry{*id, XMLK::ToUtf8(FormatUiMessage(slot.label, {slot.owner}))};
     if (!Record(vault.Write(entry, plain))) return std::nullopt;
     std::string reference = MakeReference(entry);
+    // Known (droppable) only once the document holds it, see MoveSecretsToKeyring.
     std::lock_guard lock(TheKeyring().mutex);
     TheKeyring().read[reference] = plain;
-    TheKeyring().known.insert(reference);
     return reference;
 }
 
@@ -255,40 +255,75 @@ void FetchKeyringSecrets()
     for (SettingsNotice& notice : TakeKeyringNotices()) AddSettingsNotice(std::move(notice));
 }
 
-void MoveSecretsToKeyring(XMLK::XML& doc, std::vector<SettingsNotice>& notices)
+void MoveSecretsToKeyring(std::vector<SettingsNotice>& notices)
 {
+    // One move at a time, so two saves never file the same secret twice. A save that finds
+    // another one moving leaves the move to it; try_lock also keeps a save made inside
+    // WithSettings from waiting for a mover that waits for the settings lock.
+    static std::mutex moving;
+    std::unique_lock turn(moving, std::try_to_lock);
     const std::shared_ptr<SecretVault> vault = Vault();
-    if (vault) {
-        for (const SecretSlot& slot : SecretSlots(doc)) {
+    if (turn.owns_lock() && vault) {
+        struct Move {
+            SecretSlot slot;
+            std::string stored;  // the value as collected
+            std::string plain;
+        };
+        std::vector<Move> moves = WithSettings([](XMLK::XML& doc) {
+            std::vector<Move> found;
+            for (SecretSlot& slot : SecretSlots(doc)) {
+                if (auto plain = FileSecret(*slot.variable)) found.push_back({slot, slot.variable->Value(), *plain});
+            }
+            return found;
+        });
+        // The keyring is asked without the settings lock: a prompt may keep it busy.
+        std::vector<std::pair<Move*, std::string>> taken;
+        for (Move& move : moves) {
             if (!MayMove()) break;
-            const std::optional<std::string> plain = FileSecret(*slot.variable);
-            if (!plain) continue;
-            const std::optional<std::string> reference = MoveOne(*vault, slot, *plain);
+            const std::optional<std::string> reference = MoveOne(*vault, move.slot, move.plain);
             // Nothing is lost: a value the keyring did not take stays as the file had it.
             if (!reference) break;
-            slot.variable->SetValue(*reference);
+            taken.emplace_back(&move, *reference);
         }
+        std::vector<std::string> overtaken;
+        WithSettings([&](XMLK::XML&) {
+            for (const auto& [move, reference] : taken) {
+                // A value changed meanwhile is newer than what was filed.
+                if (move->slot.variable->Value() == move->stored) {
+                    move->slot.variable->SetValue(reference);
+                } else {
+                    overtaken.push_back(reference);
+                }
+                // Under the settings lock, as a save's DroppedReferences is: a save never sees
+                // a reference known that the document does not hold yet.
+                std::lock_guard lock(TheKeyring().mutex);
+                TheKeyring().known.insert(reference);
+            }
+        });
+        RemoveEntries(overtaken, notices);
     }
     for (SettingsNotice& notice : TakeKeyringNotices()) notices.push_back(std::move(notice));
 }
 
-void RemoveDroppedEntries(XMLK::XML& doc, std::vector<SettingsNotice>& notices)
+std::vector<std::string> DroppedReferences(XMLK::XML& doc)
 {
-    const std::shared_ptr<SecretVault> vault = Vault();
     const auto present = ReferencesIn(doc);
     std::vector<std::string> dropped;
-    {
-        std::lock_guard lock(TheKeyring().mutex);
-        for (const std::string& reference : TheKeyring().known) {
-            if (!present.contains(reference)) dropped.push_back(reference);
-        }
+    std::lock_guard lock(TheKeyring().mutex);
+    for (const std::string& reference : TheKeyring().known) {
+        if (!present.contains(reference)) dropped.push_back(reference);
     }
-    for (const std::string& reference : dropped) {
+    return dropped;
+}
+
+void RemoveEntries(const std::vector<std::string>& references, std::vector<SettingsNotice>& notices)
+{
+    const std::shared_ptr<SecretVault> vault = Vault();
+    for (const std::string& reference : references) {
         const std::optional<VaultEntry> entry = ParseReference(reference);
-        // An entry that cannot be removed now is tried again after the next save.
+        // An entry that cannot be removed now stays known and is tried after the next save.
         if (!vault || !MayMove() || !entry) break;
-        const VaultRead answer = vault->Remove(*entry);
-        if (!Record(answer)) break;
+        if (!Record(vault->Remove(*entry))) break;
         std::lock_guard lock(TheKeyring().mutex);
         TheKeyring().known.erase(reference);
         TheKeyring().read.erase(reference);

@@ -38,11 +38,14 @@ std::optional<std::string> RevealReference(std::string_view reference);
 // them at once; also learns whether a keyring is there. The app calls it once the vault is set.
 void FetchKeyringSecrets();
 
-// Save steps, each called with the settings lock held. Before the file is written: sealed and
-// plain secrets move to the keyring (a value the keyring did not take stays as it was). After a
-// save succeeded: entries that the saved file no longer refers to are removed from the keyring.
-void MoveSecretsToKeyring(XMLK::XML& doc, std::vector<SettingsNotice>& notices);
-void RemoveDroppedEntries(XMLK::XML& doc, std::vector<SettingsNotice>& notices);
+// Save steps. Before the file is written, without the settings lock held: sealed and plain
+// secrets move to the keyring, which is asked outside the lock (a value the keyring did not take
+// stays as it was, one changed meanwhile keeps its change). With the lock held, as a save
+// succeeded: the references the saved file no longer holds; then, without the lock, their
+// entries are removed from the keyring (one that cannot be removed is tried after a later save).
+void MoveSecretsToKeyring(std::vector<SettingsNotice>& notices);
+std::vector<std::string> DroppedReferences(XMLK::XML& doc);
+void RemoveEntries(const std::vector<std::string>& references, std::vector<SettingsNotice>& notices);
 // After a load: the references of the file are the ones a later save may drop.
 void NoteLoadedReferences(XMLK::XML& doc);
 

@@ -156,6 +156,12 @@ void LoadSettings() { LoadSettings(SettingsFilePath()); }
 int SaveSettings()
 {
     std::vector<SettingsNotice> notices;
+    const bool willWrite = WithSettings([](XMLK::XML& doc) {
+        return !doc.fileName.empty() && TheStore().unreadableError == 0;
+    });
+    // Only for a save that will write: what moved is in the file once it succeeds.
+    if (willWrite) MoveSecretsToKeyring(notices);
+    std::vector<std::string> dropped;
     int result = XMLK::kXmlSuccess;
     {
         std::lock_guard lock(TheStore().mutex);
@@ -169,9 +175,6 @@ int SaveSettings()
         } else if (!KeepBrokenOriginal(store, file, notices)) {
             result = SaveFailed(store, file, errno, notices);
         } else {
-            // The keyring is asked with the lock held: a save must see the document whole, and
-            // each question has a bounded wait.
-            MoveSecretsToKeyring(doc, notices);
             const BlankedSecrets blanked = SealPlainSecrets(doc);
             result = doc.Save();
             const int error = errno;
@@ -179,12 +182,13 @@ int SaveSettings()
             if (result == XMLK::kXmlSuccess) {
                 store.saveFailureTold = false;
                 // Only a file on disk that no longer refers to an entry lets it go.
-                RemoveDroppedEntries(doc, notices);
+                dropped = DroppedReferences(doc);
             } else {
                 SaveFailed(store, file, error, notices);
             }
         }
     }
+    RemoveEntries(dropped, notices);
     Announce(notices);
     return result;
 }

@@ -39,10 +39,10 @@ void Stop()
         context = runner.context.release();
     }
     if (!thread) return;
-    // The context is deleted on its own thread, then the loop ends.
-    QMetaObject::invokeMethod(context, [context] { delete context; }, Qt::QueuedConnection);
     thread->quit();
     thread->wait();
+    // Its thread has ended, so nothing can run in its name any more.
+    delete context;
 }
 
 }  // namespace
