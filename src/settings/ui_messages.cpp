@@ -214,6 +214,14 @@ constexpr Table kEnglish = {
     u"Stop scripts",
     u"A script is running. The window goes on when it ends.",
     u"Scripts stopped; %1 lines waiting to be sent were dropped.",
+    u"The desktop keyring refused access or is locked (%1). Passwords stay sealed in Parlix's own file, and passwords already kept in the keyring cannot be used until Parlix starts again with the keyring unlocked.",
+    u"Passwords and keys are kept in the desktop keyring.",
+    u"No desktop keyring is running: passwords and keys stay sealed in Parlix's own file.",
+    u"The desktop keyring is locked or refused access: new passwords stay sealed in Parlix's own file.",
+    u"Parlix: server password for %1",
+    u"Parlix: SASL password for %1",
+    u"Parlix: AI service key %1",
+    u"Parlix: proxy password for %1",
 };
 
 constexpr Table kArabic = {
@@ -415,6 +423,14 @@ constexpr Table kArabic = {
     u"إيقاف البرامج النصية",
     u"يعمل برنامج نصي الآن. تتابع النافذة عملها عندما ينتهي.",
     u"أُوقفت البرامج النصية؛ وحُذف %1 سطرًا كانت تنتظر الإرسال.",
+    u"رفضت سلسلة مفاتيح سطح المكتب الوصول أو أنها مقفلة (%1). تبقى كلمات المرور مختومة في ملف Parlix الخاص، ولا يمكن استخدام كلمات المرور المحفوظة في سلسلة المفاتيح حتى يبدأ Parlix من جديد وسلسلة المفاتيح مفتوحة.",
+    u"تُحفظ كلمات المرور والمفاتيح في سلسلة مفاتيح سطح المكتب.",
+    u"لا تعمل أي سلسلة مفاتيح لسطح المكتب: تبقى كلمات المرور والمفاتيح مختومة في ملف Parlix الخاص.",
+    u"سلسلة مفاتيح سطح المكتب مقفلة أو رفضت الوصول: تبقى كلمات المرور الجديدة مختومة في ملف Parlix الخاص.",
+    u"Parlix: كلمة مرور الخادم لـ %1",
+    u"Parlix: كلمة مرور SASL لـ %1",
+    u"Parlix: مفتاح خدمة الذكاء الاصطناعي %1",
+    u"Parlix: كلمة مرور الوكيل لـ %1",
 };
 
 constexpr Table kChinese = {
@@ -614,6 +630,14 @@ constexpr Table kChinese = {
     u"停止脚本",
     u"有脚本正在运行。它结束后窗口将继续。",
     u"脚本已停止；%1 行等待发送的内容已丢弃。",
+    u"桌面密钥环拒绝访问或已锁定（%1）。密码仍密封保存在 Parlix 自己的文件中；已保存在密钥环中的密码要等密钥环解锁后重新启动 Parlix 才能使用。",
+    u"密码和密钥保存在桌面密钥环中。",
+    u"没有运行中的桌面密钥环：密码和密钥仍密封保存在 Parlix 自己的文件中。",
+    u"桌面密钥环已锁定或拒绝访问：新密码仍密封保存在 Parlix 自己的文件中。",
+    u"Parlix：%1 的服务器密码",
+    u"Parlix：%1 的 SASL 密码",
+    u"Parlix：AI 服务密钥 %1",
+    u"Parlix：%1 的代理密码",
 };
 
 constexpr Table kGerman = {
@@ -817,6 +841,14 @@ constexpr Table kGerman = {
     u"Skripte anhalten",
     u"Ein Skript läuft. Das Fenster macht weiter, wenn es endet.",
     u"Skripte angehalten; %1 Zeilen, die auf das Senden warteten, wurden verworfen.",
+    u"Der Schlüsselbund des Desktops hat den Zugriff verweigert oder ist gesperrt (%1). Passwörter bleiben versiegelt in Parlix' eigener Datei; Passwörter, die schon im Schlüsselbund liegen, sind erst nutzbar, wenn Parlix mit entsperrtem Schlüsselbund neu startet.",
+    u"Passwörter und Schlüssel liegen im Schlüsselbund des Desktops.",
+    u"Kein Schlüsselbund des Desktops läuft: Passwörter und Schlüssel bleiben versiegelt in Parlix' eigener Datei.",
+    u"Der Schlüsselbund des Desktops ist gesperrt oder verweigert den Zugriff: neue Passwörter bleiben versiegelt in Parlix' eigener Datei.",
+    u"Parlix: Serverpasswort für %1",
+    u"Parlix: SASL-Passwort für %1",
+    u"Parlix: Schlüssel des KI-Dienstes %1",
+    u"Parlix: Proxy-Passwort für %1",
 };
 
 constexpr Table kGreek = {
@@ -1020,6 +1052,14 @@ constexpr Table kGreek = {
     u"Διακοπή σεναρίων",
     u"Εκτελείται ένα σενάριο. Το παράθυρο συνεχίζει όταν τελειώσει.",
     u"Τα σενάρια σταμάτησαν· απορρίφθηκαν %1 γραμμές που περίμεναν να σταλούν.",
+    u"Η κλειδοθήκη της επιφάνειας εργασίας αρνήθηκε την πρόσβαση ή είναι κλειδωμένη (%1). Οι κωδικοί μένουν σφραγισμένοι στο αρχείο του Parlix· όσοι είναι ήδη στην κλειδοθήκη δεν μπορούν να χρησιμοποιηθούν μέχρι να ξεκινήσει ξανά το Parlix με ξεκλείδωτη κλειδοθήκη.",
+    u"Οι κωδικοί και τα κλειδιά φυλάσσονται στην κλειδοθήκη της επιφάνειας εργασίας.",
+    u"Δεν τρέχει κλειδοθήκη επιφάνειας εργασίας: οι κωδικοί και τα κλειδιά μένουν σφραγισμένα στο αρχείο του Parlix.",
+    u"Η κλειδοθήκη της επιφάνειας εργασίας είναι κλειδωμένη ή αρνήθηκε την πρόσβαση: οι νέοι κωδικοί μένουν σφραγισμένοι στο αρχείο του Parlix.",
+    u"Parlix: κωδικός διακομιστή για %1",
+    u"Parlix: κωδικός SASL για %1",
+    u"Parlix: κλειδί υπηρεσίας ΤΝ %1",
+    u"Parlix: κωδικός διακομιστή μεσολάβησης για %1",
 };
 
 constexpr Table kSpanish = {
@@ -1223,6 +1263,14 @@ constexpr Table kSpanish = {
     u"Detener scripts",
     u"Se está ejecutando un script. La ventana sigue cuando termine.",
     u"Scripts detenidos; se descartaron %1 líneas que esperaban ser enviadas.",
+    u"El llavero del escritorio denegó el acceso o está bloqueado (%1). Las contraseñas siguen selladas en el archivo propio de Parlix, y las que ya están en el llavero no se pueden usar hasta que Parlix vuelva a iniciarse con el llavero desbloqueado.",
+    u"Las contraseñas y claves se guardan en el llavero del escritorio.",
+    u"No hay ningún llavero del escritorio en marcha: las contraseñas y claves siguen selladas en el archivo propio de Parlix.",
+    u"El llavero del escritorio está bloqueado o denegó el acceso: las contraseñas nuevas siguen selladas en el archivo propio de Parlix.",
+    u"Parlix: contraseña del servidor de %1",
+    u"Parlix: contraseña SASL de %1",
+    u"Parlix: clave del servicio de IA %1",
+    u"Parlix: contraseña del proxy de %1",
 };
 
 constexpr Table kFrench = {
@@ -1427,6 +1475,14 @@ constexpr Table kFrench = {
     u"Arrêter les scripts",
     u"Un script est en cours. La fenêtre reprend quand il se termine.",
     u"Scripts arrêtés ; %1 lignes qui attendaient d'être envoyées ont été abandonnées.",
+    u"Le trousseau du bureau a refusé l'accès ou est verrouillé (%1). Les mots de passe restent scellés dans le fichier de Parlix ; ceux déjà rangés dans le trousseau ne pourront servir qu'après un redémarrage de Parlix avec le trousseau déverrouillé.",
+    u"Les mots de passe et les clés sont rangés dans le trousseau du bureau.",
+    u"Aucun trousseau du bureau n'est actif : les mots de passe et les clés restent scellés dans le fichier de Parlix.",
+    u"Le trousseau du bureau est verrouillé ou a refusé l'accès : les nouveaux mots de passe restent scellés dans le fichier de Parlix.",
+    u"Parlix : mot de passe du serveur de %1",
+    u"Parlix : mot de passe SASL de %1",
+    u"Parlix : clé du service d'IA %1",
+    u"Parlix : mot de passe du proxy de %1",
 };
 
 constexpr Table kRussian = {
@@ -1629,6 +1685,14 @@ constexpr Table kRussian = {
     u"Остановить скрипты",
     u"Выполняется скрипт. Окно продолжит работу, когда он завершится.",
     u"Скрипты остановлены; отброшено строк, ожидавших отправки: %1.",
+    u"Связка ключей рабочего стола отказала в доступе или заблокирована (%1). Пароли остаются запечатанными в собственном файле Parlix, а пароли, уже хранящиеся в связке ключей, нельзя использовать, пока Parlix не будет запущен снова с разблокированной связкой.",
+    u"Пароли и ключи хранятся в связке ключей рабочего стола.",
+    u"Связка ключей рабочего стола не запущена: пароли и ключи остаются запечатанными в собственном файле Parlix.",
+    u"Связка ключей рабочего стола заблокирована или отказала в доступе: новые пароли остаются запечатанными в собственном файле Parlix.",
+    u"Parlix: пароль сервера для %1",
+    u"Parlix: пароль SASL для %1",
+    u"Parlix: ключ сервиса ИИ %1",
+    u"Parlix: пароль прокси для %1",
 };
 
 constexpr Table kHindi = {
@@ -1830,6 +1894,14 @@ constexpr Table kHindi = {
     u"स्क्रिप्ट रोकें",
     u"एक स्क्रिप्ट चल रही है। उसके समाप्त होने पर विंडो आगे चलेगी।",
     u"स्क्रिप्ट रोकी गईं; भेजे जाने की प्रतीक्षा कर रही %1 पंक्तियाँ हटा दी गईं।",
+    u"डेस्कटॉप कीरिंग ने पहुँच से मना किया या वह लॉक है (%1)। पासवर्ड Parlix की अपनी फ़ाइल में सीलबंद रहते हैं, और कीरिंग में पहले से रखे पासवर्ड तब तक काम नहीं आएँगे जब तक Parlix कीरिंग अनलॉक करके फिर से शुरू न हो।",
+    u"पासवर्ड और कुंजियाँ डेस्कटॉप कीरिंग में रखी जाती हैं।",
+    u"कोई डेस्कटॉप कीरिंग नहीं चल रही: पासवर्ड और कुंजियाँ Parlix की अपनी फ़ाइल में सीलबंद रहती हैं।",
+    u"डेस्कटॉप कीरिंग लॉक है या उसने पहुँच से मना किया: नए पासवर्ड Parlix की अपनी फ़ाइल में सीलबंद रहते हैं।",
+    u"Parlix: %1 का सर्वर पासवर्ड",
+    u"Parlix: %1 का SASL पासवर्ड",
+    u"Parlix: AI सेवा की कुंजी %1",
+    u"Parlix: %1 का प्रॉक्सी पासवर्ड",
 };
 
 struct NumberedTable {

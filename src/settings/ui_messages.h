@@ -335,8 +335,24 @@ enum class UiMessage {
     ScriptRunning,
     // %1 the lines of scripts that were waiting to be sent and were dropped.
     ScriptsStopped,
+    // A settings notice: the desktop keyring refused or is locked; %1 its words. Secrets stay sealed in the file.
+    KeyringRefused,
+    // The settings page: where secrets are kept while the desktop keyring serves them.
+    KeyringInUse,
+    // The settings page: no keyring service runs, so secrets stay sealed in the file.
+    KeyringMissing,
+    // The settings page: the keyring refused or is locked this run; secrets stay sealed in the file.
+    KeyringUnusable,
+    // A keyring entry's label: the server password of network %1.
+    KeyringServerLabel,
+    // A keyring entry's label: the SASL password of network %1.
+    KeyringSaslLabel,
+    // A keyring entry's label: the key of the AI service %1 (its address; may be empty).
+    KeyringAiLabel,
+    // A keyring entry's label: the proxy password of network %1 (or of the global proxy %1).
+    KeyringProxyLabel,
 };
-inline constexpr int kUiMessageCount = 195;
+inline constexpr int kUiMessageCount = 203;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

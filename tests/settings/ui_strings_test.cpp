@@ -286,6 +286,14 @@ constexpr MessageCase kMessageCases[] = {
     {"StopScripts", UiMessage::StopScripts, u""},
     {"ScriptRunning", UiMessage::ScriptRunning, u""},
     {"ScriptsStopped", UiMessage::ScriptsStopped, u"%1"},
+    {"KeyringRefused", UiMessage::KeyringRefused, u"%1"},
+    {"KeyringInUse", UiMessage::KeyringInUse, u""},
+    {"KeyringMissing", UiMessage::KeyringMissing, u""},
+    {"KeyringUnusable", UiMessage::KeyringUnusable, u""},
+    {"KeyringServerLabel", UiMessage::KeyringServerLabel, u"%1"},
+    {"KeyringSaslLabel", UiMessage::KeyringSaslLabel, u"%1"},
+    {"KeyringAiLabel", UiMessage::KeyringAiLabel, u"%1"},
+    {"KeyringProxyLabel", UiMessage::KeyringProxyLabel, u"%1"},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").

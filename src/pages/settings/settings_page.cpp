@@ -116,6 +116,11 @@ void SettingsPage::BuildLayout()
     form->addRow(QString(), m_notifications);
     form->addRow(Caption(61), m_language);
 
+    m_keyringNote = new QLabel(this);
+    m_keyringNote->setObjectName(QStringLiteral("KeyringNote"));
+    m_keyringNote->setWordWrap(true);
+    m_keyringNote->setMaximumWidth(560);
+
     auto* formHolder = new QWidget(this);
     formHolder->setLayout(form);
     formHolder->setMaximumWidth(560);
@@ -127,6 +132,7 @@ void SettingsPage::BuildLayout()
     page->addWidget(formHolder);
     page->addWidget(BuildSendingGroup());
     page->addWidget(BuildProxyGroup());
+    page->addWidget(m_keyringNote);
     page->addStretch(1);
 
     for (QLineEdit* box : {m_nick, m_email, m_realName, m_kickReason, m_highlightWords, m_quitReason}) {
@@ -355,6 +361,7 @@ void SettingsPage::Show(std::string_view property)
         const QSignalBlocker quiet(m_timeFormat);
         m_timeFormat->setCurrentIndex(m_model.TimeFormat());
     }
+    if (all) m_keyringNote->setText(QString::fromStdU16String(m_model.KeyringNote()));
     if (all || property == "WhatLanguage") {
         const QSignalBlocker quiet(m_language);
         m_language->setCurrentIndex(m_model.WhatLanguage());

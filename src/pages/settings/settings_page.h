@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QSpinBox;
@@ -41,6 +42,7 @@ public:
     QSpinBox* SendIntervalBox() const { return m_sendInterval; }
     QSpinBox* HistoryLinesBox() const { return m_historyLines; }
     QSpinBox* ScrollbackLinesBox() const { return m_scrollbackLines; }
+    QLabel* KeyringNote() const { return m_keyringNote; }
 
     // Hands over every text box whose text was edited and not handed over yet.
     void CommitEdits();
@@ -84,6 +86,7 @@ private:
     QSpinBox* m_sendInterval = nullptr;
     QSpinBox* m_historyLines = nullptr;
     QSpinBox* m_scrollbackLines = nullptr;
+    QLabel* m_keyringNote = nullptr;
 };
 
 }  // namespace parlix::pages

@@ -4,10 +4,12 @@
 #include "engine/model/mention_match.h"
 #include "settings/chat_logs_setting.h"
 #include "settings/ignore_list.h"
+#include "settings/keyring_secrets.h"
 #include "settings/notifications_setting.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
 #include "settings/time_column.h"
+#include "settings/ui_messages.h"
 #include "settings/ui_strings.h"
 
 #include <algorithm>
@@ -270,6 +272,19 @@ void SettingsPageModel::SetKeepLogs(bool keep)
     if (m_applyKeepLogs) {
         m_applyKeepLogs();
     }
+}
+
+std::u16string SettingsPageModel::KeyringNote() const
+{
+    switch (settings::CurrentKeyringState()) {
+    case settings::KeyringState::InUse:
+        return settings::FormatUiMessage(settings::UiMessage::KeyringInUse);
+    case settings::KeyringState::Unusable:
+        return settings::FormatUiMessage(settings::UiMessage::KeyringUnusable);
+    case settings::KeyringState::Missing:
+        break;
+    }
+    return settings::FormatUiMessage(settings::UiMessage::KeyringMissing);
 }
 
 bool SettingsPageModel::ShowNotifications() const

@@ -104,6 +104,10 @@ public:
     bool ShowNotifications() const;
     void SetShowNotifications(bool show);
 
+    // Where passwords and keys are kept, in one sentence: in the desktop keyring, or sealed in
+    // Parlix's own file because no keyring runs or because it refused or is locked.
+    std::u16string KeyringNote() const;
+
     // The items of the language box, in the string table's order.
     const std::vector<LanguageItem>& LanguageItems() const { return m_languages; }
     // Index of the item whose tag matches `lang` (9 when empty or not a number); 0 when none does.
