@@ -167,8 +167,64 @@ enum class UiMessage {
     // Caption and tooltip of the settings page's highlight words.
     HighlightWordsCaption,
     HighlightWordsTip,
+    // Someone left a channel: %1 the nick, %2 user@host, %3 the channel; with %4 their reason.
+    PartLine,
+    PartLineReason,
+    // Someone quit IRC: %1 the nick, %2 user@host; with %3 their reason.
+    QuitLine,
+    QuitLineReason,
+    // %1 the nick that set the topic, %2 the new topic.
+    TopicChangedBy,
+    // On joining: %1 the channel's topic; %1 who set it, %2 when (local date and time).
+    TopicIs,
+    TopicSetBy,
+    // After the names list: %1 members, %2 of them operators.
+    ChannelUsers,
+    // %1 the CTCP request's word (VERSION, PING ...), %2 the nick that sent it.
+    CtcpReceived,
+    // %1 the nick that invites us, %2 the channel (drawn as a link that joins it).
+    InviteReceived,
+    // In every channel and query when the connection dropped: %1 why.
+    DisconnectedReason,
+    // The reason when the server gave none.
+    ConnectionClosed,
+    // %1 the channel joined again after a drop or a kick.
+    Rejoined,
+    // %1 the channel (a link that joins it again), %2 who kicked us, %3 their reason.
+    KickedFrom,
+    // Follows our message the server refused to pass on: %1 the server's reason.
+    NotDelivered,
+    // The server's errors about what the user asked for, in words: %1 the nick, channel or command named.
+    NoSuchNick,
+    NoSuchChannel,
+    TooManyChannels,
+    NotOnChannel,
+    NeedMoreParams,
+    ChannelFull,
+    InviteOnly,
+    BannedFromChannel,
+    WrongChannelKey,
+    NeedRegisteredNick,
+    // %1 the channel, %2 the mode letter whose list (bans, exceptions ...) is full.
+    ListFull,
+    NotChannelOperator,
+    UnknownCommand,
+    NickNotValid,
+    NickCollision,
+    // At registration: %1 the nick in use, %2 the nick tried next.
+    NickInUseTrying,
+    // %1 the nick, %2 their away message.
+    UserIsAway,
+    NoLongerAway,
+    NowAway,
+    // %1 the nick we invite, %2 the channel.
+    Inviting,
+    // %1 the channel, %2 its modes.
+    ChannelModes,
+    // %1 the channel, %2 when it was made (local date and time).
+    ChannelCreated,
 };
-inline constexpr int kUiMessageCount = 94;
+inline constexpr int kUiMessageCount = 131;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <iterator>
 #include <memory>
 #include <random>
 
@@ -31,6 +33,10 @@ constexpr int kMotdLine = 372;
 constexpr int kMotdStart = 375;
 constexpr int kMotdEnd = 376;
 constexpr int kNickInUse = 433;
+constexpr int kTopicWhoTime = 333;
+constexpr int kCannotSend = 404;
+constexpr int kChannelModes = 324;
+constexpr int kCreationTime = 329;
 
 constexpr int kRegistered = 2;
 constexpr std::size_t kChannelColumn = 30;
@@ -117,6 +123,41 @@ void OnTopicReply(const Reply& r)
     if (!channel) return;
     channel->topic = m.Last();
     r.page.TopicChanged(*channel);
+    r.page.AddLine(channel, u"\x03" u"12 ⎈ " + settings::FormatUiMessage(settings::UiMessage::TopicIs, {m.Last()}));
+}
+
+// "1700000000" -> "2023-11-14 22:13:20" in local time; the text itself when it is no number.
+std::u16string LocalTimeText(const std::u16string& seconds)
+{
+    const std::string digits = ToUtf8(seconds);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 12) {
+        return seconds;
+    }
+    const auto time = static_cast<std::time_t>(std::stoll(digits));
+    std::tm local{};
+    if (localtime_r(&time, &local) == nullptr) return seconds;
+    char text[32];
+    if (std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local) == 0) return seconds;
+    return ToUtf16(text);
+}
+
+// 333 "me #chan amy!a@host 1700000000": who set the topic, and when, in the channel.
+void OnTopicWhoTime(const Reply& r)
+{
+    const Message& m = r.message;
+    if (m.params.size() < 4) {
+        ShowRaw(r);
+        return;
+    }
+    const auto channel = inbound::FirstChannelNamed(r.session, m.params[1]);
+    if (!channel) {
+        ShowRaw(r);
+        return;
+    }
+    const std::u16string& setter = m.params[2];
+    const std::u16string nick = setter.substr(0, setter.find(u'!'));
+    r.page.AddLine(channel, u"\x03" u"12 ⎈ " + settings::FormatUiMessage(settings::UiMessage::TopicSetBy,
+                                                                        {nick, LocalTimeText(m.params[3])}));
 }
 
 // One names entry into the channel's list: "@+amy" adds amy as op and voice. A nick listed
@@ -188,7 +229,15 @@ void OnEndOfNames(const Reply& r)
         return;
     }
     const auto channel = inbound::FirstChannelNamed(r.session, m.params[1]);
-    if (channel) SortNames(r, *channel);
+    if (!channel) return;
+    SortNames(r, *channel);
+    std::size_t operators = 0;
+    for (std::size_t i = 0; i < channel->nicks.size(); ++i) {
+        if (channel->nicks[i]->op || channel->nicks[i]->owner) ++operators;
+    }
+    r.page.AddLine(channel, u"\x03" u"12 ⎈ " + settings::FormatUiMessage(settings::UiMessage::ChannelUsers,
+                                                                        {ToUtf16(std::to_string(channel->nicks.size())),
+                                                                         ToUtf16(std::to_string(operators))}));
 }
 
 // 005 "me PREFIX=(ov)@+ CASEMAPPING=ascii :are supported": the tokens the handlers use.
@@ -233,6 +282,81 @@ void OnListEnd(const Reply& r)
         }
     }
     ShowRaw(r);
+}
+
+// Where a reply about name (a channel or a nick) is told: that name's window when there is one,
+// else the window the user is in (null: the server window).
+std::shared_ptr<IRCWINDOW> ReplyWindow(const Reply& r, std::u16string_view name)
+{
+    if (auto window = inbound::LastWindowNamed(r.session, name)) return window;
+    return ActiveWindow(r.session);
+}
+
+// The server's replies a user meets daily, in words, besides the raw line in the server window.
+// Each names the parameter its sentence is about ("me #c :Cannot send" -> params[1]).
+struct WordedReply {
+    int numeric;
+    settings::UiMessage message;
+    bool secondArgument;  // the sentence also names params[2]
+};
+constexpr WordedReply kWorded[] = {
+    {401, settings::UiMessage::NoSuchNick, false},       {403, settings::UiMessage::NoSuchChannel, false},
+    {405, settings::UiMessage::TooManyChannels, false},  {442, settings::UiMessage::NotOnChannel, false},
+    {461, settings::UiMessage::NeedMoreParams, false},   {471, settings::UiMessage::ChannelFull, false},
+    {473, settings::UiMessage::InviteOnly, false},       {474, settings::UiMessage::BannedFromChannel, false},
+    {475, settings::UiMessage::WrongChannelKey, false},  {477, settings::UiMessage::NeedRegisteredNick, false},
+    {478, settings::UiMessage::ListFull, true},          {482, settings::UiMessage::NotChannelOperator, false},
+    {421, settings::UiMessage::UnknownCommand, false},   {432, settings::UiMessage::NickNotValid, false},
+    {436, settings::UiMessage::NickCollision, false},    {301, settings::UiMessage::UserIsAway, true},
+    {305, settings::UiMessage::NoLongerAway, false},     {306, settings::UiMessage::NowAway, false},
+    {341, settings::UiMessage::Inviting, true},
+};
+
+// True when the numeric is one of kWorded and its line was added.
+bool ShowWorded(const Reply& r)
+{
+    const Message& m = r.message;
+    const auto found = std::ranges::find(kWorded, m.numeric, &WordedReply::numeric);
+    if (found == std::end(kWorded)) return false;
+    // "me :You are now marked as away" names nothing; the others name params[1] (and params[2]).
+    const bool namesSomething = found->message != settings::UiMessage::NoLongerAway &&
+                                found->message != settings::UiMessage::NowAway;
+    if (namesSomething && m.params.size() < (found->secondArgument ? 3u : 2u)) return false;
+    // 301 "me amy :lunch" and 478 "me #c b :full": the second argument is the last one there.
+    const std::u16string& second = found->secondArgument ? m.params[2] : m.Last();
+    const std::u16string text =
+        namesSomething ? settings::FormatUiMessage(found->message, {m.params[1], second})
+                       : settings::FormatUiMessage(found->message);
+    // An invitation goes out for a channel; it is told where the user is.
+    const std::u16string& about = m.numeric == 341 ? m.params[2] : namesSomething ? m.params[1] : m.params[0];
+    r.page.AddLine(ReplyWindow(r, about), u"\x03" u"04 ⎈ " + text);
+    return true;
+}
+
+// 404 "me #c :Cannot send to channel": our message did not reach the channel, which the
+// channel's window says right below it, with the server's reason.
+void OnCannotSend(const Reply& r)
+{
+    const Message& m = r.message;
+    ShowRaw(r);
+    if (m.params.size() < 2) return;
+    r.page.AddLine(ReplyWindow(r, m.params[1]),
+                   u"\x03" u"04 ⎈ " + settings::FormatUiMessage(settings::UiMessage::NotDelivered, {m.Last()}));
+}
+
+// 324 "me #c +nt" and 329 "me #c 1700000000", after "/mode #c".
+void OnChannelModes(const Reply& r)
+{
+    const Message& m = r.message;
+    ShowRaw(r);
+    if (m.params.size() < 3) return;
+    std::u16string modes = m.params[2];
+    for (std::size_t i = 3; i < m.params.size(); ++i) modes.append(u" ").append(m.params[i]);
+    const std::u16string text =
+        m.numeric == kChannelModes
+            ? settings::FormatUiMessage(settings::UiMessage::ChannelModes, {m.params[1], modes})
+            : settings::FormatUiMessage(settings::UiMessage::ChannelCreated, {m.params[1], LocalTimeText(m.params[2])});
+    r.page.AddLine(ReplyWindow(r, m.params[1]), u"\x03" u"12 ⎈ " + text);
 }
 
 }  // namespace
@@ -291,8 +415,19 @@ void HandleNumeric(ChatPageModel& page, const Message& message, std::string_view
     case kListEnd:
         OnListEnd(r);
         break;
+    case kTopicWhoTime:
+        OnTopicWhoTime(r);
+        break;
+    case kCannotSend:
+        OnCannotSend(r);
+        break;
+    case kChannelModes:
+    case kCreationTime:
+        OnChannelModes(r);
+        break;
     default:
         ShowRaw(r);
+        ShowWorded(r);
         break;
     }
 }

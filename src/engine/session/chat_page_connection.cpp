@@ -1,6 +1,8 @@
 // ChatPageModel: connecting, registration, the end of a connection, closing, received lines.
 #include "engine/session/chat_page_model.h"
 
+#include "settings/ui_messages.h"
+
 #include <mutex>
 #include <utility>
 
@@ -15,6 +17,7 @@
 #include "engine/session/session_thread.h"
 #include "engine/session/ui_dispatcher.h"
 #include "settings/settings_store.h"
+#include "settings/ui_messages.h"
 
 namespace parlix::engine {
 
@@ -108,7 +111,8 @@ void ChatPageModel::Registered()
     if (!m_session) return;
     const auto same = [this](std::u16string_view a, std::u16string_view b) { return m_session->SameName(a, b); };
     for (const auto& window : m_session->windows) {
-        if (!AsChannel(window)) continue;
+        // A channel the user was kicked from is joined again only when the user asks.
+        if (!AsChannel(window) || window->inactive == Inactive::Kicked) continue;
         const std::u16string key = m_session->joinKeys.KeyFor(window->name, same);
         SendProtocolLine(*m_session, u"JOIN " + window->name + (key.empty() ? u"" : u" " + key));
     }
@@ -133,12 +137,34 @@ void ChatPageModel::ConnectionEnded()
     JoinSessionThread();
     DropOutgoing();
     ForgetHistoryFetches();
+    if (wasRegistered) MarkWindowsDisconnected();
     NotifyConnectionState();
     m_backoff.Ended();
     // A failed automatic attempt plans the next one; a first connect that fails does not.
     const bool drop = wasRegistered || m_automaticAttempt;
     if (m_session && m_session->reconnectOnDrop && drop && !quitAsked && !IsClosing()) PlanReconnect();
     ShowProgress();
+}
+
+void ChatPageModel::MarkWindowsDisconnected()
+{
+    if (!m_session) return;
+    std::u16string reason = std::move(m_session->endReason);
+    m_session->endReason.clear();
+    if (reason.empty()) reason = settings::FormatUiMessage(settings::UiMessage::ConnectionClosed);
+    const std::u16string line =
+        u"\x03" u"04 ← " + settings::FormatUiMessage(settings::UiMessage::DisconnectedReason, {reason});
+    // The members are unknown until the rejoin's names list; the windows keep their lines.
+    // Copied: AddLine runs the view, which must not be able to pull a window from under the loop.
+    const std::vector<std::shared_ptr<IRCWINDOW>> windows = m_session->windows;
+    for (const auto& window : windows) {
+        if (window->inactive != Inactive::No) continue;
+        window->inactive = Inactive::Disconnected;
+        if (CHANNEL* channel = AsChannel(window.get())) channel->nicks.clear();
+        AddLine(window, line);
+    }
+    RaisePropertyChanged("Names");
+    RaisePropertyChanged("WindowList");
 }
 
 void ChatPageModel::ForgetHistoryFetches()

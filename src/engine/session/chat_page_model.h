@@ -195,6 +195,9 @@ public:
     struct Control;
 
 private:
+    // After a drop: every joined channel and open query says so, and the channels lose their
+    // members until the rejoin lists them again.
+    void MarkWindowsDisconnected();
 
     bool StoreLine(const std::shared_ptr<IRCWINDOW>& window, std::string_view utf8, int style, LineTime time,
                    bool marked = false);

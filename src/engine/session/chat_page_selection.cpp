@@ -161,7 +161,8 @@ void ChatPageModel::CloseTab(std::uint64_t ptr)
     for (const auto& window : m_session->windows) {
         if (reinterpret_cast<std::uintptr_t>(window.get()) != ptr) continue;
         const auto keep = window;  // the window outlives its removal until this action ends
-        if (AsChannel(keep)) SendProtocolLine(*m_session, u"PART " + keep->name);
+        // A channel we are no longer in (kicked, or the connection dropped) is only closed.
+        if (AsChannel(keep) && keep->inactive == Inactive::No) SendProtocolLine(*m_session, u"PART " + keep->name);
         m_session->RemoveWindow(keep.get());
         RaisePropertyChanged("WindowList");
         SelectWindow(0);

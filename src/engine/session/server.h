@@ -100,6 +100,9 @@ public:
     // Paces the automatic CTCP replies: at most three at once, then one every two seconds, so
     // that requests from other users cannot make the server drop us for flooding.
     TokenBucket ctcpReplies{3, std::chrono::seconds(2)};
+    // Why the server is ending the connection (its ERROR text), for the lines that say it
+    // dropped; empty when it gave no reason.
+    std::u16string endReason;
     // The keys the user joined channels with, so a new connection joins them again. Noted by
     // SendProtocolLine from any thread (it locks inside), hence mutable.
     mutable JoinKeys joinKeys;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include <regex>
 #include <string>
 #include <vector>
@@ -11,6 +13,16 @@
 
 namespace parlix::engine {
 namespace {
+
+// The local date and time the replies show for seconds since 1970.
+std::string LocalTime(std::time_t seconds)
+{
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
 
 const std::vector<std::string> kJoined = {":me!u@h JOIN #c", ":srv 353 me = #c :@amy +bob me",
                                           ":srv 366 me #c :End of /NAMES list."};
@@ -66,18 +78,24 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     TopicAndNames, NumericHandlerTest,
     testing::Values(
-        HandlerCase{"TopicReplySetsTopic", kJoined, {":srv 332 me #c :the  topic"}, kJoinedModel + " (the  topic)", {},
+        HandlerCase{"TopicReplySetsTopicAndShowsIt", kJoined, {":srv 332 me #c :the  topic"},
+                    kJoinedModel + " (the  topic)", {"#c> {K} ⎈ Topic: the  topic"}, {}},
+        HandlerCase{"WhoSetTheTopicAndWhenInTheChannel", kJoined,
+                    {":srv 333 me #c amy!a@host 1700000000", ":srv 333 me #c amy notanumber"}, kJoinedModel,
+                    {"#c> {K} ⎈ Topic set by amy on " + LocalTime(1700000000), "#c> {K} ⎈ Topic set by amy on notanumber"},
                     {}},
+        HandlerCase{"WhoSetTheTopicOfAnotherChannelShownRaw", kJoined, {":srv 333 me #x amy 1", ":srv 333 me #c"},
+                    kJoinedModel, {"*> :srv 333 me #x amy 1", "*> :srv 333 me #c"}, {}},
         HandlerCase{"TopicReplyForOtherOrTooShortIgnored", kJoined, {":srv 332 me #x :t", ":srv 332 me :t"},
                     kJoinedModel, {}, {}},
         HandlerCase{"TwoNamesRepliesMakeOneSortedList", {":me!u@h JOIN #c"},
                     {":srv 353 me = #c :zed +bob", ":srv 353 me = #c :@amy me Dave .owner %half",
                      ":srv 366 me #c :End"},
-                    "me sel=1 | #c C {.owner,@amy,%half,+bob,Dave,me,zed}", {}, {}},
+                    "me sel=1 | #c C {.owner,@amy,%half,+bob,Dave,me,zed}", {"#c> {K} ⎈ 7 users, 2 operators"}, {}},
         HandlerCase{"NamesAfterOtherReplyReplaceList", kJoined, {":srv 353 me = #c :carl me", ":srv 366 me #c :End"},
-                    "me sel=1 | #c C {carl,me}", {}, {}},
+                    "me sel=1 | #c C {carl,me}", {"#c> {K} ⎈ 2 users, 0 operators"}, {}},
         HandlerCase{"BlankRunsInNamesMakeNoEmptyMember", {":me!u@h JOIN #c"},
-                    {":srv 353 me = #c :b  a ", ":srv 366 me #c :End"}, "me sel=1 | #c C {a,b}", {}, {}},
+                    {":srv 353 me = #c :b  a ", ":srv 366 me #c :End"}, "me sel=1 | #c C {a,b}", {"#c> {K} ⎈ 2 users, 0 operators"}, {}},
         HandlerCase{"NamesRepliesTooShortShownRaw", kJoined, {":srv 353 me #c", ":srv 366 me"}, kJoinedModel,
                     {"*> :srv 353 me #c", "*> :srv 366 me"}, {}},
         HandlerCase{"BareNamesForTwoChannelsFillsEachOnce",
@@ -111,6 +129,76 @@ INSTANTIATE_TEST_SUITE_P(
         HandlerCase{"EmptyOrMalformedListOnlyShownRaw", {},
                     {":srv 321 me Channel :Users  Name", ":srv 322 me #a", ":srv 323 me :End of /LIST"}, "me sel=0",
                     {"*> :srv 323 me :End of /LIST"}, {}}),
+    CaseName);
+
+// Replies a user meets daily: the raw line stays in the server window, and the window the reply
+// is about (else the one the user is in) says it in words.
+INSTANTIATE_TEST_SUITE_P(
+    RepliesInWords, NumericHandlerTest,
+    testing::Values(
+        HandlerCase{"CannotSendIsToldBelowTheRefusedMessage", kJoined, {":srv 404 me #c :Cannot send to channel"},
+                    kJoinedModel,
+                    {"*> :srv 404 me #c :Cannot send to channel", "#c> \x03" "04 ⎈ (not delivered: Cannot send to channel)"},
+                    {}},
+        HandlerCase{"NoSuchNickToldInItsQueryElseWhereTheUserIs",
+                    Plus(kJoined, {":zed!z@h PRIVMSG me :hi"}),
+                    {":srv 401 me zed :No such nick/channel", ":srv 401 me ann :No such nick/channel"},
+                    kJoinedModel + " | zed Q",
+                    {"*> :srv 401 me zed :No such nick/channel", "*> :srv 401 me ann :No such nick/channel",
+                     "#c> \x03" "04 ⎈ No such nick or channel: ann", "zed> \x03" "04 ⎈ No such nick or channel: zed"},
+                    {}},
+        HandlerCase{"JoinRefusalsNameTheChannel", kJoined,
+                    {":srv 471 me #full :Cannot join channel (+l)", ":srv 473 me #inv :Cannot join channel (+i)",
+                     ":srv 474 me #ban :Cannot join channel (+b)", ":srv 475 me #key :Cannot join channel (+k)",
+                     ":srv 405 me #many :You have joined too many channels"},
+                    kJoinedModel,
+                    {"*> :srv 471 me #full :Cannot join channel (+l)", "*> :srv 473 me #inv :Cannot join channel (+i)",
+                     "*> :srv 474 me #ban :Cannot join channel (+b)", "*> :srv 475 me #key :Cannot join channel (+k)",
+                     "*> :srv 405 me #many :You have joined too many channels",
+                     "#c> \x03" "04 ⎈ Cannot join #full (the channel is full)",
+                     "#c> \x03" "04 ⎈ Cannot join #inv (invitation only)",
+                     "#c> \x03" "04 ⎈ Cannot join #ban (you are banned)",
+                     "#c> \x03" "04 ⎈ Cannot join #key (wrong channel key)",
+                     "#c> \x03" "04 ⎈ Cannot join #many (you have joined too many channels)"},
+                    {}},
+        HandlerCase{"CommandErrorsNameTheCommandOrNick", {},
+                    {":srv 461 me JOIN :Not enough parameters", ":srv 421 me FOO :Unknown command",
+                     ":srv 432 me bad* :Erroneous nickname", ":srv 436 me amy :Nickname collision"},
+                    "me sel=0",
+                    {"*> :srv 461 me JOIN :Not enough parameters", "*> \x03" "04 ⎈ JOIN: not enough parameters",
+                     "*> :srv 421 me FOO :Unknown command", "*> \x03" "04 ⎈ FOO: unknown command",
+                     "*> :srv 432 me bad* :Erroneous nickname", "*> \x03" "04 ⎈ bad*: this nick is not valid",
+                     "*> :srv 436 me amy :Nickname collision",
+                     "*> \x03" "04 ⎈ amy: nick collision, the server refused the nick"},
+                    {}},
+        HandlerCase{"ChannelErrorsInTheChannel", kJoined,
+                    {":srv 482 me #c :You're not channel operator", ":srv 442 me #c :You're not on that channel",
+                     ":srv 478 me #c b :Channel ban list is full", ":srv 477 me #c :You need a registered nick",
+                     ":srv 403 me #c :No such channel"},
+                    kJoinedModel,
+                    {"*> :srv 482 me #c :You're not channel operator", "*> :srv 442 me #c :You're not on that channel",
+                     "*> :srv 478 me #c b :Channel ban list is full", "*> :srv 477 me #c :You need a registered nick",
+                     "*> :srv 403 me #c :No such channel",
+                     "#c> \x03" "04 ⎈ You are not a channel operator in #c", "#c> \x03" "04 ⎈ You are not on #c",
+                     "#c> \x03" "04 ⎈ The list for b is full in #c", "#c> \x03" "04 ⎈ You need a registered nick for #c",
+                     "#c> \x03" "04 ⎈ No such channel: #c"},
+                    {}},
+        HandlerCase{"AwayAndInvitingReplies", kJoined,
+                    {":srv 301 me amy :at lunch", ":srv 305 me :You are no longer marked as being away",
+                     ":srv 306 me :You have been marked as being away", ":srv 341 me zed #c"},
+                    kJoinedModel,
+                    {"*> :srv 301 me amy :at lunch", "*> :srv 305 me :You are no longer marked as being away",
+                     "*> :srv 306 me :You have been marked as being away", "*> :srv 341 me zed #c",
+                     "#c> \x03" "04 ⎈ amy is away: at lunch", "#c> \x03" "04 ⎈ You are no longer marked as away",
+                     "#c> \x03" "04 ⎈ You have been marked as away", "#c> \x03" "04 ⎈ Inviting zed to #c"},
+                    {}},
+        HandlerCase{"ChannelModesAndCreationTime", kJoined,
+                    {":srv 324 me #c +ntl 10", ":srv 329 me #c 1700000000"}, kJoinedModel,
+                    {"*> :srv 324 me #c +ntl 10", "*> :srv 329 me #c 1700000000", "#c> {K} ⎈ Modes of #c : +ntl 10",
+                     "#c> {K} ⎈ #c was created on " + LocalTime(1700000000)},
+                    {}},
+        HandlerCase{"TooShortRepliesOnlyRaw", kJoined, {":srv 404 me", ":srv 401 me", ":srv 301 me amy", ":srv 324 me #c"},
+                    kJoinedModel, {"*> :srv 404 me", "*> :srv 401 me", "*> :srv 301 me amy", "*> :srv 324 me #c"}, {}}),
     CaseName);
 
 TEST(NumericBounds, MessageOfTheDayKeepsItsFirstMebibyteAndSaysTheRestWasLeftOut)
