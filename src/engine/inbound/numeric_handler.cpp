@@ -247,6 +247,10 @@ void OnSupport(const Reply& r)
     for (std::size_t i = 1; i < m.params.size(); ++i) {
         // The closing text ("are supported by this server") is words, not tokens.
         if (m.params[i].find(u' ') == std::u16string::npos) r.session.support.ApplyToken(m.params[i]);
+        if (m.params[i].starts_with(u"NETWORK=") && m.params[i].size() > 8) {
+            r.session.networkName = m.params[i].substr(8);
+            r.page.RaisePropertyChanged("WindowList");
+        }
     }
     FollowCaseMapping(r.session);
 }
@@ -374,6 +378,7 @@ void HandleNumeric(ChatPageModel& page, const Message& message, std::string_view
         session->support = ServerSupport();
         session->ownUser.clear();
         session->ownHost.clear();
+        session->networkName.clear();
         FollowCaseMapping(*session);
         if (!message.params.empty() && !message.params[0].empty()) session->SetNick(message.params[0]);
         MarkRegistered(r);

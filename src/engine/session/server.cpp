@@ -158,4 +158,11 @@ IRCWINDOWBASE* ActiveWindowOrServer(SERVER& session)
     return ActiveWindow(session).get();
 }
 
+const std::u16string& SessionTabName(const SERVER& session)
+{
+    if (!session.networkName.empty()) return session.networkName;
+    if (!session.displayName.empty()) return session.displayName;
+    return session.host;
+}
+
 }  // namespace parlix::engine

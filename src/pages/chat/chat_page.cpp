@@ -349,6 +349,7 @@ void ChatPage::FlushPendingUpdates()
 void ChatPage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    ShowTitle();
     // The session starts once the page is on screen, so its first lines have a view.
     if (m_started) return;
     m_started = true;
@@ -410,6 +411,21 @@ void ChatPage::Show(std::string_view property)
     if (is({"i1", "i2", "InputSuggestions"})) ShowDialogTexts(property);
     if (is({"XAI_Server", "XAI_APIKey", "XAI_Model", "XAI_AnswerOnly", "XAI_MaxPerHour"})) m_aiDialog->Show(property);
     if (is({"IsChatbotRunning"})) ShowChatbotRunning();
+    if (is({"SelectedTabIndex", "WindowList"})) ShowTitle();
+}
+
+void ChatPage::ShowTitle()
+{
+    // Only the page on screen names the main window; another page's change leaves it alone.
+    if (!isVisible()) return;
+    const std::shared_ptr<engine::SERVER> session = Model().Session();
+    if (!session) return;
+    QString title = ToQt(session->Identity().nick) + QStringLiteral(" @ ") + ToQt(engine::SessionTabName(*session));
+    if (const std::shared_ptr<engine::IRCWINDOW> window = engine::ActiveWindow(*session)) {
+        title += QStringLiteral(" / ") + ToQt(window->name);
+    }
+    // Names come from the network: the title is plain text, so no markup reaches it.
+    window()->setWindowTitle(title + QStringLiteral(" - Parlix"));
 }
 
 void ChatPage::ShowWindowKind()

@@ -112,6 +112,8 @@ private:
     void Show(std::string_view property);
     void ShowWindowKind();
     void ShowTabs();
+    // "amy @ Libera / #c - Parlix" on the main window while this page is shown.
+    void ShowTitle();
     void ShowNames();
     void ShowNamesWidth();
     void ShowConnectionState();
