@@ -223,8 +223,49 @@ enum class UiMessage {
     ChannelModes,
     // %1 the channel, %2 when it was made (local date and time).
     ChannelCreated,
+    // The WHOIS block, each line led by the nick asked about (%1): user@host (%2, %3) and real name (%4);
+    // the server (%2) and its description (%3); operator; idle time (%2) and sign-on (%3); channels (%2);
+    // account (%2); real host (%2); secure connection; certificate fingerprint (%2); the end.
+    WhoisUser,
+    WhoisServer,
+    WhoisOperator,
+    WhoisIdle,
+    WhoisChannels,
+    WhoisAccount,
+    WhoisHost,
+    WhoisSecure,
+    WhoisFingerprint,
+    WhoisEnd,
+    // A duration: %1 days, %2 hours, %3 minutes, %4 seconds; the same without days.
+    DurationDays,
+    DurationHours,
+    // The settings page's tick that shows the welcome and user-count replies as received.
+    ShowRawLinesCaption,
+    // A connection that failed: %1 host:port. Refused, no such host, no answer in time, unreachable;
+    // %2 the system's reason for any other failure.
+    ConnectRefused,
+    ConnectNoSuchHost,
+    ConnectTimedOut,
+    ConnectUnreachable,
+    ConnectFailed,
+    // The server's certificate was refused: %1 host:port, %2 why (one of the reasons below).
+    TlsRefused,
+    TlsExpired,
+    TlsNotYetValid,
+    TlsWrongHost,
+    TlsUnknownIssuer,
+    TlsSelfSigned,
+    TlsRevokedReason,
+    // The refused certificate: %1 its subject, %2 its issuer, %3 its SHA-256 fingerprint.
+    TlsCertificateDetails,
+    // The identity's alternative nicks, tried in turn when the nick is in use.
+    SecondNickCaption,
+    ThirdNickCaption,
+    // The first start's small dialog: its title, and its text with %1 the nick kept on Enter.
+    FirstNickTitle,
+    FirstNickPrompt,
 };
-inline constexpr int kUiMessageCount = 131;
+inline constexpr int kUiMessageCount = 161;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).
