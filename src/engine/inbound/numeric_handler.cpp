@@ -9,6 +9,7 @@
 #include <random>
 
 #include "engine/inbound/inbound_rules.h"
+#include "engine/inbound/whois_reply.h"
 #include "engine/net/xsocket.h"
 #include "engine/protocol/parse_line.h"
 #include "engine/protocol/utf_text.h"
@@ -432,7 +433,7 @@ void HandleNumeric(ChatPageModel& page, const Message& message, std::string_view
         break;
     default:
         ShowRaw(r);
-        ShowWorded(r);
+        if (!ShowWhoisReply(page, *session, message)) ShowWorded(r);
         break;
     }
 }
