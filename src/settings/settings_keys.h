@@ -23,6 +23,7 @@ inline constexpr std::string_view kHistoryLines = "HistoryLines";  // history fe
 inline constexpr std::string_view kKeepLogs = "KeepLogs";          // "1" appends every shown line to a log file
 inline constexpr std::string_view kNotifications = "Notifications";  // "0" raises no desktop notifications
 inline constexpr std::string_view kHighlightWords = "HighlightWords";  // words besides the nick that mark a message
+inline constexpr std::string_view kShowRawLines = "ShowRawLines";  // "1" shows welcome and user counts as received
 
 // Children of the root.
 inline constexpr std::string_view kNickElement = "Nick";
@@ -33,6 +34,8 @@ inline constexpr std::string_view kScriptsElement = "Scripts";
 inline constexpr std::string_view kNick = "Nick";
 inline constexpr std::string_view kUser = "User";
 inline constexpr std::string_view kName = "Name";
+inline constexpr std::string_view kNick2 = "Nick2";  // tried when the nick is in use
+inline constexpr std::string_view kNick3 = "Nick3";  // tried when the second nick is in use too
 
 // Attributes of a server entry, in the order the writer touches them.
 inline constexpr std::string_view kGroup = "Group";

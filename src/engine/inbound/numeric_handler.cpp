@@ -16,6 +16,7 @@
 #include "engine/session/chat_page_model.h"
 #include "engine/session/protocol_line.h"
 #include "engine/session/session_hooks.h"
+#include "settings/identity.h"
 #include "settings/ui_messages.h"
 
 namespace parlix::engine {
@@ -56,6 +57,26 @@ struct Reply {
 void ShowRaw(const Reply& r)
 {
     r.page.AddLineUtf8(nullptr, r.line);
+}
+
+// The welcome (001-004) and the user counts (251-255, 265, 266) say nothing the prefix and our
+// nick add to: they are shown as their words, ":srv 251 me :There are 5 users" as
+// "There are 5 users", unless the user asked to see the lines as received.
+bool IsGreeting(int numeric)
+{
+    return (numeric >= 1 && numeric <= 4) || (numeric >= 251 && numeric <= 255) || numeric == 265 || numeric == 266;
+}
+
+void ShowGreeting(const Reply& r)
+{
+    const Message& m = r.message;
+    if (settings::ReadShowRawLines() || m.params.size() < 2) {
+        ShowRaw(r);
+        return;
+    }
+    std::u16string text = m.params[1];
+    for (std::size_t i = 2; i < m.params.size(); ++i) text.append(u" ").append(m.params[i]);
+    r.page.AddLine(nullptr, text);
 }
 
 // Every channel's member list compares nicks as the server now does.
@@ -262,7 +283,17 @@ void OnNickInUse(const Reply& r)
         ShowRaw(r);
         return;
     }
-    std::u16string nick = RandomRetryNick();
+    // The user's alternatives first, then a random nick as the last resort.
+    std::vector<std::u16string>& retries = r.session.nickRetries;
+    std::u16string nick;
+    if (!retries.empty()) {
+        nick = std::move(retries.front());
+        retries.erase(retries.begin());
+    } else {
+        nick = RandomRetryNick();
+    }
+    const std::u16string& inUse = r.message.params.size() >= 2 ? r.message.params[1] : r.session.Identity().nick;
+    r.page.AddLine(nullptr, u"\x03" u"12" + settings::FormatUiMessage(settings::UiMessage::NickInUseTrying, {inUse, nick}));
     SendProtocolLine(r.session, u"NICK " + nick, OutgoingLane::Priority);
     r.page.AddLine(nullptr, u"\x03" u"12NICK: " + nick);
     r.session.SetNick(std::move(nick));
@@ -383,7 +414,7 @@ void HandleNumeric(ChatPageModel& page, const Message& message, std::string_view
         FollowCaseMapping(*session);
         if (!message.params.empty() && !message.params[0].empty()) session->SetNick(message.params[0]);
         MarkRegistered(r);
-        ShowRaw(r);
+        ShowGreeting(r);
         break;
     case kSupport:
         OnSupport(r);
@@ -432,6 +463,10 @@ void HandleNumeric(ChatPageModel& page, const Message& message, std::string_view
         OnChannelModes(r);
         break;
     default:
+        if (IsGreeting(message.numeric)) {
+            ShowGreeting(r);
+            break;
+        }
         ShowRaw(r);
         if (!ShowWhoisReply(page, *session, message)) ShowWorded(r);
         break;

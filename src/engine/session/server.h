@@ -100,6 +100,9 @@ public:
     // Paces the automatic CTCP replies: at most three at once, then one every two seconds, so
     // that requests from other users cannot make the server drop us for flooding.
     TokenBucket ctcpReplies{3, std::chrono::seconds(2)};
+    // The nicks still to try, in order, when the server says the nick is in use during
+    // registration; after them a random one.
+    std::vector<std::u16string> nickRetries;
     // The network's name as the server announces it (005 NETWORK), empty until then.
     std::u16string networkName;
     // Why the server is ending the connection (its ERROR text), for the lines that say it

@@ -29,6 +29,7 @@
 #include "engine/session/protocol_line.h"
 #include "engine/session/received_batch.h"
 #include "engine/session/session_hooks.h"
+#include "settings/identity.h"
 #include "settings/ui_messages.h"
 #include "settings/ui_strings.h"
 
@@ -297,9 +298,13 @@ void SessionThread(ChatPageModel& page, SessionStart start)
     std::optional<OutgoingWriter> writer;
     if (Connect(page, socket, host, start.port)) {
         PostRegistrationState(page, 1);
-        NICK identity = DefaultIdentity(page.ReadStoredIdentity());
-        page.PostToUi([&page, identity] {
-            if (page.Session()) page.Session()->SetIdentity(identity);
+        const settings::IdentityValues stored = page.ReadStoredIdentity();
+        NICK identity = DefaultIdentity(stored);
+        const settings::AlternativeNicks alternatives = settings::AlternativesFor(identity.nick, stored);
+        page.PostToUi([&page, identity, alternatives] {
+            if (!page.Session()) return;
+            page.Session()->SetIdentity(identity);
+            page.Session()->nickRetries = {alternatives.second, alternatives.third};
         });
         // Nothing goes out in clear on a connection that was meant to use TLS.
         const bool secured = !start.useTls || (socket.StartTls(host, start.clientCertificate) && socket.tlsReady);

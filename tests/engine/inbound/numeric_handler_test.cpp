@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "inbound_handler_fixture.h"
+#include "settings/identity.h"
 
 namespace parlix::engine {
 namespace {
@@ -52,11 +53,18 @@ TEST_P(NumericHandlerTest, AppliesReply)
 INSTANTIATE_TEST_SUITE_P(
     Registration, NumericHandlerTest,
     testing::Values(
-        HandlerCase{"WelcomeTakesServerNickAndIsShownRaw", {}, {":srv 001 me_ :Welcome to  the net"}, "me_ sel=0",
-                    {"*> :srv 001 me_ :Welcome to  the net"}, {}},
+        HandlerCase{"WelcomeTakesServerNickAndShowsItsWords", {}, {":srv 001 me_ :Welcome to  the net"}, "me_ sel=0",
+                    {"*> Welcome to  the net"}, {}},
+        HandlerCase{"GreetingAndUserCountsWithoutPrefixAndNick", {},
+                    {":srv 002 me :Your host is srv", ":srv 004 me srv ngircd-26 abc defg",
+                     ":srv 251 me :There are 5 users", ":srv 252 me 2 :operator(s) online", ":srv 266 me"},
+                    "me sel=0",
+                    {"*> Your host is srv", "*> srv ngircd-26 abc defg", "*> There are 5 users",
+                     "*> 2 operator(s) online", "*> :srv 266 me"},
+                    {}},
         HandlerCase{"WelcomeWithEmptyNickKeepsOwnNick", {}, {":srv 001 :"}, "me sel=0", {"*> :srv 001 :"}, {}},
-        HandlerCase{"UnlistedNumericShownExactly", {}, {":srv 002 me :Your host is srv", ":srv 999 x"}, "me sel=0",
-                    {"*> :srv 002 me :Your host is srv", "*> :srv 999 x"}, {}},
+        HandlerCase{"UnlistedNumericShownExactly", {}, {":srv 371 me :Server info", ":srv 999 x"}, "me sel=0",
+                    {"*> :srv 371 me :Server info", "*> :srv 999 x"}, {}},
         HandlerCase{"NickInUseAfterRegistrationOnlyShown", {":srv 001 me :hi"},
                     {":srv 433 me other :Nickname is already in use"}, "me sel=0",
                     {"*> :srv 433 me other :Nickname is already in use"}, {}}),
@@ -287,8 +295,36 @@ TEST(NumericNickInUse, EachCollisionDuringRegistrationTriesNewRandomNick)
     ASSERT_TRUE(std::regex_match(sent[1], match, retry)) << sent[1];
     EXPECT_TRUE(std::regex_match(sent[0], retry)) << sent[0];
     EXPECT_EQ(ToUtf8(f.session->Identity().nick), match[1].str());
-    EXPECT_EQ(f.Shown(), (std::vector<std::string>{Codes("*> {K}NICK: ") + sent[0].substr(5),
+    EXPECT_EQ(f.Shown(), (std::vector<std::string>{Codes("*> {K}me is in use, trying ") + sent[0].substr(5),
+                                                   Codes("*> {K}NICK: ") + sent[0].substr(5),
+                                                   Codes("*> {K}nick1 is in use, trying ") + match[1].str(),
                                                    Codes("*> {K}NICK: ") + match[1].str()}));
+}
+
+// The user's second and third nick come first; only then random ones.
+TEST(NumericNickInUse, AlternativeNicksAreTriedBeforeRandomOnes)
+{
+    InboundFixture f;
+    f.session->nickRetries = {u"me_", u"me__"};
+    f.StartRecording();
+    f.Feed({":srv 433 * me :in use", ":srv 433 * me_ :in use", ":srv 433 * me__ :in use"});
+    const std::vector<std::string> sent = f.SentSince();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0], "NICK me_");
+    EXPECT_EQ(sent[1], "NICK me__");
+    EXPECT_TRUE(std::regex_match(sent[2], std::regex("NICK nick[1-9][0-9]{5}"))) << sent[2];
+    EXPECT_EQ(f.Shown()[0], Codes("*> {K}me is in use, trying me_"));
+    EXPECT_EQ(f.Shown()[2], Codes("*> {K}me_ is in use, trying me__"));
+}
+
+// The welcome and counts as received, for a user who wants to see the protocol.
+TEST(NumericGreeting, ShownAsReceivedWhenAsked)
+{
+    settings::WriteShowRawLines(true);
+    InboundFixture f;
+    f.Feed({":srv 001 me :Welcome", ":srv 251 me :There are 5 users"});
+    settings::WriteShowRawLines(false);
+    EXPECT_EQ(f.Shown(), (std::vector<std::string>{"*> :srv 001 me :Welcome", "*> :srv 251 me :There are 5 users"}));
 }
 
 TEST(NumericRegistration, ConnectionStateAnnouncedOnlyWhenItChanges)
