@@ -27,6 +27,9 @@ public:
     QLineEdit* RealNameBox() const { return m_realName; }
     QLineEdit* KickReasonBox() const { return m_kickReason; }
     QLineEdit* HighlightWordsBox() const { return m_highlightWords; }
+    QLineEdit* SecondNickBox() const { return m_nick2; }
+    QLineEdit* ThirdNickBox() const { return m_nick3; }
+    QCheckBox* ShowRawLinesBox() const { return m_showRawLines; }
     QSpinBox* LetterSizeBox() const { return m_letterSize; }
     QCheckBox* ShowTimesBox() const { return m_showTimes; }
     QComboBox* TimeFormatBox() const { return m_timeFormat; }
@@ -53,6 +56,9 @@ private:
     QLineEdit* m_nick = nullptr;
     QLineEdit* m_email = nullptr;
     QLineEdit* m_realName = nullptr;
+    QLineEdit* m_nick2 = nullptr;
+    QLineEdit* m_nick3 = nullptr;
+    QCheckBox* m_showRawLines = nullptr;
     QLineEdit* m_kickReason = nullptr;
     QLineEdit* m_highlightWords = nullptr;
     QSpinBox* m_letterSize = nullptr;
