@@ -2,6 +2,7 @@
 #include "app/lib/application.h"
 
 #include "app/lib/app_palette.h"
+#include "app/lib/first_nick_dialog.h"
 #include "app/lib/main_window.h"
 #include "app/lib/system_language.h"
 #include "app/lib/system_theme.h"
@@ -39,7 +40,7 @@ QIcon ParlixIcon()
     return icon;
 }
 
-Application::Application()
+Application::Application(bool firstStart)
 {
     settings::SetSystemLanguageSource(std::make_shared<QtSystemLanguage>());
     m_themeSource = std::make_shared<PortalThemeSource>(QDBusConnection::sessionBus());
@@ -76,6 +77,7 @@ Application::Application()
     // window is up; later ones as they come, from whichever thread saved.
     settings::SetSettingsNoticeHandler([this] { m_dispatcher.Post([this] { ShowSettingsNotices(); }); });
     QTimer::singleShot(0, m_window.get(), [this] { ShowSettingsNotices(); });
+    if (firstStart) QTimer::singleShot(0, m_window.get(), [this] { AskFirstNick(m_window.get()); });
 }
 
 void Application::ShowSettingsNotices()

@@ -97,6 +97,8 @@ int RunParlix(int argc, char** argv)
                           QStringLiteral("\n"));
         return 1;
     }
+    // Known before the load: the first start asks for a nick once the window is up.
+    const bool firstStart = !std::filesystem::exists(settings::SettingsFilePath());
     settings::LoadSettings();
     settings::SeedDefaultServers();
     scripting::LoadScripts();
@@ -108,7 +110,7 @@ int RunParlix(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("org.parlix.Parlix"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     {
-        Application application;
+        Application application(firstStart);
         TerminationSignals termination;
         // A signal ends the program the same way as closing the window, so the save below runs.
         QObject::connect(&termination, &TerminationSignals::Requested, &qtApplication, [] {
