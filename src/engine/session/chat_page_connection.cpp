@@ -48,6 +48,18 @@ std::u16string ChatPageModel::ServerName() const
     return m_session ? m_session->displayName : std::u16string();
 }
 
+std::u16string ChatPageModel::ConnectionProblem() const
+{
+    return m_session ? m_session->connectionProblem : std::u16string();
+}
+
+void ChatPageModel::SetConnectionProblem(std::u16string text)
+{
+    if (!m_session) return;
+    m_session->connectionProblem = std::move(text);
+    NotifyConnectionState();
+}
+
 void ChatPageModel::Connect()
 {
     CancelReconnect();
@@ -75,6 +87,7 @@ void ChatPageModel::StartConnection(bool automatic)
     });
     m_session->SetConnection(connection);
     m_session->SetOutgoing(outgoing);
+    m_session->connectionProblem.clear();
     NotifyConnectionState();
     m_freshNames = true;
     SessionStart start;

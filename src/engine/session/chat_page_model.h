@@ -135,6 +135,10 @@ public:
     bool ShowReconnectButton() const;
     bool ShowDisconnectButton() const;
     std::u16string ServerName() const;
+    // Why the latest connection attempt failed (UI thread); empty once an attempt starts. Setting
+    // it raises the connection state's properties.
+    std::u16string ConnectionProblem() const;
+    void SetConnectionProblem(std::u16string text);
     // The Ptr of the server entry in WindowList.
     std::uint64_t PageIdentity() const { return reinterpret_cast<std::uintptr_t>(this); }
 

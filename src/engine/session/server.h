@@ -103,6 +103,8 @@ public:
     // The nicks still to try, in order, when the server says the nick is in use during
     // registration; after them a random one.
     std::vector<std::u16string> nickRetries;
+    // Why the latest connection attempt failed, for the connection bar; empty while none failed.
+    std::u16string connectionProblem;
     // The network's name as the server announces it (005 NETWORK), empty until then.
     std::u16string networkName;
     // Why the server is ending the connection (its ERROR text), for the lines that say it

@@ -23,6 +23,7 @@
 #include "engine/protocol/pong_reply.h"
 #include "engine/protocol/utf_text.h"
 #include "engine/session/chat_page_model.h"
+#include "engine/session/connection_failure.h"
 #include "engine/session/default_identity.h"
 #include "engine/session/outgoing_queue.h"
 #include "engine/session/outgoing_writer.h"
@@ -51,12 +52,27 @@ bool ConnectWith(ChatPageModel& page, XSOCKET& socket, int family, const std::st
     return socket.ConnectByName(host, static_cast<std::uint16_t>(port));
 }
 
-bool Connect(ChatPageModel& page, XSOCKET& socket, const std::string& host, int port)
+// error takes the system's reason when both families failed: the IPv6 attempt's, unless only
+// the IPv4 one got as far as a reason (an IPv4-only host on a system without IPv6 sockets).
+bool Connect(ChatPageModel& page, XSOCKET& socket, const std::string& host, int port, int& error)
 {
+    error = 0;
     if (ConnectWith(page, socket, AF_INET6, host, port)) return true;
+    error = socket.ConnectError();
     socket.Close();
     if (page.IsClosing()) return false;
-    return ConnectWith(page, socket, AF_INET, host, port);
+    if (ConnectWith(page, socket, AF_INET, host, port)) return true;
+    if (error == 0 || error == XSOCKET::kHostNotFound) error = socket.ConnectError();
+    return false;
+}
+
+// Tells the server window and the connection bar why the connection could not be made.
+void TellFailure(ChatPageModel& page, const std::u16string& reason, const std::u16string& detail = {})
+{
+    if (reason.empty()) return;
+    page.AddLine(nullptr, u"\x03" u"04" + reason);  // colour 4: red
+    if (!detail.empty()) page.AddLine(nullptr, u"\x03" u"04" + detail);
+    page.PostToUi([&page, reason] { page.SetConnectionProblem(reason); });
 }
 
 void PostRegistrationState(ChatPageModel& page, int state)
@@ -296,7 +312,11 @@ void SessionThread(ChatPageModel& page, SessionStart start)
     if (start.useTls) socket.tlsOn = true;
 
     std::optional<OutgoingWriter> writer;
-    if (Connect(page, socket, host, start.port)) {
+    const std::u16string hostPort = start.host + u":" + ToUtf16(std::to_string(start.port));
+    int connectError = 0;
+    const bool connected = Connect(page, socket, host, start.port, connectError);
+    if (!connected && !page.IsClosing()) TellFailure(page, ConnectFailureText(hostPort, connectError));
+    if (connected) {
         PostRegistrationState(page, 1);
         const settings::IdentityValues stored = page.ReadStoredIdentity();
         NICK identity = DefaultIdentity(stored);
@@ -310,6 +330,10 @@ void SessionThread(ChatPageModel& page, SessionStart start)
         const bool secured = !start.useTls || (socket.StartTls(host, start.clientCertificate) && socket.tlsReady);
         if (start.useTls && !socket.TlsRevocationNote().empty()) {
             page.AddLine(nullptr, u"\x03" u"04" + ToUtf16(socket.TlsRevocationNote()));  // colour 4: red
+        }
+        if (!secured && !page.IsClosing()) {
+            const TlsRefusal refusal = socket.TlsRefusalInfo();
+            TellFailure(page, TlsRefusalText(hostPort, refusal), TlsCertificateText(refusal));
         }
         if (secured) {
             const SaslSettings sasl{start.saslAccount, start.saslPassword, start.saslExternal, start.saslPlainInClear};

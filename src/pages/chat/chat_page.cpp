@@ -487,7 +487,13 @@ void ChatPage::ShowConnectionState()
     m_infoBar->SetSeverity(model.Sev(), m_dark);
     m_infoBar->SetTitle(ToQt(model.ServerName()));
     const auto& session = Session();
-    m_infoBar->SetMessage(session ? QStringLiteral("%1:%2").arg(ToQt(session->host)).arg(session->port) : QString());
+    // A failed attempt says why; otherwise the bar names where the session connects.
+    const std::u16string problem = model.ConnectionProblem();
+    if (!problem.empty()) {
+        m_infoBar->SetMessage(ToQt(problem));
+    } else {
+        m_infoBar->SetMessage(session ? QStringLiteral("%1:%2").arg(ToQt(session->host)).arg(session->port) : QString());
+    }
     m_infoBar->ReconnectButton()->setVisible(model.ShowReconnectButton());
     m_infoBar->DisconnectButton()->setVisible(model.ShowDisconnectButton());
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/session/chat_page_model.h"
+#include "engine/protocol/utf_text.h"
 #include "engine/session/protocol_line.h"
 #include "support/scripted_session.h"
 
@@ -98,6 +99,41 @@ TEST_F(WindowPresenceTest, AMessageTheServerRefusedIsMarkedNotDelivered)
     server.Send(":srv 404 amy #quiet :Cannot send to channel\r\n");
     ASSERT_TRUE(dispatcher.DrainUntil([&] { return LastLine(u"#quiet").find("not delivered") != std::string::npos; }));
     EXPECT_EQ(LastLine(u"#quiet"), "\x03" "04 ⎈ (not delivered: Cannot send to channel)");
+}
+
+// A connection that cannot be made says why, in the server window and in the connection bar.
+TEST(ConnectionFailure, RefusedAndUnknownHostSayWhy)
+{
+    std::uint16_t closedPort = 0;
+    {
+        test::ScriptedIrcServer gone;
+        closedPort = gone.Port();
+    }
+    struct Case {
+        const char* name;
+        std::u16string host;
+        std::uint16_t port;
+        std::string reason;
+    };
+    // ".invalid" never resolves, so the lookup fails without reaching any network.
+    for (const Case& c : {Case{"nothing listens", u"127.0.0.1", closedPort,
+                               "the server refused the connection (nothing accepts connections on that port)."},
+                          Case{"unknown host", u"nonexistent.invalid", 6667, "no such host is known."}}) {
+        test::QueueDispatcher dispatcher;
+        auto session = std::make_shared<SERVER>();
+        session->host = c.host;
+        session->port = c.port;
+        ChatPageModel page(dispatcher);
+        page.SetSession(session);
+        page.Connect();
+        ASSERT_TRUE(dispatcher.DrainUntil([&] { return !page.HasSessionThread(); })) << c.name;
+        const std::string told =
+            "Connection to " + ToUtf8(c.host) + ":" + std::to_string(c.port) + " failed: " + c.reason;
+        EXPECT_EQ(ToUtf8(page.ConnectionProblem()), told) << c.name;
+        EXPECT_NE(session->lines.JoinedUtf8().find("\x03" "04" + told + "\r\n"), std::string::npos)
+            << session->lines.JoinedUtf8();
+        EXPECT_EQ(page.Sev(), 3) << "the bar shows the failure";
+    }
 }
 
 }  // namespace
