@@ -13,8 +13,11 @@ IdentityValues ReadIdentity()
         values.nick = nick->FindOrAddVariable(keys::kNick)->ValueWide();
         values.user = nick->FindOrAddVariable(keys::kUser)->ValueWide();
         values.name = nick->FindOrAddVariable(keys::kName)->ValueWide();
-        values.nick2 = nick->FindOrAddVariable(keys::kNick2)->ValueWide();
-        values.nick3 = nick->FindOrAddVariable(keys::kNick3)->ValueWide();
+        // Read without being added: a file that never named them stays as it was.
+        for (const auto& variable : nick->Variables()) {
+            if (variable->name == keys::kNick2 && values.nick2.empty()) values.nick2 = variable->ValueWide();
+            if (variable->name == keys::kNick3 && values.nick3.empty()) values.nick3 = variable->ValueWide();
+        }
         return values;
     });
 }

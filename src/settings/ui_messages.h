@@ -167,6 +167,26 @@ enum class UiMessage {
     // Caption and tooltip of the settings page's highlight words.
     HighlightWordsCaption,
     HighlightWordsTip,
+    // A SCRAM login the server could not prove it knows the password for: not trusted.
+    SaslServerNotVerified,
+    // %1 the seconds the server took no step of the capability exchange or login.
+    CapExchangeTimedOut,
+    // %1 the TLS port a server without TLS asked to be reached on (strict transport security).
+    StsUpgrading,
+    // %1 the TLS port used because the host asked to be reached over TLS only.
+    StsPolicyApplies,
+    // Connecting through a proxy. %1 the proxy's address: no connection to it.
+    ProxyUnreachable,
+    // %1 the proxy's address, %2 its own words (may be empty).
+    ProxyLoginRefused,
+    // %1 the proxy's address, %2 why it did not reach the server, in its words.
+    ProxyTargetRefused,
+    // %1 the proxy's address: it stopped answering (%2 unused).
+    ProxyTimedOut,
+    // %1 the proxy's address, %2 details: its answer is not its protocol.
+    ProxyBadAnswer,
+    // %1 the proxy's address: the server's name, port or the login cannot be sent through it (%2 unused).
+    ProxyNotUsable,
     // Someone left a channel: %1 the nick, %2 user@host, %3 the channel; with %4 their reason.
     PartLine,
     PartLineReason,
@@ -265,7 +285,7 @@ enum class UiMessage {
     FirstNickTitle,
     FirstNickPrompt,
 };
-inline constexpr int kUiMessageCount = 161;
+inline constexpr int kUiMessageCount = 171;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

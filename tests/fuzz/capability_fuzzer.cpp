@@ -1,5 +1,6 @@
 // A server's side of the capability exchange and SASL login, and its history batches: random
-// received lines through the negotiation (set up for a PLAIN login), the session thread's history
+// received lines through the negotiation (set up for a SCRAM, challenge or PLAIN login, as the
+// server's list decides), the session thread's history
 // filter and the page's history batches. Whatever the server sends, every line the client sends
 // is one protocol line that fits, and the password never appears in a shown line.
 #include <cstddef>
@@ -45,9 +46,11 @@ void CheckStep(const CapStep& step, bool passwordSent)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     SaslChoice sasl;
-    sasl.mechanism = SaslMechanism::Plain;
+    sasl.candidates = {SaslMechanism::ScramSha256, SaslMechanism::EcdsaChallenge, SaslMechanism::Plain};
     sasl.account = "amy";
     sasl.password = std::string(kPassword);
+    sasl.scramNonce = "fuzzNonce";  // lets the fuzzer find server messages that extend it
+    sasl.signChallenge = [](std::string_view challenge) { return std::string(challenge.substr(0, 64)); };
     CapNegotiation negotiation(sasl);
     HistoryLineFilter filter;
     HistoryBatches batches;

@@ -2,6 +2,7 @@
 #include "engine/ircv3/cap_negotiation.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 
 #include "engine/protocol/message.h"
@@ -21,6 +22,10 @@ constexpr std::string_view kRequest = "CAP REQ :";
 // Servers offer a few dozen capabilities; a server that keeps listing more is not followed
 // beyond this many, so it cannot make the list grow without end.
 constexpr std::size_t kMaxOffered = 1024;
+// AUTHENTICATE carries at most 400 characters a line; a longer message comes in such pieces.
+constexpr std::size_t kAuthenticatePiece = 400;
+// The longest server message of a login that is taken: SCRAM's and the challenge are far shorter.
+constexpr std::size_t kMaxServerMessage = 8192;
 
 std::vector<std::string> Tokens(std::u16string_view text)
 {
@@ -75,6 +80,14 @@ bool Remove(std::vector<std::string>& names, const std::string& name)
     return true;
 }
 
+// Why none of the login's candidates is used with the server's mechanism list.
+std::u16string UnusableNotice(const SaslChoice& sasl)
+{
+    if (!sasl.unusedNotice.empty()) return sasl.unusedNotice;
+    return settings::FormatUiMessage(settings::UiMessage::SaslMechanismMissing,
+                                     {ToUtf16(MechanismName(sasl.candidates.front()))});
+}
+
 }  // namespace
 
 const std::vector<std::string>& WantedCapabilities()
@@ -86,10 +99,33 @@ const std::vector<std::string>& WantedCapabilities()
     return wanted;
 }
 
-CapNegotiation::CapNegotiation(SaslChoice sasl) : m_sasl(std::move(sasl)) {}
+CapNegotiation::CapNegotiation(SaslChoice sasl, Clock clock) : m_sasl(std::move(sasl)), m_clock(std::move(clock))
+{
+    // A forced mechanism is the only candidate; which one is used is decided by the server's list.
+    if (m_sasl.candidates.empty() && m_sasl.mechanism != SaslMechanism::None) m_sasl.candidates = {m_sasl.mechanism};
+    m_sasl.mechanism = SaslMechanism::None;
+}
+
+std::optional<std::chrono::steady_clock::time_point> CapNegotiation::Deadline() const
+{
+    const bool waiting = m_state == State::Listing || m_state == State::Requesting || m_state == State::Authenticating;
+    return waiting ? std::optional(m_deadline) : std::nullopt;
+}
+
+void CapNegotiation::Expire(CapStep& out)
+{
+    if (!Deadline()) return;
+    if (m_state == State::Authenticating) Send(out, "AUTHENTICATE *");
+    ShowNotice(out, settings::FormatUiMessage(settings::UiMessage::CapExchangeTimedOut,
+                                              {ToUtf16(std::to_string(kAnswerTime.count()))}));
+    m_loginFailed = true;
+    m_aborted = true;
+    End(out);
+}
 
 void CapNegotiation::Start(CapStep& out)
 {
+    m_deadline = m_clock() + kAnswerTime;
     m_state = State::Listing;
     ShowNotice(out, std::move(m_sasl.notice));
     Send(out, "CAP LS 302");
@@ -103,6 +139,14 @@ bool CapNegotiation::Wanted(const std::string& name) const
 
 bool CapNegotiation::Take(const Message& message, CapStep& out)
 {
+    const bool taken = TakeMessage(message, out);
+    // Each answer gives the server the same time again for the next one.
+    if (taken) m_deadline = m_clock() + kAnswerTime;
+    return taken;
+}
+
+bool CapNegotiation::TakeMessage(const Message& message, CapStep& out)
+{
     const std::u16string_view command = message.command;
     if (command == u"CAP"sv) {
         const std::u16string& sub = message.Param(1);
@@ -114,8 +158,7 @@ bool CapNegotiation::Take(const Message& message, CapStep& out)
             OnAck(names, out);
         } else if (sub == u"NAK"sv) {
             ShowReceived(out, u"CAP NAK", names);
-            m_pendingRequests = std::max(0, m_pendingRequests - 1);
-            AfterReplies(out);
+            OnNak(names, out);
         } else if (sub == u"NEW"sv) {
             ShowReceived(out, u"CAP NEW", names);
             OnNew(names, out);
@@ -171,6 +214,7 @@ void CapNegotiation::OnList(const std::vector<std::string>& fields, bool more, C
     ShowReceived(out, u"CAP LS", m_listed);
     for (const std::string& field : m_listed) Offer(field);
     m_listed.clear();
+    if (const auto sts = m_offered.find("sts"); sts != m_offered.end()) out.sts = sts->second;
     if (m_state != State::Listing) return;
     m_state = State::Requesting;
 
@@ -178,13 +222,15 @@ void CapNegotiation::OnList(const std::vector<std::string>& fields, bool more, C
     for (const std::string& name : WantedCapabilities()) {
         if (m_offered.contains(name)) request.push_back(name);
     }
-    if (m_sasl.mechanism != SaslMechanism::None) {
+    if (!m_sasl.candidates.empty()) {
         const auto sasl = m_offered.find("sasl");
         if (sasl == m_offered.end()) {
             ShowNotice(out, settings::FormatUiMessage(settings::UiMessage::SaslNotOffered));
-        } else if (!MechanismOffered(sasl->second, m_sasl.mechanism)) {
-            ShowNotice(out, SaslReplyNotice(908, ToUtf16(sasl->second), m_sasl.mechanism));
         } else {
+            // Asked for even when no listed mechanism suits us: the server learns that we would
+            // log in, and the user learns why we did not.
+            m_sasl.mechanism = Pick(sasl->second);
+            if (m_sasl.mechanism == SaslMechanism::None) ShowNotice(out, UnusableNotice(m_sasl));
             request.emplace_back("sasl");
         }
     }
@@ -211,9 +257,39 @@ std::vector<std::string> CapRequestLines(const std::vector<std::string>& names)
 void CapNegotiation::Request(const std::vector<std::string>& names, CapStep& out)
 {
     for (std::string& line : CapRequestLines(names)) {
+        m_requests[line.substr(kRequest.size())] = Tokens(ToUtf16(std::string_view(line).substr(kRequest.size())));
         Send(out, std::move(line));
         ++m_pendingRequests;
     }
+}
+
+// A refused REQ is refused whole: one capability the server will not give takes the others of
+// its line along. They are asked for again without the refused ones, and a line the server
+// refused whole is asked for again name by name; a name refused on its own stays refused.
+void CapNegotiation::OnNak(const std::vector<std::string>& names, CapStep& out)
+{
+    const auto request = std::find_if(m_requests.begin(), m_requests.end(), [&](const auto& entry) {
+        return std::all_of(names.begin(), names.end(), [&](const std::string& name) {
+            return std::find(entry.second.begin(), entry.second.end(), name) != entry.second.end();
+        });
+    });
+    m_pendingRequests = std::max(0, m_pendingRequests - 1);
+    std::vector<std::string> asked = request != m_requests.end() ? request->second : names;
+    if (request != m_requests.end()) m_requests.erase(request);
+    if (asked.size() == 1) m_refused.insert(asked.front());
+    std::vector<std::string> again;
+    for (const std::string& name : asked) {
+        const bool named = std::find(names.begin(), names.end(), name) != names.end();
+        if (!named && !m_refused.contains(name)) again.push_back(name);
+    }
+    if (!again.empty()) {
+        Request(again, out);
+    } else if (asked.size() > 1) {
+        for (const std::string& name : asked) {
+            if (!m_refused.contains(name)) Request({name}, out);
+        }
+    }
+    AfterReplies(out);
 }
 
 void CapNegotiation::OnAck(const std::vector<std::string>& names, CapStep& out)
@@ -230,6 +306,7 @@ void CapNegotiation::OnAck(const std::vector<std::string>& names, CapStep& out)
             out.capabilitiesChanged = true;
         }
     }
+    m_requests.erase(ToUtf8(Joined(names)));
     m_pendingRequests = std::max(0, m_pendingRequests - 1);
     AfterReplies(out);
 }
@@ -241,6 +318,7 @@ void CapNegotiation::AfterReplies(CapStep& out)
     if (m_sasl.mechanism != SaslMechanism::None &&
         std::find(m_enabled.begin(), m_enabled.end(), "sasl") != m_enabled.end()) {
         m_state = State::Authenticating;
+        m_step = 0;
         Send(out, "AUTHENTICATE " + std::string(MechanismName(m_sasl.mechanism)));
         return;
     }
@@ -252,6 +330,7 @@ void CapNegotiation::OnNew(const std::vector<std::string>& names, CapStep& out)
     std::vector<std::string> request;
     for (const std::string& field : names) {
         std::string name = Offer(field);
+        if (name == "sts") out.sts = m_offered[name];
         // Logging in again while connected is not done: sasl is asked for at registration only.
         const bool enabled = std::find(m_enabled.begin(), m_enabled.end(), name) != m_enabled.end();
         if (Wanted(name) && !enabled) request.push_back(std::move(name));
@@ -278,24 +357,95 @@ void CapNegotiation::OnDel(const std::vector<std::string>& names, CapStep& out)
     }
 }
 
-// The server's "AUTHENTICATE +" asks for our answer: EXTERNAL answers empty ("+"), the
-// certificate is the credential; PLAIN sends the encoded login, which is never shown.
+// The server's AUTHENTICATE lines carry its part of the login in base64 ("+" is empty), in
+// pieces of 400 characters when longer. Each complete message gets our answer, which is never
+// shown: EXTERNAL answers empty (the certificate is the credential), PLAIN with the login, SCRAM
+// and the challenge login step by step.
 void CapNegotiation::OnAuthenticate(const Message& message, CapStep& out)
 {
-    const bool ready = message.Param(0) == u"+"sv;
-    out.show.push_back(std::u16string(kBlue) + u" \u2190 AUTHENTICATE: " + (ready ? u"+" : u"*"));
-    if (m_state != State::Authenticating || !ready) return;
-    if (m_sasl.mechanism == SaslMechanism::External) {
+    const std::u16string& argument = message.Param(0);
+    const bool plus = argument == u"+"sv;
+    out.show.push_back(std::u16string(kBlue) + u" \u2190 AUTHENTICATE: " + (plus ? u"+" : u"*"));
+    if (m_state != State::Authenticating || m_aborted) return;
+    if (!plus) {
+        m_incoming += ToUtf8(argument);
+        if (m_incoming.size() > kMaxServerMessage) return Abort(settings::FormatUiMessage(settings::UiMessage::SaslFailed), out);
+        if (argument.size() == kAuthenticatePiece) return;  // more follows
+    }
+    std::optional<std::string> payload = std::string();
+    if (!m_incoming.empty()) payload = Base64Decode(m_incoming);
+    m_incoming.clear();
+    if (!payload) return Abort(settings::FormatUiMessage(settings::UiMessage::SaslFailed), out);
+    Answer(*payload, out);
+    ++m_step;
+}
+
+void CapNegotiation::Answer(std::string_view payload, CapStep& out)
+{
+    const auto sendHidden = [&out](std::vector<std::string> lines) {
+        bool first = true;
+        for (std::string& line : lines) {
+            // One shown line for the whole answer, which only says that it went.
+            if (first) Send(out, std::move(line), u"*");
+            else out.send.push_back(std::move(line));
+            first = false;
+        }
+    };
+    switch (m_sasl.mechanism) {
+    case SaslMechanism::External:
+        if (m_step == 0) Send(out, "AUTHENTICATE +");
+        break;
+    case SaslMechanism::Plain:
+        if (m_step == 0) sendHidden(PlainAuthenticateLines(m_sasl.account, m_sasl.password));
+        break;
+    case SaslMechanism::ScramSha256:
+        AnswerScram(std::string(payload), out);
+        break;
+    case SaslMechanism::EcdsaChallenge:
+        if (m_step == 0) {
+            sendHidden(AuthenticateLines(m_sasl.account));
+        } else if (m_step == 1) {
+            const auto signature = m_sasl.signChallenge ? m_sasl.signChallenge(payload) : std::nullopt;
+            if (!signature) return Abort(settings::FormatUiMessage(settings::UiMessage::SaslFailed), out);
+            sendHidden(AuthenticateLines(*signature));
+        }
+        break;
+    case SaslMechanism::None:
+        break;
+    }
+}
+
+void CapNegotiation::AnswerScram(const std::string& payload, CapStep& out)
+{
+    const std::u16string untrusted = settings::FormatUiMessage(settings::UiMessage::SaslServerNotVerified);
+    if (m_step == 0) {
+        m_scram.emplace(m_sasl.account, m_sasl.password, m_sasl.scramNonce);
+        for (std::string& line : AuthenticateLines(m_scram->ClientFirst())) Send(out, std::move(line), u"*");
+    } else if (m_step == 1) {
+        const auto final = m_scram->ClientFinal(payload);
+        if (!final) return Abort(untrusted, out);
+        bool first = true;
+        for (std::string& line : AuthenticateLines(*final)) {
+            if (first) Send(out, std::move(line), u"*");
+            else out.send.push_back(std::move(line));
+            first = false;
+        }
+    } else if (m_step == 2) {
+        if (!m_scram->Verify(payload)) return Abort(untrusted, out);
+        m_serverVerified = true;
         Send(out, "AUTHENTICATE +");
-        return;
     }
-    bool first = true;
-    for (std::string& line : PlainAuthenticateLines(m_sasl.account, m_sasl.password)) {
-        // One shown line for the whole answer, which only says that it went.
-        if (first) Send(out, std::move(line), u"*");
-        else out.send.push_back(std::move(line));
-        first = false;
-    }
+}
+
+// We end a login the server cannot complete honestly: "AUTHENTICATE *", the reason, and the
+// exchange ends without waiting for the server's reply to the abort.
+void CapNegotiation::Abort(std::u16string notice, CapStep& out)
+{
+    Send(out, "AUTHENTICATE *");
+    ShowNotice(out, std::move(notice));
+    m_loginFailed = true;
+    m_aborted = true;
+    End(out);
 }
 
 // 900 names the account; 903 ends the login; the failures say why, and registration goes on
@@ -310,6 +460,10 @@ void CapNegotiation::OnSaslReply(const Message& message, CapStep& out)
         out.show.push_back(std::u16string(kBlue) + notice);
         return;
     }
+    if (numeric == 903 && m_sasl.mechanism == SaslMechanism::ScramSha256 && !m_serverVerified) {
+        // The server says we are in without having proved that it knows the password.
+        notice = settings::FormatUiMessage(settings::UiMessage::SaslServerNotVerified);
+    }
     if (notice.empty() && numeric != 903) return;
     // A failure that follows the one that ended the login (908 is often followed by 904) would
     // only blame the password wrongly.
@@ -317,6 +471,15 @@ void CapNegotiation::OnSaslReply(const Message& message, CapStep& out)
     m_loginFailed = !notice.empty();
     ShowNotice(out, std::move(notice));
     if (m_state == State::Authenticating) End(out);
+}
+
+SaslMechanism CapNegotiation::Pick(std::string_view list) const
+{
+    for (const SaslMechanism candidate : m_sasl.candidates) {
+        const bool ready = candidate != SaslMechanism::EcdsaChallenge || m_sasl.signChallenge;
+        if (ready && MechanismUsable(list, candidate)) return candidate;
+    }
+    return SaslMechanism::None;
 }
 
 void CapNegotiation::End(CapStep& out)

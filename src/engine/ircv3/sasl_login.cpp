@@ -31,21 +31,26 @@ SaslChoice ChooseSasl(const SaslSettings& settings, bool tls, bool hasCertificat
 {
     using settings::UiMessage;
     SaslChoice choice;
-    if (settings.external && tls && hasCertificate) {
-        choice.mechanism = SaslMechanism::External;
-        return choice;
+    const bool password = !settings.account.empty() && !settings.password.empty();
+    if (settings.external && hasCertificate && tls) choice.candidates.push_back(SaslMechanism::External);
+    if (settings.external && hasCertificate && !settings.account.empty()) {
+        choice.candidates.push_back(SaslMechanism::EcdsaChallenge);
     }
-    if (!settings.account.empty() && !settings.password.empty()) {
+    if (password) {
+        choice.candidates.push_back(SaslMechanism::ScramSha256);
         if (tls || settings.plainInClear) {
-            choice.mechanism = SaslMechanism::Plain;
-            choice.account = ToUtf8(settings.account);
-            choice.password = ToUtf8(settings.password);
+            choice.candidates.push_back(SaslMechanism::Plain);
         } else {
-            choice.notice = settings::FormatUiMessage(UiMessage::SaslPlainNeedsTls);
+            choice.unusedNotice = settings::FormatUiMessage(UiMessage::SaslPlainNeedsTls);
         }
-        return choice;
     }
-    if (settings.external) choice.notice = settings::FormatUiMessage(UiMessage::SaslExternalNeedsCertificate);
+    if (!settings.account.empty()) choice.account = ToUtf8(settings.account);
+    if (password) choice.password = ToUtf8(settings.password);
+    if (settings.external && !(hasCertificate && tls)) {
+        const std::u16string why = settings::FormatUiMessage(UiMessage::SaslExternalNeedsCertificate);
+        if (choice.candidates.empty()) choice.notice = why;
+        else if (choice.unusedNotice.empty()) choice.unusedNotice = why;
+    }
     return choice;
 }
 
@@ -56,6 +61,10 @@ std::string_view MechanismName(SaslMechanism mechanism)
         return "PLAIN";
     case SaslMechanism::External:
         return "EXTERNAL";
+    case SaslMechanism::ScramSha256:
+        return "SCRAM-SHA-256";
+    case SaslMechanism::EcdsaChallenge:
+        return "ECDSA-NIST256P-CHALLENGE";
     case SaslMechanism::None:
         break;
     }
@@ -74,10 +83,21 @@ bool MechanismOffered(std::string_view list, SaslMechanism mechanism)
     return false;
 }
 
+bool MechanismUsable(std::string_view list, SaslMechanism mechanism)
+{
+    const bool older = mechanism == SaslMechanism::Plain || mechanism == SaslMechanism::External;
+    return (older || !list.empty()) && MechanismOffered(list, mechanism);
+}
+
 std::vector<std::string> PlainAuthenticateLines(std::string_view account, std::string_view password)
 {
     std::string payload;
     payload.append(account).append(1, '\0').append(account).append(1, '\0').append(password);
+    return AuthenticateLines(payload);
+}
+
+std::vector<std::string> AuthenticateLines(std::string_view payload)
+{
     const std::string encoded = Base64(payload);
     std::vector<std::string> lines;
     for (std::size_t at = 0; at < encoded.size(); at += kChunk) {

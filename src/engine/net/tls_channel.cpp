@@ -202,6 +202,12 @@ int TlsChannel::Receive(TlsWire& wire, char* buffer, int capacity)
     }
 }
 
+bool TlsChannel::HasBufferedInput()
+{
+    std::lock_guard lock(m_sslLock);
+    return m_ssl && (SSL_pending(m_ssl.get()) > 0 || BIO_ctrl_pending(m_incoming) > 0);
+}
+
 void TlsChannel::Shutdown(TlsWire& wire)
 {
     {

@@ -64,6 +64,8 @@ public:
     // Delivers decrypted bytes (at most capacity), reading the wire only when OpenSSL holds no
     // complete record: the count delivered, 0 when the peer closed, -1 on an error.
     int Receive(TlsWire& wire, char* buffer, int capacity);
+    // Bytes already taken from the wire that a Receive returns without reading it again.
+    bool HasBufferedInput();
     // Sends the close notification when the connection is established and still writable.
     // Later Send and Receive calls fail.
     void Shutdown(TlsWire& wire);

@@ -64,6 +64,9 @@ public:
     // Waits until bytes can be read: 1 readable (or closed by the peer), 0 after timeoutMs
     // (negative waits without limit), -1 on error or after Close.
     int WaitReadable(int timeoutMs) const;
+    // Waits like WaitReadable, but returns 1 at once when TLS holds received bytes that the
+    // next Receive returns without the socket becoming readable again.
+    int WaitForInput(int timeoutMs) const;
     // Waits until another descriptor (a helper connection of this one) is ready for the poll
     // events: 1 ready, 0 after timeoutMs, -1 on error or when this socket is closed, which ends
     // the wait at once.

@@ -96,6 +96,12 @@ int XSOCKET::TlsReceive(char* buffer, int capacity)
     return tls->Receive(wire, buffer, capacity);
 }
 
+int XSOCKET::WaitForInput(int timeoutMs) const
+{
+    if (tlsOn && tlsReady && tls && tls->HasBufferedInput()) return 1;
+    return WaitReadable(timeoutMs);
+}
+
 void XSOCKET::TlsShutdown()
 {
     // The channel itself is released with the last copy of this socket, after every call on it

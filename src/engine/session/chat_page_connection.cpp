@@ -1,12 +1,14 @@
 // ChatPageModel: connecting, registration, the end of a connection, closing, received lines.
 #include "engine/session/chat_page_model.h"
 
-#include "settings/ui_messages.h"
-
+#include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <utility>
 
+#include "engine/ircv3/sts_policy.h"
 #include "engine/net/persistent_certificate.h"
+#include "engine/protocol/utf_text.h"
 #include "engine/net/xsocket.h"
 #include "engine/session/chat_page_control.h"
 #include "engine/session/inbound_handling.h"
@@ -20,6 +22,15 @@
 #include "settings/ui_messages.h"
 
 namespace parlix::engine {
+
+namespace {
+
+std::int64_t UnixSeconds()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
 
 int ChatPageModel::State() const
 {
@@ -97,11 +108,19 @@ void ChatPageModel::StartConnection(bool automatic)
     start.host = m_session->host;
     start.port = m_session->port;
     start.useTls = m_session->useTls;
+    // A host that asked to be reached over TLS only is never reached in clear while it says so.
+    if (const auto port = start.useTls ? std::nullopt : SharedStsPolicies().TlsPortFor(ToUtf8(start.host), UnixSeconds())) {
+        start.useTls = true;
+        start.port = *port;
+        AddLine(nullptr, u"\x03" u"12" + settings::FormatUiMessage(settings::UiMessage::StsPolicyApplies,
+                                                                   {ToUtf16(std::to_string(*port))}));
+    }
     start.password = m_session->password;
     start.saslAccount = m_session->saslAccount;
     start.saslPassword = m_session->saslPassword;
     start.saslExternal = m_session->saslExternal;
     start.saslPlainInClear = m_session->saslPlainInClear;
+    start.proxy = m_session->proxy;
     start.clientCertificate = RecordCertificate();
     m_sessionThread = std::thread(SessionThread, std::ref(*this), std::move(start));
     FocusInput();
@@ -155,7 +174,11 @@ void ChatPageModel::ConnectionEnded()
     m_backoff.Ended();
     // A failed automatic attempt plans the next one; a first connect that fails does not.
     const bool drop = wasRegistered || m_automaticAttempt;
-    if (m_session && m_session->reconnectOnDrop && drop && !quitAsked && !IsClosing()) PlanReconnect();
+    if (std::exchange(m_reconnectAtOnce, false) && !IsClosing()) {
+        StartConnection(m_automaticAttempt);
+    } else if (m_session && m_session->reconnectOnDrop && drop && !quitAsked && !IsClosing()) {
+        PlanReconnect();
+    }
     ShowProgress();
 }
 
@@ -178,6 +201,11 @@ void ChatPageModel::MarkWindowsDisconnected()
     }
     RaisePropertyChanged("Names");
     RaisePropertyChanged("WindowList");
+}
+
+void ChatPageModel::ReconnectAtOnce()
+{
+    PostToUi([this] { m_reconnectAtOnce = true; });
 }
 
 void ChatPageModel::ForgetHistoryFetches()

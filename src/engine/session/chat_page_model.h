@@ -168,6 +168,9 @@ public:
     // The end of a connection: closes and drops it and its outgoing queue (lines still waiting
     // are dropped), resets registration, joins the thread. Any thread (posts itself).
     void ConnectionEnded();
+    // Session thread: the connection ends to be made again at once (the server asked for TLS);
+    // the next connection follows the host's policy.
+    void ReconnectAtOnce();
     // Closes the session for good: sends QUIT behind the lines still waiting and waits at most
     // kQuitWait for them to be written, then closes the connection, joins the thread, drops the
     // connection and its queue, removes the session from the session list and calls the
@@ -249,6 +252,7 @@ private:
     ReconnectBackoff m_backoff;
     std::optional<std::chrono::steady_clock::time_point> m_reconnectAt;
     bool m_automaticAttempt = false;
+    bool m_reconnectAtOnce = false;  // UI thread
     int m_shownCountdown = 0;
     std::size_t m_shownWaiting = 0;
     std::size_t m_sendBurst = 0;

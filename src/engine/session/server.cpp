@@ -33,6 +33,7 @@ std::shared_ptr<SERVER> SERVER::CopyRecord() const
     copy->saslPlainInClear = saslPlainInClear;
     copy->certificateFile = certificateFile;
     copy->reconnectOnDrop = reconnectOnDrop;
+    copy->proxy = proxy;
     copy->group = group;
     copy->displayName = displayName;
     copy->addresses = addresses;

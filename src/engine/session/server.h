@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/ircv3/chat_history.h"
+#include "engine/net/proxy_connect.h"
 #include "engine/model/irc_window.h"
 #include "engine/protocol/nick.h"
 #include "engine/protocol/server_support.h"
@@ -64,6 +65,8 @@ public:
     bool saslPlainInClear = false;
     std::u16string certificateFile;
     bool reconnectOnDrop = false;
+    // The proxy its connections go through (kind None: straight to the server).
+    Proxy proxy;
     // The stored record is selected in the servers page's list; unused by sessions.
     bool Selected = false;
 

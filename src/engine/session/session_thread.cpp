@@ -3,10 +3,12 @@
 
 #include <netinet/in.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
-#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -17,6 +19,8 @@
 
 #include "engine/ircv3/cap_negotiation.h"
 #include "engine/ircv3/chat_history.h"
+#include "engine/ircv3/sts_policy.h"
+#include "engine/net/challenge_signature.h"
 #include "engine/net/xsocket.h"
 #include "engine/protocol/line_cutter.h"
 #include "engine/protocol/parse_line.h"
@@ -54,7 +58,7 @@ bool ConnectWith(ChatPageModel& page, XSOCKET& socket, int family, const std::st
 
 // error takes the system's reason when both families failed: the IPv6 attempt's, unless only
 // the IPv4 one got as far as a reason (an IPv4-only host on a system without IPv6 sockets).
-bool Connect(ChatPageModel& page, XSOCKET& socket, const std::string& host, int port, int& error)
+bool ConnectDirectly(ChatPageModel& page, XSOCKET& socket, const std::string& host, int port, int& error)
 {
     error = 0;
     if (ConnectWith(page, socket, AF_INET6, host, port)) return true;
@@ -73,6 +77,48 @@ void TellFailure(ChatPageModel& page, const std::u16string& reason, const std::u
     page.AddLine(nullptr, u"\x03" u"04" + reason);  // colour 4: red
     if (!detail.empty()) page.AddLine(nullptr, u"\x03" u"04" + detail);
     page.PostToUi([&page, reason] { page.SetConnectionProblem(reason); });
+}
+
+// Why a connection through the proxy failed, in the user's words.
+std::u16string ProxyFailure(const Proxy& proxy, const ProxyResult& result)
+{
+    using settings::UiMessage;
+    const std::u16string where = ToUtf16(proxy.host) + u":" + ToUtf16(std::to_string(proxy.port));
+    const std::u16string detail = ToUtf16(result.detail);
+    const auto message = [&] {
+        switch (result.outcome) {
+        case ProxyOutcome::LoginRefused: return UiMessage::ProxyLoginRefused;
+        case ProxyOutcome::TargetRefused: return UiMessage::ProxyTargetRefused;
+        case ProxyOutcome::TimedOut: return UiMessage::ProxyTimedOut;
+        case ProxyOutcome::NotUsable: return UiMessage::ProxyNotUsable;
+        case ProxyOutcome::BadAnswer:
+        case ProxyOutcome::Connected: break;
+        }
+        return UiMessage::ProxyBadAnswer;
+    }();
+    return u"\x03" u"04" + settings::FormatUiMessage(message, {where, detail});
+}
+
+// Straight to the server, or to the proxy and from there to the server (the proxy looks the
+// server's name up: nothing here resolves it). error takes the reason of a direct connection
+// that failed; a proxy's failure is told here and leaves it 0.
+bool Connect(ChatPageModel& page, XSOCKET& socket, const std::string& host, int port, const Proxy& proxy, int& error)
+{
+    error = 0;
+    if (proxy.kind == ProxyKind::None) return ConnectDirectly(page, socket, host, port, error);
+    int proxyError = 0;
+    if (!ConnectDirectly(page, socket, proxy.host, proxy.port, proxyError)) {
+        if (!page.IsClosing()) {
+            page.AddLine(nullptr, u"\x03" u"04" + settings::FormatUiMessage(settings::UiMessage::ProxyUnreachable,
+                                                                          {ToUtf16(proxy.host) + u":" +
+                                                                           ToUtf16(std::to_string(proxy.port))}));
+        }
+        return false;
+    }
+    const ProxyResult result = ProxyHandshake(socket, proxy, host, static_cast<std::uint16_t>(port));
+    if (result.outcome == ProxyOutcome::Connected) return true;
+    page.AddLine(nullptr, ProxyFailure(proxy, result));
+    return false;
 }
 
 void PostRegistrationState(ChatPageModel& page, int state)
@@ -128,7 +174,35 @@ void ApplyCapStep(ChatPageModel& page, OutgoingQueue& queue, const CapNegotiatio
 struct ConnectionState {
     CapNegotiation negotiation;
     HistoryLineFilter history;
+    std::string host;
+    int port = 0;
+    bool tls = false;
+    // A plain connection whose server asked for TLS (sts): it ends, and the page reconnects.
+    std::optional<int> upgradePort;
 };
+
+std::int64_t UnixNow()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// The server's strict transport security value. Over TLS it says how long the host is to be
+// reached over TLS only; over a plain connection with a usable port it asks us to go there at
+// once, before registration goes on (true: this connection ends).
+bool FollowSts(ChatPageModel& page, ConnectionState& state, const std::string& sts)
+{
+    const StsValue value = ParseStsValue(sts);
+    if (state.tls) {
+        if (value.duration) SharedStsPolicies().Renew(state.host, state.port, *value.duration, UnixNow());
+        return false;
+    }
+    if (!value.port) return false;
+    SharedStsPolicies().Upgrade(state.host, *value.port);
+    state.upgradePort = value.port;
+    page.AddLine(nullptr, std::u16string(kBlue) + settings::FormatUiMessage(settings::UiMessage::StsUpgrading,
+                                                                            {ToUtf16(std::to_string(*value.port))}));
+    return true;
+}
 
 // One received line on this thread: the trigger check, the parse, PING answered at once (so a
 // busy UI thread never lets the server time the connection out) and the capability exchange
@@ -142,6 +216,7 @@ void TakeLine(ChatPageModel& page, OutgoingQueue& queue, ConnectionState& state,
     // Triggers, PONG and the lines handlers show see the line without its tags, as a server
     // without message tags sends it; the parsed message keeps the tags. Old messages from the
     // server's history trigger nothing.
+    if (state.upgradePort) return;  // the rest of the read belongs to a connection being left
     const TaggedLine tagged = SplitTags(line);
     const std::string_view untagged = tagged.rest;
     if (SessionHooks* hooks = page.Hooks(); hooks && !state.history.IsHistory(tagged.tags, untagged)) {
@@ -159,6 +234,8 @@ void TakeLine(ChatPageModel& page, OutgoingQueue& queue, ConnectionState& state,
     if (CapStep step; state.negotiation.Take(message, step)) {
         // Its lines are shown after those received before it.
         handOver();
+        // Nothing more goes out on a connection the server asked us to leave for TLS.
+        if (step.sts && FollowSts(page, state, *step.sts)) return;
         ApplyCapStep(page, queue, state.negotiation, step);
         return;
     }
@@ -277,6 +354,16 @@ void ReceiveLoop(ChatPageModel& page, XSOCKET& socket, OutgoingQueue& queue, Con
     const auto pool = std::make_shared<BatchPool>();
     for (;;) {
         pool->WaitForRoom([&page] { return page.IsClosing(); });
+        if (const auto deadline = state.negotiation.Deadline()) {
+            // Registration waits for the server's next answer, but not for ever.
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+            if (socket.WaitForInput(static_cast<int>(std::max<std::int64_t>(left.count(), 0))) == 0) {
+                CapStep step;
+                state.negotiation.Expire(step);
+                ApplyCapStep(page, queue, state.negotiation, step);
+                continue;
+            }
+        }
         const int received = socket.Receive(buffer.data(), kReadSize);
         if (received <= 0) return;
         const auto bytes = static_cast<std::size_t>(received);
@@ -290,11 +377,15 @@ void ReceiveLoop(ChatPageModel& page, XSOCKET& socket, OutgoingQueue& queue, Con
         };
         cutter.Feed(std::string_view(buffer.data(), bytes),
                     [&](std::string_view line) { TakeLine(page, queue, state, line, batch, handOver); });
-        if (batch->Empty()) {
+        if (!batch->Empty()) {
+            DeliverBatch(page, pool, std::move(batch));
+        } else {
             pool->Give(std::move(batch));
-            continue;
         }
-        DeliverBatch(page, pool, std::move(batch));
+        if (state.upgradePort) {
+            page.ReconnectAtOnce();
+            return;
+        }
     }
 }
 
@@ -314,7 +405,7 @@ void SessionThread(ChatPageModel& page, SessionStart start)
     std::optional<OutgoingWriter> writer;
     const std::u16string hostPort = start.host + u":" + ToUtf16(std::to_string(start.port));
     int connectError = 0;
-    const bool connected = Connect(page, socket, host, start.port, connectError);
+    const bool connected = Connect(page, socket, host, start.port, start.proxy, connectError);
     if (!connected && !page.IsClosing()) TellFailure(page, ConnectFailureText(hostPort, connectError));
     if (connected) {
         PostRegistrationState(page, 1);
@@ -337,7 +428,13 @@ void SessionThread(ChatPageModel& page, SessionStart start)
         }
         if (secured) {
             const SaslSettings sasl{start.saslAccount, start.saslPassword, start.saslExternal, start.saslPlainInClear};
-            ConnectionState state{CapNegotiation(ChooseSasl(sasl, start.useTls, start.clientCertificate != nullptr)), {}};
+            SaslChoice choice = ChooseSasl(sasl, start.useTls, start.clientCertificate != nullptr);
+            if (const auto certificate = start.clientCertificate) {
+                choice.signChallenge = [certificate](std::string_view challenge) {
+                    return SignChallenge(*certificate, challenge);
+                };
+            }
+            ConnectionState state{CapNegotiation(std::move(choice)), {}, host, start.port, start.useTls, {}};
             CapStep step;
             state.negotiation.Start(step);
             ApplyCapStep(page, *start.outgoing, state.negotiation, step);

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/net/proxy_connect.h"
+
 namespace parlix::engine {
 
 class ChatPageModel;
@@ -31,6 +33,8 @@ struct SessionStart {
     std::u16string saslPassword;
     bool saslExternal = false;
     bool saslPlainInClear = false;
+    // Through this proxy, which looks the host up itself (kind None: a direct connection).
+    Proxy proxy;
     // The certificate presented to a TLS server; null: a new one for this connection.
     std::shared_ptr<const TlsClientCertificate> clientCertificate;
 };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,9 @@
 
 namespace parlix::engine {
 namespace {
+
+using settings::FormatUiMessage;
+using settings::UiMessage;
 
 struct Exchange {
     std::string received;           // one line from the server
@@ -66,11 +70,19 @@ INSTANTIATE_TEST_SUITE_P(
                          {":s CAP * LS :server-time unknown-thing", {"CAP REQ :multi-prefix server-time"}},
                          {":s CAP amy ACK :multi-prefix server-time", {"CAP END"}}},
                         {"multi-prefix", "server-time"}},
-        NegotiationCase{"RefusedRequestGoesOnWithout",
+        NegotiationCase{"RefusedLineIsAskedForAgainNameByName",
                         SaslMechanism::None,
                         {{":s CAP * LS :multi-prefix chghost", {"CAP REQ :multi-prefix chghost"}},
-                         {":s CAP * NAK :multi-prefix chghost", {"CAP END"}}},
-                        {}},
+                         {":s CAP * NAK :multi-prefix chghost", {"CAP REQ :multi-prefix", "CAP REQ :chghost"}},
+                         {":s CAP * NAK :multi-prefix", {}},
+                         {":s CAP * ACK :chghost", {"CAP END"}}},
+                        {"chghost"}},
+        NegotiationCase{"NamesTheServerRefusedAreLeftOut",
+                        SaslMechanism::None,
+                        {{":s CAP * LS :multi-prefix chghost batch", {"CAP REQ :multi-prefix chghost batch"}},
+                         {":s CAP * NAK :chghost", {"CAP REQ :multi-prefix batch"}},
+                         {":s CAP * ACK :multi-prefix batch", {"CAP END"}}},
+                        {"multi-prefix", "batch"}},
         NegotiationCase{"NothingInCommonEndsAtOnce",
                         SaslMechanism::None,
                         {{":s CAP * LS :echo-message", {"CAP END"}}},
@@ -102,11 +114,11 @@ INSTANTIATE_TEST_SUITE_P(
                          {"AUTHENTICATE +", {"AUTHENTICATE +"}},
                          {":s 903 amy :SASL authentication successful", {"CAP END"}}},
                         {"sasl"}},
-        NegotiationCase{"MechanismMissingFromTheCapValueIsNotAskedFor",
+        NegotiationCase{"MechanismMissingFromTheCapValueIsAskedForButNotUsed",
                         SaslMechanism::Plain,
-                        {{":s CAP * LS :sasl=EXTERNAL multi-prefix", {"CAP REQ :multi-prefix"}},
-                         {":s CAP amy ACK :multi-prefix", {"CAP END"}}},
-                        {"multi-prefix"}},
+                        {{":s CAP * LS :sasl=EXTERNAL multi-prefix", {"CAP REQ :multi-prefix sasl"}},
+                         {":s CAP amy ACK :multi-prefix sasl", {"CAP END"}}},
+                        {"multi-prefix", "sasl"}},
         NegotiationCase{"MechanismListReplyWithoutOursEnds",
                         SaslMechanism::Plain,
                         {{":s CAP * LS :sasl", {"CAP REQ :sasl"}},
@@ -115,6 +127,144 @@ INSTANTIATE_TEST_SUITE_P(
                          {":s 904 amy :SASL authentication failed", {}}},
                         {"sasl"}}),
     [](const auto& info) { return info.param.name; });
+
+// The newer logins step by step: each server message gets its answer, and a server that cannot
+// prove that it knows the password is not trusted.
+struct LoginStep {
+    std::string received;
+    std::vector<std::string> sent;
+};
+
+struct LoginCase {
+    const char* name;
+    std::vector<SaslMechanism> candidates;
+    std::vector<LoginStep> steps;
+    std::u16string told;  // shown in red at some step; empty: nothing
+};
+
+class NewerLoginTest : public testing::TestWithParam<LoginCase> {};
+
+TEST_P(NewerLoginTest, AnswersEveryStepOrEndsTheLogin)
+{
+    const LoginCase& c = GetParam();
+    SaslChoice choice;
+    choice.candidates = c.candidates;
+    choice.account = "user";
+    choice.password = "pencil";
+    choice.scramNonce = "rOprNGfwEbeRWgbNEkqO";
+    choice.signChallenge = [](std::string_view challenge) { return "signed:" + std::string(challenge); };
+    CapNegotiation negotiation(choice);
+    CapStep start;
+    negotiation.Start(start);
+    std::u16string told;
+    for (const LoginStep& step : c.steps) {
+        SCOPED_TRACE(step.received);
+        CapStep out;
+        negotiation.Take(ParseLine(step.received), out);
+        EXPECT_EQ(out.send, step.sent);
+        for (const std::u16string& shown : out.show) {
+            if (shown.starts_with(u"\x03" u"04")) told += shown.substr(3);
+            EXPECT_EQ(shown.find(u"pencil"), std::u16string::npos);
+        }
+    }
+    EXPECT_EQ(told, c.told);
+}
+
+// RFC 7677's exchange in base64, as it travels in AUTHENTICATE lines.
+const std::string kClientFirst = "AUTHENTICATE biwsbj11c2VyLHI9ck9wck5HZndFYmVSV2diTkVrcU8=";
+const std::string kServerFirst =
+    "AUTHENTICATE cj1yT3ByTkdmd0ViZVJXZ2JORWtxTyVodllEcFdVYTJSYVRDQWZ1eEZJbGopaE5sRiRrMCxzPVcyMlphSjBTTlk3c29Fc1VFamI2Z1E9PSxpPTQwOTY=";
+const std::string kClientFinal =
+    "AUTHENTICATE Yz1iaXdzLHI9ck9wck5HZndFYmVSV2diTkVrcU8laHZZRHBXVWEyUmFUQ0FmdXhGSWxqKWhObEYkazAscD1kSHpiWmFwV0lrNGpVaE4rVXRlOXl0YWc5empmTUhnc3FtbWl6N0FuZFZRPQ==";
+const std::string kServerFinal = "AUTHENTICATE dj02cnJpVFJCaTIzV3BSUi93dHVwK21NaFVaVW4vZEI1bkxUSlJzamw5NUc0PQ==";
+const std::string kWrongFinal = "AUTHENTICATE dj03cnJpVFJCaTIzV3BSUi93dHVwK21NaFVaVW4vZEI1bkxUSlJzamw5NUc0PQ==";
+
+INSTANTIATE_TEST_SUITE_P(
+    Logins, NewerLoginTest,
+    testing::Values(
+        LoginCase{"ScramWhenListed",
+                  {SaslMechanism::ScramSha256, SaslMechanism::Plain},
+                  {{":s CAP * LS :sasl=PLAIN,SCRAM-SHA-256", {"CAP REQ :sasl"}},
+                   {":s CAP * ACK :sasl", {"AUTHENTICATE SCRAM-SHA-256"}},
+                   {"AUTHENTICATE +", {kClientFirst}},
+                   {kServerFirst, {kClientFinal}},
+                   {kServerFinal, {"AUTHENTICATE +"}},
+                   {":s 903 user :SASL authentication successful", {"CAP END"}}},
+                  u""},
+        LoginCase{"PlainWhenScramIsNotListed",
+                  {SaslMechanism::ScramSha256, SaslMechanism::Plain},
+                  {{":s CAP * LS :sasl", {"CAP REQ :sasl"}}, {":s CAP * ACK :sasl", {"AUTHENTICATE PLAIN"}}},
+                  u""},
+        LoginCase{"WrongServerSignatureEndsTheLogin",
+                  {SaslMechanism::ScramSha256},
+                  {{":s CAP * LS :sasl=SCRAM-SHA-256", {"CAP REQ :sasl"}},
+                   {":s CAP * ACK :sasl", {"AUTHENTICATE SCRAM-SHA-256"}},
+                   {"AUTHENTICATE +", {kClientFirst}},
+                   {kServerFirst, {kClientFinal}},
+                   {kWrongFinal, {"AUTHENTICATE *", "CAP END"}},
+                   {":s 906 user :SASL authentication aborted", {}}},
+                  FormatUiMessage(UiMessage::SaslServerNotVerified)},
+        LoginCase{"SuccessWithoutServerSignatureIsNotTrusted",
+                  {SaslMechanism::ScramSha256},
+                  {{":s CAP * LS :sasl=SCRAM-SHA-256", {"CAP REQ :sasl"}},
+                   {":s CAP * ACK :sasl", {"AUTHENTICATE SCRAM-SHA-256"}},
+                   {"AUTHENTICATE +", {kClientFirst}},
+                   {kServerFirst, {kClientFinal}},
+                   {":s 903 user :SASL authentication successful", {"CAP END"}}},
+                  FormatUiMessage(UiMessage::SaslServerNotVerified)},
+        LoginCase{"ServerNonceNotExtendingOursEndsTheLogin",
+                  {SaslMechanism::ScramSha256},
+                  {{":s CAP * LS :sasl=SCRAM-SHA-256", {"CAP REQ :sasl"}},
+                   {":s CAP * ACK :sasl", {"AUTHENTICATE SCRAM-SHA-256"}},
+                   {"AUTHENTICATE +", {kClientFirst}},
+                   // "r=other,s=W22ZaJ0SNY7soEsUEjb6gQ==,i=4096"
+                   {"AUTHENTICATE cj1vdGhlcixzPVcyMlphSjBTTlk3c29Fc1VFamI2Z1E9PSxpPTQwOTY=", {"AUTHENTICATE *", "CAP END"}}},
+                  FormatUiMessage(UiMessage::SaslServerNotVerified)},
+        LoginCase{"ChallengeSignedWithTheKey",
+                  {SaslMechanism::EcdsaChallenge},
+                  {{":s CAP * LS :sasl=PLAIN,ECDSA-NIST256P-CHALLENGE", {"CAP REQ :sasl"}},
+                   {":s CAP * ACK :sasl", {"AUTHENTICATE ECDSA-NIST256P-CHALLENGE"}},
+                   {"AUTHENTICATE +", {"AUTHENTICATE dXNlcg=="}},              // "user"
+                   {"AUTHENTICATE Y2hhbGxlbmdl", {"AUTHENTICATE c2lnbmVkOmNoYWxsZW5nZQ=="}},  // "challenge" signed
+                   {":s 903 user :SASL authentication successful", {"CAP END"}}},
+                  u""},
+        LoginCase{"NewerMechanismsOnlyWhenListed",
+                  {SaslMechanism::EcdsaChallenge, SaslMechanism::ScramSha256},
+                  {{":s CAP * LS :sasl", {"CAP REQ :sasl"}}, {":s CAP * ACK :sasl", {"CAP END"}}},
+                  FormatUiMessage(UiMessage::SaslMechanismMissing, {u"ECDSA-NIST256P-CHALLENGE"})},
+        LoginCase{"MessageThatIsNotBase64EndsTheLogin",
+                  {SaslMechanism::EcdsaChallenge},
+                  {{":s CAP * LS :sasl=ECDSA-NIST256P-CHALLENGE", {"CAP REQ :sasl"}},
+                   {":s CAP * ACK :sasl", {"AUTHENTICATE ECDSA-NIST256P-CHALLENGE"}},
+                   {"AUTHENTICATE +", {"AUTHENTICATE dXNlcg=="}},
+                   {"AUTHENTICATE !!!", {"AUTHENTICATE *", "CAP END"}}},
+                  FormatUiMessage(UiMessage::SaslFailed)}),
+    [](const auto& info) { return info.param.name; });
+
+// A server that stops answering during registration does not hold it up for ever: after the
+// answer time the login is abandoned and the exchange ended.
+TEST(CapNegotiationTimeout, EndsTheExchangeWhenTheServerStopsAnswering)
+{
+    auto now = std::chrono::steady_clock::time_point{};
+    CapNegotiation negotiation(Choice(SaslMechanism::Plain), [&now] { return now; });
+    CapStep step;
+    negotiation.Start(step);
+    EXPECT_EQ(negotiation.Deadline(), now + CapNegotiation::kAnswerTime);
+    now += std::chrono::seconds(10);
+    negotiation.Take(ParseLine(":s CAP * LS :sasl"), step);
+    EXPECT_EQ(negotiation.Deadline(), now + CapNegotiation::kAnswerTime) << "each answer gives the time again";
+    negotiation.Take(ParseLine(":s CAP * ACK :sasl"), step);
+    CapStep expired;
+    negotiation.Expire(expired);
+    EXPECT_EQ(expired.send, (std::vector<std::string>{"AUTHENTICATE *", "CAP END"}));
+    std::u16string shown;
+    for (const std::u16string& line : expired.show) shown += line;
+    EXPECT_NE(shown.find(FormatUiMessage(UiMessage::CapExchangeTimedOut, {u"15"})), std::u16string::npos);
+    EXPECT_FALSE(negotiation.Deadline());
+    CapStep late;
+    negotiation.Take(ParseLine(":s 904 amy :SASL authentication failed"), late);
+    EXPECT_TRUE(late.send.empty());
+}
 
 // A server that lacks the mechanism says so (908) and then fails the login (904): the user reads
 // the reason once, not a second line blaming the password.
@@ -186,35 +336,38 @@ struct ChoiceCase {
     SaslSettings settings;
     bool tls;
     bool certificate;
-    SaslMechanism mechanism;
-    bool notice;
+    std::vector<SaslMechanism> candidates;
+    bool notice;        // said at once: nothing can be tried
+    bool unusedNotice;  // said when the server offers none of the candidates
 };
 
 class SaslChoiceTest : public testing::TestWithParam<ChoiceCase> {};
 
-TEST_P(SaslChoiceTest, PicksTheMechanismTheConnectionAllows)
+TEST_P(SaslChoiceTest, ListsTheMechanismsTheConnectionAllows)
 {
     const ChoiceCase& c = GetParam();
     const SaslChoice choice = ChooseSasl(c.settings, c.tls, c.certificate);
-    EXPECT_EQ(choice.mechanism, c.mechanism);
+    EXPECT_EQ(choice.candidates, c.candidates);
     EXPECT_EQ(!choice.notice.empty(), c.notice);
+    EXPECT_EQ(!choice.unusedNotice.empty(), c.unusedNotice);
 }
 
+using enum SaslMechanism;
 INSTANTIATE_TEST_SUITE_P(
     Settings, SaslChoiceTest,
-    testing::Values(ChoiceCase{"NothingSetUp", {}, true, true, SaslMechanism::None, false},
+    testing::Values(ChoiceCase{"NothingSetUp", {}, true, true, {}, false, false},
                     ChoiceCase{"ExternalOverTlsWithCertificate", {u"amy", u"pw", true, false}, true, true,
-                               SaslMechanism::External, false},
-                    ChoiceCase{"ExternalWithoutCertificateFallsBackToPlain", {u"amy", u"pw", true, false}, true,
-                               false, SaslMechanism::Plain, false},
-                    ChoiceCase{"ExternalWithoutTlsSaysWhy", {u"", u"", true, false}, false, true,
-                               SaslMechanism::None, true},
-                    ChoiceCase{"PlainInClearRefused", {u"amy", u"pw", false, false}, false, false,
-                               SaslMechanism::None, true},
+                               {External, EcdsaChallenge, ScramSha256, Plain}, false, false},
+                    ChoiceCase{"ExternalWithoutCertificateFallsBackToPassword", {u"amy", u"pw", true, false}, true,
+                               false, {ScramSha256, Plain}, false, true},
+                    ChoiceCase{"ExternalWithoutTlsSaysWhy", {u"", u"", true, false}, false, true, {}, true, false},
+                    ChoiceCase{"ChallengeWithoutTlsNeedsAnAccount", {u"amy", u"", true, false}, false, true,
+                               {EcdsaChallenge}, false, true},
+                    ChoiceCase{"PasswordInClearOnlyThroughScram", {u"amy", u"pw", false, false}, false, false,
+                               {ScramSha256}, false, true},
                     ChoiceCase{"PlainInClearAllowed", {u"amy", u"pw", false, true}, false, false,
-                               SaslMechanism::Plain, false},
-                    ChoiceCase{"AccountWithoutPassword", {u"amy", u"", false, false}, true, false,
-                               SaslMechanism::None, false}),
+                               {ScramSha256, Plain}, false, false},
+                    ChoiceCase{"AccountWithoutPassword", {u"amy", u"", false, false}, true, false, {}, false, false}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

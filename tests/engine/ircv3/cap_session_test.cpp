@@ -212,7 +212,9 @@ TEST_F(CapSessionTest, PasswordLoginIsNotTriedInClearUnlessAllowed)
 {
     session->saslAccount = u"amy";
     session->saslPassword = u"pw";
-    Negotiate(":s CAP * LS :sasl multi-prefix\r\n", "multi-prefix", "ACK");
+    // sasl is asked for (the server lists no mechanism, so SCRAM, which needs no TLS, is not
+    // assumed), but no password goes out.
+    Negotiate(":s CAP * LS :sasl multi-prefix\r\n", "multi-prefix sasl", "ACK");
     EXPECT_TRUE(Shows(u"\x03" u"04" + FormatUiMessage(UiMessage::SaslPlainNeedsTls))) << Shown();
 }
 
