@@ -139,6 +139,7 @@ int main(int argc, char** argv)
         const auto saveWindow = [&](const QString& name) { return Save(window, output, name); };
         allSaved &= parlix::tools::SaveChatPageShots(*chat, tail, saveWindow);
         allSaved &= parlix::tools::SaveFindBarShot(*chat, tail, saveWindow);
+        allSaved &= parlix::tools::SaveEventsShot(*chat, tail, saveWindow);
         allSaved &= parlix::tools::SaveChatbotShots(
             *chat, tail, saveWindow, [&](QWidget& widget, const QString& name) { return Save(widget, output, name); });
         // The search over every window, with the hits of the demo conversation.
