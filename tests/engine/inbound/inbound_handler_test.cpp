@@ -425,6 +425,28 @@ TEST(InboundNotifications, QuitAnnouncesNamesForEachChannelThatLostTheNick)
     EXPECT_EQ(std::count(raised.begin(), raised.end(), "Names"), 2);
 }
 
+// The server's tab is named after the network once the server says its name; a channel we
+// were kicked from stands grey in the tab bar until we are back.
+TEST(InboundWindowList, NetworkNameAndIdleWindows)
+{
+    InboundFixture f;
+    f.session->host = u"irc.example";
+    f.Feed(kJoined);
+    EXPECT_EQ(f.page.WindowList()[0].Name1, u"irc.example");
+    f.session->displayName = u"My server";
+    EXPECT_EQ(f.page.WindowList()[0].Name1, u"My server");
+    f.Feed({":srv 005 me NETWORK=Libera CHANTYPES=# :are supported by this server"});
+    EXPECT_EQ(f.page.WindowList()[0].Name1, u"Libera");
+
+    const ItemColor grey{255, 128, 128, 128};
+    f.Feed({":amy!a@h KICK #c me :out"});
+    EXPECT_EQ(f.page.WindowList()[1].ColorX(), grey);
+    f.Feed({":me!u@h JOIN #c"});
+    EXPECT_NE(f.page.WindowList()[1].ColorX(), grey);
+    f.Feed({":srv 001 me :Welcome"});
+    EXPECT_EQ(f.page.WindowList()[0].Name1, u"My server") << "a new connection names its network again";
+}
+
 TEST(InboundMessages, OwnJoinKeepsOurMaskUntilTheNextWelcome)
 {
     InboundFixture f;
