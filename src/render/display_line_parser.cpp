@@ -6,6 +6,7 @@
 #include <string>
 
 #include "render/palette.h"
+#include "render/url_spans.h"
 #include "render/utf8_decode.h"
 
 namespace parlix::render {
@@ -30,7 +31,7 @@ constexpr std::array<bool, 256> kSpecial = [] {
 // bytes wait in m_held so the whole pending text is still decoded as one piece.
 class LineParser {
 public:
-    LineParser(std::string_view bytes, int startItalic, bool dark) : m_bytes(bytes), m_dark(dark)
+    LineParser(std::string_view bytes, int startItalic, bool dark) : m_bytes(bytes), m_dark(dark), m_urls(FindUrls(bytes))
     {
         m_style.italic = startItalic == 1;
         m_style.colour = DefaultTextColour(dark);
@@ -48,9 +49,13 @@ public:
     }
 
 private:
-    std::size_t NextSpecial(std::size_t pos) const
+    // The next byte that does something: a special byte or the start of an address.
+    std::size_t NextSpecial(std::size_t pos)
     {
-        while (pos < m_bytes.size() && !kSpecial[static_cast<unsigned char>(m_bytes[pos])]) {
+        // An address that a channel token swallowed is not one any more.
+        while (m_nextUrl < m_urls.size() && m_urls[m_nextUrl].start < pos) ++m_nextUrl;
+        const std::size_t stop = m_nextUrl < m_urls.size() ? m_urls[m_nextUrl].start : m_bytes.size();
+        while (pos < stop && !kSpecial[static_cast<unsigned char>(m_bytes[pos])]) {
             ++pos;
         }
         return pos;
@@ -59,6 +64,7 @@ private:
     // Handles the byte at pos and returns where to continue.
     std::size_t Step(std::size_t pos)
     {
+        if (m_nextUrl < m_urls.size() && m_urls[m_nextUrl].start == pos) return UrlToken(m_urls[m_nextUrl++]);
         switch (m_bytes[pos]) {
         case '#':
             return ChannelToken(pos);
@@ -105,6 +111,18 @@ private:
         AppendUtf8AsUtf16(m_bytes.substr(pos, end - pos), link.run.text);
         m_out.push_back(std::move(link));
         return Resume(end);
+    }
+
+    // An address holds no control byte, so its style is the one in force where it starts; a '#'
+    // inside it is part of the address, never a channel.
+    std::size_t UrlToken(const UrlSpan& span)
+    {
+        EmitPending(span.start);
+        LineElement link{LineElementKind::UrlLink, {{}, m_style}};
+        link.run.style.colour = LinkColour(m_dark);
+        AppendUtf8AsUtf16(m_bytes.substr(span.start, span.end - span.start), link.run.text);
+        m_out.push_back(std::move(link));
+        return Resume(span.end);
     }
 
     // After 0x03: the colour number is the value of all the digits that follow, but only two of
@@ -188,6 +206,8 @@ private:
     std::size_t m_segmentStart = 0;
     std::string m_held;
     std::vector<LineElement> m_out;
+    std::vector<UrlSpan> m_urls;
+    std::size_t m_nextUrl = 0;
 };
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Turns one display line with formatting codes into styled text runs, channel links and rules.
+// Turns one display line with formatting codes into styled text runs, links and rules.
 #pragma once
 
 #include <string_view>
@@ -23,6 +23,7 @@ inline constexpr char kCodeUnderline = '\x1F';
 //   "join #a,#b now"   ->  "join ", link "#a,#b", " now" (a link runs to the next blank)
 //   "#a\r\nb"          ->  link "#a", "\r\nb" (or to the next line break)
 //   "x\x15\x02y"       ->  "x", rule, "y" weight 700
+//   "at https://a.example/p#x."  ->  "at ", address link "https://a.example/p#x", "." (no channel)
 // Pure: the same input always gives the same output. Never fails; invalid UTF-8 becomes U+FFFD.
 std::vector<LineElement> ParseDisplayLine(std::string_view bytes, int startItalic, bool dark);
 

@@ -54,6 +54,9 @@ ServerRecord ReadServerRecord(XMLK::XMLElement& entry)
     record.saslPlainInClear = Flag(entry, keys::kSaslPlainInClear);
     record.certificate = Text(entry, keys::kCertificate);
     record.reconnect = Flag(entry, keys::kReconnect);
+    record.nick = Text(entry, keys::kServerNick);
+    record.joinFavorites = Flag(entry, keys::kJoinFavorites);
+    record.connectAtStart = Flag(entry, keys::kConnectAtStart);
     return record;
 }
 
@@ -73,6 +76,9 @@ void WriteServerRecord(XMLK::XMLElement& entry, const ServerRecord& record)
     SetFlag(entry, keys::kSaslPlainInClear, record.saslPlainInClear);
     SetText(entry, keys::kCertificate, record.certificate);
     SetFlag(entry, keys::kReconnect, record.reconnect);
+    SetText(entry, keys::kServerNick, record.nick);
+    SetFlag(entry, keys::kJoinFavorites, record.joinFavorites);
+    SetFlag(entry, keys::kConnectAtStart, record.connectAtStart);
 }
 
 std::vector<ServerRecord> ReadServers()

@@ -27,6 +27,9 @@ struct ServerRecord {
     std::u16string certificate;       // "Certificate": the record's own certificate file in the
                                       // data folder; empty until it is first made
     bool reconnect = false;           // "Reconnect": reconnect when the connection drops
+    std::u16string nick;              // "Nick": the nick on this server; empty: the identity's
+    bool joinFavorites = false;       // "JoinFavorites": join favoriteChannels once registered
+    bool connectAtStart = false;      // "ConnectAtStart": connect when the program starts
 
     bool operator==(const ServerRecord&) const = default;
 };
@@ -37,7 +40,8 @@ int PortOrDefault(std::optional<int> port);
 // Reading and writing one entry element; the caller holds the settings lock (WithSettings).
 // Both touch the attributes in the order Group, Name, Address, Port, SSL, Password, Auto,
 // FavoriteChannels, SaslAccount, SaslPassword, SaslExternal, SaslPlainInClear, Certificate,
-// Reconnect, adding the missing ones in that order; present ones keep their places.
+// Reconnect, Nick, JoinFavorites, ConnectAtStart, adding the missing ones in that order; present
+// ones keep their places. A missing flag reads as off, so an older file behaves as it did.
 ServerRecord ReadServerRecord(XMLK::XMLElement& entry);
 void WriteServerRecord(XMLK::XMLElement& entry, const ServerRecord& record);
 

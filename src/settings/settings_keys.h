@@ -52,6 +52,9 @@ inline constexpr std::string_view kSaslExternal = "SaslExternal";
 inline constexpr std::string_view kSaslPlainInClear = "SaslPlainInClear";
 inline constexpr std::string_view kCertificate = "Certificate";
 inline constexpr std::string_view kReconnect = "Reconnect";
+inline constexpr std::string_view kServerNick = "Nick";                  // empty: the identity's nick
+inline constexpr std::string_view kJoinFavorites = "JoinFavorites";      // "1" joins the favourites on connect
+inline constexpr std::string_view kConnectAtStart = "ConnectAtStart";    // "1" connects when the program starts
 // Name of a server entry element.
 inline constexpr std::string_view kServerEntry = "s";
 

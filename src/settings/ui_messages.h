@@ -187,6 +187,29 @@ enum class UiMessage {
     ProxyBadAnswer,
     // %1 the proxy's address: the server's name, port or the login cannot be sent through it (%2 unused).
     ProxyNotUsable,
+    // The chat area's menu on an address: open it, copy it; on a channel: join it.
+    OpenLinkCaption,
+    CopyLinkCaption,
+    JoinChannelCaption,
+    // The servers page asks before edits would be lost: title, text (%1 the entry's name), and
+    // the button that drops them (Save and Cancel come from the string table).
+    UnsavedServerTitle,
+    UnsavedServerText,
+    DiscardCaption,
+    // The servers page: the tick under the favourite channels, the entry's own nick with its hint,
+    // and connecting the entry when the program starts.
+    JoinFavoritesCaption,
+    ServerNickCaption,
+    ServerNickPlaceholder,
+    ConnectAtStartCaption,
+    // The channel list: its columns, the filter's hint, the minimum-users box, and the count line
+    // (%1 channels shown of %2 received).
+    ChannelListChannelColumn,
+    ChannelListUsersColumn,
+    ChannelListTopicColumn,
+    ChannelListFilterPlaceholder,
+    ChannelListMinimumUsers,
+    ChannelListCount,
     // Someone left a channel: %1 the nick, %2 user@host, %3 the channel; with %4 their reason.
     PartLine,
     PartLineReason,
@@ -285,7 +308,7 @@ enum class UiMessage {
     FirstNickTitle,
     FirstNickPrompt,
 };
-inline constexpr int kUiMessageCount = 171;
+inline constexpr int kUiMessageCount = 187;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

@@ -8,6 +8,7 @@
 #include "dcc/file_peer.h"
 #include "dcc/files_list.h"
 #include "dcc/transfers.h"
+#include "engine/protocol/utf_text.h"
 #include "engine/session/server.h"
 #include "engine/session/session_list.h"
 #include "pages/chat/chat_page.h"
@@ -19,14 +20,18 @@
 #include "render/qt/chat_text_view.h"
 #include "settings/data_folder.h"
 #include "settings/settings_keys.h"
+#include "settings/server_record.h"
 #include "settings/settings_store.h"
 #include "settings/ui_strings.h"
 #include "support/scripted_irc_server.h"
 #include "support/temp_dir.h"
+#include "support/ui_services_fake.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -178,6 +183,87 @@ TEST_F(MainWindowTest, ALinkConnectsAndJoinsItsChannelsOnceRegistered)
     EXPECT_TRUE(WaitForClientLine("join #one,#two") || WaitForClientLine("JOIN #one,#two"));
 }
 
+// Unsaved edits of the servers page hold the window: another page, or closing, asks first.
+TEST_F(MainWindowTest, LeavingTheServersPageWithEditsAsksFirst)
+{
+    test::UiServicesFake answers;
+    MainWindow window(WindowServices{m_application->Dispatcher(), answers, nullptr});
+    window.show();
+    pages::ServersPage* servers = window.ServersPage();
+    servers->List()->setCurrentRow(0);
+    servers->NameBox()->selectAll();
+    QTest::keyClicks(servers->NameBox(), "Renamed");
+
+    answers.saveChangesAnswers = {engine::SaveChoice::Cancel, engine::SaveChoice::Cancel, engine::SaveChoice::Cancel};
+    window.Navigate(u"Settings");
+    EXPECT_EQ(window.ShownPage(), servers);
+    EXPECT_EQ(window.ShowScripts(), nullptr);
+    EXPECT_EQ(window.ShownPage(), servers);
+    EXPECT_FALSE(window.close()) << "Cancel keeps the window open";
+    EXPECT_EQ(answers.saveChangesQuestions.size(), 3u);
+    EXPECT_EQ(servers->NameBox()->text(), QStringLiteral("Renamed"));
+
+    answers.saveChangesAnswers = {engine::SaveChoice::Save};
+    window.Navigate(u"Settings");
+    EXPECT_NE(window.ShownPage(), servers);
+    settings::LoadSettings();
+    EXPECT_EQ(settings::ReadServers().at(0).name, u"Renamed");
+    EXPECT_TRUE(window.close()) << "nothing is left unsaved";
+}
+
+TEST_F(MainWindowTest, EntriesTickedToConnectAtStartConnect)
+{
+    settings::ServerRecord entry = settings::ReadServers().at(0);
+    entry.connectAtStart = true;
+    entry.name = u"At start";
+    settings::AddServer(entry);
+    m_application->ConnectAtStart();
+    ASSERT_EQ(engine::Sessions().size(), 1u);
+    EXPECT_EQ(engine::Sessions()[0]->displayName, u"At start");
+    EXPECT_TRUE(m_server.Accept());
+}
+
+class LinkRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void Open(const QUrl& url) { opened.append(url); }
+};
+
+// A click on an address in the chat hands it to the desktop, fragment and all; an irc:// address
+// opens its server in Parlix itself.
+TEST_F(MainWindowTest, AddressesInTheChatOpenOnTheDesktopOrHere)
+{
+    pages::ChatPage* page = ConnectLoopback();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(m_server.Accept());
+    // Registered, so no line of the connection arrives after the ones added here.
+    m_server.Welcome();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->Session()->registration == 2; }));
+    QApplication::processEvents();
+    render_qt::ChatTextView* chat = page->ChatArea();
+    const auto clickAddressOf = [&](const std::u16string& line) {
+        page->Model().AddLine(nullptr, line);
+        QApplication::processEvents();
+        const std::size_t last = chat->LineCount() - 1;
+        const auto box = chat->CharacterRect(last, 6);
+        ASSERT_TRUE(box.has_value());
+        QTest::mouseClick(chat->viewport(), Qt::LeftButton, {}, box->center());
+    };
+    LinkRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "Open");
+    clickAddressOf(u"see https://a.example/page#notes.");
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    EXPECT_EQ(recorder.opened, QList<QUrl>{QUrl(QStringLiteral("https://a.example/page#notes"))});
+    EXPECT_EQ(page->Session()->windows.size(), 0u) << "the fragment joined no channel";
+
+    const std::string address = "irc://127.0.0.1:" + std::to_string(m_server.Port()) + "/#elsewhere";
+    clickAddressOf(u"join " + engine::ToUtf16(address));
+    EXPECT_EQ(engine::Sessions().size(), 2u);
+    EXPECT_NE(Window().ShownPage(), page);
+}
+
 TEST_F(MainWindowTest, ThemeButtonStoresDarkThenLightAndSaves)
 {
     const std::vector<std::pair<int, bool>> presses = {{2, true}, {1, false}, {2, true}};
@@ -306,3 +392,5 @@ TEST(ArabicLayout, RunsRightToLeft)
 
 }  // namespace
 }  // namespace parlix::app
+
+#include "main_window_test.moc"

@@ -8,7 +8,10 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QLabel>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QSpinBox>
+#include <QTableView>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
@@ -31,6 +34,7 @@
 #include "engine/session/chat_page_model.h"
 #include "engine/session/server.h"
 #include "engine/session/ui_dispatcher.h"
+#include "pages/chat/channel_list_dialog.h"
 #include "pages/chat/chat_input_box.h"
 #include "pages/chat/chat_page.h"
 #include "pages/chat/chat_toolbar.h"
@@ -217,6 +221,93 @@ TEST_F(ChatPageTest, TheNickMenuRunsTheChosenActionForEachSelectedNick)
         menu->hide();
         for (const auto& line : c.lines) EXPECT_EQ(m_server.WaitForLine(line.substr(0, 4)), line);
     }
+}
+
+// The chat area's own menus: a nick that speaks in the channel gets the names pane's menu; a
+// channel named in a line joins on a double click; an address goes to the desktop on a click.
+TEST_F(ChatPageTest, NicksChannelsAndAddressesInTheChatActAsTheirMenusSay)
+{
+    Join("#test", "bob carl");
+    Say("#test", "try #other or https://a.example/x#top");
+    render_qt::ChatTextView* chat = m_page->ChatArea();
+    const std::size_t line = chat->LineCount() - 1;
+    const auto point = [&](int position) {
+        const auto box = chat->CharacterRect(line, position);
+        EXPECT_TRUE(box.has_value()) << position;
+        return box ? box->center() : QPoint();
+    };
+    // The drawn text of the line, where the positions of its words are counted.
+    chat->SelectAll();
+    const QString shown = chat->SelectedText().split(u'\n').last();
+    chat->ClearSelection();
+
+    const QPoint nick = point(static_cast<int>(shown.indexOf(QStringLiteral("bob"))) + 1);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, nick, chat->viewport()->mapToGlobal(nick));
+    QCoreApplication::sendEvent(chat->viewport(), &event);
+    QMenu* menu = m_page->NickMenu();
+    ASSERT_NE(menu, nullptr);
+    auto* whois = menu->findChild<QAction*>(QStringLiteral("Whois"));
+    ASSERT_NE(whois, nullptr);
+    whois->trigger();
+    menu->hide();
+    EXPECT_EQ(m_server.WaitForLine("WHOI"), "WHOIS bob");
+
+    const QPoint channel = point(static_cast<int>(shown.indexOf(QStringLiteral("#other"))) + 2);
+    QTest::mouseClick(chat->viewport(), Qt::LeftButton, {}, channel);
+    QTest::mouseDClick(chat->viewport(), Qt::LeftButton, {}, channel);
+    EXPECT_EQ(m_server.WaitForLine("JOIN"), "JOIN #other");
+
+    const QPoint address = point(static_cast<int>(shown.indexOf(QStringLiteral("https"))) + 3);
+    QTest::mouseClick(chat->viewport(), Qt::LeftButton, {}, address);
+    EXPECT_EQ(m_services.opened, std::vector<std::u16string>{u"https://a.example/x#top"});
+}
+
+// The button asks for the list and shows the table, which fills as the replies arrive; the
+// header sorts, the filter and the minimum narrow it, and Enter joins the chosen channel.
+TEST_F(ChatPageTest, TheChannelListFillsATableThatSortsFiltersAndJoins)
+{
+    Button(m_page->ServerToolbar(), "ChannelListButton")->click();
+    EXPECT_EQ(m_server.WaitForLine("LIST"), "LIST");
+    ChannelListDialog* list = m_page->ChannelList();
+    ASSERT_TRUE(list->isVisible());
+    const auto received = [&] { return list->Model().Total(); };
+    Receive(":irc.test 321 me Channel :Users  Name\r\n"
+            ":irc.test 322 me #big 120 :\x02" "Big\x02 talk about \x03" "4rust\r\n"
+            ":irc.test 322 me #small 3 :quiet corner\r\n",
+            [&] { return received() == 2; });
+    Receive(":irc.test 322 me #Rusty 40 :tools\r\n:irc.test 323 me :End of LIST\r\n",
+            [&] { return received() == 3; });
+    list->Flush();
+    QTableView* table = list->Table();
+    const auto column = [&](int c) {
+        QStringList texts;
+        for (int row = 0; row < table->model()->rowCount(); ++row) texts << table->model()->index(row, c).data().toString();
+        return texts;
+    };
+    EXPECT_EQ(column(0), (QStringList{"#big", "#Rusty", "#small"})) << "busiest first";
+    EXPECT_EQ(column(2).first(), QStringLiteral("Big talk about rust")) << "the topic without codes";
+    EXPECT_EQ(list->CountLabel()->text(), QStringLiteral("3 of 3 channels shown"));
+
+    table->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
+    EXPECT_EQ(column(0), (QStringList{"#big", "#Rusty", "#small"})) << "by name, letter case aside";
+    table->horizontalHeader()->setSortIndicator(0, Qt::DescendingOrder);
+    EXPECT_EQ(column(0), (QStringList{"#small", "#Rusty", "#big"}));
+
+    QTest::keyClicks(list->FilterBox(), "RUST");
+    EXPECT_EQ(column(0), (QStringList{"#Rusty", "#big"})) << "name or topic, letter case aside";
+    list->MinimumUsersBox()->setValue(50);
+    EXPECT_EQ(column(0), (QStringList{"#big"}));
+    EXPECT_EQ(list->CountLabel()->text(), QStringLiteral("1 of 3 channels shown"));
+
+    table->setFocus();
+    table->setCurrentIndex(table->model()->index(0, 0));
+    QTest::keyClick(table, Qt::Key_Return);
+    EXPECT_EQ(m_server.WaitForLine("JOIN"), "JOIN #big");
+
+    // A list the user typed for starts the table afresh.
+    Receive(":irc.test 321 me Channel :Users  Name\r\n:irc.test 322 me #new 1 :x\r\n", [&] { return received() == 1; });
+    list->Flush();
+    EXPECT_EQ(list->Model().Shown(0).channel, "#new");
 }
 
 TEST_F(ChatPageTest, TheJoinDialogOffersFavouritesAndJoinsWhatWasTyped)

@@ -143,6 +143,118 @@ TEST_F(ServersPageTest, AddAppendsANewServerThatSaveThenReaches)
     EXPECT_EQ(saved[2].name, u"Mine") << "what is typed after Add is not lost";
 }
 
+// An edited entry is never dropped without a word: selecting another entry or adding one asks
+// Save / Discard / Cancel, and each answer does what it says.
+struct UnsavedCase {
+    const char* name;
+    const char* action;  // "select", "add" or "leave"
+    engine::SaveChoice answer;
+    std::u16string storedName;  // entry 0 on disk afterwards
+    QString shownName;          // the editor's name box afterwards
+    int row;                    // the list's current row afterwards
+    bool left;                  // MayLeave's answer ("leave" only)
+};
+
+TEST_F(ServersPageTest, UnsavedEditsAreSavedDiscardedOrKeptAsTheUserSays)
+{
+    using C = engine::SaveChoice;
+    const UnsavedCase cases[] = {
+        {"select_save", "select", C::Save, u"Edited", "Beta", 1, true},
+        {"select_discard", "select", C::Discard, u"Alpha", "Beta", 1, true},
+        {"select_cancel", "select", C::Cancel, u"Alpha", "Edited", 0, true},
+        {"add_save", "add", C::Save, u"Edited", "New Server", 2, true},
+        {"add_cancel", "add", C::Cancel, u"Alpha", "Edited", 0, true},
+        {"leave_save", "leave", C::Save, u"Edited", "Edited", 0, true},
+        {"leave_discard", "leave", C::Discard, u"Alpha", "Alpha", 0, true},
+        {"leave_cancel", "leave", C::Cancel, u"Alpha", "Edited", 0, false},
+    };
+    for (const UnsavedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_folder.Write(settings::kSettingsFileName, kTwoServers);
+        settings::LoadSettings();
+        m_page->Refresh();
+        Select(0);
+        m_page->NameBox()->selectAll();
+        QTest::keyClicks(m_page->NameBox(), "Edited");
+        EXPECT_TRUE(m_page->Model().HasUnsavedEdits());
+        m_services.saveChangesQuestions.clear();
+        m_services.saveChangesAnswers = {c.answer};
+        bool left = true;
+        if (std::string_view(c.action) == "select") Select(1);
+        if (std::string_view(c.action) == "add") m_page->AddButton()->click();
+        if (std::string_view(c.action) == "leave") left = m_page->MayLeave();
+
+        ASSERT_EQ(m_services.saveChangesQuestions.size(), 1u);
+        EXPECT_NE(m_services.saveChangesQuestions[0].text.find(u"Alpha"), std::u16string::npos);
+        EXPECT_EQ(left, c.left);
+        EXPECT_EQ(Saved().at(0).name, c.storedName);
+        EXPECT_EQ(m_page->NameBox()->text(), c.shownName);
+        EXPECT_EQ(m_page->List()->currentRow(), c.row);
+        // Asked once: what is left afterwards is either saved, dropped or still being edited.
+        m_services.saveChangesAnswers.clear();
+        EXPECT_EQ(m_page->MayLeave(), c.answer != C::Cancel);
+    }
+}
+
+TEST_F(ServersPageTest, AnEntryWithoutEditsIsLeftWithoutAQuestion)
+{
+    Select(0);
+    m_page->NameBox()->selectAll();
+    QTest::keyClicks(m_page->NameBox(), "Alpha");  // typed back to what is stored
+    Select(1);
+    EXPECT_TRUE(m_page->MayLeave());
+    EXPECT_TRUE(m_services.saveChangesQuestions.empty());
+}
+
+// Connect uses what the editor shows, and saves it, so the list and the file agree with the
+// session that opened.
+TEST_F(ServersPageTest, ConnectOnAnEditedEntrySavesItAndConnectsToWhatIsShown)
+{
+    m_page->AddButton()->click();
+    m_page->AddressBox()->selectAll();
+    QTest::keyClicks(m_page->AddressBox(), "127.0.0.1");
+    QTest::keyClicks(m_page->NickBox(), "mine");
+    m_page->ConnectButton()->click();
+    ASSERT_EQ(m_opened.size(), 1u);
+    EXPECT_EQ(m_opened[0]->host, u"127.0.0.1");
+    EXPECT_EQ(m_opened[0]->nickOnServer, u"mine");
+    EXPECT_TRUE(m_services.saveChangesQuestions.empty()) << "Connect saves without asking";
+    const std::vector<settings::ServerRecord> saved = Saved();
+    ASSERT_EQ(saved.size(), 3u);
+    EXPECT_EQ(saved[2].address, u"127.0.0.1");
+    EXPECT_EQ(saved[2].nick, u"mine");
+    EXPECT_EQ(ListedNames(), (QStringList{"Alpha", "Beta", "New Server"}));
+}
+
+// A new entry joins its favourites and reconnects after a drop; an entry of an older file does
+// neither until ticked, and the ticks reach the file and the session.
+TEST_F(ServersPageTest, NewEntriesJoinFavouritesAndReconnectOlderOnesKeepTheirWays)
+{
+    Select(0);
+    EXPECT_FALSE(m_page->JoinFavoritesSwitch()->isChecked());
+    EXPECT_FALSE(m_page->ReconnectSwitch()->isChecked());
+    EXPECT_FALSE(m_page->ConnectAtStartSwitch()->isChecked());
+    m_page->AddButton()->click();
+    EXPECT_TRUE(m_page->JoinFavoritesSwitch()->isChecked());
+    EXPECT_TRUE(m_page->ReconnectSwitch()->isChecked());
+    EXPECT_FALSE(m_page->ConnectAtStartSwitch()->isChecked());
+    m_page->FavoritesBox()->setFocus();
+    QTest::keyClicks(m_page->FavoritesBox(), "#a,#b key");
+    m_page->ConnectAtStartSwitch()->click();
+    m_page->SaveButton()->click();
+    const settings::ServerRecord saved = Saved().at(2);
+    EXPECT_TRUE(saved.joinFavorites);
+    EXPECT_TRUE(saved.reconnect);
+    EXPECT_TRUE(saved.connectAtStart);
+    EXPECT_EQ(saved.favoriteChannels, u"#a,#b key");
+
+    m_page->ConnectButton()->click();
+    ASSERT_EQ(m_opened.size(), 1u);
+    EXPECT_TRUE(m_opened[0]->joinFavorites);
+    EXPECT_TRUE(m_opened[0]->reconnectOnDrop);
+    EXPECT_EQ(m_opened[0]->favoriteChannels, u"#a,#b key");
+}
+
 struct DeleteCase {
     const char* name;
     int selectedRow;  // -1: none

@@ -52,7 +52,7 @@ namespace parlix::render {
 // Readable failure messages: kind, weight, flags, colour and the text with codes escaped.
 inline void PrintTo(const LineElement& e, std::ostream* os)
 {
-    static const char* const kinds[] = {"Text", "Link", "Rule"};
+    static const char* const kinds[] = {"Text", "Link", "Rule", "Url"};
     *os << kinds[static_cast<int>(e.kind)] << "(w" << e.run.style.weight << (e.run.style.italic ? " i" : "")
         << (e.run.style.underline ? " u" : "") << " #" << std::hex << int{e.run.style.colour.r} << ","
         << int{e.run.style.colour.g} << "," << int{e.run.style.colour.b} << std::dec << " \"";

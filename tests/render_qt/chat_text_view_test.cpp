@@ -30,6 +30,7 @@ protected:
         m_view.resize(400, 240);
         m_view.show();
         m_view.SetLinkHandler([this](const QString& text) { m_links.push_back(text); });
+        m_view.SetUrlHandler([this](const QString& url) { m_urls.push_back(url); });
     }
 
     void Show(const std::vector<std::string>& lines)
@@ -87,6 +88,7 @@ protected:
 
     ChatTextView m_view;
     std::vector<QString> m_links;
+    std::vector<QString> m_urls;
 };
 
 std::vector<std::string> Numbered(int count, const std::string& prefix = "line ")
@@ -105,7 +107,7 @@ struct LinkCase {
     QString expected;
 };
 
-TEST_F(ChatTextViewTest, ClickOnALinkPassesItsWholeText)
+TEST_F(ChatTextViewTest, DoubleClickOnAChannelLinkPassesItsWholeText)
 {
     const LinkCase cases[] = {
         {"link_in_sentence", "join #chan now", 5, "#chan"},
@@ -119,12 +121,87 @@ TEST_F(ChatTextViewTest, ClickOnALinkPassesItsWholeText)
         Show({"first line", c.line});
         m_links.clear();
         QTest::mouseClick(m_view.viewport(), Qt::LeftButton, {}, CharCentre(1, c.linkStart));
+        EXPECT_TRUE(m_links.empty()) << c.name << ": a single click joins nothing";
+        QTest::mouseDClick(m_view.viewport(), Qt::LeftButton, {}, CharCentre(1, c.linkStart));
         EXPECT_EQ(m_links, std::vector<QString>{c.expected}) << c.name;
         EXPECT_FALSE(m_view.HasSelection()) << c.name;
+        EXPECT_TRUE(m_urls.empty()) << c.name;
 
         m_links.clear();
         QTest::mouseClick(m_view.viewport(), Qt::LeftButton, {}, CharCentre(0, 2));
         EXPECT_TRUE(m_links.empty()) << c.name << ": plain text is no link";
+    }
+}
+
+struct UrlClickCase {
+    const char* name;
+    std::string line;
+    int at;  // a character of the address in the drawn text
+    QString opened;
+};
+
+// An address opens on one click with what it reaches; a '#' inside it is no channel.
+TEST_F(ChatTextViewTest, ClickOnAnAddressOpensItAndNeverJoins)
+{
+    const UrlClickCase cases[] = {
+        {"fragment_is_no_channel", "see https://a.example/page#notes now", 30, "https://a.example/page#notes"},
+        {"www_gets_a_scheme", "at www.example.org.", 5, "http://www.example.org"},
+        {"coloured_address", "\x03" "04http://c.example/x\x03 y", 3, "http://c.example/x"},
+    };
+    for (const UrlClickCase& c : cases) {
+        Show({c.line});
+        m_urls.clear();
+        m_links.clear();
+        QTest::mouseClick(m_view.viewport(), Qt::LeftButton, {}, CharCentre(0, c.at));
+        EXPECT_EQ(m_urls, std::vector<QString>{c.opened}) << c.name;
+        QTest::mouseDClick(m_view.viewport(), Qt::LeftButton, {}, CharCentre(0, c.at));
+        EXPECT_TRUE(m_links.empty()) << c.name;
+    }
+}
+
+TEST_F(ChatTextViewTest, TheLinkUnderThePointerIsUnderlined)
+{
+    Show({"go https://a.example/x now #chan"});
+    QTest::mouseMove(m_view.viewport(), CharCentre(0, 6));
+    ASSERT_TRUE(m_view.HoveredLink().has_value());
+    EXPECT_EQ(m_view.HoveredLink()->second, std::pair(3, 22));
+    QTest::mouseMove(m_view.viewport(), CharCentre(0, 28));
+    ASSERT_TRUE(m_view.HoveredLink().has_value());
+    EXPECT_EQ(m_view.HoveredLink()->second, std::pair(27, 32));
+    QTest::mouseMove(m_view.viewport(), CharCentre(0, 0));
+    EXPECT_FALSE(m_view.HoveredLink().has_value());
+}
+
+struct LinkMenuCase {
+    const char* name;
+    int at;
+    std::vector<QString> entries;  // object names of the entries before Copy
+    QString copied;                // what the second entry puts on the clipboard
+};
+
+TEST_F(ChatTextViewTest, ALinksMenuOpensOrJoinsAndCopies)
+{
+    const LinkMenuCase cases[] = {
+        {"address", 4, {"openLink", "copyLink"}, "http://www.example.org/a"},
+        {"channel", 27, {"joinChannel", "copyChannel"}, "#chan"},
+        {"plain_text", 0, {}, ""},
+    };
+    Show({"at www.example.org/a, join #chan"});
+    for (const LinkMenuCase& c : cases) {
+        std::unique_ptr<QMenu> menu(m_view.CreateContextMenu(nullptr, CharCentre(0, c.at)));
+        std::vector<QString> names;
+        for (QAction* action : menu->actions()) {
+            if (action->objectName() == u"copy") break;
+            if (!action->isSeparator()) names.push_back(action->objectName());
+        }
+        EXPECT_EQ(names, c.entries) << c.name;
+        if (names.size() != 2) continue;
+        m_urls.clear();
+        m_links.clear();
+        menu->actions()[0]->trigger();
+        EXPECT_EQ(m_urls.size() + m_links.size(), 1u) << c.name;
+        menu->actions()[1]->trigger();
+        EXPECT_EQ(QApplication::clipboard()->text(), c.copied) << c.name;
     }
 }
 
@@ -547,7 +624,7 @@ TEST_F(ChatTextViewTest, LineBreaksInsideADisplayLineStartNewLines)
     EXPECT_EQ(second->left(), first->left()) << "each entry starts at the left edge";
     EXPECT_GE(second->top(), first->bottom());
 
-    QTest::mouseClick(m_view.viewport(), Qt::LeftButton, {}, CharCentre(1, 20));
+    QTest::mouseDClick(m_view.viewport(), Qt::LeftButton, {}, CharCentre(1, 20));
     EXPECT_EQ(m_links, std::vector<QString>{"#motd"});
 
     Drag(CharStart(1, 2), CharStart(1, 14));

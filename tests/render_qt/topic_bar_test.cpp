@@ -49,7 +49,7 @@ TEST(TopicBar, LinkInTheTopicCallsTheHandler)
     EXPECT_GE(bar->height(), bar->heightForWidth(bar->width()));
     const auto hash = bar->View().CharacterRect(0, 12);
     ASSERT_TRUE(hash.has_value());
-    QTest::mouseClick(bar->View().viewport(), Qt::LeftButton, {}, hash->center());
+    QTest::mouseDClick(bar->View().viewport(), Qt::LeftButton, {}, hash->center());
     EXPECT_EQ(joined, std::vector<QString>{"#rules"});
 }
 

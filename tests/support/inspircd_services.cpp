@@ -5,6 +5,7 @@
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -109,7 +110,10 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::string& log, std::o
     args.push_back(nullptr);
     const pid_t pid = ::fork();
     if (pid != 0) return pid;
-    // The child: only async-signal-safe calls until exec.
+    // The child: only async-signal-safe calls until exec. InspIRCd may crash while it stops;
+    // that leaves no core file behind.
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
     const int in = ::open("/dev/null", O_RDONLY);
     const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(in, STDIN_FILENO);

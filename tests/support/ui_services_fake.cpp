@@ -14,6 +14,15 @@ bool UiServicesFake::AskYesNo(const std::u16string& title, const std::u16string&
     return answer;
 }
 
+engine::SaveChoice UiServicesFake::AskSaveChanges(const std::u16string& title, const std::u16string& text)
+{
+    saveChangesQuestions.push_back({title, text});
+    if (saveChangesAnswers.empty()) return engine::SaveChoice::Cancel;
+    const engine::SaveChoice answer = saveChangesAnswers.front();
+    saveChangesAnswers.pop_front();
+    return answer;
+}
+
 void UiServicesFake::ShowMessage(const std::u16string& title, const std::u16string& text)
 {
     messages.push_back({title, text});

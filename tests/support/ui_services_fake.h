@@ -21,6 +21,8 @@ public:
 
     // Queued answers, used first in first out.
     std::deque<bool> yesNoAnswers;
+    // Answers to "save the changes?"; an empty queue cancels.
+    std::deque<engine::SaveChoice> saveChangesAnswers;
     std::deque<std::optional<std::u16string>> saveAnswers;
     // What OpenWithDesktop returns.
     bool openSucceeds = true;
@@ -28,11 +30,13 @@ public:
     // Records, in call order.
     std::vector<Question> questions;
     std::vector<Question> messages;
+    std::vector<Question> saveChangesQuestions;
     std::vector<Question> saveDialogs;  // title and suggested name
     std::vector<std::u16string> opened;
     std::vector<std::u16string> revealed;
 
     bool AskYesNo(const std::u16string& title, const std::u16string& text) override;
+    engine::SaveChoice AskSaveChanges(const std::u16string& title, const std::u16string& text) override;
     void ShowMessage(const std::u16string& title, const std::u16string& text) override;
     std::optional<std::u16string> AskSaveFile(const std::u16string& title, const std::u16string& suggestedName,
                                               const std::u16string& filter) override;

@@ -10,21 +10,34 @@
 // Then the same flood again with chat logs kept (the setting on in the settings file), for
 // flood_lines_per_second_logging; that run checks the channel's log holds every message.
 //
+// Then once more with 300 trigger scripts that match none of the flood's lines, as a user with
+// many scripts has them: every line is checked against every pattern.
+//
+// Each run also says how smooth the window stayed while the lines poured in: the program's stall
+// probe (PARLIX_STALL_PROBE) records the gaps of a 2 ms timer on the UI thread and how long key
+// events posted to the input line every 10 ms waited; only the samples from the start of the
+// flood to the answer after it count (flood_ui_longest_stall_ms, flood_ui_stall_p99_ms,
+// flood_input_latency_p99_ms). flood_cpu_us_per_line is the process's CPU time over the flood.
+//
 // Last, the same flood through the engine in this process, for what the channel's stored lines
 // cost: stored_bytes_per_line and flood_window_memory_mb (the whole window's line store).
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "flood_script.h"
@@ -56,9 +69,11 @@ bool ParseOptions(int argc, char** argv, Options& options)
 
 pid_t StartProgram(const std::string& program, const std::string& dataDir, const std::string& link)
 {
+    const std::string probe = dataDir + "/stall_probe.txt";
     const pid_t pid = ::fork();
     if (pid != 0) return pid;
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::setenv("PARLIX_STALL_PROBE", probe.c_str(), 1);
     std::vector<char*> arguments{const_cast<char*>(program.c_str()), const_cast<char*>("--data-dir"),
                                  const_cast<char*>(dataDir.c_str()), const_cast<char*>(link.c_str()), nullptr};
     ::execv(program.c_str(), arguments.data());
@@ -119,7 +134,71 @@ struct Figures {
     double seconds = 0;
     double readSeconds = 0;
     double peakMb = 0;
+    double cpuSeconds = 0;
+    double longestStallMs = 0;
+    double stallP99Ms = 0;
+    double inputLatencyP99Ms = 0;
 };
+
+// The process's CPU time (user and system) so far, in seconds.
+double CpuSeconds(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The fields after the command name, which is in parentheses and may hold blanks.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int index = 3; fields >> field; ++index) {
+        if (index == 14 || index == 15) ticks += std::stod(field);
+        if (index == 15) break;
+    }
+    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+double Percentile(std::vector<double> values, double share)
+{
+    if (values.empty()) return 0;
+    const auto at = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1));
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(at), values.end());
+    return values[at];
+}
+
+// The probe's samples between from and to (steady clock): the longest and 99th-percentile tick
+// gaps and the 99th-percentile key latency, in ms.
+void ReadProbe(const std::filesystem::path& file, LoopbackPeer::Clock::time_point from, LoopbackPeer::Clock::time_point to,
+               Figures& figures)
+{
+    const auto ns = [](LoopbackPeer::Clock::time_point t) {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+    };
+    std::ifstream in(file);
+    std::string kind;
+    long long at = 0;
+    long long value = 0;
+    std::vector<double> gaps;
+    std::vector<double> latencies;
+    while (in >> kind >> at >> value) {
+        if (at < ns(from) || at > ns(to)) continue;
+        (kind == "tick" ? gaps : latencies).push_back(static_cast<double>(value) / 1000.0);
+    }
+    figures.longestStallMs = gaps.empty() ? 0 : *std::max_element(gaps.begin(), gaps.end());
+    figures.stallP99Ms = Percentile(gaps, 0.99);
+    figures.inputLatencyP99Ms = Percentile(latencies, 0.99);
+}
+
+// Command-list scripts whose patterns match no line of the flood.
+constexpr int kTriggerScripts = 300;
+std::string TriggerScripts()
+{
+    std::string scripts = "<Scripts>";
+    for (int i = 0; i < kTriggerScripts; ++i) {
+        const std::string n = std::to_string(i);
+        scripts += "<e Command=\"quiet" + n + "\" Type=\"1\"><Triggers><e tr=\":nobody" + n +
+                   "!.* PRIVMSG #elsewhere :(.*)\" /></Triggers><Content>/echo $1</Content></e>";
+    }
+    return scripts + "</Scripts>";
+}
 
 std::optional<Figures> Failed(const char* what, pid_t pid)
 {
@@ -146,7 +225,9 @@ std::size_t Occurrences(std::string_view text, const std::string& part)
 
 // Floods the program started with a fresh data folder; with keepLogs the settings file turns
 // chat logs on and the channel's log must hold every message to the channel once the program ended.
-std::optional<Figures> Flood(const Options& options, bool keepLogs)
+enum class Extra { None, Logs, Triggers };
+
+std::optional<Figures> Flood(const Options& options, Extra extra)
 {
     char folderTemplate[] = "/tmp/bench_flood.XXXXXX";
     const char* folder = ::mkdtemp(folderTemplate);
@@ -155,7 +236,9 @@ std::optional<Figures> Flood(const Options& options, bool keepLogs)
         std::string path;
         ~RemoveFolder() { std::filesystem::remove_all(path); }
     } removeFolder{folder};
+    const bool keepLogs = extra == Extra::Logs;
     if (keepLogs) std::ofstream(std::filesystem::path(folder) / "settings.xml") << "<e KeepLogs=\"1\" />";
+    if (extra == Extra::Triggers) std::ofstream(std::filesystem::path(folder) / "settings.xml") << "<e>" << TriggerScripts() << "</e>";
 
     LoopbackPeer peer;
     if (!peer.IsListening()) return Failed("cannot listen on 127.0.0.1", 0);
@@ -174,13 +257,16 @@ std::optional<Figures> Flood(const Options& options, bool keepLogs)
 
     const std::string flood = bench_flood::FloodTraffic(nick, options.members, options.lines);
     const std::string end = "PING :flood-end\r\n:bench!~bench@127.0.0.1 PRIVMSG " + nick + " :\x01VERSION\x01\r\n";
+    const double cpuBefore = CpuSeconds(pid);
     const auto start = LoopbackPeer::Clock::now();
     if (!peer.SendAll(flood) || !peer.SendAll(end)) return Failed("the program closed the connection", pid);
     const auto pong = peer.WaitForLine("flood-end", 600s);
     const auto version = peer.WaitForLine("\x01VERSION", 600s);
     if (!pong || !version) return Failed("the program did not answer after the flood", pid);
     Figures figures{Seconds(version->when - start), Seconds(pong->when - start), PeakRssMb(pid)};
+    figures.cpuSeconds = CpuSeconds(pid) - cpuBefore;
     StopProgram(pid);
+    ReadProbe(std::filesystem::path(folder) / "stall_probe.txt", start, version->when, figures);
 
     // Every flooded line is shown, so the logs (written completely at exit) hold at least as many.
     // Every message to the channel is shown there, so its log (written completely at exit) holds
@@ -201,10 +287,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: bench_flood [--program PATH] [--lines N] [--members N]\n");
         return 2;
     }
-    const std::optional<Figures> plain = Flood(options, false);
+    const std::optional<Figures> plain = Flood(options, Extra::None);
     if (!plain) return 1;
-    const std::optional<Figures> logging = Flood(options, true);
+    const std::optional<Figures> logging = Flood(options, Extra::Logs);
     if (!logging) return 1;
+    const std::optional<Figures> triggers = Flood(options, Extra::Triggers);
+    if (!triggers) return 1;
 
     const double lines = static_cast<double>(options.lines);
     std::printf("flood_lines_per_second: %.0f lines/s\n", lines / plain->seconds);
@@ -215,6 +303,13 @@ int main(int argc, char** argv)
     // PING to having shown every line before it.
     std::printf("flood_ui_backlog_ms: %.0f ms\n", 1000 * (plain->seconds - plain->readSeconds));
     std::printf("flood_peak_rss_mb: %.1f MB\n", plain->peakMb);
+    std::printf("flood_lines_per_second_triggers: %.0f lines/s\n", lines / triggers->seconds);
+    std::printf("flood_cpu_us_per_line: %.2f us\n", 1e6 * plain->cpuSeconds / lines);
+    for (const auto& [suffix, run] : {std::pair{"", &*plain}, std::pair{"_logging", &*logging}, std::pair{"_triggers", &*triggers}}) {
+        std::printf("flood_ui_longest_stall_ms%s: %.1f ms\n", suffix, run->longestStallMs);
+        std::printf("flood_ui_stall_p99_ms%s: %.1f ms\n", suffix, run->stallP99Ms);
+        std::printf("flood_input_latency_p99_ms%s: %.1f ms\n", suffix, run->inputLatencyP99Ms);
+    }
 
     const std::optional<bench_flood::StoredFigures> stored = bench_flood::StoreFlood(options.lines, options.members);
     if (!stored || stored->lines == 0) return Fail("the in-process flood did not finish", 0);

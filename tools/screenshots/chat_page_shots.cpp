@@ -7,6 +7,7 @@
 
 #include "engine/session/chat_page_model.h"
 #include "engine/session/server.h"
+#include "pages/chat/channel_list_dialog.h"
 #include "pages/chat/chat_page.h"
 #include "pages/chat/chatbot_dialog.h"
 #include "pages/chat/find_bar.h"
@@ -101,6 +102,30 @@ bool SaveChatbotShots(pages::ChatPage& page, const QString& suffix, const std::f
     saved &= save(QStringLiteral("chat-ai-running-") + suffix);
     chatbot.Toggle();
     return saved && !chatbot.IsChatbotRunning();
+}
+
+bool SaveChannelListShot(pages::ChatPage& page, const QString& suffix,
+                         const std::function<bool(QWidget&, const QString&)>& saveWidget)
+{
+    engine::SERVER& session = *page.Session();
+    const char* const topics[] = {"\x02Rust\x02 programming: news, questions, \x03" "4help",
+                                  "Linux on every desk | rules: https://example.org/rules", "music, all day long",
+                                  "Debian support channel", "off-topic chat"};
+    const char* const names[] = {"#rust", "#linux", "#music", "#debian", "#chat"};
+    session.channelList.clear();
+    for (int i = 0; i < 302; ++i) {
+        session.channelList.push_back({std::string(names[i % 5]) + (i < 5 ? "" : "-" + std::to_string(i)), topics[i % 5],
+                                       (i * 7919) % 900 + 1});
+    }
+    ++session.channelListRound;
+    pages::ChannelListDialog* list = page.ChannelList();
+    list->Follow(session);
+    list->FilterBox()->setText(QStringLiteral("u"));
+    list->Flush();
+    const bool saved = saveWidget(*list, QStringLiteral("channel-list-") + suffix);
+    list->FilterBox()->clear();
+    list->hide();
+    return saved;
 }
 
 }  // namespace parlix::tools

@@ -39,4 +39,9 @@ bool SaveFindBarShot(pages::ChatPage& page, const QString& suffix, const std::fu
 bool SaveChatbotShots(pages::ChatPage& page, const QString& suffix, const std::function<bool(const QString&)>& save,
                       const std::function<bool(QWidget&, const QString&)>& saveWidget);
 
+// The channel list's table with a few hundred channels, filtered by a word, saved through
+// saveWidget as "channel-list-" + suffix; hidden again afterwards.
+bool SaveChannelListShot(pages::ChatPage& page, const QString& suffix,
+                         const std::function<bool(QWidget&, const QString&)>& saveWidget);
+
 }  // namespace parlix::tools

@@ -26,6 +26,7 @@
 #include <QStackedWidget>
 #include <QStyleFactory>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -117,6 +118,19 @@ int main(int argc, char** argv)
         allSaved &= Save(window, output, QStringLiteral("servers-") + tail);
         window.ServersPage()->List()->setCurrentRow(0);
         allSaved &= Save(window, output, QStringLiteral("servers-selected-") + tail);
+        // An edit left unsaved: going to another page asks first; the shot cancels the question.
+        window.ServersPage()->NameBox()->setText(QStringLiteral("Efnet (edited)"));
+        emit window.ServersPage()->NameBox()->textEdited(window.ServersPage()->NameBox()->text());
+        QTimer::singleShot(300, [&] {
+            if (QWidget* question = QApplication::activeModalWidget()) {
+                allSaved &= Save(*question, output, QStringLiteral("servers-unsaved-question-") + tail);
+                question->close();
+            }
+        });
+        window.ShowSettings();
+        window.ServersPage()->NameBox()->setText(QStringLiteral("Efnet"));  // no edit left
+        emit window.ServersPage()->NameBox()->textEdited(window.ServersPage()->NameBox()->text());
+
         // Logging in with the computer's certificate shows its fingerprint and the Copy button.
         window.ServersPage()->SaslExternalSwitch()->setChecked(true);
         allSaved &= Save(window, output, QStringLiteral("servers-certificate-") + tail);
@@ -142,6 +156,8 @@ int main(int argc, char** argv)
         allSaved &= parlix::tools::SaveEventsShot(*chat, tail, saveWindow);
         allSaved &= parlix::tools::SaveChatbotShots(
             *chat, tail, saveWindow, [&](QWidget& widget, const QString& name) { return Save(widget, output, name); });
+        allSaved &= parlix::tools::SaveChannelListShot(
+            *chat, tail, [&](QWidget& widget, const QString& name) { return Save(widget, output, name); });
         // The search over every window, with the hits of the demo conversation.
         parlix::pages::SearchDialog* search = window.OpenSearch();
         search->Field()->setText(QStringLiteral("the"));

@@ -1,6 +1,8 @@
 // Sets up the shared services, the theme and the main window; opens start-up links.
 #include "app/lib/application.h"
 
+#include "pages/servers/model/session_for_record.h"
+
 #include "app/lib/app_palette.h"
 #include "app/lib/first_nick_dialog.h"
 #include "app/lib/main_window.h"
@@ -126,6 +128,11 @@ std::shared_ptr<engine::SERVER> SessionForLink(const IrcUrl& url)
 void Application::OpenLink(const IrcUrl& url)
 {
     m_window->OpenSession(SessionForLink(url));
+}
+
+void Application::ConnectAtStart()
+{
+    for (auto& session : pages::SessionsToStart()) m_window->OpenSession(std::move(session));
 }
 
 }  // namespace parlix::app

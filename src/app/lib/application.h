@@ -36,6 +36,8 @@ public:
     // Opens a session for a link given on the command line: a server record that lives only for
     // this run, named after the host, that joins the link's channels once registered.
     void OpenLink(const IrcUrl& url);
+    // Opens a session for every stored entry that asks to be connected at start.
+    void ConnectAtStart();
 
     // Tells the user, once each, what went wrong with the settings file (a broken file kept
     // aside, a failing save), in a message box and on standard error.

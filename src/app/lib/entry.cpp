@@ -4,6 +4,7 @@
 #include "app/lib/application.h"
 #include "app/lib/command_line.h"
 #include "app/lib/main_window.h"
+#include "app/lib/stall_probe.h"
 #include "app/lib/system_language.h"
 #include "app/lib/termination_signals.h"
 #include "scripting/script_interrupts.h"
@@ -114,15 +115,19 @@ int RunParlix(int argc, char** argv)
         TerminationSignals termination;
         // A signal ends the program the same way as closing the window, so the save below runs.
         QObject::connect(&termination, &TerminationSignals::Requested, &qtApplication, [] {
+            // Nobody is there to answer a question about unsaved edits.
+            MainWindow::CloseWithoutAsking();
             QApplication::closeAllWindows();
             QApplication::quit();
         });
         // A script still running (a PowerShell child the UI thread waits for, an endless trigger
         // script) must not keep the program from ending once its window is gone.
         QObject::connect(&qtApplication, &QGuiApplication::lastWindowClosed, [] { scripting::InterruptAllScripts(); });
+        application.ConnectAtStart();
         if (commandLine.url) {
             application.OpenLink(*commandLine.url);
         }
+        const auto stallProbe = StallProbe::FromEnvironment();
         QApplication::exec();
     }
     settings::SaveSettings();

@@ -1,6 +1,8 @@
 // Builds the main window, keeps its navigation in step with the open sessions, shows pages.
 #include "app/lib/main_window.h"
 
+#include "app/lib/application.h"
+#include "app/lib/irc_url.h"
 #include "app/lib/navigation_icons.h"
 #include "app/lib/window_table.h"
 #include "controls/plain_text.h"
@@ -20,6 +22,7 @@
 #include "settings/ui_strings.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -211,9 +214,33 @@ pages::ChatPage* MainWindow::ChatPageFor(const engine::SERVER* session) const
     return found == m_chatPages.end() ? nullptr : found->second.data();
 }
 
-void MainWindow::ShowPage(QWidget* page)
+namespace {
+
+bool g_closeWithoutAsking = false;
+
+}  // namespace
+
+void MainWindow::CloseWithoutAsking()
+{
+    g_closeWithoutAsking = true;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (!g_closeWithoutAsking && ShownPage() == m_serversPage && !m_serversPage->MayLeave()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+bool MainWindow::ShowPage(QWidget* page)
 {
     QWidget* previous = m_contentFrame->currentWidget();
+    if (previous == m_serversPage && page != m_serversPage && !m_serversPage->MayLeave()) {
+        SyncNavigationSelection();
+        return false;
+    }
     if (m_contentFrame->indexOf(page) < 0) {
         m_contentFrame->addWidget(page);
     }
@@ -229,6 +256,7 @@ void MainWindow::ShowPage(QWidget* page)
         previous->deleteLater();
     }
     SyncNavigationSelection();
+    return true;
 }
 
 void MainWindow::Navigate(std::u16string_view tag)
@@ -250,6 +278,7 @@ void MainWindow::Navigate(std::u16string_view tag)
 
 void MainWindow::ShowSettings()
 {
+    if (!LeaveServersPage()) return;
     auto* page = new pages::SettingsPage([](int size) { ApplyLetterSize(size); }, m_contentFrame);
     page->Model().SetTimeColumnApplier([] { ApplyTimeColumn(); });
     page->Model().SetKeepLogsApplier([] { logs::ApplyChatLogSetting(); });
@@ -258,6 +287,7 @@ void MainWindow::ShowSettings()
 
 pages::ScriptsPage* MainWindow::ShowScripts()
 {
+    if (!LeaveServersPage()) return nullptr;
     auto* page = new pages::ScriptsPage(m_services.ui, m_contentFrame);
     ShowPage(page);
     return page;
@@ -265,9 +295,17 @@ pages::ScriptsPage* MainWindow::ShowScripts()
 
 pages::FilesPage* MainWindow::ShowFiles()
 {
+    if (!LeaveServersPage()) return nullptr;
     auto* page = new pages::FilesPage(m_services.ui, m_services.dispatcher, m_contentFrame);
     ShowPage(page);
     return page;
+}
+
+bool MainWindow::LeaveServersPage()
+{
+    if (ShownPage() != m_serversPage || m_serversPage->MayLeave()) return true;
+    SyncNavigationSelection();
+    return false;
 }
 
 void MainWindow::ShowServers()
@@ -281,6 +319,10 @@ pages::ChatPage* MainWindow::OpenSession(std::shared_ptr<engine::SERVER> session
     engine::SERVER* key = session.get();
     auto* page = new pages::ChatPage(m_services.dispatcher, m_services.hooks, session, m_contentFrame);
     page->SetSessionClosedHandler([this, key] { OnSessionClosed(key); });
+    // An irc:// address in the chat opens its server here, as the same address given at start does.
+    page->SetIrcLinkOpener([this](const QString& text) {
+        if (const std::optional<IrcUrl> url = ParseIrcUrl(text.toStdString())) OpenSession(SessionForLink(*url));
+    });
     m_chatPages[key] = page;
     engine::AddSession(std::move(session));
     ShowPage(page);

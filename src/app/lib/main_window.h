@@ -90,14 +90,25 @@ public:
     // Adds a button to the row of page buttons, before the files badge.
     void AddPageButton(QPushButton* button);
 
+    // From now on closing a window asks nothing (the program ends on a signal).
+    static void CloseWithoutAsking();
+
     // Called through the window table.
     void ApplyThemeToPages();
     void ApplyLetterSizeToPages(int size);
     void ApplyTimeColumnToPages();
 
+protected:
+    // Unsaved edits of the servers page are saved, dropped or keep the window open, as the user says.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void BuildLayout();
-    void ShowPage(QWidget* page);
+    // Shows page; false (and nothing changes) when the servers page is left and the user wants
+    // to stay with its unsaved edits.
+    bool ShowPage(QWidget* page);
+    // Asks the servers page, when it is shown, whether it may be left; false: stay.
+    bool LeaveServersPage();
     void Show(std::string_view property);
     void ShowNavigation();
     void ShowNavigationIcons();

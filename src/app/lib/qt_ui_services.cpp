@@ -8,11 +8,18 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
+
+#include "settings/ui_messages.h"
+#include "settings/ui_strings.h"
 
 namespace parlix::app {
 
 namespace {
+
+constexpr int kCancelText = 5;
+constexpr int kSaveText = 9;
 
 QString ToQt(const std::u16string& text)
 {
@@ -51,6 +58,21 @@ bool QtUiServices::AskYesNo(const std::u16string& title, const std::u16string& t
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+engine::SaveChoice QtUiServices::AskSaveChanges(const std::u16string& title, const std::u16string& text)
+{
+    QMessageBox box(QMessageBox::Question, ToQt(title), ToQt(text), QMessageBox::NoButton, Owner());
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* save = box.addButton(ToQt(settings::txt(kSaveText)), QMessageBox::AcceptRole);
+    QPushButton* discard =
+        box.addButton(ToQt(settings::FormatUiMessage(settings::UiMessage::DiscardCaption)), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(ToQt(settings::txt(kCancelText)), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save) return engine::SaveChoice::Save;
+    return box.clickedButton() == discard ? engine::SaveChoice::Discard : engine::SaveChoice::Cancel;
 }
 
 void QtUiServices::ShowMessage(const std::u16string& title, const std::u16string& text)

@@ -11,6 +11,7 @@
 #include "engine/protocol/utf_text.h"
 #include "engine/net/xsocket.h"
 #include "engine/session/chat_page_control.h"
+#include "engine/session/favorite_channels.h"
 #include "engine/session/inbound_handling.h"
 #include "engine/session/outgoing_queue.h"
 #include "engine/session/protocol_line.h"
@@ -24,6 +25,9 @@
 namespace parlix::engine {
 
 namespace {
+
+// The server starts a channel list (a reply to LIST).
+constexpr int kListStartNumeric = 321;
 
 std::int64_t UnixSeconds()
 {
@@ -116,6 +120,7 @@ void ChatPageModel::StartConnection(bool automatic)
                                                                    {ToUtf16(std::to_string(*port))}));
     }
     start.password = m_session->password;
+    start.nick = m_session->nickOnServer;
     start.saslAccount = m_session->saslAccount;
     start.saslPassword = m_session->saslPassword;
     start.saslExternal = m_session->saslExternal;
@@ -148,6 +153,16 @@ void ChatPageModel::Registered()
         const std::u16string key = m_session->joinKeys.KeyFor(window->name, same);
         SendProtocolLine(*m_session, u"JOIN " + window->name + (key.empty() ? u"" : u" " + key));
     }
+    JoinFavorites();
+}
+
+void ChatPageModel::JoinFavorites()
+{
+    if (!m_session->joinFavorites || std::exchange(m_session->favoritesJoined, true)) return;
+    std::vector<FavoriteChannel> channels = ParseFavoriteChannels(m_session->favoriteChannels);
+    // A favourite whose window is open was joined again just above.
+    std::erase_if(channels, [this](const FavoriteChannel& channel) { return AsChannel(m_session->FindWindow(channel.name)) != nullptr; });
+    for (const std::u16string& line : FavoriteJoinLines(channels)) SendProtocolLine(*m_session, line);
 }
 
 void ChatPageModel::ConnectionEnded()
@@ -287,17 +302,26 @@ void ChatPageModel::DeliverReceived(const ReceivedBatch& batch)
     // markers; announcing that once per read spares the page a refresh per line. The observers
     // read the model when told, so they see every change all the same.
     m_delivering = true;
+    // The channel list grows by a few entries per read; its table takes them once per read too.
+    const std::size_t listed = m_session ? m_session->channelList.size() : 0;
+    bool listChanged = false;
     for (const auto& line : batch) {
         // A handler may close the session (a startup command can): the rest of the read goes
         // with it. closing is written on this thread only, so it is read without the lock.
         if (m_control->closing) break;
         m_lineTime = batch.Time(line);
+        if (line.message.numeric == kListStartNumeric && m_session) {
+            ++m_session->channelListRound;
+            listChanged = true;
+        }
         Inbound().Deliver(*this, line.message, batch.Text(line), m_freshNames);
     }
     m_lineTime.reset();
     m_delivering = false;
+    if (m_session && m_session->channelList.size() != listed) listChanged = true;
     if (std::exchange(m_windowListChanged, false)) RaisePropertyChanged("WindowList");
     if (std::exchange(m_namesChanged, false)) RaisePropertyChanged("Names");
+    if (listChanged) RaisePropertyChanged("ChannelList");
 }
 
 }  // namespace parlix::engine

@@ -147,7 +147,8 @@ public:
     // reconnection is cancelled: the user reconnects now.
     void Connect();
     // The connection has registered: announces the new state and joins again the channels whose
-    // windows are open (they stay open when a connection ends).
+    // windows are open (they stay open when a connection ends), and the first time the
+    // favourite channels when the session asks for them, with their keys.
     void Registered();
 
     // Automatic reconnection (when the session's reconnectOnDrop is set) and the send backlog.
@@ -190,7 +191,8 @@ public:
     // like PostToUi's tasks once the page is gone or closing.
     void QueueOnUi(std::function<void()> task);
     // The received messages of one read, applied in order (UI thread; the session thread posts).
-    // "Names" and "WindowList" are raised at most once each, after the last message. Once the
+    // "Names", "WindowList" and "ChannelList" (the session's channel list grew or started anew)
+    // are raised at most once each, after the last message. Once the
     // session is closed for good (also by one of these messages) the rest are dropped.
     void DeliverReceived(const ReceivedBatch& batch);
     // The connection's names-reply state, used by the names handlers.
@@ -226,6 +228,8 @@ private:
     void CancelReconnect();
     // Announces a changed countdown or backlog and starts or stops the ticker as they need it.
     void ShowProgress();
+    // After the first registration of the session, when it asks for it: joins its favourites.
+    void JoinFavorites();
 
     UiDispatcher& m_dispatcher;
     SessionHooks* m_hooks;

@@ -33,6 +33,8 @@ std::shared_ptr<SERVER> SERVER::CopyRecord() const
     copy->saslPlainInClear = saslPlainInClear;
     copy->certificateFile = certificateFile;
     copy->reconnectOnDrop = reconnectOnDrop;
+    copy->nickOnServer = nickOnServer;
+    copy->joinFavorites = joinFavorites;
     copy->proxy = proxy;
     copy->group = group;
     copy->displayName = displayName;

@@ -65,6 +65,13 @@ public:
     bool saslPlainInClear = false;
     std::u16string certificateFile;
     bool reconnectOnDrop = false;
+    // The nick to register with on this server; empty: the identity's.
+    std::u16string nickOnServer;
+    // Join favoriteChannels once the first connection of this session has registered.
+    bool joinFavorites = false;
+    // The favourites were joined (once per session: a reconnection joins the open windows again,
+    // so a favourite the user left stays left).
+    bool favoritesJoined = false;
     // The proxy its connections go through (kind None: straight to the server).
     Proxy proxy;
     // The stored record is selected in the servers page's list; unused by sessions.
@@ -75,6 +82,9 @@ public:
     static constexpr std::size_t kMaxChannelListEntries = 100000;
     std::vector<ChannelListEntry> channelList;
     std::size_t channelListLeftOut = 0;
+    // Counts the lists the server started (321), so a page that shows the list while it arrives
+    // knows when to start its table afresh.
+    std::uint64_t channelListRound = 0;
     // The startup commands have run for this session object (never reset).
     bool startupDone = false;
     // 0 not connected, 1 TCP connection made, 2 registered. Written on the UI thread.

@@ -409,7 +409,8 @@ void SessionThread(ChatPageModel& page, SessionStart start)
     if (!connected && !page.IsClosing()) TellFailure(page, ConnectFailureText(hostPort, connectError));
     if (connected) {
         PostRegistrationState(page, 1);
-        const settings::IdentityValues stored = page.ReadStoredIdentity();
+        settings::IdentityValues stored = page.ReadStoredIdentity();
+        if (!start.nick.empty()) stored.nick = start.nick;
         NICK identity = DefaultIdentity(stored);
         const settings::AlternativeNicks alternatives = settings::AlternativesFor(identity.nick, stored);
         page.PostToUi([&page, identity, alternatives] {

@@ -27,6 +27,8 @@ struct SessionStart {
     int port = 0;
     bool useTls = false;
     std::u16string password;
+    // The nick to register with in place of the identity's, when not empty.
+    std::u16string nick;
     // SASL: PLAIN with this account and password when both are set; EXTERNAL with the client
     // certificate when saslExternal. PLAIN goes over a connection without TLS only when allowed.
     std::u16string saslAccount;

@@ -6,6 +6,9 @@
 
 namespace parlix::engine {
 
+// The answers to "save the changes?".
+enum class SaveChoice { Save, Discard, Cancel };
+
 // Implemented by the Qt layer (message boxes, file dialogs, the desktop's "open" and file
 // manager); tests script the answers. Every call is made on the UI thread.
 class UiServices {
@@ -14,6 +17,9 @@ public:
 
     // A yes/no question; "No" is the default button. True when the user answered yes.
     virtual bool AskYesNo(const std::u16string& title, const std::u16string& text) = 0;
+    // Save / Discard / Cancel about changes that would be lost; "Save" is the default button and
+    // closing the dialog cancels.
+    virtual SaveChoice AskSaveChanges(const std::u16string& title, const std::u16string& text) = 0;
     // A plain message with an OK button.
     virtual void ShowMessage(const std::u16string& title, const std::u16string& text) = 0;
     // The save-file dialog. filter is a Qt-style filter such as u"Text (*.txt)".

@@ -8,6 +8,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include "controls/plain_text.h"
 #include "controls/resizer.h"
 #include "engine/session/server.h"
+#include "engine/session/ui_services.h"
+#include "pages/chat/channel_list_dialog.h"
 #include "pages/chat/chat_input_box.h"
 #include "pages/chat/chat_toolbar.h"
 #include "pages/chat/chat_view_adapter.h"
@@ -123,6 +126,7 @@ void ChatPage::BuildLayout()
     m_suggestions = new SuggestionList(this);
     m_dialog = new InputDialog(this);
     m_aiDialog = new ChatbotDialog(m_viewModel->Chatbot(), this);
+    m_channelList = new ChannelListDialog(this);
 
     const int namesWidth = fontMetrics().averageCharWidth() * kNamesPaneCharacters;
     m_resizer->SetMinimum(-namesWidth * 2);
@@ -213,7 +217,10 @@ ChatToolbar* ChatPage::BuildToolbar(const QString& name, bool channel, bool quer
     if (channel) bar->AddButton(Caption(kTopicText), QStringLiteral("TopicButton"), [&actions] { actions.TopicAction(); });
     if (channel || query) bar->AddButton(Caption(kLeaveText), QStringLiteral("LeaveButton"), [&actions] { actions.Leave(); });
     if (!query) {
-        bar->AddButton(Caption(kChannelListText), QStringLiteral("ChannelListButton"), [&actions] { actions.ChannelList(); });
+        bar->AddButton(Caption(kChannelListText), QStringLiteral("ChannelListButton"), [this, &actions] {
+            m_channelList->Open();
+            actions.ChannelList();
+        });
         bar->AddButton(Caption(kJoinChannelText), QStringLiteral("JoinButton"), [&actions] { actions.OpenJoinDialog(); });
     }
     bar->AddStretch();
@@ -242,6 +249,9 @@ void ChatPage::BindControls()
     const auto joinLink = [&channelActions](const QString& text) { channelActions.JoinChannel(text.toStdU16String()); };
     m_chat->SetLinkHandler(joinLink);
     m_topic->SetLinkHandler(joinLink);
+    m_chat->SetUrlHandler([this](const QString& url) { OpenAddress(url); });
+    m_topic->SetUrlHandler([this](const QString& url) { OpenAddress(url); });
+    m_chat->SetWordMenuHandler([this](const QString& word, QPoint at) { return OpenNickMenuForWord(word, at); });
     channelActions.SetShowDialog([this] { OpenDialog(); });
     model.Chatbot().SetShowDialog([this] { m_aiDialog->Open(); });
     channelActions.SetOpenTopicBar([this] {
@@ -299,6 +309,8 @@ void ChatPage::BindControls()
     connect(m_dialog, &InputDialog::TextEdited, this,
             [&channelActions](const QString& text) { channelActions.Seti2(text.toStdU16String()); });
     connect(m_dialog, &QDialog::accepted, this, [&channelActions] { channelActions.DialogAccept(); });
+    connect(m_channelList, &ChannelListDialog::JoinRequested, this,
+            [&channelActions](const QString& channel) { channelActions.JoinChannel(channel.toStdU16String()); });
 }
 
 void ChatPage::SetSessionClosedHandler(std::function<void()> handler)
@@ -411,6 +423,7 @@ void ChatPage::Show(std::string_view property)
     if (is({"i1", "i2", "InputSuggestions"})) ShowDialogTexts(property);
     if (is({"XAI_Server", "XAI_APIKey", "XAI_Model", "XAI_AnswerOnly", "XAI_MaxPerHour"})) m_aiDialog->Show(property);
     if (is({"IsChatbotRunning"})) ShowChatbotRunning();
+    if (property == "ChannelList" && Session()) m_channelList->Follow(*Session());
     if (is({"SelectedTabIndex", "WindowList"})) ShowTitle();
 }
 
@@ -590,11 +603,49 @@ void ChatPage::CloseSuggestions()
 
 void ChatPage::OpenNickMenu(QPoint globalPosition)
 {
-    auto& actions = m_viewModel->NickActions();
-    if (!actions.CaptureSelection(m_names->SelectedItems())) return;
+    if (!m_viewModel->NickActions().CaptureSelection(m_names->SelectedItems())) return;
+    PopUpNickMenu(globalPosition);
+}
+
+void ChatPage::PopUpNickMenu(QPoint globalPosition)
+{
     if (m_nickMenu) m_nickMenu->deleteLater();
-    m_nickMenu = BuildNickMenu(actions, this);
+    m_nickMenu = BuildNickMenu(m_viewModel->NickActions(), this);
     m_nickMenu->popup(globalPosition);
+}
+
+bool ChatPage::OpenNickMenuForWord(const QString& word, QPoint globalPosition)
+{
+    const auto& session = Session();
+    if (!session) return false;
+    const std::u16string nick = word.toStdU16String();
+    // The same items the names pane shows, so the menu acts on a nick exactly as it does there.
+    for (const engine::ListItem& item : m_viewModel->Names()) {
+        if (!session->SameName(item.Name2, nick)) continue;
+        const engine::ListItem chosen[] = {item};
+        if (!m_viewModel->NickActions().CaptureSelection(chosen)) return false;
+        PopUpNickMenu(globalPosition);
+        return true;
+    }
+    const auto query = engine::AsQuery(engine::ActiveWindow(*session));
+    if (!query || !session->SameName(query->name, nick)) return false;
+    engine::ListItem peer;
+    peer.Name1 = peer.Name2 = query->name;
+    const engine::ListItem chosen[] = {peer};
+    if (!m_viewModel->NickActions().CaptureSelection(chosen)) return false;
+    PopUpNickMenu(globalPosition);
+    return true;
+}
+
+void ChatPage::OpenAddress(const QString& url)
+{
+    const QString scheme = QUrl(url).scheme().toLower();
+    if (m_ircLinkOpener && (scheme == u"irc" || scheme == u"ircs")) {
+        m_ircLinkOpener(url);
+        return;
+    }
+    engine::UiServices* services = m_services ? m_services : commands::CurrentDesktopServices();
+    if (services) services->OpenWithDesktop(url.toStdU16String());
 }
 
 }  // namespace parlix::pages

@@ -33,6 +33,7 @@ class TopicBar;
 
 namespace parlix::pages {
 
+class ChannelListDialog;
 class ChatInputBox;
 class ChatToolbar;
 class ChatbotDialog;
@@ -64,6 +65,11 @@ public:
     void SetSessionClosedHandler(std::function<void()> handler);
     // Dialogs and the file manager; the process-wide desktop services when not set.
     void SetUiServices(engine::UiServices* services);
+    // Opens an irc:// or ircs:// address from the chat; without one they go to the desktop too.
+    void SetIrcLinkOpener(std::function<void(const QString& url)> opener) { m_ircLinkOpener = std::move(opener); }
+    // What a click on an address in the chat or the topic does: irc:// and ircs:// stay here,
+    // everything else goes to the desktop's handler.
+    void OpenAddress(const QString& url);
 
     // The chat text's letter size: stored when it differs, and applied to the chat area and topic.
     void SetLetterSize(int size);
@@ -91,6 +97,8 @@ public:
     SuggestionList* Suggestions() const { return m_suggestions; }
     InputDialog* Dialog() const { return m_dialog; }
     ChatbotDialog* AiDialog() const { return m_aiDialog; }
+    // The channel list's table, shown when a list is asked for or starts arriving.
+    ChannelListDialog* ChannelList() const { return m_channelList; }
     ConnectionBar* InfoBar() const { return m_infoBar; }
     ChatToolbar* ServerToolbar() const { return m_serverBar; }
     ChatToolbar* ChannelToolbar() const { return m_channelBar; }
@@ -133,12 +141,17 @@ private:
     void CloseSuggestions();
     void OpenDialog();
     void OpenNickMenu(QPoint globalPosition);
+    // A right click on a word of the chat: the nick menu when it names a member of the channel
+    // shown (or the query's peer).
+    bool OpenNickMenuForWord(const QString& word, QPoint globalPosition);
+    void PopUpNickMenu(QPoint globalPosition);
 
     std::unique_ptr<ChatPageViewModel> m_viewModel;
     std::unique_ptr<ChatViewAdapter> m_adapter;
     std::unique_ptr<ThrottledRefresh> m_namesRefresh;
     std::unique_ptr<ThrottledRefresh> m_tabsRefresh;
     engine::UiServices* m_services = nullptr;
+    std::function<void(const QString&)> m_ircLinkOpener;
     bool m_dark = false;
     bool m_started = false;
     bool m_fillingTabs = false;
@@ -163,6 +176,7 @@ private:
     SuggestionList* m_suggestions = nullptr;
     InputDialog* m_dialog = nullptr;
     ChatbotDialog* m_aiDialog = nullptr;
+    ChannelListDialog* m_channelList = nullptr;
     QMenu* m_nickMenu = nullptr;
 };
 

@@ -140,6 +140,9 @@ QWidget* ServersPage::BuildEditor()
     m_startup->setTabChangesFocus(true);
     m_startup->setMinimumHeight(90);
     m_favorites = new QLineEdit(m_editor);
+    m_joinFavorites = new QCheckBox(Caption(settings::UiMessage::JoinFavoritesCaption), m_editor);
+    m_nick = new QLineEdit(m_editor);
+    m_nick->setPlaceholderText(Caption(settings::UiMessage::ServerNickPlaceholder));
     m_message = new QLabel(m_editor);
     m_message->setWordWrap(true);
     m_message->setTextFormat(Qt::PlainText);
@@ -159,9 +162,11 @@ QWidget* ServersPage::BuildEditor()
     form->addRow(Caption(20), m_name);
     form->addRow(Caption(21), m_address);
     form->addRow(Caption(22), portRow);
+    form->addRow(Caption(settings::UiMessage::ServerNickCaption), m_nick);
     form->addRow(Caption(42), m_password);
     form->addRow(Caption(36), m_startup);
     form->addRow(Caption(53), m_favorites);
+    form->addRow(QString(), m_joinFavorites);
     BuildLoginFields(form);
 
     auto* buttons = new QHBoxLayout;
@@ -187,6 +192,8 @@ QWidget* ServersPage::BuildEditor()
             [this](const QString& text) { m_model.SetPROP_Password(text.toStdU16String()); });
     connect(m_favorites, &QLineEdit::textEdited, this,
             [this](const QString& text) { m_model.SetPROP_Favorites(text.toStdU16String()); });
+    connect(m_nick, &QLineEdit::textEdited, this, [this](const QString& text) { m_model.SetPROP_Nick(text.toStdU16String()); });
+    connect(m_joinFavorites, &QCheckBox::toggled, this, [this](bool on) { m_model.SetPROP_JoinFavorites(on); });
     connect(m_startup, &QPlainTextEdit::textChanged, this,
             [this] { m_model.SetPROP_Startup(StartupFromBox(m_startup->toPlainText())); });
     connect(m_port, &QSpinBox::valueChanged, this, [this](int port) { m_model.SetPROP_Port(port); });
@@ -218,6 +225,7 @@ void ServersPage::BuildLoginFields(QFormLayout* form)
     m_certificateMessage->setTextFormat(Qt::PlainText);
     m_certificateMessage->setObjectName(QStringLiteral("CertificateMessage"));
     m_reconnect = new QCheckBox(Caption(UiMessage::ReconnectCaption), m_editor);
+    m_connectAtStart = new QCheckBox(Caption(UiMessage::ConnectAtStartCaption), m_editor);
 
     auto* fingerprintRow = new QHBoxLayout;
     fingerprintRow->setSpacing(8);
@@ -233,6 +241,7 @@ void ServersPage::BuildLoginFields(QFormLayout* form)
     form->addRow(Caption(UiMessage::CertificateFingerprintCaption), fingerprintRow);
     form->addRow(m_certificateMessage);
     form->addRow(m_reconnect);
+    form->addRow(m_connectAtStart);
 
     connect(m_saslAccount, &QLineEdit::textEdited, this,
             [this](const QString& text) { m_model.SetPROP_SaslAccount(text.toStdU16String()); });
@@ -241,6 +250,7 @@ void ServersPage::BuildLoginFields(QFormLayout* form)
     connect(m_saslPlainInClear, &QCheckBox::toggled, this, [this](bool on) { m_model.SetPROP_SaslPlainInClear(on); });
     connect(m_saslExternal, &QCheckBox::toggled, this, [this](bool on) { m_model.SetPROP_SaslExternal(on); });
     connect(m_reconnect, &QCheckBox::toggled, this, [this](bool on) { m_model.SetPROP_Reconnect(on); });
+    connect(m_connectAtStart, &QCheckBox::toggled, this, [this](bool on) { m_model.SetPROP_ConnectAtStart(on); });
     connect(m_copy, &QPushButton::clicked, this, [this] { 
         QGuiApplication::clipboard()->setText(ToQt(m_model.CertificateFingerprint()));
     });
@@ -283,6 +293,10 @@ void ServersPage::Show(std::string_view property)
     if (all || property == "PROP_SaslPlainInClear") ShowSwitch(m_saslPlainInClear, m_model.PROP_SaslPlainInClear());
     if (all || property == "PROP_SaslExternal") ShowSwitch(m_saslExternal, m_model.PROP_SaslExternal());
     if (all || property == "PROP_Reconnect") ShowSwitch(m_reconnect, m_model.PROP_Reconnect());
+    if (all || property == "PROP_Nick") ShowLine(m_nick, m_model.PROP_Nick());
+    if (all || property == "PROP_JoinFavorites") ShowSwitch(m_joinFavorites, m_model.PROP_JoinFavorites());
+    if (all || property == "PROP_ConnectAtStart") ShowSwitch(m_connectAtStart, m_model.PROP_ConnectAtStart());
+    if (property == "SelectedIndex") ShowSelectedRow();
     if (all || property == "CertificateFingerprint" || property == "CertificateMessage") ShowCertificate();
     if (all || property == "ConnectMessage") {
         m_message->setText(ToQt(m_model.ConnectMessage()));
@@ -304,13 +318,19 @@ void ServersPage::ShowServers()
         item->setData(Qt::UserRole, QVariant::fromValue<qulonglong>(server.Ptr));
         item->setToolTip(controls::PlainToolTip(ToQt(server.Name2)));
     }
+    ShowSelectedRow();
+    m_fillingList = false;
+    ShowColumns();
+}
+
+void ServersPage::ShowSelectedRow()
+{
+    const QSignalBlocker quiet(m_list);
     if (const std::optional<size_t> selected = m_model.SelectedIndex()) {
         m_list->setCurrentRow(static_cast<int>(*selected));
     } else {
         m_list->setCurrentItem(nullptr);
     }
-    m_fillingList = false;
-    ShowColumns();
 }
 
 void ServersPage::ShowColumns()

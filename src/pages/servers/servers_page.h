@@ -48,6 +48,9 @@ public:
     QLabel* CertificateMessageLabel() const { return m_certificateMessage; }
     QCheckBox* SaslPlainInClearSwitch() const { return m_saslPlainInClear; }
     QCheckBox* ReconnectSwitch() const { return m_reconnect; }
+    QLineEdit* NickBox() const { return m_nick; }
+    QCheckBox* JoinFavoritesSwitch() const { return m_joinFavorites; }
+    QCheckBox* ConnectAtStartSwitch() const { return m_connectAtStart; }
     QPushButton* AddButton() const { return m_add; }
     QPushButton* DeleteButton() const { return m_delete; }
     QPushButton* SaveButton() const { return m_save; }
@@ -57,6 +60,8 @@ public:
 
     // Reads every property again (the Servers entry of the navigation shows the page anew).
     void Refresh() { m_model.Refresh(); }
+    // Asked before another page is shown or the program ends: false keeps the user here.
+    bool MayLeave() { return m_model.MayLeave(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -68,6 +73,7 @@ private:
     void ShowCertificate();
     void Show(std::string_view property);
     void ShowServers();
+    void ShowSelectedRow();
     void ShowColumns();
     void UpdateSplitterRange();
     void OnListSelection();
@@ -95,6 +101,9 @@ private:
     QLabel* m_certificateMessage = nullptr;
     QCheckBox* m_saslPlainInClear = nullptr;
     QCheckBox* m_reconnect = nullptr;
+    QLineEdit* m_nick = nullptr;
+    QCheckBox* m_joinFavorites = nullptr;
+    QCheckBox* m_connectAtStart = nullptr;
     QLabel* m_message = nullptr;
     QPushButton* m_delete = nullptr;
     QPushButton* m_save = nullptr;

@@ -9,6 +9,7 @@
 #include "render/formatted_text_export.h"
 #include "render/qt/chat_text_view_style.h"
 #include "render/stored_text_lines.h"
+#include "render/url_spans.h"
 
 namespace parlix::render_qt {
 
@@ -114,6 +115,7 @@ void ChatTextView::Refilled()
     m_italicLines.clear();
     m_cache.Clear();
     m_contentHeight.reset();
+    m_hover.reset();  // it named a line of what was shown before
     ClearSelection();
     m_pressLink.reset();
     m_selecting = false;
@@ -162,9 +164,24 @@ void ChatTextView::ActivateLink(const QString& text)
     m_linkHandler(text.left(end));
 }
 
+void ChatTextView::OpenUrl(const QString& drawn)
+{
+    if (m_urlHandler) m_urlHandler(QString::fromStdU16String(render::UrlTarget(drawn.toStdU16String())));
+}
+
 void ChatTextView::SetLinkHandler(std::function<void(const QString&)> handler)
 {
     m_linkHandler = std::move(handler);
+}
+
+void ChatTextView::SetUrlHandler(std::function<void(const QString&)> handler)
+{
+    m_urlHandler = std::move(handler);
+}
+
+void ChatTextView::SetWordMenuHandler(std::function<bool(const QString&, QPoint)> handler)
+{
+    m_wordMenuHandler = std::move(handler);
 }
 
 void ChatTextView::SetThemeSource(std::function<bool()> isDark)

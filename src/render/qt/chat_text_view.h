@@ -92,8 +92,18 @@ public:
     std::string ExportFormattedText() const;
     // Passes a channel link's whole text to the link handler, cut at a CR, LF or NUL.
     void ActivateLink(const QString& text);
+    // Passes what an address link reaches (render::UrlTarget) to the address handler.
+    void OpenUrl(const QString& drawn);
 
+    // A channel link joins on a double click or from its menu, never on a single click: a click
+    // that only meant to place the caret must not join anything. An address opens on a click.
     void SetLinkHandler(std::function<void(const QString&)> handler);
+    void SetUrlHandler(std::function<void(const QString&)> handler);
+    // Asked on a right click on a word outside links, with the word and the click's screen
+    // position; true when it showed a menu of its own (a nick's), so the view shows none.
+    void SetWordMenuHandler(std::function<bool(const QString& word, QPoint globalPosition)> handler);
+    // The link the pointer is over, underlined while it is there: its line and drawn range.
+    std::optional<std::pair<std::size_t, std::pair<int, int>>> HoveredLink() const;
     // Asked each time lines are drawn; lines already drawn keep their colours until redrawn.
     void SetThemeSource(std::function<bool()> isDark);
     // The column left of every line that shows when it happened, dimmed, in format (a number of
@@ -116,8 +126,9 @@ public:
     void ClearSelection();
     // Puts the selected text on the clipboard; nothing happens without a selection.
     void Copy() const;
-    // The menu the view shows on a right click: Copy and Select All. The caller owns it.
-    QMenu* CreateContextMenu(QWidget* parent);
+    // The menu the view shows on a right click: Copy and Select All, after Open link and Copy link
+    // address on an address, after Join and Copy on a channel. The caller owns it.
+    QMenu* CreateContextMenu(QWidget* parent, QPoint point = QPoint(-1, -1));
 
     // A store cleared while shown shows nothing until it is shown again.
     std::size_t LineCount() const { return std::min(m_count, Lines().Size()); }
@@ -152,6 +163,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
 
@@ -172,7 +184,9 @@ private:
     struct LinkHit {
         std::size_t line;
         int start;
+        int length;
         QString text;
+        bool url;
     };
 
     const engine::LineStore& Lines() const { return m_ownLines ? m_own : *m_shown; }
@@ -217,6 +231,10 @@ private:
 
     TextPosition PositionAt(QPoint point) const;
     std::optional<LinkHit> LinkAt(QPoint point) const;
+    void SetHover(std::optional<LinkHit> link);
+    // The word under a point, without the brackets and status signs around a nick ("<@bob>").
+    QString WordAt(QPoint point) const;
+    void AddLinkEntries(QMenu* menu, const LinkHit& link);
     std::pair<TextPosition, TextPosition> OrderedSelection() const;
     void ExtendSelectionTo(QPoint point);
     void UpdateAutoScroll(QPoint point);
@@ -235,6 +253,9 @@ private:
     mutable qreal m_cacheWidth = -1;  // the width the cached layouts were made for
     mutable std::optional<std::pair<int, int>> m_contentHeight;  // viewport width and ContentHeight
     std::function<void(const QString&)> m_linkHandler;
+    std::function<void(const QString&)> m_urlHandler;
+    std::function<bool(const QString&, QPoint)> m_wordMenuHandler;
+    std::optional<LinkHit> m_hover;
     std::function<bool()> m_isDark;
     int m_letterSize = 14;
     bool m_timeShown = false;

@@ -1,4 +1,4 @@
-// Mouse, keyboard and clipboard handling of the chat view: selection, links, scrolling keys.
+// Mouse, keyboard and clipboard handling of the chat view: selection, links, menus, scrolling keys.
 #include "render/qt/chat_text_view.h"
 
 #include <QApplication>
@@ -13,6 +13,8 @@
 #include <utility>
 
 #include "render/qt/drawn_text.h"
+#include "render/url_spans.h"
+#include "settings/ui_messages.h"
 
 namespace parlix::render_qt {
 namespace {
@@ -86,12 +88,43 @@ std::optional<ChatTextView::LinkHit> ChatTextView::LinkAt(QPoint point) const
         if (point.y() >= line.top && point.y() < line.top + line.height) {
             const QPointF local(point.x() - TextLeft(), point.y() - line.top);
             if (auto link = LayoutOf(line.line).LinkAt(local)) {
-                return LinkHit{line.line, link->first, std::move(link->second)};
+                return LinkHit{line.line, link->start, link->length, std::move(link->text), link->url};
             }
             return std::nullopt;
         }
     }
     return std::nullopt;
+}
+
+void ChatTextView::SetHover(std::optional<LinkHit> link)
+{
+    const auto same = [](const std::optional<LinkHit>& a, const std::optional<LinkHit>& b) {
+        return a.has_value() == b.has_value() && (!a || (a->line == b->line && a->start == b->start));
+    };
+    if (same(m_hover, link)) return;
+    m_hover = std::move(link);
+    viewport()->setCursor(m_hover ? Qt::PointingHandCursor : Qt::IBeamCursor);
+    viewport()->update();
+}
+
+std::optional<std::pair<std::size_t, std::pair<int, int>>> ChatTextView::HoveredLink() const
+{
+    if (!m_hover) return std::nullopt;
+    return std::pair(m_hover->line, std::pair(m_hover->start, m_hover->start + m_hover->length));
+}
+
+QString ChatTextView::WordAt(QPoint point) const
+{
+    if (LineCount() == 0) return {};
+    const TextPosition position = PositionAt(point);
+    const ParagraphLayout& layout = LayoutOf(position.line);
+    const auto [start, end] = layout.WordAt(position.offset);
+    // The brackets of "<nick>" and the status signs of "@op" are no part of a nick.
+    static const QString kAround = QStringLiteral("<>@+%~&:,!*()[]");
+    QString word = layout.Text().mid(start, end - start);
+    while (!word.isEmpty() && kAround.contains(word.front())) word.remove(0, 1);
+    while (!word.isEmpty() && kAround.contains(word.back())) word.chop(1);
+    return word;
 }
 
 bool ChatTextView::HasSelection() const
@@ -154,9 +187,31 @@ void ChatTextView::Copy() const
     }
 }
 
-QMenu* ChatTextView::CreateContextMenu(QWidget* parent)
+void ChatTextView::AddLinkEntries(QMenu* menu, const LinkHit& link)
+{
+    const auto caption = [](settings::UiMessage message) { return QString::fromStdU16String(settings::FormatUiMessage(message)); };
+    const QString text = link.text;
+    if (link.url) {
+        QAction* open = menu->addAction(caption(settings::UiMessage::OpenLinkCaption), this, [this, text] { OpenUrl(text); });
+        open->setObjectName(QStringLiteral("openLink"));
+        QAction* copy = menu->addAction(caption(settings::UiMessage::CopyLinkCaption), this, [text] {
+            QApplication::clipboard()->setText(QString::fromStdU16String(render::UrlTarget(text.toStdU16String())));
+        });
+        copy->setObjectName(QStringLiteral("copyLink"));
+    } else {
+        QAction* join = menu->addAction(caption(settings::UiMessage::JoinChannelCaption), this, [this, text] { ActivateLink(text); });
+        join->setObjectName(QStringLiteral("joinChannel"));
+        QAction* copy = menu->addAction(caption(settings::UiMessage::CopyCaption), this,
+                                        [text] { QApplication::clipboard()->setText(text); });
+        copy->setObjectName(QStringLiteral("copyChannel"));
+    }
+    menu->addSeparator();
+}
+
+QMenu* ChatTextView::CreateContextMenu(QWidget* parent, QPoint point)
 {
     auto* menu = new QMenu(parent);
+    if (const std::optional<LinkHit> link = LinkAt(point)) AddLinkEntries(menu, *link);
     QAction* copy = menu->addAction(tr("Copy"), this, [this] { Copy(); });
     copy->setObjectName(QStringLiteral("copy"));
     copy->setShortcut(QKeySequence::Copy);
@@ -170,9 +225,20 @@ QMenu* ChatTextView::CreateContextMenu(QWidget* parent)
 
 void ChatTextView::contextMenuEvent(QContextMenuEvent* event)
 {
-    QMenu* menu = CreateContextMenu(this);
+    const QPoint point = viewport()->mapFrom(this, event->pos());
+    if (!LinkAt(point) && m_wordMenuHandler) {
+        const QString word = WordAt(point);
+        if (!word.isEmpty() && m_wordMenuHandler(word, event->globalPos())) return;
+    }
+    QMenu* menu = CreateContextMenu(this, point);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
+}
+
+void ChatTextView::leaveEvent(QEvent* event)
+{
+    SetHover(std::nullopt);
+    QAbstractScrollArea::leaveEvent(event);
 }
 
 void ChatTextView::mousePressEvent(QMouseEvent* event)
@@ -200,13 +266,13 @@ void ChatTextView::mouseMoveEvent(QMouseEvent* event)
     m_lastMousePoint = point;
     if (m_selecting && (event->buttons() & Qt::LeftButton)) {
         if (m_pressLink && (point - m_pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
-            m_pressLink.reset();  // a drag that started on a link selects instead of joining
+            m_pressLink.reset();  // a drag that started on a link selects instead of opening it
         }
         ExtendSelectionTo(point);
         UpdateAutoScroll(point);
         return;
     }
-    viewport()->setCursor(LinkAt(point) ? Qt::PointingHandCursor : Qt::IBeamCursor);
+    SetHover(LinkAt(point));
 }
 
 void ChatTextView::mouseReleaseEvent(QMouseEvent* event)
@@ -220,9 +286,10 @@ void ChatTextView::mouseReleaseEvent(QMouseEvent* event)
     const std::optional<LinkHit> pressed = std::exchange(m_pressLink, std::nullopt);
     if (pressed) {
         const std::optional<LinkHit> released = LinkAt(event->position().toPoint());
-        if (released && released->line == pressed->line && released->start == pressed->start) {
+        // Only an address opens on a click; a channel waits for the double click.
+        if (released && released->url && released->line == pressed->line && released->start == pressed->start) {
             ClearSelection();
-            ActivateLink(released->text);
+            OpenUrl(released->text);
             return;
         }
     }
@@ -235,6 +302,13 @@ void ChatTextView::mouseReleaseEvent(QMouseEvent* event)
 void ChatTextView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || LineCount() == 0) {
+        return;
+    }
+    if (const std::optional<LinkHit> link = LinkAt(event->position().toPoint()); link && !link->url) {
+        m_selecting = false;
+        m_pressLink.reset();
+        ClearSelection();
+        ActivateLink(link->text);
         return;
     }
     const TextPosition position = PositionAt(event->position().toPoint());

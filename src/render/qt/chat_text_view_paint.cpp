@@ -70,7 +70,9 @@ void ChatTextView::paintEvent(QPaintEvent* event)
         if (!m_findQuery.isEmpty()) {
             PaintFindMarks(painter, layout, QPointF(textLeft, placed.top), placed.line == m_findCurrent);
         }
-        layout.Draw(painter, QPointF(textLeft, placed.top), selectionStart, selectionEnd, palette());
+        const bool hovered = m_hover && m_hover->line == placed.line;
+        layout.Draw(painter, QPointF(textLeft, placed.top), selectionStart, selectionEnd, palette(),
+                    hovered ? m_hover->start : 0, hovered ? m_hover->start + m_hover->length : 0);
         // Beside the first row of the line, in the same font, so both share the baseline. Set
         // for each time: drawing the paragraph may leave its own pen and font behind.
         if (const QStaticText* time = DrawnTimeOf(placed.line)) {

@@ -11,6 +11,11 @@ namespace {
 using render::LineElement;
 using render::LineElementKind;
 
+bool IsLink(LineElementKind kind)
+{
+    return kind == LineElementKind::ChannelLink || kind == LineElementKind::UrlLink;
+}
+
 // A run without blanks gets its first filler after this many characters, then one every
 // kFillerStep: words and ordinary web addresses wrap as they always did, and a run of any
 // length costs wrapping no more than kFillerAfter characters of look-ahead per line.
@@ -154,7 +159,7 @@ private:
     {
         const auto length = static_cast<qsizetype>(run.size());
         if (!m_pieceOpen || m_out.pieces.back().element != e) {
-            const bool link = m_elements[e].kind == LineElementKind::ChannelLink;
+            const bool link = IsLink(m_elements[e].kind);
             m_out.pieces.push_back(DrawnText::Piece{Size(), 0, e, link});
             m_pieceOpen = true;
         }
@@ -227,7 +232,7 @@ private:
         if (m_pieceOpen && m_out.pieces.back().element == e) {
             ++m_out.pieces.back().length;
         } else {
-            const bool link = m_elements[e].kind == LineElementKind::ChannelLink;
+            const bool link = IsLink(m_elements[e].kind);
             m_out.pieces.push_back(DrawnText::Piece{Size(), 1, e, link});
             m_pieceOpen = true;
         }

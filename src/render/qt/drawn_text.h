@@ -43,7 +43,7 @@ struct DrawnText {
         qsizetype start;
         qsizetype length;
         std::size_t element;
-        bool link;  // part of a channel link (never a cut mark)
+        bool link;  // part of a channel or address link (never a cut mark)
     };
     // A cut mark at start and the source characters [from, to) it stands for.
     struct Cut {

@@ -56,7 +56,8 @@ void ParagraphLayout::Build(const std::vector<LineElement>& elements, const QFon
         formats.append(QTextLayout::FormatRange{start, length, FormatOf(run.style)});
         if (piece.link) {
             const auto token = QStringView(run.text.data(), static_cast<qsizetype>(run.text.size()));
-            m_links.push_back(Link{start, length, token.left(kMaxLinkText).toString()});
+            const bool url = elements[piece.element].kind == render::LineElementKind::UrlLink;
+            m_links.push_back(LinkSpot{start, length, token.left(kMaxLinkText).toString(), url});
         }
     }
     m_rules = std::move(drawn.rules);
@@ -108,9 +109,14 @@ void ParagraphLayout::Lay(qreal width)
 }
 
 void ParagraphLayout::Draw(QPainter& painter, QPointF origin, int selectionStart, int selectionEnd,
-                           const QPalette& palette) const
+                           const QPalette& palette, int underlineStart, int underlineEnd) const
 {
     QList<QTextLayout::FormatRange> selections;
+    if (underlineStart < underlineEnd) {
+        QTextCharFormat format;
+        format.setFontUnderline(true);
+        selections.append(QTextLayout::FormatRange{underlineStart, underlineEnd - underlineStart, format});
+    }
     if (selectionStart < selectionEnd) {
         QTextCharFormat format;
         format.setBackground(palette.highlight());
@@ -157,7 +163,7 @@ int ParagraphLayout::CursorAt(QPointF point) const
     return position;
 }
 
-std::optional<std::pair<int, QString>> ParagraphLayout::LinkAt(QPointF point) const
+std::optional<ParagraphLayout::LinkSpot> ParagraphLayout::LinkAt(QPointF point) const
 {
     const std::optional<int> index = LineAtY(point.y(), false);
     if (!index || m_links.empty()) {
@@ -168,9 +174,9 @@ std::optional<std::pair<int, QString>> ParagraphLayout::LinkAt(QPointF point) co
         return std::nullopt;
     }
     const int position = line.xToCursor(point.x(), QTextLine::CursorOnCharacter);
-    for (const Link& link : m_links) {
+    for (const LinkSpot& link : m_links) {
         if (position >= link.start && position < link.start + link.length) {
-            return std::pair(link.start, link.text);
+            return link;
         }
     }
     return std::nullopt;

@@ -33,13 +33,21 @@ public:
     qreal Height() const { return m_height; }
     const QString& Text() const { return m_text; }
 
-    // Draws with its top left corner at origin; [selectionStart, selectionEnd) is highlighted.
-    void Draw(QPainter& painter, QPointF origin, int selectionStart, int selectionEnd, const QPalette& palette) const;
+    // Draws with its top left corner at origin; [selectionStart, selectionEnd) is highlighted and
+    // [underlineStart, underlineEnd) underlined (the link under the pointer).
+    void Draw(QPainter& painter, QPointF origin, int selectionStart, int selectionEnd, const QPalette& palette,
+              int underlineStart = 0, int underlineEnd = 0) const;
 
     // The text position (between characters) nearest to a point relative to the paragraph.
     int CursorAt(QPointF point) const;
-    // The whole text of the channel link under the point, and where it starts in Text().
-    std::optional<std::pair<int, QString>> LinkAt(QPointF point) const;
+    struct LinkSpot {
+        int start = 0;   // where it starts in Text()
+        int length = 0;  // drawn characters
+        QString text;    // the whole token as received (a channel) or the address as drawn
+        bool url = false;
+    };
+    // The link under the point (a point on no character gives none).
+    std::optional<LinkSpot> LinkAt(QPointF point) const;
     // The box of the character at position, relative to the paragraph.
     std::optional<QRectF> CharacterRect(int position) const;
     // The boxes that the characters [start, end) take, one per laid-out line they reach,
@@ -49,11 +57,6 @@ public:
     std::pair<int, int> WordAt(int position) const;
 
 private:
-    struct Link {
-        int start;
-        int length;
-        QString text;  // the whole token as received, control bytes included
-    };
     void Build(const std::vector<render::LineElement>& elements, const QFont& font);
     void Lay(qreal width);
     bool IsRuleMark(int position) const;
@@ -62,7 +65,7 @@ private:
 
     QString m_text;  // shares its data with the layout's copy
     QTextLayout m_layout;
-    std::vector<Link> m_links;
+    std::vector<LinkSpot> m_links;
     std::vector<qsizetype> m_rules;  // positions of the line marks that stand for rules
     std::vector<qreal> m_ruleTops;
     std::vector<int> m_shownLines;  // lines that take space; rule-only and trailing empty lines do not

@@ -34,6 +34,11 @@ void TopicBar::SetLinkHandler(std::function<void(const QString&)> handler)
     m_view->SetLinkHandler(std::move(handler));
 }
 
+void TopicBar::SetUrlHandler(std::function<void(const QString&)> handler)
+{
+    m_view->SetUrlHandler(std::move(handler));
+}
+
 void TopicBar::SetThemeSource(std::function<bool()> isDark)
 {
     m_view->SetThemeSource(std::move(isDark));

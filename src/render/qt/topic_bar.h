@@ -23,6 +23,7 @@ public:
     // Draws the topic (UTF-8 with formatting codes) as the bar's only paragraph, upright.
     void SetTopic(std::string_view utf8Topic);
     void SetLinkHandler(std::function<void(const QString&)> handler);
+    void SetUrlHandler(std::function<void(const QString&)> handler);
     void SetThemeSource(std::function<bool()> isDark);
     void SetLetterSize(int pixels);
     // The drawing inside, for selection and export.

@@ -178,6 +178,43 @@ TEST_F(NgircdIntegrationTest, OthersEventsAreToldInTheirWindows)
     page->CloseSession();
 }
 
+// An entry that asks for it joins its favourites once registered, a keyed one with its key, under
+// the entry's own nick; a reconnection joins what is open, so a favourite left stays left.
+TEST_F(NgircdIntegrationTest, FavouritesAreJoinedOnConnectWithTheirKeys)
+{
+    test::RawIrcClient bob(ircd.Port());
+    bob.Send("NICK bob");
+    bob.Send("USER bob 0 * :Bob");
+    ASSERT_FALSE(bob.WaitFor(" 001 bob ").empty());
+    bob.Send("JOIN #locked");
+    bob.Send("MODE #locked +k sesame");
+    ASSERT_FALSE(bob.WaitFor("MODE #locked +k").empty());
+
+    session->favoriteChannels = u"#fav1, fav2 ,#locked sesame,";
+    session->joinFavorites = true;
+    session->nickOnServer = u"zoe";
+    page->Connect();
+    const auto joined = [&] {
+        return session->FindChannel(u"#fav1") && session->FindChannel(u"#fav2") && session->FindChannel(u"#locked");
+    };
+    ASSERT_TRUE(DrainUntil(joined));
+    EXPECT_EQ(session->Identity().nick, u"zoe") << "the entry's nick, not the identity's";
+    EXPECT_NE(bob.WaitFor("JOIN").find(":zoe!"), std::string::npos) << "bob sees zoe join the keyed channel";
+
+    Send("PART #fav2");
+    ASSERT_TRUE(DrainUntil([&] { return session->FindChannel(u"#fav2") == nullptr; }));
+    // The end of a connection, as its thread reports it; the report it posts itself goes first.
+    page->ConnectionEnded();
+    dispatcher.Drain();
+    page->Connect();
+    ASSERT_TRUE(DrainUntil([&] { return session->registration == 2; }));
+    // The server answers in order: once this window opens, every earlier JOIN was answered.
+    Send("JOIN #marker");
+    ASSERT_TRUE(DrainUntil([&] { return session->FindChannel(u"#marker") != nullptr; }));
+    EXPECT_EQ(session->FindChannel(u"#fav2"), nullptr) << "a favourite the user left is not joined again";
+    page->CloseSession();
+}
+
 // Registration goes through the capability exchange, and a names reply that lists every status
 // of a member (multi-prefix) shows the member with all of them, ranked by the highest.
 TEST_F(NgircdIntegrationTest, RegistersWithCapabilitiesAndListsEveryStatus)

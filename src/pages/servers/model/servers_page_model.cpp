@@ -9,7 +9,9 @@
 #include "engine/session/ui_services.h"
 #include "pages/servers/model/host_choice.h"
 #include "pages/servers/model/servers_captions.h"
+#include "pages/servers/model/session_for_record.h"
 #include "settings/settings_store.h"
+#include "settings/ui_messages.h"
 #include "settings/ui_strings.h"
 
 namespace parlix::pages {
@@ -112,6 +114,9 @@ void ServersPageModel::LoadIntoEditor(const settings::ServerRecord& record)
     Set(m_saslExternal, record.saslExternal, "PROP_SaslExternal");
     SetPROP_SaslPlainInClear(record.saslPlainInClear);
     SetPROP_Reconnect(record.reconnect);
+    SetPROP_Nick(record.nick);
+    SetPROP_JoinFavorites(record.joinFavorites);
+    SetPROP_ConnectAtStart(record.connectAtStart);
     m_certificateFile = record.certificate;
     ShowCertificate(false);
 }
@@ -187,26 +192,93 @@ void ServersPageModel::SelectionChanged(std::optional<std::uint64_t> selectedPtr
     if (!selectedPtr) {
         return;
     }
-    m_keepSelected.reset();
-    for (size_t i = 0; i < m_records.size(); ++i) {
-        if (m_records[i].id == *selectedPtr) {
-            SelectOnly(i);
-            LoadIntoEditor(m_records[i].stored);
-            break;
-        }
+    const auto target = std::find_if(m_records.begin(), m_records.end(),
+                                     [&](const Record& record) { return record.id == *selectedPtr; });
+    if (target == m_records.end()) return;
+    const auto index = static_cast<size_t>(target - m_records.begin());
+    // The entry being edited again (the list re-reporting it): the edits stay as they are.
+    if (SelectedIndex() == index && HasUnsavedEdits()) return;
+    const bool saved = HasUnsavedEdits();
+    if (!ResolveUnsavedEdits()) {
+        Raise("SelectedIndex");  // the list goes back to the entry being edited
+        return;
     }
+    m_keepSelected.reset();
+    SelectOnly(index);
+    LoadIntoEditor(m_records[index].stored);
     SetConnectMessage({});
     Raise("AnyServerSelected");
     Raise("VV2");
+    if (saved) {
+        // The saved entry's name and address show in the list; the chosen one stays selected.
+        m_keepSelected = index;
+        Raise("Servers");
+    }
+}
+
+settings::ServerRecord ServersPageModel::EditorRecord() const
+{
+    settings::ServerRecord record;
+    if (const std::optional<size_t> index = SelectedIndex()) record = m_records[*index].stored;
+    record.name = m_name;
+    record.address = m_address;
+    record.port = m_port;
+    record.password = m_password;
+    record.autoCommands = m_startup;
+    record.favoriteChannels = m_favorites;
+    record.ssl = m_ssl;
+    record.saslAccount = m_saslAccount;
+    record.saslPassword = m_saslPassword;
+    record.saslExternal = m_saslExternal;
+    record.saslPlainInClear = m_saslPlainInClear;
+    record.certificate = m_certificateFile;
+    record.reconnect = m_reconnect;
+    record.nick = m_nick;
+    record.joinFavorites = m_joinFavorites;
+    record.connectAtStart = m_connectAtStart;
+    return record;
+}
+
+bool ServersPageModel::HasUnsavedEdits() const
+{
+    const std::optional<size_t> index = SelectedIndex();
+    return index && EditorRecord() != m_records[*index].stored;
+}
+
+bool ServersPageModel::ResolveUnsavedEdits()
+{
+    if (!HasUnsavedEdits()) return true;
+    const std::u16string name = m_records[*SelectedIndex()].stored.name;
+    switch (m_services.AskSaveChanges(settings::FormatUiMessage(settings::UiMessage::UnsavedServerTitle),
+                                      settings::FormatUiMessage(settings::UiMessage::UnsavedServerText, {name}))) {
+    case engine::SaveChoice::Save:
+        StoreEditor();
+        return true;
+    case engine::SaveChoice::Discard:
+        LoadIntoEditor(m_records[*SelectedIndex()].stored);
+        return true;
+    case engine::SaveChoice::Cancel:
+        break;
+    }
+    return false;
+}
+
+bool ServersPageModel::MayLeave()
+{
+    return ResolveUnsavedEdits();
 }
 
 void ServersPageModel::Add()
 {
+    if (!ResolveUnsavedEdits()) return;
     settings::ServerRecord record;
     record.name = u"New Server";
     record.address = kNewServerAddress;
     record.port = 6667;
     record.ssl = false;
+    // What a new entry should do; older entries read these as off and keep behaving as they did.
+    record.joinFavorites = true;
+    record.reconnect = true;
     m_records.push_back({m_nextId++, record, false});
     const size_t index = settings::AddServer(record);
     settings::SaveSettings();
@@ -241,31 +313,28 @@ void ServersPageModel::Delete()
     Raise("AnyServerSelected");
 }
 
-void ServersPageModel::Save()
+bool ServersPageModel::StoreEditor()
 {
     const std::optional<size_t> index = SelectedIndex();
     if (!index) {
-        return;
+        return false;
     }
-    settings::ServerRecord& record = m_records[*index].stored;
-    record.name = m_name;
-    record.address = m_address;
-    record.port = m_port;
-    record.password = m_password;
-    record.autoCommands = m_startup;
-    record.favoriteChannels = m_favorites;
-    record.ssl = m_ssl;
-    record.saslAccount = m_saslAccount;
-    record.saslPassword = m_saslPassword;
-    record.saslExternal = m_saslExternal;
-    record.saslPlainInClear = m_saslPlainInClear;
-    record.certificate = m_certificateFile;
-    record.reconnect = m_reconnect;
+    const settings::ServerRecord record = EditorRecord();
     // The entry may be gone from the document (another page deleted it): then nothing is saved.
     if (!settings::WriteServer(*index, record)) {
+        return false;
+    }
+    m_records[*index].stored = record;
+    settings::SaveSettings();
+    return true;
+}
+
+void ServersPageModel::Save()
+{
+    const std::optional<size_t> index = SelectedIndex();
+    if (!index || !StoreEditor()) {
         return;
     }
-    settings::SaveSettings();
     // Every binding re-reads; the saved entry stays selected so the user can go on editing it.
     m_keepSelected = index;
     Refresh();
@@ -277,36 +346,26 @@ void ServersPageModel::Connect()
     if (!index) {
         return;
     }
-    const settings::ServerRecord& record = m_records[*index].stored;
-    const std::vector<std::u16string> hosts = SplitAddresses(record.address);
+    // What is on screen is what connects: edits are saved first (and used even when the entry
+    // is gone from the document and cannot take them).
+    const bool edited = HasUnsavedEdits();
+    if (edited) StoreEditor();
+    const std::vector<std::u16string> hosts = SplitAddresses(m_address);
     if (hosts.empty()) {
         SetConnectMessage(NoAddressMessage());
         return;
     }
-    if (record.saslExternal && record.certificate.empty()) MakeCertificateFor(*index);
+    if (m_saslExternal && m_certificateFile.empty()) MakeCertificateFor(*index);
+    const settings::ServerRecord record = EditorRecord();
     m_records[*index].Selected = false;
     m_keepSelected.reset();
-    auto session = std::make_shared<engine::SERVER>();
-    session->group = record.group;
-    session->displayName = record.name;
-    session->addresses = record.address;
-    session->password = record.password;
-    session->port = record.port;
-    session->useTls = record.ssl;
-    session->startupCommands = record.autoCommands;
-    session->favoriteChannels = record.favoriteChannels;
-    session->saslAccount = record.saslAccount;
-    session->saslPassword = record.saslPassword;
-    session->saslExternal = record.saslExternal;
-    session->saslPlainInClear = record.saslPlainInClear;
-    session->certificateFile = record.certificate;
-    session->reconnectOnDrop = record.reconnect;
-    session->host = PickHost(hosts, HostGenerator());
+    auto session = SessionForRecord(record, PickHost(hosts, HostGenerator()));
     SetConnectMessage({});
     if (m_openSession) {
         m_openSession(std::move(session));
     }
     Raise("AnyServerSelected");
+    if (edited) Raise("Servers");  // the list shows the saved name and address
 }
 
 }  // namespace parlix::pages

@@ -83,6 +83,14 @@ public:
     void SetPROP_SaslPlainInClear(bool value) { Set(m_saslPlainInClear, value, "PROP_SaslPlainInClear"); }
     bool PROP_Reconnect() const { return m_reconnect; }
     void SetPROP_Reconnect(bool value) { Set(m_reconnect, value, "PROP_Reconnect"); }
+    // The nick on this server; empty: the identity's.
+    const std::u16string& PROP_Nick() const { return m_nick; }
+    void SetPROP_Nick(std::u16string value) { Set(m_nick, std::move(value), "PROP_Nick"); }
+    // Join the favourite channels once registered.
+    bool PROP_JoinFavorites() const { return m_joinFavorites; }
+    void SetPROP_JoinFavorites(bool value) { Set(m_joinFavorites, value, "PROP_JoinFavorites"); }
+    bool PROP_ConnectAtStart() const { return m_connectAtStart; }
+    void SetPROP_ConnectAtStart(bool value) { Set(m_connectAtStart, value, "PROP_ConnectAtStart"); }
     // The SHA-256 fingerprint of the entry's own certificate in the form network services take
     // (lower-case hex); empty while EXTERNAL is off or there is no usable certificate.
     const std::u16string& CertificateFingerprint() const { return m_fingerprint; }
@@ -91,15 +99,24 @@ public:
     // What the editor tells the user about the last action (empty when nothing to say).
     const std::u16string& ConnectMessage() const { return m_connectMessage; }
 
-    // The list's selected item changed; nothing when no item is selected.
+    // The editor differs from the selected entry as stored.
+    bool HasUnsavedEdits() const;
+    // Before the page or the program is left: with unsaved edits asks Save / Discard / Cancel.
+    // False when the user cancelled (stay on the page); true when nothing is lost any more.
+    bool MayLeave();
+
+    // The list's selected item changed; nothing when no item is selected. With unsaved edits of
+    // another entry it asks first; a cancel raises "SelectedIndex" so the list goes back to it.
     void SelectionChanged(std::optional<std::uint64_t> selectedPtr);
-    // Appends a "New Server" entry, saves, and selects it in the editor.
+    // Appends a "New Server" entry, saves, and selects it in the editor (asking first about
+    // unsaved edits). A new entry joins its favourites and reconnects after a drop.
     void Add();
     // After a yes to "Are you sure?", removes the selected entry and saves.
     void Delete();
     // Copies the editor into the selected entry and saves.
     void Save();
-    // Opens a session for the selected entry on one of its hosts, chosen at random.
+    // Opens a session for the selected entry on one of its hosts, chosen at random; unsaved edits
+    // are saved first, so the session is what the editor shows.
     void Connect();
 
 private:
@@ -118,6 +135,12 @@ private:
     }
     void Raise(std::string_view name) const;
     void Rebuild();
+    // The selected entry with the editor's fields.
+    settings::ServerRecord EditorRecord() const;
+    // Writes the editor into the selected entry and saves; false when there is none to write.
+    bool StoreEditor();
+    // Asks about unsaved edits and saves or drops them; false when the user cancelled.
+    bool ResolveUnsavedEdits();
     void LoadIntoEditor(const settings::ServerRecord& record);
     void SelectOnly(size_t index);
     void SetConnectMessage(std::u16string message);
@@ -153,6 +176,9 @@ private:
     bool m_saslExternal = false;
     bool m_saslPlainInClear = false;
     bool m_reconnect = false;
+    std::u16string m_nick;
+    bool m_joinFavorites = false;
+    bool m_connectAtStart = false;
     // The entry's certificate file, kept apart from the editor fields: it is stored as it is made.
     std::u16string m_certificateFile;
     std::u16string m_fingerprint;
