@@ -19,10 +19,11 @@ TEST(CtcpReply, TimeIsZeroPaddedDayMonthYearThenClock)
 
 TEST(CtcpReply, VersionNamesTheConfiguredAddressOrTheDefault)
 {
-    // The Qt the program was built with, on this platform.
+    // The Qt the program was built with (its major version alone in a build of the core
+    // without Qt), on this platform.
     const std::string reply = CtcpVersionReply(u"\u00e9", u"https://x.example");
     EXPECT_TRUE(std::regex_match(
-        reply, std::regex("NOTICE \xc3\xa9 :\x01VERSION Parlix 8 \\(Qt 6\\.[0-9]+\\.[0-9]+, Linux\\) - https://x\\.example\x01")))
+        reply, std::regex("NOTICE \xc3\xa9 :\x01VERSION Parlix 8 \\(Qt 6(\\.[0-9]+)*, Linux\\) - https://x\\.example\x01")))
         << reply;
 
     settings::WriteRootText(kProductAddressKey, u"https://mirror.example/parlix");
