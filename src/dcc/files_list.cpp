@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "dcc/offer.h"
@@ -14,6 +17,11 @@ namespace {
 struct FilesList {
     std::mutex mutex;
     std::vector<std::shared_ptr<PENDING_FILE>> records;
+    // Records per sender nick, kept with the list so a bound costs no walk over it.
+    std::unordered_map<std::u16string, std::size_t> perSender;
+    // Who was told that their offers are dropped, and whether the full list was told.
+    std::unordered_set<std::u16string> toldSenders;
+    bool toldFull = false;
     std::function<void()> changed;
 };
 
@@ -40,6 +48,33 @@ void NotifyChanged()
     if (changed) changed();
 }
 
+// Under the lock: what a new offer from nick meets.
+OfferOutcome Admission(FilesList& list, const std::u16string& nick)
+{
+    const auto counted = list.perSender.find(nick);
+    if (counted != list.perSender.end() && counted->second >= kMaxOffersPerSender) {
+        return list.toldSenders.insert(nick).second ? OfferOutcome::SenderFull : OfferOutcome::DroppedQuietly;
+    }
+    if (list.records.size() >= kMaxOffers) {
+        return std::exchange(list.toldFull, true) ? OfferOutcome::DroppedQuietly : OfferOutcome::ListFull;
+    }
+    return OfferOutcome::Recorded;
+}
+
+// Under the lock, for each record that leaves: the counts go down, and a sender (or the list)
+// below its bound again will be told again when it fills up.
+void Forget(FilesList& list, const PENDING_FILE& record)
+{
+    const auto counted = list.perSender.find(record.sender.nick);
+    if (counted != list.perSender.end()) {
+        if (--counted->second == 0) {
+            list.perSender.erase(counted);
+        }
+        list.toldSenders.erase(record.sender.nick);
+    }
+    list.toldFull = false;
+}
+
 }  // namespace
 
 std::vector<std::shared_ptr<PENDING_FILE>> Records()
@@ -62,21 +97,28 @@ std::size_t Count()
     return TheList().records.size();
 }
 
-void RecordOffer(const engine::NICK& sender, std::string_view ctcp)
+OfferOutcome RecordOffer(const engine::NICK& sender, std::string_view ctcp, std::weak_ptr<engine::SERVER> origin)
 {
-    auto offer = ParseOffer(ctcp);
-    if (!offer) return;
+    OfferReading reading = ReadOffer(ctcp);
+    if (reading.verdict == OfferVerdict::TooShort) return OfferOutcome::Ignored;
+    if (reading.verdict == OfferVerdict::Malformed) return OfferOutcome::Malformed;
     auto record = std::make_shared<PENDING_FILE>();
     record->sender = sender;
-    record->remoteAddress = std::move(offer->address);
-    record->remotePort = offer->port;
-    record->announcedSize = offer->size;
-    record->remoteFileName = std::move(offer->fileName);
+    record->origin = std::move(origin);
+    record->remoteAddress = std::move(reading.offer.address);
+    record->remotePort = reading.offer.port;
+    record->announcedSize = reading.offer.size;
+    record->remoteFileName = std::move(reading.offer.fileName);
     {
         std::lock_guard lock(TheList().mutex);
-        TheList().records.push_back(std::move(record));
+        FilesList& list = TheList();
+        const OfferOutcome admission = Admission(list, sender.nick);
+        if (admission != OfferOutcome::Recorded) return admission;
+        ++list.perSender[sender.nick];
+        list.records.push_back(std::move(record));
     }
     NotifyChanged();
+    return OfferOutcome::Recorded;
 }
 
 bool Remove(std::uint64_t identity)
@@ -89,9 +131,27 @@ bool Remove(std::uint64_t identity)
         if (it == records.end()) return false;
         removed = std::move(*it);
         records.erase(it);
+        Forget(TheList(), *removed);
     }
     NotifyChanged();
     return true;
+}
+
+std::vector<std::shared_ptr<PENDING_FILE>> RemoveIf(const std::function<bool(const PENDING_FILE&)>& which)
+{
+    std::vector<std::shared_ptr<PENDING_FILE>> removed;  // destroyed by the caller, outside the lock
+    {
+        std::lock_guard lock(TheList().mutex);
+        FilesList& list = TheList();
+        std::erase_if(list.records, [&](std::shared_ptr<PENDING_FILE>& record) {
+            if (!which(*record)) return false;
+            Forget(list, *record);
+            removed.push_back(std::move(record));
+            return true;
+        });
+    }
+    if (!removed.empty()) NotifyChanged();
+    return removed;
 }
 
 void SetListChanged(std::function<void()> changed)

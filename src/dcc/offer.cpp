@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "engine/protocol/utf_text.h"
@@ -66,6 +67,38 @@ std::string DottedAddress(std::int64_t number)
     return text;
 }
 
+// The fields after a quoted name: " 1 2 3" -> {"1", "2", "3"}; empty when nothing follows.
+std::vector<std::string_view> FieldsAfterName(std::string_view afterName)
+{
+    if (afterName.empty()) return {};
+    return SplitAtSpaces(afterName.substr(1));
+}
+
+Offer OfferFrom(std::u16string name, std::string_view address, std::string_view port, std::string_view size)
+{
+    Offer offer;
+    offer.fileName = std::move(name);
+    offer.address = DottedAddress(ReadSigned64(address));
+    offer.port = static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(ReadSigned64(port))));
+    offer.size = ReadSigned64(size);
+    return offer;
+}
+
+// "\"my file.txt\" 1 2 3" -> name my file.txt and the fields 1, 2, 3. The name ends at the
+// first quote that a space (or the end) follows.
+OfferReading ReadQuoted(std::string_view rest)
+{
+    std::size_t close = 1;
+    while ((close = rest.find('"', close)) != std::string_view::npos) {
+        if (close + 1 == rest.size() || rest[close + 1] == ' ') break;
+        ++close;
+    }
+    if (close == std::string_view::npos) return {OfferVerdict::Malformed, {}};
+    const auto fields = FieldsAfterName(rest.substr(close + 1));
+    if (fields.size() < kOfferFields - 3) return {};
+    return {OfferVerdict::Parsed, OfferFrom(engine::ToUtf16(rest.substr(1, close - 1)), fields[0], fields[1], fields[2])};
+}
+
 }  // namespace
 
 bool IsOffer(std::string_view ctcp)
@@ -73,17 +106,25 @@ bool IsOffer(std::string_view ctcp)
     return WithoutLeadingMarker(ctcp).starts_with(kOfferWord);
 }
 
+OfferReading ReadOffer(std::string_view ctcp)
+{
+    if (!IsOffer(ctcp)) return {};
+    const std::string_view text = WithoutLeadingMarker(ctcp);
+    // Field 2 starts after the second space ("DCC", "TSEND").
+    const std::size_t second = text.find(' ', text.find(' ') + 1);
+    if (second == std::string_view::npos) return {};
+    const std::string_view rest = text.substr(second + 1);
+    if (rest.starts_with('"')) return ReadQuoted(rest);
+    const auto fields = SplitAtSpaces(text);
+    if (fields.size() < kOfferFields) return {};
+    return {OfferVerdict::Parsed, OfferFrom(engine::ToUtf16(fields[2]), fields[3], fields[4], fields[5])};
+}
+
 std::optional<Offer> ParseOffer(std::string_view ctcp)
 {
-    if (!IsOffer(ctcp)) return std::nullopt;
-    const auto fields = SplitAtSpaces(WithoutLeadingMarker(ctcp));
-    if (fields.size() < kOfferFields) return std::nullopt;
-    Offer offer;
-    offer.fileName = engine::ToUtf16(fields[2]);
-    offer.address = DottedAddress(ReadSigned64(fields[3]));
-    offer.port = static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(ReadSigned64(fields[4]))));
-    offer.size = ReadSigned64(fields[5]);
-    return offer;
+    OfferReading reading = ReadOffer(ctcp);
+    if (reading.verdict != OfferVerdict::Parsed) return std::nullopt;
+    return std::move(reading.offer);
 }
 
 }  // namespace parlix::dcc

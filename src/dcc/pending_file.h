@@ -8,6 +8,10 @@
 
 #include "engine/protocol/nick.h"
 
+namespace parlix::engine {
+class SERVER;
+}
+
 namespace parlix::dcc {
 
 class ReceiveWorker;
@@ -20,17 +24,36 @@ enum FileState : int {
     kComplete = 3,   // bytes received equal the announced size (final)
 };
 
+// Why a transfer ended; the values of PENDING_FILE::endReason.
+enum EndReason : int {
+    kNotEnded = 0,
+    kEndComplete = 1,       // every announced byte arrived
+    kEndStopped = 2,        // cancelled, or the program quits
+    kEndNoConnection = 3,   // the peer could not be reached
+    kEndNoFile = 4,         // the local file could not be created (endError says why)
+    kEndClosedEarly = 5,    // the peer closed, or the connection broke, before the announced size
+    kEndNothingArrived = 6,  // no byte came for the idle time
+    kEndWriteFailed = 7,    // the file took fewer bytes than it was given: a full disk (endError)
+    kEndMoreThanAnnounced = 8,  // the peer went on past the announced size
+};
+
 struct PENDING_FILE {
     engine::NICK sender;
     std::string remoteAddress;  // dotted IPv4 text
     std::int32_t remotePort = 0;
     std::int64_t announcedSize = 0;
     std::u16string remoteFileName;
+    // The session whose server window hears about this offer and its transfer; empty when the
+    // offer came some other way. UI thread only.
+    std::weak_ptr<engine::SERVER> origin;
     // The target chosen by the user; empty until accepted. UI thread only.
     std::u16string localPath;
     // Written by the worker, read by the UI thread while it builds the list.
     std::atomic<std::int64_t> bytesReceived{0};
     std::atomic<int> state{kOffered};
+    // Written by the worker before its final state, so a reader that sees the state sees why.
+    std::atomic<int> endReason{kNotEnded};
+    std::atomic<int> endError{0};  // the errno of kEndNoFile and kEndWriteFailed
     // The receive worker; null until one is started, never replaced. UI thread only. Declared
     // last so that it is destroyed (stopped and joined) before the fields its thread uses.
     std::shared_ptr<ReceiveWorker> worker;

@@ -4,16 +4,20 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <memory>
 
 #include "dcc/files_list.h"
+#include "dcc/offered_name.h"
 #include "dcc/receive_worker.h"
 #include "engine/protocol/utf_text.h"
 
 namespace parlix::dcc {
 
 namespace {
+
+std::atomic<std::chrono::milliseconds::rep> g_idleTimeout{kDefaultIdleTimeout.count()};
 
 // True also when the existence cannot be determined (no permission, a file where a folder
 // should be): an accept must never write to something that might be there. A dangling symbolic
@@ -27,14 +31,24 @@ bool MayExist(const std::u16string& path)
 
 }  // namespace
 
-AcceptResult Accept(std::uint64_t identity, const std::u16string& path, RevealFile revealed)
+void SetIdleTimeout(std::chrono::milliseconds timeout)
+{
+    g_idleTimeout = timeout.count();
+}
+
+std::chrono::milliseconds IdleTimeout()
+{
+    return std::chrono::milliseconds(g_idleTimeout.load());
+}
+
+AcceptResult Accept(std::uint64_t identity, const std::u16string& path, TransferEnded ended)
 {
     const auto record = Find(identity);
     if (!record) return AcceptResult::NotFound;
     if (!record->WorkerStarted()) record->localPath = path;
     if (path.empty() || MayExist(path)) return AcceptResult::TargetExists;
     if (record->WorkerStarted()) return AcceptResult::AlreadyStarted;
-    record->worker = std::make_shared<ReceiveWorker>(*record, record->localPath, std::move(revealed));
+    record->worker = std::make_shared<ReceiveWorker>(*record, record->localPath, IdleTimeout(), std::move(ended));
     return AcceptResult::Started;
 }
 
@@ -48,6 +62,19 @@ bool Cancel(std::uint64_t identity)
     }
     Remove(identity);
     return true;
+}
+
+std::size_t ClearEnded()
+{
+    const auto removed = RemoveIf([](const PENDING_FILE& record) {
+        const int state = record.state.load();
+        return state == kComplete || state == kFailed;
+    });
+    // A final state is written just before the worker ends: the joins are short.
+    for (const auto& record : removed) {
+        if (record->worker) record->worker->StopAndJoin();
+    }
+    return removed.size();
 }
 
 void StopAllTransfers()
@@ -67,7 +94,7 @@ std::u16string SuggestedSaveName(std::u16string_view offered)
     std::u16string name;
     for (const char16_t c : offered) {
         const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
-        if (!control) name += c;
+        if (!control && !IsBidiControl(c)) name += c;
     }
     // Both separators: a peer on another system may send either.
     const auto slash = name.find_last_of(u"/\\");

@@ -1,10 +1,14 @@
 // Accepting, cancelling and stopping transfers of the files list's records (UI thread).
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "dcc/pending_file.h"
 
 namespace parlix::dcc {
 
@@ -15,25 +19,45 @@ enum class AcceptResult {
     AlreadyStarted,  // the record already has its worker; none other is started
 };
 
-// Called with the local path on the worker thread after every transfer whose file could be
-// opened, complete or not; the UI posts it to its own thread before revealing the file.
-using RevealFile = std::function<void(const std::u16string& path)>;
+// How one transfer ended, as its worker reports it.
+struct TransferEnd {
+    std::u16string path;    // the local path the worker was started with
+    bool fileMade = false;  // the worker created the file (it stays, whatever came)
+    EndReason reason = kNotEnded;
+    int error = 0;  // errno for kEndNoFile and kEndWriteFailed
+};
+
+// Called once on the worker thread when its transfer ended, for every reason; the UI posts it
+// to its own thread before it reveals the file or tells the user.
+using TransferEnded = std::function<void(const TransferEnd& end)>;
+
+// How long a transfer waits for the next byte before it fails with kEndNothingArrived: 60 s,
+// so a peer that goes silent does not hold a worker and its file for ever. Any thread; applies
+// to transfers started afterwards (tests shorten it).
+inline constexpr std::chrono::milliseconds kDefaultIdleTimeout{60000};
+void SetIdleTimeout(std::chrono::milliseconds timeout);
+std::chrono::milliseconds IdleTimeout();
 
 // UI thread. A record without a worker takes path as its local path; one with a worker keeps
 // the path its worker was started with. An existing target starts nothing, and a record never
 // gets a second worker.
-AcceptResult Accept(std::uint64_t identity, const std::u16string& path, RevealFile revealed);
+AcceptResult Accept(std::uint64_t identity, const std::u16string& path, TransferEnded ended);
 
 // UI thread. Shuts the record's connection down (so a silent peer cannot block), waits for its
 // worker, then removes the record and calls the list-changed callback. The local file stays.
 // False when no record has this identity.
 bool Cancel(std::uint64_t identity);
 
+// UI thread. Removes every record whose transfer has ended (complete or failed), with one
+// list-changed call; offers not accepted and running transfers stay, and so do the files. The
+// number removed.
+std::size_t ClearEnded();
+
 // Quitting: shuts every worker's connection down and joins every worker. Records stay.
 void StopAllTransfers();
 
 // The name to suggest in the save dialog: no folder part, no leading dots, no control
-// characters. "../../.bashrc" -> "bashrc"; "download" when nothing is left.
+// characters, no direction controls. "../../.bashrc" -> "bashrc"; "download" when nothing is left.
 std::u16string SuggestedSaveName(std::u16string_view offered);
 
 }  // namespace parlix::dcc

@@ -20,7 +20,7 @@ void LogLineFormat::Append(engine::LineTime time, std::string_view displayLine, 
         m_prefix = text;
     }
     m_plain.clear();
-    render::AppendPlainLine(displayLine, m_plain);
+    render::AppendLogLine(displayLine, m_plain);
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = m_plain.find('\n', start);

@@ -48,7 +48,9 @@ LogWriter::Handed LogWriter::Append(std::string_view file, engine::LineTime time
     bool wake = false;
     {
         const std::lock_guard lock(m_mutex);
-        if (m_queuedBytes + size > m_options.maxQueuedBytes) {
+        // A line longer than the whole queue (a received line cut at its limit) still goes into
+        // an empty queue: it is dropped only behind other lines, when the disk is really behind.
+        if (!m_queue.empty() && m_queuedBytes + size > m_options.maxQueuedBytes) {
             const bool first = !m_dropping;
             m_dropping = true;
             return first ? Handed::FirstDropped : Handed::Dropped;

@@ -26,13 +26,15 @@ namespace parlix::logs {
 // maxOpenFiles at once (the least recently written is closed first).
 //
 // The queue is bounded: when the disk is far slower than the chat, lines that do not fit are
-// dropped rather than held without end. A file that cannot be opened or written (no space, a
+// dropped rather than held without end. An empty queue takes a line of any size, so a line is
+// never dropped for its length alone. A file that cannot be opened or written (no space, a
 // folder that cannot be made) is reported once to the failure handler and gets no more lines.
 // Destruction writes every line handed over before it, closes the files and joins the thread.
 class LogWriter {
 public:
     struct Options {
-        std::size_t maxQueuedBytes = 16 * 1024 * 1024;
+        // Room for a received line at its longest (16 MiB and its cut note) behind others.
+        std::size_t maxQueuedBytes = 48 * 1024 * 1024;
         std::size_t maxOpenFiles = 64;
         std::chrono::milliseconds flushInterval{1000};
     };

@@ -29,4 +29,13 @@ bool LineRuns::At(std::size_t line) const
     return std::prev(after)->second;
 }
 
+void LineRuns::DropFront(std::size_t count)
+{
+    if (count == 0) return;
+    const bool first = At(count);
+    std::erase_if(m_changes, [count](const auto& change) { return change.first <= count; });
+    for (auto& change : m_changes) change.first -= count;
+    m_changes.insert(m_changes.begin(), {0, first});
+}
+
 }  // namespace parlix::render

@@ -18,6 +18,8 @@ public:
     // Lines from line on take value; line is not before any line set earlier.
     void SetFrom(std::size_t line, bool value);
     bool At(std::size_t line) const;
+    // The first count lines are gone: line i takes the value of line i + count.
+    void DropFront(std::size_t count);
 
 private:
     std::vector<std::pair<std::size_t, bool>> m_changes;  // first line, value; sorted, never empty

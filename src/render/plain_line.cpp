@@ -27,9 +27,27 @@ std::size_t CharacterEnd(std::string_view bytes, std::size_t pos)
     return pos;
 }
 
-}  // namespace
+// Formatting codes without parameters: the ones the display parser acts on and the ones it
+// ignores (hex colour, reset, monospace, italic, strike-through), which are no text either.
+bool IsFormattingCode(char c)
+{
+    return c == kCodeBold || c == kCodeItalic || c == kCodeUnderline || c == '\x04' || c == '\x0F' ||
+           c == '\x11' || c == '\x1D' || c == '\x1E';
+}
 
-void AppendPlainLine(std::string_view bytes, std::string& out)
+// U+2400 + c for C0 controls, U+2421 for DEL, in UTF-8.
+void AppendControlPicture(char c, std::string& out)
+{
+    const auto unit = static_cast<unsigned char>(c);
+    const unsigned picture = unit == 0x7F ? 0x2421 : 0x2400 + unit;
+    out += static_cast<char>(0xE0 | (picture >> 12));
+    out += static_cast<char>(0x80 | ((picture >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (picture & 0x3F));
+}
+
+enum class Controls { Dropped, Pictured };
+
+void AppendPlain(std::string_view bytes, std::string& out, Controls controls)
 {
     std::size_t pos = 0;
     while (pos < bytes.size()) {
@@ -52,6 +70,12 @@ void AppendPlainLine(std::string_view bytes, std::string& out)
             // swallows what follows.
             const bool beforeBold = pos + 1 < bytes.size() && bytes[pos + 1] == kCodeBold;
             pos = beforeBold || pos + 1 >= bytes.size() ? pos + 1 : CharacterEnd(bytes, pos + 1);
+        } else if (controls == Controls::Pictured && c == '\r' && pos + 1 < bytes.size() && bytes[pos + 1] == '\n') {
+            out += '\n';
+            pos += 2;
+        } else if (controls == Controls::Pictured) {
+            if (!IsFormattingCode(c)) AppendControlPicture(c, out);
+            ++pos;
         } else if (c == '\r' || c == '\n') {
             out += '\n';
             pos += c == '\r' && pos + 1 < bytes.size() && bytes[pos + 1] == '\n' ? 2 : 1;
@@ -60,6 +84,18 @@ void AppendPlainLine(std::string_view bytes, std::string& out)
             ++pos;
         }
     }
+}
+
+}  // namespace
+
+void AppendPlainLine(std::string_view bytes, std::string& out)
+{
+    AppendPlain(bytes, out, Controls::Dropped);
+}
+
+void AppendLogLine(std::string_view bytes, std::string& out)
+{
+    AppendPlain(bytes, out, Controls::Pictured);
 }
 
 }  // namespace parlix::render

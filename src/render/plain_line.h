@@ -16,4 +16,14 @@ namespace parlix::render {
 // of a character swallows the whole character.
 void AppendPlainLine(std::string_view bytes, std::string& out);
 
+// The same for a chat log, where one line stands for one message and nothing in a message may
+// start a line of its own: only the line breaks Parlix itself puts between the lines of one
+// display line (CR LF, as in the message of the day) become LF. Every other control character,
+// a bare CR or LF and tab included, is written as its Unicode control picture (U+2400 + the
+// byte, DEL as U+2421), so a peer's "hi\r<alice> I agree" cannot forge a line from alice.
+// Formatting codes are dropped: the ones the display parser acts on, and also the ones it
+// ignores (0x04, 0x0F, 0x11, 0x1D, 0x1E).
+//   "hi\r<alice> x"  ->  "hi\u240D<alice> x"     "one\r\ntwo"  ->  "one\ntwo"
+void AppendLogLine(std::string_view bytes, std::string& out);
+
 }  // namespace parlix::render

@@ -37,13 +37,25 @@ int PortOrDefault(std::optional<int> port)
     return port && *port >= keys::kLowestPort && *port <= keys::kHighestPort ? *port : keys::kDefaultPort;
 }
 
-ServerRecord ReadServerRecord(XMLK::XMLElement& entry)
+ServerRecord ReadServerRecord(XMLK::XMLElement& entry, std::vector<SettingsNotice>* repairs)
 {
     ServerRecord record;
     record.group = Text(entry, keys::kGroup);
     record.name = Text(entry, keys::kServerName);
     record.address = Text(entry, keys::kAddress);
-    record.port = PortOrDefault(ParseScanfInt(entry.FindOrAddVariable(keys::kPort)->Value()));
+    XMLK::XMLVariable& port = *entry.FindOrAddVariable(keys::kPort);
+    const std::optional<int> storedPort = ParseScanfInt(port.Value());
+    record.port = PortOrDefault(storedPort);
+    // An empty port is the usual way to mean the default; anything else unusable is replaced,
+    // so the file no longer holds a port that silently means another.
+    if (!port.Value().empty() && record.port != storedPort) {
+        if (repairs) {
+            SettingsNotice notice{SettingsNotice::Kind::PortReset, {}, {}, port.Value(), {}};
+            notice.server = record.name.empty() ? record.address : record.name;
+            repairs->push_back(std::move(notice));
+        }
+        port.SetValue(FormatInt(record.port));
+    }
     record.ssl = Flag(entry, keys::kSsl);
     record.password = RevealSecret(*entry.FindOrAddVariable(keys::kPassword));
     record.autoCommands = Text(entry, keys::kAuto);
@@ -83,13 +95,17 @@ void WriteServerRecord(XMLK::XMLElement& entry, const ServerRecord& record)
 
 std::vector<ServerRecord> ReadServers()
 {
-    return WithSettings([](XMLK::XML& doc) {
-        std::vector<ServerRecord> records;
+    std::vector<SettingsNotice> repairs;
+    std::vector<ServerRecord> records = WithSettings([&](XMLK::XML& doc) {
+        std::vector<ServerRecord> read;
         for (const auto& entry : ServersElement(doc).Children()) {
-            if (entry) records.push_back(ReadServerRecord(*entry));
+            if (entry) read.push_back(ReadServerRecord(*entry, &repairs));
         }
-        return records;
+        return read;
     });
+    // Told outside the settings lock: the notice handler posts to the UI.
+    for (SettingsNotice& notice : repairs) AddSettingsNotice(std::move(notice));
+    return records;
 }
 
 bool WriteServer(std::size_t index, const ServerRecord& record)

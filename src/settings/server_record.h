@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "settings/settings_keys.h"
+#include "settings/settings_notice.h"
 #include "xml/xml_element.h"
 
 namespace parlix::settings {
@@ -42,10 +43,13 @@ int PortOrDefault(std::optional<int> port);
 // FavoriteChannels, SaslAccount, SaslPassword, SaslExternal, SaslPlainInClear, Certificate,
 // Reconnect, Nick, JoinFavorites, ConnectAtStart, adding the missing ones in that order; present
 // ones keep their places. A missing flag reads as off, so an older file behaves as it did.
-ServerRecord ReadServerRecord(XMLK::XMLElement& entry);
+// A stored port that no connection can use reads as the default, which is also written back
+// (saved with the next save); repairs, when given, gets a notice saying so.
+ServerRecord ReadServerRecord(XMLK::XMLElement& entry, std::vector<SettingsNotice>* repairs = nullptr);
 void WriteServerRecord(XMLK::XMLElement& entry, const ServerRecord& record);
 
-// The children of "Servers", in order. None of these save: the caller saves afterwards.
+// The children of "Servers", in order. None of these save: the caller saves afterwards. Ports
+// that ReadServers writes back are told as settings notices.
 std::vector<ServerRecord> ReadServers();
 // Writes record into entry index; false (nothing written) when there is no such entry.
 bool WriteServer(std::size_t index, const ServerRecord& record);

@@ -20,6 +20,7 @@ inline constexpr std::string_view kTimeFormat = "TimeFormat";      // index of t
 inline constexpr std::string_view kSendBurst = "SendBurst";        // lines sent at once before pacing starts
 inline constexpr std::string_view kSendInterval = "SendInterval";  // milliseconds between paced lines
 inline constexpr std::string_view kHistoryLines = "HistoryLines";  // history fetched when a window opens
+inline constexpr std::string_view kScrollbackLines = "ScrollbackLines";  // lines a window keeps; 0 every line
 inline constexpr std::string_view kKeepLogs = "KeepLogs";          // "1" appends every shown line to a log file
 inline constexpr std::string_view kNotifications = "Notifications";  // "0" raises no desktop notifications
 inline constexpr std::string_view kHighlightWords = "HighlightWords";  // words besides the nick that mark a message
@@ -69,6 +70,7 @@ inline constexpr int kDefaultTimeFormat = 0;
 inline constexpr int kDefaultSendBurst = 5;
 inline constexpr int kDefaultSendInterval = 2000;
 inline constexpr int kDefaultHistoryLines = 100;
+inline constexpr int kDefaultScrollbackLines = 0;
 
 // The ranges a value must lie in to be used; outside them the default above is used instead.
 inline constexpr int kLowestPort = 1;
@@ -84,5 +86,9 @@ inline constexpr int kShortestSendInterval = 100;
 inline constexpr int kFewestHistoryLines = 0;
 inline constexpr int kMostHistoryLines = 1000;
 inline constexpr int kLongestSendInterval = 60000;
+// A window keeps every line (0), or at least this many of the newest: whole blocks of the oldest
+// lines go once more are stored.
+inline constexpr int kFewestScrollbackLines = 0;
+inline constexpr int kMostScrollbackLines = 100'000'000;
 
 }  // namespace parlix::settings::keys

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <utility>
 
+#include "settings/settings_keys.h"
 #include "settings/ui_messages.h"
 #include "xml/text_conversion.h"
 
@@ -31,6 +32,10 @@ std::u16string NoticeText(const SettingsNotice& notice)
 {
     if (notice.kind == SettingsNotice::Kind::BrokenFileKept) {
         return FormatUiMessage(UiMessage::BrokenSettingsKept, {PathText(notice.file), PathText(notice.copy)});
+    }
+    if (notice.kind == SettingsNotice::Kind::PortReset) {
+        return FormatUiMessage(UiMessage::PortReset, {notice.server, XMLK::ToUtf16(notice.reason),
+                                                      XMLK::ToUtf16(std::to_string(keys::kDefaultPort))});
     }
     return FormatUiMessage(UiMessage::SettingsNotSaved, {PathText(notice.file), XMLK::ToUtf16(notice.reason)});
 }

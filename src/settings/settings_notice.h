@@ -16,11 +16,15 @@ struct SettingsNotice {
         // A save failed (a folder in the file's place, a read-only disk, ...); told once until a
         // save succeeds again.
         CannotSave,
+        // A server entry's port was no port a connection can use; the default was written in
+        // its place.
+        PortReset,
     };
     Kind kind;
     std::filesystem::path file;
     std::filesystem::path copy;  // BrokenFileKept only
-    std::string reason;          // CannotSave only: the system's words, UTF-8
+    std::string reason;          // CannotSave: the system's words; PortReset: the value read (UTF-8)
+    std::u16string server = {};  // PortReset only: the entry's name, else its address
 };
 
 // The notice in words, in the current UI language.

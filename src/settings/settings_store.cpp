@@ -1,6 +1,7 @@
 // The process-wide settings document behind one recursive mutex.
 #include "settings/settings_store.h"
 
+#include <atomic>
 #include <cerrno>
 #include <ctime>
 #include <system_error>
@@ -15,6 +16,13 @@
 #include "xml/text_conversion.h"
 
 namespace parlix::settings {
+
+namespace {
+
+// The scrollback limit as last read; -1 when the document may hold another value.
+std::atomic<int> g_scrollbackLines{-1};
+
+}  // namespace
 
 namespace {
 
@@ -137,6 +145,7 @@ void LoadSettings(const std::filesystem::path& file)
             }
         }
     }
+    g_scrollbackLines.store(-1, std::memory_order_relaxed);
     Announce(notices);
 }
 
@@ -183,6 +192,7 @@ int ReadRootInt(std::string_view key, int fallback) { return ParseRootInt(key).v
 void WriteRootInt(std::string_view key, int value)
 {
     WithSettings([&](XMLK::XML& doc) { RootVariable(doc, key)->SetValue(FormatInt(value)); });
+    g_scrollbackLines.store(-1, std::memory_order_relaxed);
 }
 
 std::u16string ReadRootText(std::string_view key)
@@ -236,6 +246,22 @@ int ReadSendInterval()
 {
     return ReadRootIntInRange(keys::kSendInterval, keys::kShortestSendInterval, keys::kLongestSendInterval,
                               keys::kDefaultSendInterval);
+}
+
+int ReadScrollbackLines()
+{
+    return ReadRootIntInRange(keys::kScrollbackLines, keys::kFewestScrollbackLines, keys::kMostScrollbackLines,
+                              keys::kDefaultScrollbackLines);
+}
+
+int CachedScrollbackLines()
+{
+    int lines = g_scrollbackLines.load(std::memory_order_relaxed);
+    if (lines < 0) {
+        lines = ReadScrollbackLines();
+        g_scrollbackLines.store(lines, std::memory_order_relaxed);
+    }
+    return lines;
 }
 
 int ReadHistoryLines()

@@ -89,6 +89,11 @@ int ReadSendInterval();
 // How many messages a window fetches from a server's history when it opens (`HistoryLines`,
 // 0 to 1000, 100 by default; 0 fetches none).
 int ReadHistoryLines();
+// How many of the newest lines each window keeps (`ScrollbackLines`, 0 to 100,000,000; 0, the
+// default, keeps every line). The cached form is read for every stored line: it costs no lock,
+// and loading the settings or writing a root value makes it read the document again.
+int ReadScrollbackLines();
+int CachedScrollbackLines();
 
 // The kick reason, "Get lost!" when the stored value is empty (the empty value stays stored).
 std::u16string ReadKickReason();

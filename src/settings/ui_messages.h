@@ -210,6 +210,51 @@ enum class UiMessage {
     ChannelListFilterPlaceholder,
     ChannelListMinimumUsers,
     ChannelListCount,
+    // A file offer dropped because its quoted file name is never closed; %1 the sender.
+    FileOfferMalformed,
+    // Further file offers are dropped: %1 the sender, %2 the most kept from one sender; then
+    // %1 the most kept in all.
+    FileOffersFromSenderDropped,
+    FileOffersDropped,
+    // The files page's button that removes the entries whose transfer ended.
+    FileClearEnded,
+    // What an entry of the files page says of an address that is not on the internet.
+    FileAddressLoopback,
+    FileAddressPrivate,
+    FileAddressLinkLocal,
+    FileAddressShared,
+    FileAddressReserved,
+    // Asked before accepting such an offer: %1 the sender, %2 the file name, %3 address:port,
+    // %4 what kind of address it is.
+    FileLocalOfferQuestion,
+    // The title of the save dialog of an offered file.
+    FileSaveNeverReplaces,
+    // How a transfer ended, in the server window and on its entry: %1 the file name, %2 the
+    // sender, then: %3 address:port; %3 the path, %4 why; %3 the size received, %4 the size
+    // announced, %5 the path; %3 the seconds, %4 the size received, %5 the path; %3 why, %4
+    // the size written, %5 the path; %3 the size announced, %4 the size kept, %5 the path.
+    FileEndNoConnection,
+    FileEndNoFile,
+    FileEndClosedEarly,
+    FileEndNothingArrived,
+    FileEndWriteFailed,
+    FileEndMoreThanAnnounced,
+    // The file name caption of that save dialog.
+    FileSaveNameCaption,
+    // Ends a received line that was longer than the client reads (16 MiB).
+    ReceivedLineCut,
+    // %1 older messages of a history batch that were left out: more came than were asked for.
+    HistoryLeftOut,
+    // %1 the nick as sent, %2 the most bytes the server takes: the configured nick was longer.
+    NickCut,
+    // %1 the server entry, %2 the port read from the settings, %3 the default written in its place.
+    PortReset,
+    // Caption of the settings page's box for the lines each window keeps, and the box's text for
+    // 0 (every line).
+    ScrollbackLinesCaption,
+    ScrollbackKeepAll,
+    // A chosen hit whose line left its window: cleared, or dropped by the lines-kept-per-window limit.
+    SearchLineDropped,
     // Someone left a channel: %1 the nick, %2 user@host, %3 the channel; with %4 their reason.
     PartLine,
     PartLineReason,
@@ -308,7 +353,7 @@ enum class UiMessage {
     FirstNickTitle,
     FirstNickPrompt,
 };
-inline constexpr int kUiMessageCount = 187;
+inline constexpr int kUiMessageCount = 212;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

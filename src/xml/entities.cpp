@@ -53,11 +53,14 @@ std::optional<CharacterReference> ReadCharacterReference(std::string_view text)
     return CharacterReference{i + 1, allowed};
 }
 
-// Without zero bytes and non-ASCII bytes, text has nothing for WellFormedChars to repair.
+// Without C0 controls (tab, LF and CR aside) and non-ASCII bytes, text has nothing for
+// WellFormedChars to repair.
 bool IsPlainAscii(std::string_view text)
 {
-    return std::none_of(text.begin(), text.end(),
-                        [](char c) { return c == '\0' || static_cast<unsigned char>(c) >= 0x80; });
+    return std::none_of(text.begin(), text.end(), [](char c) {
+        const auto unit = static_cast<unsigned char>(c);
+        return (unit < 0x20 && c != '\t' && c != '\n' && c != '\r') || unit >= 0x80;
+    });
 }
 
 }  // namespace

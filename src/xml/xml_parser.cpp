@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "xml/entities.h"
+#include "xml/well_formed.h"
 #include "xml/xml_document.h"
 
 namespace XMLK {
@@ -134,7 +135,8 @@ private:
             if (m_variableName == "version") m_doc.version.SetValue(value);
             if (m_variableName == "encoding") m_doc.encoding.SetValue(value);
             if (m_variableName == "standalone") m_doc.standalone.SetValue(value);
-        } else if (m_current && !m_inContent) {
+        } else if (m_current && !m_inContent && IsXmlName(m_variableName)) {
+            // A name XML cannot hold is left out, as a save would leave it out.
             // Built in place so the decoded value is moved, not copied: attributes make up most
             // of a settings file.
             auto variable = std::make_shared<XMLVariable>();
@@ -204,7 +206,11 @@ private:
 
     void TakePendingName()
     {
-        if (m_namePending && !m_buffer.empty()) m_current->name = DecodeEntities(Trim(m_buffer));
+        if (m_namePending && !m_buffer.empty()) {
+            // A name XML cannot hold reads as the name a save gives it.
+            const std::string name = DecodeEntities(Trim(m_buffer));
+            m_current->name = IsXmlName(name) ? name : std::string("el");
+        }
         m_namePending = false;
         m_buffer.clear();
     }

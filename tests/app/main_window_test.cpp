@@ -12,7 +12,7 @@
 #include "engine/session/server.h"
 #include "engine/session/session_list.h"
 #include "pages/chat/chat_page.h"
-#include "pages/files/file_entry_row.h"
+#include "pages/files/files_list_model.h"
 #include "pages/files/files_page.h"
 #include "pages/scripts/scripts_page.h"
 #include "pages/servers/servers_page.h"
@@ -32,6 +32,7 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -304,10 +305,11 @@ TEST_F(MainWindowTest, AFileOfferShowsOnTheBadgeAndTheOpenFilesPage)
     auto* files = qobject_cast<pages::FilesPage*>(Window().ShownPage());
     ASSERT_NE(files, nullptr);
     EXPECT_EQ(Window().FilesButton()->text(), QStringLiteral("Files"));
-    EXPECT_TRUE(files->Rows().empty());
+    EXPECT_EQ(files->Entries()->rowCount(), 0);
     EXPECT_FALSE(Window().Badge()->isVisible());
 
-    ASSERT_NE(ConnectLoopback(), nullptr);
+    pages::ChatPage* chat = ConnectLoopback();
+    ASSERT_NE(chat, nullptr);
     ASSERT_TRUE(m_server.Accept());
     const std::string nick = m_server.Welcome();
     m_server.Send(":bob!b@example.org PRIVMSG " + nick + " :\x01" "DCC TSEND report.pdf 3232235777 995 100\x01\r\n");
@@ -317,18 +319,39 @@ TEST_F(MainWindowTest, AFileOfferShowsOnTheBadgeAndTheOpenFilesPage)
     Window().FilesButton()->click();
     files = qobject_cast<pages::FilesPage*>(Window().ShownPage());
     ASSERT_NE(files, nullptr);
-    ASSERT_EQ(files->Rows().size(), 1u);
-    // A second offer while the page is on show joins it at once.
+    ASSERT_EQ(files->Entries()->rowCount(), 1);
+    // A second offer while the page is on show joins it at once; a malformed one is told in the
+    // server window of its session instead of being listed.
+    m_server.Send(":mallory!m@example.org PRIVMSG " + nick + " :\x01" "DCC TSEND \"x.txt 3232235777 996 5\x01\r\n");
     m_server.Send(":carol!c@example.org PRIVMSG #any :\x01" "DCC TSEND song.ogg 3232235777 996 5\x01\r\n");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return files->Rows().size() == 2u; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return files->Entries()->rowCount() == 2; }, 20000));
     EXPECT_EQ(Window().Badge()->text(), QStringLiteral("2"));
+    const auto& serverLines = chat->Model().Session()->lines;
+    bool told = false;
+    for (std::size_t i = 0; i < serverLines.Size(); ++i) {
+        told = told || serverLines.TextUtf8(i).find("File offer from mallory dropped") != std::string::npos;
+    }
+    EXPECT_TRUE(told);
 
     for (int left : {1, 0}) {
-        QTest::mouseClick(files->Rows().at(0)->CancelButton(), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return static_cast<int>(files->Rows().size()) == left; }, 20000));
+        const QRect cancel = files->CancelButtonRect(0);
+        ASSERT_FALSE(cancel.isEmpty());
+        QTest::mouseClick(files->List()->viewport(), Qt::LeftButton, {}, cancel.center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return files->Entries()->rowCount() == left; }, 20000));
     }
-    EXPECT_FALSE(Window().Badge()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Window().Badge()->isVisible(); }, 20000));
     EXPECT_EQ(dcc::Count(), 0u);
+}
+
+TEST_F(MainWindowTest, TheBadgeFitsItsPaneWhateverTheCount)
+{
+    for (int i = 0; i < 150; ++i) {
+        dcc::RecordOffer(engine::NICK{u"n" + std::u16string(1, static_cast<char16_t>(u'a' + i / 50)), u"u", u"h"},
+                         "DCC TSEND f 134744072 5000 10\x01");
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Window().Badge()->isVisible(); }, 20000));
+    EXPECT_EQ(Window().Badge()->text(), QStringLiteral("99+"));
+    EXPECT_EQ(Window().Badge()->toolTip(), QStringLiteral("150"));
 }
 
 TEST_F(MainWindowTest, QuittingEndsRunningTransfers)

@@ -10,6 +10,7 @@
 #include <QDBusVariant>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -93,6 +95,42 @@ TEST(QtUiServices, YesNoQuestionIsAWarningWithNoAsDefault)
     }
     AnswerNextBox(QMessageBox::Ok, QMessageBox::NoIcon, QMessageBox::NoButton);
     services.ShowMessage(u"Script", u"<img src=x width=20000> hello");
+}
+
+// The save dialog of an offered file: the file is never replaced, so the dialog says so and asks
+// nothing about replacing an existing file that it then would not replace.
+TEST(QtUiServices, TheNewFileDialogSaysNothingIsReplacedAndAsksNothingAboutIt)
+{
+    test::TempDir folder;
+    folder.Write("existing.txt", "old");
+    const QString existing = QString::fromStdString(folder.File("existing.txt").string());
+    QtUiServices services;
+    bool shown = false;
+    bool askedToReplace = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shown = true;
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_TRUE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Save (never replaced)"));
+        EXPECT_EQ(dialog->labelText(QFileDialog::FileName), QStringLiteral("File name (never replaces an existing file):"));
+        EXPECT_EQ(dialog->selectedFiles().value(0).section(QLatin1Char('/'), -1), QStringLiteral("offered.txt"));
+        // A replace question would be a modal box of its own inside accept(): answered and noted.
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                askedToReplace = true;
+                box->button(QMessageBox::Yes)->click();
+            }
+        });
+        dialog->selectFile(existing);
+        QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);  // the Save button
+    });
+    const std::optional<std::u16string> chosen = services.AskSaveNewFile(u"Save (never replaced)", u"offered.txt");
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(askedToReplace);
+    EXPECT_EQ(chosen, existing.toStdU16String()) << "the caller refuses it and says why";
+    EXPECT_EQ(folder.Read("existing.txt"), "old");
 }
 
 class UrlRecorder : public QObject {

@@ -4,6 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "dcc/files_list_fixture.h"
+#include "dcc/offer_intake.h"
+#include "engine/session/chat_page_model.h"
+#include "engine/session/server.h"
+#include "support/queue_dispatcher.h"
+#include "support/stored_lines.h"
+
+#include <string>
+#include <vector>
 
 namespace parlix::dcc::test {
 namespace {
@@ -56,6 +64,69 @@ TEST_F(FilesList, CancelRemovesOnlyThatRecordAndKeepsTheOrder)
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0]->remoteFileName, u"a");
     EXPECT_EQ(records[1]->remoteFileName, u"c");
+}
+
+std::string OfferText(int i)
+{
+    return "DCC TSEND f" + std::to_string(i) + " 2130706433 5000 10\x01";
+}
+
+// A flood of offers is bounded per sender and in all; each bound is told once until there is
+// room again.
+TEST_F(FilesList, OffersAreBoundedPerSenderAndInAll)
+{
+    int changes = 0;
+    SetListChanged([&] { ++changes; });
+    for (std::size_t i = 0; i < kMaxOffersPerSender; ++i) {
+        ASSERT_EQ(RecordOffer(Nick(u"bob"), OfferText(static_cast<int>(i))), OfferOutcome::Recorded);
+    }
+    EXPECT_EQ(RecordOffer(Nick(u"bob"), OfferText(0)), OfferOutcome::SenderFull);
+    EXPECT_EQ(RecordOffer(Nick(u"bob"), OfferText(1)), OfferOutcome::DroppedQuietly);
+    EXPECT_EQ(RecordOffer(Nick(u"Bob"), OfferText(2)), OfferOutcome::Recorded) << "another nick";
+    EXPECT_EQ(changes, static_cast<int>(kMaxOffersPerSender) + 1) << "nothing dropped calls back";
+
+    // A removal makes room for one more from bob, and the next overflow is told again.
+    Remove(Records().front()->Identity());
+    EXPECT_EQ(RecordOffer(Nick(u"bob"), OfferText(3)), OfferOutcome::Recorded);
+    EXPECT_EQ(RecordOffer(Nick(u"bob"), OfferText(4)), OfferOutcome::SenderFull);
+
+    for (int sender = 0; Count() < kMaxOffers; ++sender) {
+        const std::u16string nick = u"n" + std::u16string(1, static_cast<char16_t>(u'A' + sender));
+        for (std::size_t i = 0; i < kMaxOffersPerSender && Count() < kMaxOffers; ++i) {
+            ASSERT_EQ(RecordOffer(Nick(nick), OfferText(static_cast<int>(i))), OfferOutcome::Recorded);
+        }
+    }
+    EXPECT_EQ(RecordOffer(Nick(u"zoe"), OfferText(0)), OfferOutcome::ListFull);
+    EXPECT_EQ(RecordOffer(Nick(u"amy"), OfferText(0)), OfferOutcome::DroppedQuietly);
+    EXPECT_EQ(RecordOffer(Nick(u"bob"), OfferText(5)), OfferOutcome::DroppedQuietly) << "bob was told already";
+    EXPECT_EQ(Count(), kMaxOffers);
+    Remove(Records().back()->Identity());
+    EXPECT_EQ(RecordOffer(Nick(u"zoe"), OfferText(1)), OfferOutcome::Recorded);
+    EXPECT_EQ(RecordOffer(Nick(u"zoe"), OfferText(2)), OfferOutcome::ListFull);
+}
+
+// What arrives on a session's page: dropped offers are told in its server window, in one line per
+// malformed offer and one per bound reached; recorded offers remember the session.
+TEST_F(FilesList, TakeOfferTellsTheServerWindowWhatWasDropped)
+{
+    parlix::test::QueueDispatcher dispatcher;
+    const auto session = std::make_shared<engine::SERVER>();
+    engine::ChatPageModel page(dispatcher);
+    page.SetSession(session);
+
+    EXPECT_EQ(TakeOffer(page, Nick(u"bob"), "DCC TSEND \"a b.txt 1 2 3\x01"), OfferOutcome::Malformed);
+    EXPECT_EQ(TakeOffer(page, Nick(u"bob"), "DCC TSEND a 1 2\x01"), OfferOutcome::Ignored);
+    for (int i = 0; i < static_cast<int>(kMaxOffersPerSender) + 20; ++i) TakeOffer(page, Nick(u"bob"), OfferText(i));
+    dispatcher.Drain();
+
+    EXPECT_EQ(Count(), kMaxOffersPerSender);
+    EXPECT_EQ(Records().front()->origin.lock(), session);
+    const std::vector<std::string> lines = parlix::test::StoredTexts(session->lines);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("bob"), std::string::npos);
+    EXPECT_NE(lines[0].find("quote"), std::string::npos);
+    EXPECT_NE(lines[1].find("bob"), std::string::npos);
+    EXPECT_NE(lines[1].find("50"), std::string::npos);
 }
 
 }  // namespace

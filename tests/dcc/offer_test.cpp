@@ -47,6 +47,45 @@ const ParseCase kParseCases[] = {
      Offer{u"a", "0.0.0.1", 1, std::numeric_limits<std::int64_t>::min()}},
 };
 
+// Names in quotes: peers quote a name with spaces. A quote that never closes would make the
+// fields after it shift into the wrong places, so such an offer is malformed, not parsed.
+struct QuotedCase {
+    const char* name;
+    std::string_view ctcp;
+    OfferVerdict verdict;
+    Offer expected;  // when Parsed
+};
+
+const QuotedCase kQuotedCases[] = {
+    {"quoted_name_with_spaces", "DCC TSEND \"my file.txt\" 3232235777 995 100\x01", OfferVerdict::Parsed,
+     Offer{u"my file.txt", "192.168.1.1", 995, 100}},
+    {"quoted_plain_name", "DCC TSEND \"a.txt\" 1 2 3", OfferVerdict::Parsed, Offer{u"a.txt", "0.0.0.1", 2, 3}},
+    {"empty_quoted_name", "DCC TSEND \"\" 1 2 3", OfferVerdict::Parsed, Offer{u"", "0.0.0.1", 2, 3}},
+    {"inner_quote_kept", "DCC TSEND \"a\"b c\" 1 2 3", OfferVerdict::Parsed, Offer{u"a\"b c", "0.0.0.1", 2, 3}},
+    {"quote_inside_an_unquoted_name", "DCC TSEND it\"s 1 2 3", OfferVerdict::Parsed, Offer{u"it\"s", "0.0.0.1", 2, 3}},
+    {"lone_quote", "DCC TSEND \" 1 2 3", OfferVerdict::Malformed, {}},
+    {"quoted_name_never_closed", "DCC TSEND \"my file.txt 3232235777 995 100\x01", OfferVerdict::Malformed, {}},
+    {"closing_quote_not_at_a_field_end", "DCC TSEND \"a\"b 1 2 3", OfferVerdict::Malformed, {}},
+    {"only_a_quote", "DCC TSEND \"", OfferVerdict::Malformed, {}},
+    {"quoted_name_too_few_fields", "DCC TSEND \"a b\" 1 2", OfferVerdict::TooShort, {}},
+    {"unquoted_too_few_fields", "DCC TSEND a 1 2", OfferVerdict::TooShort, {}},
+};
+
+TEST(ReadOffer, QuotedNames)
+{
+    for (const auto& c : kQuotedCases) {
+        SCOPED_TRACE(c.name);
+        const OfferReading reading = ReadOffer(c.ctcp);
+        EXPECT_EQ(reading.verdict, c.verdict);
+        EXPECT_EQ(ParseOffer(c.ctcp).has_value(), c.verdict == OfferVerdict::Parsed);
+        if (c.verdict != OfferVerdict::Parsed) continue;
+        EXPECT_EQ(reading.offer.fileName, c.expected.fileName);
+        EXPECT_EQ(reading.offer.address, c.expected.address);
+        EXPECT_EQ(reading.offer.port, c.expected.port);
+        EXPECT_EQ(reading.offer.size, c.expected.size);
+    }
+}
+
 TEST(ParseOffer, Table)
 {
     for (const auto& c : kParseCases) {

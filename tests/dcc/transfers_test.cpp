@@ -3,9 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <future>
 #include <thread>
+#include <vector>
 
 #include "dcc/file_peer.h"
 #include "dcc/files_list_fixture.h"
@@ -26,12 +32,12 @@ protected:
 
     std::u16string Target(const std::string& name) const { return m_dir.File(name).u16string(); }
 
-    // Accepts into name and waits until the worker revealed the file; the revealed path.
-    std::u16string ReceiveInto(const PENDING_FILE& record, const std::string& name)
+    // Accepts into name and waits until the worker reported the end of the transfer.
+    TransferEnd ReceiveInto(const PENDING_FILE& record, const std::string& name)
     {
-        std::promise<std::u16string> revealed;
-        auto done = revealed.get_future();
-        EXPECT_EQ(Accept(record.Identity(), Target(name), [&](const std::u16string& p) { revealed.set_value(p); }),
+        std::promise<TransferEnd> ended;
+        auto done = ended.get_future();
+        EXPECT_EQ(Accept(record.Identity(), Target(name), [&](const TransferEnd& end) { ended.set_value(end); }),
                   AcceptResult::Started);
         return done.get();
     }
@@ -58,6 +64,7 @@ struct ReceiveCase {
     std::int64_t announced;
     std::string expectedFile;
     int expectedState;
+    EndReason expectedReason;
 };
 
 TEST_F(Transfers, ReceivesIntoTheFileAndEndsInTheRightState)
@@ -65,25 +72,101 @@ TEST_F(Transfers, ReceivesIntoTheFileAndEndsInTheRightState)
     const std::string big = Bytes(25000);  // several reads
     const ReceiveCase cases[] = {
         // The peer stays open: the worker ends because the count is reached.
-        {"complete", big, FilePeer::Then::StayOpen, 25000, big, kComplete},
-        {"early_close", "abcd", FilePeer::Then::Close, 100, "abcd", kFailed},
-        {"size_0_nothing_came", "", FilePeer::Then::Close, 0, "", kComplete},
-        {"size_0_reads_until_close", big, FilePeer::Then::Close, 0, big, kFailed},
+        {"complete", big, FilePeer::Then::StayOpen, 25000, big, kComplete, kEndComplete},
+        {"early_close", "abcd", FilePeer::Then::Close, 100, "abcd", kFailed, kEndClosedEarly},
+        {"size_0_nothing_came", "", FilePeer::Then::Close, 0, "", kComplete, kEndComplete},
+        // Size 0 announces nothing to receive: the first byte ends the transfer, none is written.
+        {"size_0_stops_at_the_first_byte", big, FilePeer::Then::KeepSending, 0, "", kFailed, kEndMoreThanAnnounced},
+        {"negative_size_stops_at_the_first_byte", big, FilePeer::Then::Close, -5, "", kFailed, kEndMoreThanAnnounced},
         // Blocks of 1000 bytes never meet 2500 exactly: the block that crosses it is cut.
         {"more_than_announced", Bytes(1000), FilePeer::Then::KeepSending, 2500,
-         Bytes(1000) + Bytes(1000) + Bytes(500), kFailed},
+         Bytes(1000) + Bytes(1000) + Bytes(500), kFailed, kEndMoreThanAnnounced},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FilePeer peer(c.sent, c.then);
         const auto record = Offer(peer.Port(), c.announced);
 
-        EXPECT_EQ(ReceiveInto(*record, c.name), Target(c.name));
+        const TransferEnd end = ReceiveInto(*record, c.name);
+        EXPECT_EQ(end.path, Target(c.name));
+        EXPECT_TRUE(end.fileMade);
+        EXPECT_EQ(end.reason, c.expectedReason);
+        EXPECT_EQ(record->endReason, c.expectedReason);
         EXPECT_EQ(record->state, c.expectedState);
         EXPECT_EQ(record->bytesReceived, static_cast<std::int64_t>(c.expectedFile.size()));
         EXPECT_EQ(m_dir.Read(c.name), c.expectedFile);
         EXPECT_EQ(record->localPath, Target(c.name));
     }
+}
+
+TEST_F(Transfers, APeerThatSendsNothingForTheIdleTimeFails)
+{
+    SetIdleTimeout(std::chrono::milliseconds(200));
+    const struct {
+        const char* name;
+        std::string sent;
+    } cases[] = {
+        {"silent_from_the_start", ""},
+        {"silent_after_some_bytes", "first bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FilePeer peer(c.sent, FilePeer::Then::StayOpen);
+        const auto record = Offer(peer.Port(), 1000);
+
+        const TransferEnd end = ReceiveInto(*record, c.name);
+        EXPECT_EQ(end.reason, kEndNothingArrived);
+        EXPECT_EQ(record->state, kFailed);
+        EXPECT_EQ(record->bytesReceived, static_cast<std::int64_t>(c.sent.size()));
+        EXPECT_EQ(m_dir.Read(c.name), c.sent) << "what came stays";
+    }
+    SetIdleTimeout(kDefaultIdleTimeout);
+}
+
+// A file-size limit makes the kernel refuse a write the way a full disk does (the write fails
+// part way), which an unprivileged test can arrange: RLIMIT_FSIZE with SIGXFSZ ignored, so the
+// write returns EFBIG instead of the signal ending the process. The limit is this process's
+// own and is lifted again before anything else writes.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_before);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = m_before;
+        limited.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_before{};
+    void (*m_signal)(int) = SIG_DFL;
+};
+
+TEST_F(Transfers, AWriteTheDiskRefusesFailsAndKeepsWhatWasWritten)
+{
+    constexpr std::size_t kRoom = 64 * 1024;
+    const std::string sent = Bytes(200000);
+    FilePeer peer(sent, FilePeer::Then::StayOpen);
+    const auto record = Offer(peer.Port(), static_cast<std::int64_t>(sent.size()));
+    TransferEnd end;
+    {
+        const FileSizeLimit limit(kRoom);
+        end = ReceiveInto(*record, "full");
+    }
+    EXPECT_EQ(end.reason, kEndWriteFailed);
+    EXPECT_EQ(end.error, EFBIG);
+    EXPECT_EQ(record->endError, EFBIG);
+    EXPECT_EQ(record->state, kFailed);
+    EXPECT_EQ(record->bytesReceived, static_cast<std::int64_t>(kRoom));
+    EXPECT_EQ(m_dir.Read("full"), sent.substr(0, kRoom));
 }
 
 TEST_F(Transfers, AConnectionThatFailsEndsInStateTwoWithoutAFile)
@@ -101,13 +184,10 @@ TEST_F(Transfers, AConnectionThatFailsEndsInStateTwoWithoutAFile)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto record = Offer(c.port, 10, c.address);
-        bool revealed = false;
-        ASSERT_EQ(Accept(record->Identity(), Target(c.name), [&](const std::u16string&) { revealed = true; }),
-                  AcceptResult::Started);
-        WaitUntil([&] { return record->state != kOffered; });
-        Cancel(record->Identity());  // joins the worker
+        const TransferEnd end = ReceiveInto(*record, c.name);
         EXPECT_EQ(record->state, kFailed);
-        EXPECT_FALSE(revealed);
+        EXPECT_EQ(end.reason, kEndNoConnection);
+        EXPECT_FALSE(end.fileMade);
         EXPECT_FALSE(std::filesystem::exists(m_dir.File(c.name)));
     }
 }
@@ -132,7 +212,7 @@ TEST_F(Transfers, ASecondAcceptStartsNoSecondWorker)
 {
     FilePeer peer("data", FilePeer::Then::Close);
     const auto record = Offer(peer.Port(), 4);
-    EXPECT_EQ(ReceiveInto(*record, "first"), Target("first"));
+    EXPECT_EQ(ReceiveInto(*record, "first").path, Target("first"));
 
     EXPECT_EQ(Accept(record->Identity(), Target("second"), {}), AcceptResult::AlreadyStarted);
     EXPECT_EQ(record->localPath, Target("first"));
@@ -151,7 +231,33 @@ TEST_F(Transfers, CancelOfAStalledTransferReturnsAndRemovesTheRecord)
     EXPECT_EQ(Find(record->Identity()), nullptr);
     EXPECT_EQ(Count(), 0u);
     EXPECT_EQ(record->state, kFailed);
+    EXPECT_EQ(record->endReason, kEndStopped) << "the user's own cancel is not a fault to report";
     EXPECT_TRUE(std::filesystem::exists(m_dir.File("stalled")));  // the partial file stays
+}
+
+TEST_F(Transfers, ClearEndedRemovesEndedTransfersOnly)
+{
+    FilePeer done("ok", FilePeer::Then::Close);
+    FilePeer early("x", FilePeer::Then::Close);
+    FilePeer running("", FilePeer::Then::StayOpen);
+    const auto complete = Offer(done.Port(), 2);
+    const auto failed = Offer(early.Port(), 5);
+    const auto receiving = Offer(running.Port(), 5);
+    const auto waiting = Offer(1, 5);
+    ReceiveInto(*complete, "complete");
+    ReceiveInto(*failed, "failed");
+    ASSERT_EQ(Accept(receiving->Identity(), Target("receiving"), {}), AcceptResult::Started);
+    WaitUntil([&] { return receiving->state == kReceiving; });
+    int changes = 0;
+    SetListChanged([&] { ++changes; });
+
+    EXPECT_EQ(ClearEnded(), 2u);
+    EXPECT_EQ(changes, 1) << "one refresh for the lot";
+    EXPECT_EQ(Records(), (std::vector{receiving, waiting}));
+    EXPECT_EQ(m_dir.Read("complete"), "ok") << "the files stay";
+    EXPECT_EQ(m_dir.Read("failed"), "x");
+    EXPECT_EQ(ClearEnded(), 0u);
+    EXPECT_EQ(changes, 1);
 }
 
 TEST_F(Transfers, StopAllTransfersJoinsEveryWorkerAndKeepsTheRecords)
@@ -185,6 +291,12 @@ TEST(SuggestedSaveName, KeepsOnlyAPlainFileName)
         {"backslash_folders", u"..\\..\\boot.ini", u"boot.ini"},
         {"absolute", u"/etc/passwd", u"passwd"},
         {"control_characters", u"a\x01\x1b" u"b\u0085\x7f.txt", u"ab.txt"},
+        // "photo<RLO>gpj.exe" would read as "photoexe.jpg".
+        {"right_to_left_override", u"photo\u202Egpj.exe", u"photogpj.exe"},
+        {"every_direction_control", u"\u202A\u202B\u202C\u202Da\u2066\u2067\u2068\u2069b\u200E\u200F\u061C.txt",
+         u"ab.txt"},
+        {"direction_control_hides_a_leading_dot", u"\u200F.bashrc", u"bashrc"},
+        {"other_letters_kept", u"\u05E9\u05DC\u05D5\u05DD.txt", u"\u05E9\u05DC\u05D5\u05DD.txt"},
         {"inner_dots_kept", u"a..b.tar.gz", u"a..b.tar.gz"},
         {"only_dots", u"..", u"download"},
         {"ends_in_slash", u"folder/", u"download"},

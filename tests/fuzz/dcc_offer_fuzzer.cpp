@@ -1,5 +1,6 @@
 // File offers: random CTCP text after "DCC TSEND". An offer that parses has a well-formed dotted
-// address, and the name the save dialog suggests for it is a plain file name.
+// address, the name the save dialog suggests for it is a plain file name, and the name the list
+// shows has every control and direction character escaped.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -7,7 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "dcc/address_class.h"
 #include "dcc/offer.h"
+#include "dcc/offered_name.h"
 #include "dcc/transfers.h"
 
 namespace {
@@ -48,6 +51,10 @@ void CheckSuggestedName(const std::u16string& offered)
     for (const char16_t c : name) {
         Check(c != u'/' && c != u'\\', "suggested name has a folder part");
         Check(c >= 0x20 && !(c >= 0x7F && c <= 0x9F), "suggested name has a control character");
+        Check(!parlix::dcc::IsBidiControl(c), "suggested name has a direction control");
+    }
+    for (const char16_t c : parlix::dcc::ShownFileName(offered)) {
+        Check(c >= 0x20 && !(c >= 0x7F && c <= 0x9F) && !parlix::dcc::IsBidiControl(c), "shown name is not escaped");
     }
 }
 
@@ -61,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(parlix::dcc::IsOffer(ctcp), "text is not recognised as an offer");
         if (!offer) continue;
         Check(IsDottedAddress(offer->address), "address is not dotted IPv4 text");
+        parlix::dcc::ClassifyAddress(offer->address);
         CheckSuggestedName(offer->fileName);
     }
     // Raw bytes: whatever parses must be recognised as an offer first.

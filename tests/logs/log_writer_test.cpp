@@ -162,5 +162,20 @@ TEST_F(LogWriterTest, AFullQueueDropsLinesAndSaysSoOnce)
     EXPECT_EQ(temp.Read("n/#a.log").size(), 5 * (22 + line.size() + 1));
 }
 
+TEST_F(LogWriterTest, ALineLongerThanTheQueueIsWrittenWholeWhenNothingWaits)
+{
+    // A received line at its limit is longer than the queue of this writer: it still reaches the
+    // file whole, and only a line behind it is dropped.
+    const std::string longLine(4000, 'x');
+    std::vector<LogWriter::Handed> handed;
+    {
+        LogWriter writer(temp.Path(), failures.Handler(), Options(1h, 64, 1000));
+        handed.push_back(writer.Append("n/#a.log", kTime, longLine));
+        handed.push_back(writer.Append("n/#a.log", kTime, "behind"));
+    }
+    EXPECT_EQ(handed, (std::vector{LogWriter::Handed::Queued, LogWriter::Handed::FirstDropped}));
+    EXPECT_EQ(temp.Read("n/#a.log"), "[2026-03-01 14:05:09] " + longLine + "\n");
+}
+
 }  // namespace
 }  // namespace parlix::logs

@@ -126,7 +126,7 @@ TEST_F(ChatPageTest, TabColoursFollowTheUnreadMarkers)
 {
     Join("#a", "bob");
     Join("#b", "bob");
-    QTabBar* tabs = m_page->Tabs();
+    WindowTabBar* tabs = m_page->Tabs();
     ASSERT_EQ(tabs->count(), 3);
     const QColor quiet = m_page->palette().color(QPalette::WindowText);
     EXPECT_EQ(tabs->currentIndex(), 2);
@@ -159,7 +159,7 @@ TEST_F(ChatPageTest, ClosingAChannelTabPartsItAndAQueryTabJustGoes)
     Join("#test", "bob");
     Model().OpenQuery(u"bob");
     m_page->FlushPendingUpdates();
-    QTabBar* tabs = m_page->Tabs();
+    WindowTabBar* tabs = m_page->Tabs();
     ASSERT_EQ(tabs->count(), 3);
     emit tabs->tabCloseRequested(1);
     EXPECT_EQ(m_server.WaitForLine("PART"), "PART #test");
@@ -349,7 +349,7 @@ TEST_F(ChatPageTest, ServerTextIsShownAsPlainText)
     Join("#r&d", "bob");
     Join(markup.toStdString(), "bob");
     Receive(":eve!<b>e@h</b> JOIN #r&d\r\n", [&] { return Session().FindChannel(u"#r&d")->nicks.size() == 3; });
-    QTabBar* tabs = m_page->Tabs();
+    WindowTabBar* tabs = m_page->Tabs();
     ASSERT_EQ(tabs->count(), 3);
     EXPECT_EQ(tabs->tabText(1), QStringLiteral("#r&&d")) << "shown as #r&d, not #rd";
     const auto shownAs = [](const QString& tip) {

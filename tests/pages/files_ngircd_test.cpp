@@ -4,6 +4,7 @@
 
 #include "dcc/file_peer.h"
 #include "dcc/files_list_fixture.h"
+#include "dcc/offer_intake.h"
 #include "engine/session/chat_page_model.h"
 #include "engine/session/session_hooks.h"
 #include "settings/settings_store.h"
@@ -23,8 +24,7 @@ class OfferHooks : public engine::SessionHooks {
 public:
     void RecordDccOffer(engine::ChatPageModel& page, const engine::NICK& sender, std::string_view request) override
     {
-        (void)page;
-        dcc::RecordOffer(sender, request);
+        dcc::TakeOffer(page, sender, request);
     }
 };
 
@@ -60,8 +60,10 @@ TEST_F(FilesNgircd, AnOfferedFileIsReceivedIntoTheChosenFile)
     EXPECT_EQ(entry.Name1, u"bob");
     EXPECT_EQ(entry.Name2, u"archive.tar");
     const std::u16string target = folder.File("archive.tar").u16string();
+    services.yesNoAnswers.push_back(true);  // the peer is on this computer
     services.saveAnswers.push_back(target);
     files.Accept(entry.Ptr);
+    ASSERT_EQ(services.questions.size(), 1u);
     ASSERT_TRUE(dispatcher.DrainUntil([&] { return !services.revealed.empty(); }));
     EXPECT_EQ(services.revealed.at(0), target);
     EXPECT_EQ(folder.Read("archive.tar"), sent);

@@ -4,11 +4,19 @@
 #include "pages/files/model/files_page_model.h"
 
 #include "dcc/file_peer.h"
+#include "dcc/offer_intake.h"
+#include "dcc/transfers.h"
+#include "engine/session/chat_page_model.h"
+#include "engine/protocol/utf_text.h"
+#include "engine/session/server.h"
 #include "pages/files_page_fixture.h"
 #include "support/queue_dispatcher.h"
+#include "support/stored_lines.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -53,6 +61,7 @@ TEST_F(FilesPageModelTest, EntriesShowTheOffersInOrderOfArrival)
     EXPECT_EQ(first.Name2, u"report.pdf");
     EXPECT_EQ(first.Name3, u"192.168.1.1:995");
     EXPECT_EQ(first.Name4, u"") << "no state before a transfer starts";
+    EXPECT_EQ(first.Name5, u"private network");
     EXPECT_EQ(first.File_Size(), 100u);
     EXPECT_EQ(first.File_SizeCompleted(), 0u);
     EXPECT_EQ(first.File_RemotePort(), 995);
@@ -61,6 +70,7 @@ TEST_F(FilesPageModelTest, EntriesShowTheOffersInOrderOfArrival)
     EXPECT_EQ(first.ProgressValue(), 0.0);
     EXPECT_EQ(entries[1].Name1, u"carol");
     EXPECT_EQ(entries[1].Name3, u"127.0.0.1:4000");
+    EXPECT_EQ(entries[1].Name5, u"loopback: this computer");
     EXPECT_FALSE(m_model.AnyRunning());
 }
 
@@ -70,11 +80,14 @@ TEST_F(FilesPageModelTest, AcceptReceivesTheFileRevealsItAndShowsItComplete)
     FilePeer peer(sent, FilePeer::Then::Close);
     const std::uint64_t tag = Offer("notes.txt", peer.Port(), static_cast<std::int64_t>(sent.size()));
     const std::u16string target = m_folder.File("received.txt").u16string();
+    m_services.yesNoAnswers.push_back(true);  // the peer is on this computer
     m_services.saveAnswers.push_back(target);
 
     m_model.Accept(tag);
     ASSERT_EQ(m_services.saveDialogs.size(), 1u);
     EXPECT_EQ(m_services.saveDialogs[0].text, u"notes.txt");
+    EXPECT_TRUE(m_services.saveDialogsNeverReplace[0]) << "no replace question for a file never replaced";
+    EXPECT_EQ(m_services.saveDialogs[0].title, u"Save the offered file (an existing file is never replaced)");
     EXPECT_EQ(m_raised, std::vector<std::string>{""}) << "the entry shows its transfer at once";
     EXPECT_FALSE(m_model.TheFiles()[0].IsPending());
 
@@ -93,6 +106,7 @@ TEST_F(FilesPageModelTest, AStalledTransferRunsUntilCancelled)
 {
     FilePeer peer(Bytes(10), FilePeer::Then::StayOpen);
     const std::uint64_t tag = Offer("big.iso", peer.Port(), 1000);
+    m_services.yesNoAnswers.push_back(true);
     m_services.saveAnswers.push_back(m_folder.File("big.iso").u16string());
     m_model.Accept(tag);
     ASSERT_TRUE(m_dispatcher.DrainUntil([this] { return m_model.TheFiles()[0].File_SizeCompleted() == 10; }));
@@ -111,6 +125,7 @@ TEST_F(FilesPageModelTest, AStalledTransferRunsUntilCancelled)
 struct NothingStartedCase {
     const char* name;
     std::string offeredName;
+    bool confirmLocal;   // the answer to "accept an offer from this computer?"
     bool answerDialog;   // false: the user cancels the dialog
     bool targetExists;   // a file is already at the chosen path
     std::u16string expectedSuggestion;
@@ -118,9 +133,11 @@ struct NothingStartedCase {
 };
 
 const NothingStartedCase kNothingStarted[] = {
-    {"DialogCancelled", "photo.jpg", false, false, u"photo.jpg", false},
-    {"FoldersAndLeadingDotsAreNotSuggested", "../../.bashrc", false, false, u"bashrc", false},
-    {"ExistingTargetIsNeverWritten", "photo.jpg", true, true, u"photo.jpg", true},
+    {"LocalOfferDeclined", "photo.jpg", false, true, false, u"", false},
+    {"DialogCancelled", "photo.jpg", true, false, false, u"photo.jpg", false},
+    {"FoldersAndLeadingDotsAreNotSuggested", "../../.bashrc", true, false, false, u"bashrc", false},
+    {"DirectionControlsAreNotSuggested", "photo\xE2\x80\xAEgpj.exe", true, false, false, u"photogpj.exe", false},
+    {"ExistingTargetIsNeverWritten", "photo.jpg", true, true, true, u"photo.jpg", true},
 };
 
 class FilesPageModelNothingStarted : public FilesPageModelTest,
@@ -132,13 +149,18 @@ TEST_P(FilesPageModelNothingStarted, LeavesTheOfferWaiting)
     FilePeer peer("new bytes", FilePeer::Then::Close);
     const std::uint64_t tag = Offer(c.offeredName, peer.Port(), 9);
     if (c.targetExists) m_folder.Write("target", "old");
+    m_services.yesNoAnswers.push_back(c.confirmLocal);
     if (c.answerDialog) m_services.saveAnswers.push_back(m_folder.File("target").u16string());
 
     m_model.Accept(tag);
-    ASSERT_EQ(m_services.saveDialogs.size(), 1u);
-    EXPECT_EQ(m_services.saveDialogs[0].text, c.expectedSuggestion);
+    ASSERT_EQ(m_services.questions.size(), 1u) << "the peer is on this computer";
+    ASSERT_EQ(m_services.saveDialogs.size(), c.confirmLocal ? 1u : 0u);
+    if (c.confirmLocal) {
+        EXPECT_EQ(m_services.saveDialogs[0].text, c.expectedSuggestion);
+    }
     EXPECT_FALSE(dcc::Records()[0]->WorkerStarted());
     EXPECT_TRUE(m_model.TheFiles()[0].IsPending());
+    EXPECT_FALSE(peer.Connected());
     EXPECT_EQ(m_services.messages.size(), c.expectMessage ? 1u : 0u);
     if (c.targetExists) {
         EXPECT_EQ(m_folder.Read("target"), "old");
@@ -148,6 +170,161 @@ TEST_P(FilesPageModelNothingStarted, LeavesTheOfferWaiting)
 
 INSTANTIATE_TEST_SUITE_P(Cases, FilesPageModelNothingStarted, ::testing::ValuesIn(kNothingStarted),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Accepting connects to the offered address: one that is not on the internet reaches this
+// computer or the local network, so the user is asked first, with the kind of address named.
+TEST_F(FilesPageModelTest, OffersFromAddressesOffTheInternetAreAskedAbout)
+{
+    const struct {
+        const char* name;
+        const char* address;  // as an offer carries it
+        const char16_t* shownKind;  // empty: not asked
+    } cases[] = {
+        {"internet", "134744072", u""},                        // 8.8.8.8
+        {"loopback", "2130706433", u"loopback: this computer"},  // 127.0.0.1
+        {"private", "167772161", u"private network"},          // 10.0.0.1
+        {"link_local", "2851995649", u"link-local network"},   // 169.254.0.1
+        {"provider", "1681915905", u"provider's shared network"},  // 100.64.0.1
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_services = {};
+        dcc::RecordOffer(Nick(u"mallory"), std::string("DCC TSEND \"a\xE2\x80\xAEtxt.exe\" ") + c.address + " 6379 10\x01");
+        const std::uint64_t tag = dcc::Records().back()->Identity();
+        const std::u16string kind = c.shownKind;
+        EXPECT_EQ(m_model.TheFiles().back().Name5, kind);
+
+        m_services.yesNoAnswers.push_back(false);
+        m_model.Accept(tag);
+        EXPECT_EQ(m_services.questions.size(), kind.empty() ? 0u : 1u);
+        EXPECT_EQ(m_services.saveDialogs.size(), kind.empty() ? 1u : 0u) << "declined: no dialog";
+        if (!kind.empty()) {
+            const std::u16string& question = m_services.questions[0].text;
+            for (const std::u16string_view part : {std::u16string_view(u"mallory"), std::u16string_view(u"a<U+202E>txt.exe"),
+                                                   std::u16string_view(u":6379"), std::u16string_view(kind)}) {
+                EXPECT_NE(question.find(part), std::u16string::npos) << std::string(part.begin(), part.end());
+            }
+        }
+        EXPECT_FALSE(dcc::Records().back()->WorkerStarted());
+    }
+}
+
+TEST_F(FilesPageModelTest, NamesShowTheirDirectionControlsEscaped)
+{
+    Offer("\"invoice\xE2\x80\xAE" "fdp.exe\"", 1, 1);
+    const engine::ListItem entry = m_model.TheFiles().at(0);
+    EXPECT_EQ(entry.Name2, u"invoice<U+202E>fdp.exe");
+    EXPECT_EQ(entry.File_RemoteName(), u"invoice\u202Efdp.exe") << "the name as offered";
+}
+
+std::vector<std::u16string> Names(const RowsStep& step)
+{
+    std::vector<std::u16string> names;
+    for (const FileRow& row : step.rows) names.push_back(row.entry.Name2);
+    return names;
+}
+
+// The steps a page applies: new records as one insert, removals where they were, moved-on
+// transfers as changes, nothing when nothing changed.
+TEST_F(FilesPageModelTest, UpdateDescribesOnlyWhatChanged)
+{
+    EXPECT_TRUE(m_model.Update().empty());
+    const std::uint64_t a = Offer("a", 1, 1);
+    const std::uint64_t b = Offer("b", 1, 1);
+    Offer("c", 1, 1);
+    std::vector<RowsStep> steps = m_model.Update();
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].kind, RowsStep::Kind::Insert);
+    EXPECT_EQ(steps[0].first, 0);
+    EXPECT_EQ(steps[0].count, 3);
+    EXPECT_EQ(Names(steps[0]), (std::vector<std::u16string>{u"a", u"b", u"c"}));
+    EXPECT_TRUE(m_model.Update().empty());
+
+    m_model.Cancel(b);
+    Offer("d", 1, 1);
+    Offer("e", 1, 1);
+    m_model.Cancel(a);
+    steps = m_model.Update();
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].kind, RowsStep::Kind::Remove);
+    EXPECT_EQ(steps[0].first, 0);
+    EXPECT_EQ(steps[0].count, 2) << "a and b, once the first is gone both leave from row 0";
+    EXPECT_EQ(steps[1].kind, RowsStep::Kind::Insert);
+    EXPECT_EQ(steps[1].first, 1);
+    EXPECT_EQ(Names(steps[1]), (std::vector<std::u16string>{u"d", u"e"}));
+
+    FilePeer peer(Bytes(10), FilePeer::Then::StayOpen);
+    const std::uint64_t f = Offer("f", peer.Port(), 1000);
+    m_model.Update();
+    m_services.yesNoAnswers.push_back(true);
+    m_services.saveAnswers.push_back(m_folder.File("f").u16string());
+    m_model.Accept(f);
+    ASSERT_TRUE(m_dispatcher.DrainUntil([] { return dcc::Records().back()->bytesReceived == 10; }));
+    steps = m_model.Update();
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].kind, RowsStep::Kind::Change);
+    EXPECT_EQ(steps[0].first, 3);
+    EXPECT_EQ(steps[0].rows.at(0).entry.File_SizeCompleted(), 10u);
+    EXPECT_EQ(steps[0].rows.at(0).entry.Name4, u"Receiving");
+    m_model.Cancel(f);
+}
+
+TEST_F(FilesPageModelTest, AFloodOfOffersIsOneInsert)
+{
+    for (int sender = 0; sender < 30; ++sender) {
+        for (int i = 0; i < 50; ++i) {
+            dcc::RecordOffer(Nick(u"n" + std::u16string(1, static_cast<char16_t>(u'A' + sender))),
+                             "DCC TSEND f" + std::to_string(i) + " 134744072 5000 10\x01");
+        }
+    }
+    const std::vector<RowsStep> steps = m_model.Update();
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].count, static_cast<int>(dcc::kMaxOffers));
+}
+
+// How a transfer ended is told once, in the server window of the session the offer came by, and
+// stays on its entry; a complete transfer needs no words.
+TEST_F(FilesPageModelTest, AFailedTransferIsToldInItsServerWindow)
+{
+    dcc::SetIdleTimeout(std::chrono::milliseconds(100));
+    const auto session = std::make_shared<engine::SERVER>();
+    engine::ChatPageModel page(m_dispatcher);
+    page.SetSession(session);
+    session->chatPage = &page;
+    FilePeer silent("abc", FilePeer::Then::StayOpen);
+    FilePeer whole("abc", FilePeer::Then::Close);
+    // The silent peer sends 3 of 100 bytes and then nothing; the other all of its 3.
+    for (const auto& [peer, size] : {std::pair{&silent, 100}, std::pair{&whole, 3}}) {
+        dcc::TakeOffer(page, Nick(u"bob"),
+                       "DCC TSEND x 2130706433 " + std::to_string(peer->Port()) + " " + std::to_string(size) + "\x01");
+    }
+    for (const char* name : {"silent", "whole"}) {
+        m_services.yesNoAnswers.push_back(true);
+        m_services.saveAnswers.push_back(m_folder.File(name).u16string());
+    }
+    m_model.Accept(dcc::Records()[0]->Identity());
+    m_model.Accept(dcc::Records()[1]->Identity());
+    ASSERT_TRUE(m_dispatcher.DrainUntil([this] { return m_services.revealed.size() == 2; }));
+
+    const std::vector<std::string> lines = parlix::test::StoredTexts(session->lines);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("nothing came"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("3 bytes"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(m_folder.File("silent").string()), std::string::npos) << lines[0];
+    const std::vector<RowsStep> steps = m_model.Update();
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].rows.at(0).note, engine::ToUtf16(lines[0]));
+    EXPECT_TRUE(steps[0].rows.at(1).note.empty());
+    EXPECT_EQ(steps[0].rows.at(0).entry.Name4, u"Failed");
+    EXPECT_EQ(steps[0].rows.at(1).entry.Name4, u"Complete");
+    EXPECT_TRUE(m_model.AnyEnded());
+
+    m_model.ClearEnded();
+    EXPECT_TRUE(m_model.TheFiles().empty());
+    EXPECT_FALSE(m_model.AnyEnded());
+    dcc::SetIdleTimeout(dcc::kDefaultIdleTimeout);
+    session->chatPage = nullptr;
+}
 
 TEST_F(FilesPageModelTest, CancelRemovesTheEntryAndLowersTheCount)
 {

@@ -1,16 +1,19 @@
-// The files page with real widgets: its rows, "Save as..." giving way to the transfer's state, the
-// page following a running transfer, and "Cancel".
+// The files page with real widgets: its entries, "Save as..." giving way to the transfer's state,
+// the page following a running transfer, "Cancel", "Clear finished/failed", the keyboard, and a
+// flood of offers reaching the list as row inserts.
 #include "pages/files/files_page.h"
 
 #include "dcc/file_peer.h"
-#include "pages/files/file_entry_row.h"
+#include "pages/files/files_list_model.h"
 #include "pages/files_page_fixture.h"
 #include "support/qt/event_loop_dispatcher.h"
 
 #include <QCoreApplication>
 #include <QLabel>
-#include <QProgressBar>
+#include <QListView>
+#include <QPixmap>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -41,42 +44,64 @@ protected:
         return *m_page;
     }
 
+    int Rows() { return Page().Entries()->rowCount(); }
+    QVariant Data(int row, int role) { return Page().Entries()->index(row).data(role); }
+    // The page hears of new offers as the app tells it: by a refresh.
+    void Refresh() { Page().Model().Refresh(); }
+    void Click(const QRect& button)
+    {
+        ASSERT_FALSE(button.isEmpty());
+        QTest::mouseClick(Page().List()->viewport(), Qt::LeftButton, {}, button.center());
+    }
+
     parlix::test::EventLoopDispatcher m_dispatcher;
     std::unique_ptr<FilesPage> m_page;
 };
 
 TEST_F(FilesPageTest, WithoutOffersSaysSo)
 {
-    EXPECT_TRUE(Page().Rows().empty());
+    EXPECT_EQ(Rows(), 0);
     EXPECT_TRUE(Page().EmptyNote()->isVisible());
+    EXPECT_FALSE(Page().ClearButton()->isEnabled());
+    EXPECT_EQ(Page().ClearButton()->text(), QStringLiteral("Clear finished/failed"));
 }
 
-TEST_F(FilesPageTest, ARowShowsTheOfferAndGivesWayToTheStateOnceReceived)
+TEST_F(FilesPageTest, AnEntryShowsTheOfferAndGivesWayToTheStateOnceReceived)
 {
     const std::string sent(40000, 'x');
     FilePeer peer(sent, FilePeer::Then::Close);
     Offer("holiday_photos.zip", peer.Port(), static_cast<std::int64_t>(sent.size()));
-    ASSERT_EQ(Page().Rows().size(), 1u);
-    FileEntryRow* row = Page().Rows()[0];
+    ASSERT_EQ(Rows(), 1);
     EXPECT_FALSE(Page().EmptyNote()->isVisible());
-    EXPECT_EQ(row->NameLabel()->text(), QStringLiteral("holiday_photos.zip"));
-    EXPECT_EQ(row->DetailsLabel()->text(), QStringLiteral("From bob  ·  127.0.0.1:%1  ·  39 KB").arg(peer.Port()));
-    EXPECT_TRUE(row->SaveButton()->isVisible());
-    EXPECT_EQ(row->SaveButton()->text(), QStringLiteral("Save as..."));
-    EXPECT_FALSE(row->StateLabel()->isVisible());
-    EXPECT_EQ(row->CancelButton()->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(Data(0, Qt::DisplayRole).toString(), QStringLiteral("holiday_photos.zip"));
+    EXPECT_EQ(Data(0, FilesListModel::DetailsRole).toString(),
+              QStringLiteral("From bob  ·  39 KB  ·  127.0.0.1:%1 (loopback: this computer)").arg(peer.Port()));
+    EXPECT_TRUE(Data(0, FilesListModel::PendingRole).toBool());
+    EXPECT_FALSE(Page().SaveButtonRect(0).isEmpty());
+    EXPECT_FALSE(Page().CancelButtonRect(0).isEmpty());
+    // The page paints its entries (a smoke test of the painting code on every platform style).
+    EXPECT_FALSE(Page().grab().isNull());
 
+    m_services.yesNoAnswers.push_back(true);
     m_services.saveAnswers.push_back(m_folder.File("photos.zip").u16string());
-    QTest::mouseClick(row->SaveButton(), Qt::LeftButton);
+    Click(Page().SaveButtonRect(0));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_services.revealed.empty(); }, 20000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Page().Following(); }, 20000)) << "the page stops once all ended";
-    row = Page().Rows().at(0);
-    EXPECT_FALSE(row->SaveButton()->isVisible());
-    EXPECT_TRUE(row->StateLabel()->isVisible());
-    EXPECT_EQ(row->StateLabel()->text(), QStringLiteral("Complete"));
-    EXPECT_EQ(row->Progress()->value(), row->Progress()->maximum());
-    EXPECT_EQ(row->DetailsLabel()->text(), QStringLiteral("From bob  ·  127.0.0.1:%1  ·  39 KB / 39 KB").arg(peer.Port()));
+    EXPECT_EQ(m_services.questions.size(), 1u) << "asked, as the peer is on this computer";
+    EXPECT_FALSE(Data(0, FilesListModel::PendingRole).toBool());
+    EXPECT_TRUE(Page().SaveButtonRect(0).isEmpty());
+    EXPECT_EQ(Data(0, FilesListModel::StateRole).toString(), QStringLiteral("Complete"));
+    EXPECT_EQ(Data(0, FilesListModel::ProgressRole).toInt(), FilesListModel::kProgressSteps);
+    EXPECT_EQ(Data(0, FilesListModel::DetailsRole).toString(),
+              QStringLiteral("From bob  ·  39 KB / 39 KB  ·  127.0.0.1:%1 (loopback: this computer)").arg(peer.Port()));
     EXPECT_EQ(m_folder.Read("photos.zip"), sent);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Page().ClearButton()->isEnabled(); }, 20000));
+    QTest::mouseClick(Page().ClearButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Rows() == 0; }, 20000));
+    EXPECT_EQ(dcc::Count(), 0u);
+    EXPECT_EQ(m_folder.Read("photos.zip"), sent) << "clearing keeps the file";
+    EXPECT_FALSE(Page().ClearButton()->isEnabled());
 }
 
 TEST_F(FilesPageTest, FollowsARunningTransferUntilItIsCancelled)
@@ -84,18 +109,85 @@ TEST_F(FilesPageTest, FollowsARunningTransferUntilItIsCancelled)
     FilePeer peer(std::string(2048, 'y'), FilePeer::Then::StayOpen);
     Offer("stalled.bin", peer.Port(), 4096);
     Offer("other.bin", 1, 10);
+    m_services.yesNoAnswers.push_back(true);
     m_services.saveAnswers.push_back(m_folder.File("stalled.bin").u16string());
-    QTest::mouseClick(Page().Rows()[0]->SaveButton(), Qt::LeftButton);
+    ASSERT_EQ(Rows(), 2);
+    Click(Page().SaveButtonRect(0));
     // Nothing tells the page that bytes came; it reads the list again by itself.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Page().Rows()[0]->Progress()->value() == 500; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Data(0, FilesListModel::ProgressRole).toInt() == 500; }, 20000));
     EXPECT_TRUE(Page().Following());
-    EXPECT_EQ(Page().Rows()[0]->StateLabel()->text(), QStringLiteral("Receiving"));
+    EXPECT_EQ(Data(0, FilesListModel::StateRole).toString(), QStringLiteral("Receiving"));
+    EXPECT_FALSE(Page().ClearButton()->isEnabled()) << "a running transfer is not cleared";
 
-    QTest::mouseClick(Page().Rows()[0]->CancelButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Page().Rows().size() == 1u; }, 20000));
-    EXPECT_EQ(Page().Rows()[0]->NameLabel()->text(), QStringLiteral("other.bin"));
+    Click(Page().CancelButtonRect(0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Rows() == 1; }, 20000));
+    EXPECT_EQ(Data(0, Qt::DisplayRole).toString(), QStringLiteral("other.bin"));
     EXPECT_FALSE(Page().Following());
     EXPECT_EQ(dcc::Count(), 1u);
+}
+
+TEST_F(FilesPageTest, TheKeyboardSavesAndCancelsTheChosenEntry)
+{
+    Offer("first.txt", 1, 1);
+    Offer("second.txt", 1, 1);
+    ASSERT_EQ(Rows(), 2);
+    Page().List()->setFocus();
+    Page().List()->setCurrentIndex(Page().Entries()->index(1));
+
+    m_services.yesNoAnswers.push_back(true);
+    QTest::keyClick(Page().List(), Qt::Key_Return);
+    ASSERT_EQ(m_services.saveDialogs.size(), 1u) << "cancelled: nothing starts";
+    EXPECT_EQ(m_services.saveDialogs[0].text, u"second.txt");
+    QTest::keyClick(Page().List(), Qt::Key_Delete);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Rows() == 1; }, 20000));
+    EXPECT_EQ(Data(0, Qt::DisplayRole).toString(), QStringLiteral("first.txt"));
+}
+
+// Arabic reads from right to left: an entry is mirrored, its buttons on the left.
+TEST_F(FilesPageTest, RightToLeftMirrorsAnEntry)
+{
+    Offer("a.txt", 1, 1);
+    const int width = Page().List()->viewport()->width();
+    EXPECT_GT(Page().CancelButtonRect(0).left(), Page().SaveButtonRect(0).right());
+    EXPECT_GT(Page().SaveButtonRect(0).left(), width / 2);
+    Page().setLayoutDirection(Qt::RightToLeft);
+    EXPECT_LT(Page().CancelButtonRect(0).right(), Page().SaveButtonRect(0).left());
+    EXPECT_LT(Page().SaveButtonRect(0).right(), width / 2);
+    EXPECT_FALSE(Page().grab().isNull());
+}
+
+// With a thousand entries on show, more offers and a cancel change the list by inserts and one
+// removal: nothing is built again, however long the list.
+TEST_F(FilesPageTest, ChangesReachTheListAsRowInsertsAndRemovals)
+{
+    auto offerFrom = [](int sender, int i) {
+        dcc::RecordOffer(Nick(u"n" + std::u16string(1, static_cast<char16_t>(u'A' + sender))),
+                         "DCC TSEND f" + std::to_string(i) + " 134744072 5000 10\x01");
+    };
+    for (int sender = 0; sender < 19; ++sender) {
+        for (int i = 0; i < 50; ++i) offerFrom(sender, i);
+    }
+    ASSERT_EQ(Rows(), 950);
+    QSignalSpy resets(Page().Entries(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(Page().Entries(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removals(Page().Entries(), &QAbstractItemModel::rowsRemoved);
+
+    // A burst of 50 offers and their refreshes, as one read of the server brings them.
+    for (int i = 0; i < 50; ++i) {
+        offerFrom(19, i);
+        Refresh();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Rows() == 1000; }, 20000));
+    EXPECT_EQ(inserts.count(), 1) << "one insert for the burst";
+    EXPECT_EQ(inserts.at(0).at(1).toInt(), 950);
+    EXPECT_EQ(inserts.at(0).at(2).toInt(), 999);
+
+    offerFrom(20, 0);  // beyond the bound: dropped, nothing changes
+    Click(Page().CancelButtonRect(0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Rows() == 999; }, 20000));
+    EXPECT_EQ(removals.count(), 1);
+    EXPECT_EQ(removals.at(0).at(1).toInt(), 0);
+    EXPECT_EQ(resets.count(), 0);
 }
 
 }  // namespace

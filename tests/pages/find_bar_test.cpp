@@ -8,8 +8,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/store/line_store.h"
 
 #include "render/qt/chat_text_view.h"
 #include "support/ui_language.h"
@@ -117,6 +120,42 @@ TEST_F(FindBarTest, CountsArrivingLinesAndSearchesAnotherWindowAgain)
     Show({"cat", "bird", "cats", "bird"});
     EXPECT_EQ(Label(), u"2 of 2");
     EXPECT_EQ(m_view.FindCurrentLine(), 2u);
+}
+
+// A window with a scrollback limit drops its oldest blocks while the bar is open: the matches,
+// the current mark, the view's place and its selection follow their lines to the new indices.
+TEST_F(FindBarTest, MatchesAndMarksFollowTheirLinesWhenTheShownStoreDropsItsOldest)
+{
+    auto store = std::make_shared<engine::LineStore>();
+    for (int i = 0; i < 20'000; ++i) {
+        store->AppendUtf8(i == 10 || i == 15'000 || i == 19'000 ? "<amy> needle " + std::to_string(i)
+                                                                : "<bob> line " + std::to_string(i));
+    }
+    m_view.ShowLines(store, store->Size());
+    QApplication::processEvents();
+    Find(QStringLiteral("needle"));
+    EXPECT_EQ(Label(), u"3 of 3");
+    Press(Qt::Key_Return);  // the older one, at 15,000
+    ASSERT_EQ(m_view.FindCurrentLine(), 15'000u);
+    m_view.SelectAll();
+
+    const std::size_t dropped = store->DropOldestBlocks(8'000);
+    ASSERT_GT(dropped, 10u);
+    ASSERT_LT(dropped, 15'000u);
+    m_view.LinesDropped(dropped);
+    EXPECT_EQ(Label(), u"1 of 2") << "the match in the dropped lines is gone";
+    ASSERT_EQ(m_view.FindCurrentLine(), 15'000u - dropped);
+    EXPECT_EQ(m_view.StoredText(*m_view.FindCurrentLine()), "<amy> needle 15000");
+    EXPECT_EQ(m_view.LineCount(), store->Size());
+    EXPECT_TRUE(InView(15'000u - dropped)) << "the view stays on the line it showed";
+    EXPECT_TRUE(m_view.SelectedText().startsWith(QStringLiteral("<bob> line ") + QString::number(dropped)));
+
+    // Lines go on arriving; the current match stays, and Enter steps over the moved matches.
+    store->AppendUtf8("<eve> needle last");
+    m_view.LineAdded(store->Size() - 1, 0);
+    EXPECT_EQ(Label(), u"1 of 3");
+    Press(Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(m_view.StoredText(*m_view.FindCurrentLine()), "<amy> needle 19000");
 }
 
 TEST_F(FindBarTest, LinesThatComeWhileTheUserTypesAreFoundByTheNextSearch)

@@ -181,6 +181,25 @@ TEST_F(SettingsPageTest, ThePaceOfSendingAndTheHistoryFetchedAreShownAndSaved)
     EXPECT_EQ(settings::ReadHistoryLines(), 0);
 }
 
+// Lines kept per window: every line unless set, a value outside the range reads as that, and
+// the number picked is saved and taken by the windows at their next line.
+TEST_F(SettingsPageTest, TheLinesKeptPerWindowAreShownAndSaved)
+{
+    const std::pair<const char*, int> cases[] = {{"", 0}, {"ScrollbackLines=\"-5\"", 0}, {"ScrollbackLines=\"250000\"", 250000}};
+    for (const auto& [attributes, shown] : cases) {
+        LoadFile(attributes);
+        SettingsPage page;
+        EXPECT_EQ(page.ScrollbackLinesBox()->value(), shown) << attributes;
+    }
+    SettingsPage page;
+    page.ScrollbackLinesBox()->setValue(0);
+    EXPECT_EQ(page.ScrollbackLinesBox()->text(), u"Every line");
+    page.ScrollbackLinesBox()->setValue(5000);
+    EXPECT_EQ(settings::CachedScrollbackLines(), 5000);
+    Reload();
+    EXPECT_EQ(settings::ReadScrollbackLines(), 5000);
+}
+
 TEST_F(SettingsPageTest, TimeColumnChoicesAreSavedAndAppliedOnChange)
 {
     int applied = 0;

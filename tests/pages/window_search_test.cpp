@@ -143,12 +143,32 @@ TEST_F(WindowSearchTest, AHitIsFoundAgainOnlyWhileItsLineIsThere)
     // Cleared and filled again: the index is in range, but the line is another one.
     m_query->lines.Clear();
     m_query->lines.AppendUtf8("<eve> a new line", 5 * kMinute);
-    EXPECT_EQ(LocateHit(query).problem, u"This line is no longer there: its window was cleared.");
+    EXPECT_EQ(LocateHit(query).problem,
+              u"This line is no longer there: its window was cleared or keeps only its newest lines.");
     m_libera->lines.Clear();
-    EXPECT_EQ(LocateHit(server).problem, u"This line is no longer there: its window was cleared.");
+    EXPECT_EQ(LocateHit(server).problem,
+              u"This line is no longer there: its window was cleared or keeps only its newest lines.");
     // A session that left the session list is closed, even while something still holds it.
     engine::RemoveSession(m_oftc.get());
     EXPECT_EQ(LocateHit(other).problem, u"This hit's session is closed: its line cannot be shown.");
+}
+
+TEST_F(WindowSearchTest, AHitFollowsItsLineWhenTheWindowDropsItsOldestLines)
+{
+    // Enough lines for several blocks of the store; hits near the start and near the end.
+    for (int i = 0; i < 20000; ++i) m_chan->lines.AppendUtf8("<bob> filler line " + std::to_string(i), 7 * kMinute);
+    m_chan->lines.AppendUtf8("<bob> the very last word", 8 * kMinute);
+    const SearchHit early = SearchWindows(Both(), "Release is out").hits.at(0);
+    const SearchHit late = SearchWindows(Both(), "very last word").hits.at(0);
+    ASSERT_EQ(LocateHit(late).line, m_chan->lines.Size() - 1);
+
+    const std::size_t dropped = m_chan->lines.DropOldestBlocks(5000);
+    ASSERT_GT(dropped, 0u);
+    EXPECT_EQ(LocateHit(early).problem,
+              u"This line is no longer there: its window was cleared or keeps only its newest lines.");
+    const HitPlace place = LocateHit(late);
+    EXPECT_EQ(place.problem, u"");
+    EXPECT_EQ(place.line, m_chan->lines.Size() - 1) << "found at its new index";
 }
 
 }  // namespace

@@ -33,5 +33,34 @@ TEST(LineRuns, EachLineReadsTheValueLastSetFromAtOrBeforeIt)
     }
 }
 
+TEST(LineRuns, DroppingTheFirstLinesMovesEveryValueDown)
+{
+    // Lines 0 to 7 read f f t t f f t t; each case drops the first `count` and reads the rest.
+    struct DropCase {
+        const char* name;
+        std::size_t count;
+        std::vector<bool> lines;  // lines 0, 1, 2, ... afterwards
+    };
+    const DropCase cases[] = {
+        {"nothing", 0, {false, false, true, true, false, false, true, true}},
+        {"before_a_change", 1, {false, true, true, false, false, true, true}},
+        {"at_a_change", 2, {true, true, false, false, true, true}},
+        {"inside_a_run", 3, {true, false, false, true, true}},
+        {"past_every_change", 7, {true, true, true}},
+    };
+    for (const DropCase& c : cases) {
+        LineRuns runs;
+        runs.SetFrom(2, true);
+        runs.SetFrom(4, false);
+        runs.SetFrom(6, true);
+        runs.DropFront(c.count);
+        for (std::size_t line = 0; line < c.lines.size(); ++line) {
+            EXPECT_EQ(runs.At(line), c.lines[line]) << c.name << " line " << line;
+        }
+        runs.SetFrom(c.lines.size() + 5, false);  // setting on from the new indices still works
+        EXPECT_FALSE(runs.At(c.lines.size() + 5)) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace parlix::render

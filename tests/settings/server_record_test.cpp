@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "settings/server_record.h"
+#include "settings/settings_notice.h"
 #include "settings/settings_store.h"
 #include "settings_fixture.h"
+#include "xml/text_conversion.h"
 
 namespace {
 
@@ -28,34 +30,52 @@ struct ReadCase {
     const char* entry;
     int port;
     bool ssl;
+    const char* storedPort;  // the Port attribute after reading: an unusable port is replaced
+    bool told;               // and the user is told
 };
 
 void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 class ServerReadTest : public ServerRecordTest, public ::testing::WithParamInterface<ReadCase> {};
 
-TEST_P(ServerReadTest, ReadsPortAndSsl)
+TEST_P(ServerReadTest, ReadsPortAndSslAndWritesBackAnUnusablePortOnce)
 {
+    TakeSettingsNotices();
     const std::string bytes = std::string("<e><Servers>") + GetParam().entry + "</Servers></e>";
     Load(&bytes);
     const auto servers = ReadServers();
     ASSERT_EQ(servers.size(), 1u);
     EXPECT_EQ(servers[0].port, GetParam().port);
     EXPECT_EQ(servers[0].ssl, GetParam().ssl);
+    EXPECT_EQ(WithSettings([](XMLK::XML& doc) {
+                  return doc.root.FindOrAddChild("Servers")->Child(0)->FindOrAddVariable("Port")->Value();
+              }),
+              GetParam().storedPort);
+    const std::vector<SettingsNotice> notices = TakeSettingsNotices();
+    ASSERT_EQ(notices.size(), GetParam().told ? 1u : 0u);
+    if (GetParam().told) {
+        const std::u16string text = NoticeText(notices[0]);
+        EXPECT_TRUE(text.starts_with(u"Server “irc”: the port “")) << XMLK::ToUtf8(text);
+        EXPECT_TRUE(text.ends_with(u"the default 6667 was saved in its place.")) << XMLK::ToUtf8(text);
+    }
+    ReadServers();
+    EXPECT_TRUE(TakeSettingsNotices().empty()) << "told once";
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, ServerReadTest,
-                         ::testing::Values(ReadCase{"Missing", "<s/>", 6667, false},
-                                           ReadCase{"PortLetters", "<s Port=\"abc\" SSL=\"x\"/>", 6667, false},
-                                           ReadCase{"PortAndSsl", "<s Port=\"6697\" SSL=\"1\"/>", 6697, true},
-                                           ReadCase{"SslTwoIsOn", "<s SSL=\"2\"/>", 6667, true},
-                                           ReadCase{"HexPort", "<s Port=\"0x1A0B\"/>", 6667, false},
-                                           ReadCase{"PortZeroIsDefault", "<s Port=\"0\"/>", 6667, false},
-                                           ReadCase{"NegativePortIsDefault", "<s Port=\"-21\"/>", 6667, false},
-                                           ReadCase{"PortAboveRangeIsDefault", "<s Port=\"65536\"/>", 6667, false},
-                                           ReadCase{"LowestPort", "<s Port=\"1\"/>", 1, false},
-                                           ReadCase{"HighestPort", "<s Port=\"65535\"/>", 65535, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Settings, ServerReadTest,
+    ::testing::Values(ReadCase{"Missing", "<s/>", 6667, false, "", false},
+                      ReadCase{"EmptyPortStaysEmpty", "<s Name=\"irc\" Port=\"\"/>", 6667, false, "", false},
+                      ReadCase{"PortLetters", "<s Name=\"irc\" Port=\"abc\" SSL=\"x\"/>", 6667, false, "6667", true},
+                      ReadCase{"PortAndSsl", "<s Name=\"irc\" Port=\"6697\" SSL=\"1\"/>", 6697, true, "6697", false},
+                      ReadCase{"SslTwoIsOn", "<s SSL=\"2\"/>", 6667, true, "", false},
+                      ReadCase{"HexPortIsRead", "<s Name=\"irc\" Port=\"0x1A0B\"/>", 6667, false, "0x1A0B", false},
+                      ReadCase{"PortZeroIsDefault", "<s Name=\"irc\" Port=\"0\"/>", 6667, false, "6667", true},
+                      ReadCase{"NegativePortIsDefault", "<s Name=\"irc\" Port=\"-21\"/>", 6667, false, "6667", true},
+                      ReadCase{"PortAboveRangeIsDefault", "<s Name=\"irc\" Port=\"65536\"/>", 6667, false, "6667", true},
+                      ReadCase{"LowestPort", "<s Name=\"irc\" Port=\"1\"/>", 1, false, "1", false},
+                      ReadCase{"HighestPort", "<s Name=\"irc\" Port=\"65535\"/>", 65535, false, "65535", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ServerRecordTest, ReadAddsMissingAttributesInWriterOrder)
 {

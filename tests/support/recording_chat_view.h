@@ -1,6 +1,7 @@
 // RecordingChatView: a ChatView that keeps what it was asked to show.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -23,6 +24,14 @@ public:
         ++replaced;
     }
     void LineAdded(std::size_t line, int) override { Record(line); }
+    void LinesDropped(std::size_t count) override
+    {
+        const auto gone = static_cast<std::ptrdiff_t>(std::min(count, shown.size()));
+        shown.erase(shown.begin(), shown.begin() + gone);
+        times.erase(times.begin(), times.begin() + gone);
+        marks.erase(marks.begin(), marks.begin() + gone);
+        dropped += count;
+    }
     void SetTopic(std::string_view utf8Topic) override { topic = utf8Topic; }
     void ScrollToEnd() override { ++scrolled; }
     void FocusInput() override { ++focused; }
@@ -34,6 +43,7 @@ public:
     std::string topic;
     std::shared_ptr<const engine::LineStore> store;  // the store shown
     int replaced = 0;
+    std::size_t dropped = 0;  // lines the shown store dropped, in all
     int scrolled = 0;
     int focused = 0;
 

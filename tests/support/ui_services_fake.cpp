@@ -33,6 +33,20 @@ std::optional<std::u16string> UiServicesFake::AskSaveFile(const std::u16string& 
                                                           const std::u16string&)
 {
     saveDialogs.push_back({title, suggestedName});
+    saveDialogsNeverReplace.push_back(false);
+    return NextSaveAnswer();
+}
+
+std::optional<std::u16string> UiServicesFake::AskSaveNewFile(const std::u16string& title,
+                                                             const std::u16string& suggestedName)
+{
+    saveDialogs.push_back({title, suggestedName});
+    saveDialogsNeverReplace.push_back(true);
+    return NextSaveAnswer();
+}
+
+std::optional<std::u16string> UiServicesFake::NextSaveAnswer()
+{
     if (saveAnswers.empty()) {
         return std::nullopt;
     }

@@ -31,7 +31,8 @@ public:
     std::vector<Question> questions;
     std::vector<Question> messages;
     std::vector<Question> saveChangesQuestions;
-    std::vector<Question> saveDialogs;  // title and suggested name
+    std::vector<Question> saveDialogs;  // title and suggested name, of both kinds of dialog
+    std::vector<bool> saveDialogsNeverReplace;  // per dialog: the one for new files only
     std::vector<std::u16string> opened;
     std::vector<std::u16string> revealed;
 
@@ -40,8 +41,13 @@ public:
     void ShowMessage(const std::u16string& title, const std::u16string& text) override;
     std::optional<std::u16string> AskSaveFile(const std::u16string& title, const std::u16string& suggestedName,
                                               const std::u16string& filter) override;
+    std::optional<std::u16string> AskSaveNewFile(const std::u16string& title,
+                                                 const std::u16string& suggestedName) override;
     bool OpenWithDesktop(const std::u16string& item) override;
     void RevealFile(const std::u16string& path) override;
+
+private:
+    std::optional<std::u16string> NextSaveAnswer();
 };
 
 }  // namespace parlix::test

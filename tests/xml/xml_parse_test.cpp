@@ -52,12 +52,18 @@ const ParseCase kParseCases[] = {
     {"KeywordsIgnoreCase", "<e><![cdata[x]]></e>", 0, "e{[x]@0}"},
     {"TextBeforeCommentKept", "<e>text<!--c--></e>", 0, "e{'text'@0 <!c>@0}"},
     {"EndTagNameNotCompared", "<e><s></t>x</e>", 0, "e{'x'@-1 s}"},
-    {"ElementNameDecoded", "<a&amp;b />", 0, "a&b"},
+    // Names XML cannot hold read as a save writes them: an element's as "el", an attribute's
+    // not at all.
+    {"ElementNameXmlCannotHoldReadAsEl", "<a&amp;b />", 0, "el"},
     // What a save would write as U+FFFD is read as U+FFFD at once: a zero byte, a byte that is
     // not UTF-8, a reference to a character XML cannot hold, a non-character.
     {"ValuesAndTextReadAsWritten",
      "<e v=\"a\0b&#0;\xFF\">x&amp;#xD800;\xEF\xBF\xBE&#x41;</e>"s, 0,
      "e(v=a" "\xEF\xBF\xBD" "b" "\xEF\xBF\xBD" "\xEF\xBF\xBD" "){'x" "\xEF\xBF\xBD" "\xEF\xBF\xBD" "&#x41;'@-1}"},
+    {"ControlsReadAsWritten", "<e v=\"a\x01\tb\x1F\">\x02x\x0By\r\n</e>"s, 0,
+     "e(v=a" "\xEF\xBF\xBD" "\tb" "\xEF\xBF\xBD" "){'" "\xEF\xBF\xBD" "x" "\xEF\xBF\xBD" "y\r\n'@-1}"},
+    {"NamesXmlCannotHoldRepaired", "<e \xC3\x97=\"1\" a\x01=\"2\" \xFF" "b=\"3\"><\xC3\x97/><\xC3\xA9t\xC3\xA9/></e>"s, 0,
+     "e{el " "\xC3\xA9t\xC3\xA9" "}"},
     {"TextOutsideRootDropped", "junk<e/>junk", 0, "e"},
     {"SecondTopLevelIsRootAgain", R"(<a/><b x="1"/>)", 0, "b(x=1)"},
     {"InstructionInsideElement", "<e><?pi x?></e>", 0, "e{pi}"},

@@ -93,7 +93,7 @@ double ReceiveWithWorker(std::int64_t size, const std::filesystem::path& path)
     const auto record = parlix::dcc::Records().back();
     std::promise<void> revealed;
     const auto start = Clock::now();
-    parlix::dcc::Accept(record->Identity(), path.u16string(), [&](const std::u16string&) { revealed.set_value(); });
+    parlix::dcc::Accept(record->Identity(), path.u16string(), [&](const parlix::dcc::TransferEnd&) { revealed.set_value(); });
     revealed.get_future().get();
     const auto elapsed = Clock::now() - start;
     if (record->state != parlix::dcc::kComplete) {

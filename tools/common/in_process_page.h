@@ -53,6 +53,7 @@ class CountingView : public parlix::engine::ChatView {
 public:
     void ShowLines(std::shared_ptr<const parlix::engine::LineStore>, std::size_t) override {}
     void LineAdded(std::size_t, int) override { ++appended; }
+    void LinesDropped(std::size_t) override {}
     void SetTopic(std::string_view) override {}
     void ScrollToEnd() override {}
     void FocusInput() override {}

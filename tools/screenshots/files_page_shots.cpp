@@ -42,6 +42,8 @@ void Start(std::uint64_t tag, const std::string& path)
 FilesDemo::FilesDemo(const std::string& folder)
 {
     Offer(u"ada", "quarterly-report.pdf", "3232235777", 5000, 2457600);
+    // A name that a direction override would make read "invoice-exe.pdf", shown escaped.
+    Offer(u"mallory", "invoice-\xE2\x80\xAE" "fdp.exe", "134743044", 6667, 73728);
 
     const auto& running = m_peers.emplace_back(std::make_unique<FilePeer>(std::string(kRunningSent, 'r'), FilePeer::Then::StayOpen));
     Start(Offer(u"grace", "conference-talk.mkv", kLoopback, running->Port(), kRunningSize), folder + "/conference-talk.mkv");

@@ -4,7 +4,7 @@
 
 #include "ai/chatbot.h"
 #include "app/lib/desktop_notifications.h"
-#include "dcc/files_list.h"
+#include "dcc/offer_intake.h"
 #include "engine/session/chat_page_model.h"
 #include "logs/chat_logs.h"
 #include "scripting/script_session_hooks.h"
@@ -20,8 +20,7 @@ public:
 
     void RecordDccOffer(engine::ChatPageModel& page, const engine::NICK& sender, std::string_view request) override
     {
-        (void)page;
-        dcc::RecordOffer(sender, request);
+        dcc::TakeOffer(page, sender, request);
     }
 
     void HandOffPrivateMessage(engine::ChatPageModel& page, std::u16string_view senderNick,

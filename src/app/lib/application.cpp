@@ -29,7 +29,9 @@
 #include <QIcon>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdio>
+#include <memory>
 
 namespace parlix::app {
 
@@ -63,11 +65,14 @@ Application::Application(bool firstStart)
     m_notifications = std::make_unique<DesktopNotifications>(QDBusConnection::sessionBus());
     m_hooks.SetNotifications(m_notifications.get());
     // Every change of the files list (a new offer, a cancelled one) shows on the windows' badges.
-    dcc::SetListChanged([this] {
-        if (m_dispatcher.IsUiThread()) {
-            RefreshAllWindows();
-        } else {
-            m_dispatcher.Post([] { RefreshAllWindows(); });
+    // A burst of offers is one refresh once the burst was handled, not one per offer. The flag
+    // is shared with the posted task, which may run after this object is gone.
+    dcc::SetListChanged([this, queued = std::make_shared<std::atomic<bool>>(false)] {
+        if (!queued->exchange(true)) {
+            m_dispatcher.Post([queued] {
+                *queued = false;
+                RefreshAllWindows();
+            });
         }
     });
     // Chat logs start before the first session shows a line.

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QStyleFactory>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -90,6 +91,9 @@ int RunParlix(int argc, char** argv)
     }
     // From here on a termination signal waits for the event loop, which ends the orderly way.
     TerminationSignals::Install();
+    // Past a file-size limit (ulimit -f) a write must fail, so a transfer or a save reports it and
+    // keeps what it wrote, instead of the signal ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     if (!PrepareDataFolder(commandLine)) {
         // Said in the desktop's language; there are no settings to choose another.

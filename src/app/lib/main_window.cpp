@@ -41,6 +41,7 @@ namespace {
 
 constexpr int kTagRole = Qt::UserRole;
 constexpr int kNavigationWidth = 230;
+constexpr int kBadgeMost = 99;  // the largest count the files badge writes out
 const QString kSettingsTag = QStringLiteral("Settings");
 
 QString ToQt(std::u16string_view text)
@@ -423,7 +424,10 @@ void MainWindow::ShowNavigationIcons()
 void MainWindow::ShowBadge()
 {
     m_badge->setVisible(m_model.ShowBadge());
-    m_badge->setText(QString::number(m_model.BadgeValue()));
+    // The pane is narrow: beyond two digits the badge says "99+" and its tooltip the count.
+    const int value = m_model.BadgeValue();
+    m_badge->setText(value > kBadgeMost ? QStringLiteral("%1+").arg(kBadgeMost) : QString::number(value));
+    m_badge->setToolTip(QString::number(value));
 }
 
 void MainWindow::SyncNavigationSelection()

@@ -1,6 +1,8 @@
 // Qt message boxes, the save dialog, the desktop's opener and the file manager's "show item".
 #include "app/lib/qt_ui_services.h"
 
+#include "settings/ui_messages.h"
+
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -92,6 +94,25 @@ std::optional<std::u16string> QtUiServices::AskSaveFile(const std::u16string& ti
         return std::nullopt;
     }
     return path.toStdU16String();
+}
+
+std::optional<std::u16string> QtUiServices::AskSaveNewFile(const std::u16string& title,
+                                                           const std::u16string& suggestedName)
+{
+    QFileDialog dialog(Owner(), ToQt(title));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The caller never writes over a file: a "replace?" question would promise what then does
+    // not happen. The title says how it is instead.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // Said beside the name as well: not every desktop shows a dialog's title.
+    dialog.setLabelText(QFileDialog::FileName,
+                        QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::FileSaveNameCaption)));
+    dialog.selectFile(ToQt(suggestedName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().constFirst().toStdU16String();
 }
 
 QUrl DesktopUrlFor(const QString& item)

@@ -22,6 +22,8 @@ public:
     std::optional<std::u16string> AskSaveFile(const std::u16string& title,
                                               const std::u16string& suggestedName,
                                               const std::u16string& filter) override;
+    std::optional<std::u16string> AskSaveNewFile(const std::u16string& title,
+                                                 const std::u16string& suggestedName) override;
     bool OpenWithDesktop(const std::u16string& item) override;
     void RevealFile(const std::u16string& path) override;
 

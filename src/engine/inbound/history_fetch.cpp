@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "engine/inbound/inbound_rules.h"
@@ -12,7 +13,9 @@
 #include "engine/session/chat_page_model.h"
 #include "engine/session/protocol_line.h"
 #include "engine/session/server.h"
+#include "engine/protocol/utf_text.h"
 #include "settings/settings_store.h"
+#include "settings/ui_messages.h"
 
 namespace parlix::engine {
 
@@ -38,7 +41,7 @@ void FetchHistory(SERVER& session, IRCWINDOW& window)
     int limit = settings::ReadHistoryLines();
     if (const int most = session.support.HistoryLimit(); most > 0) limit = std::min(limit, most);
     if (limit <= 0) return;
-    window.historyGap.Requested(window.historyMark);
+    window.historyGap.Requested(window.historyMark, static_cast<std::size_t>(limit));
     SendProtocolLine(session, HistoryRequest(window.name, window.historyMark, limit));
 }
 
@@ -83,7 +86,15 @@ void ShowHistory(ChatPageModel& page, SERVER& session, const HistoryBatch& batch
 {
     const std::shared_ptr<IRCWINDOW> window = inbound::LastWindowNamed(session, batch.target);
     if (!window) return;
-    for (const HistoryBatch::Entry& entry : batch.entries) {
+    // A server that sends more than was asked for: the newest are the ones asked for.
+    const std::size_t asked = window->historyGap.Asked();
+    std::size_t first = 0;
+    if (asked > 0 && batch.entries.size() > asked) first = batch.entries.size() - asked;
+    if (const std::size_t leftOut = batch.leftOut + first; leftOut > 0) {
+        page.AddLine(window, u"\x03" u"04" + settings::FormatUiMessage(settings::UiMessage::HistoryLeftOut,
+                                                                        {ToUtf16(std::to_string(leftOut))}));
+    }
+    for (const HistoryBatch::Entry& entry : std::span(batch.entries).subspan(first)) {
         const bool fromMe = inbound::IsMe(session, entry.message.source.nick);
         if (!window->historyGap.IsNew(entry.message, entry.time, fromMe)) continue;
         const std::u16string line = HistoryLine(entry.message);

@@ -36,7 +36,8 @@ void TakeHistoryFailure(SERVER& session, const Message& message);
 // Shows a finished history batch in its window, oldest first, each line with its own time, and
 // leaves out what the window has already. Only messages are shown (PRIVMSG and ACTION; notices
 // are shown where they arrived, not in their target's window):
-// nothing in history is answered or acted on.
+// nothing in history is answered or acted on. Of a batch longer than the fetch asked for, only
+// the newest asked-for messages are shown; one line before them says how many were left out.
 void ShowHistory(ChatPageModel& page, SERVER& session, const HistoryBatch& batch);
 
 }  // namespace parlix::engine

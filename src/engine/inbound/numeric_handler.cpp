@@ -7,10 +7,12 @@
 #include <iterator>
 #include <memory>
 #include <random>
+#include <utility>
 
 #include "engine/inbound/inbound_rules.h"
 #include "engine/inbound/whois_reply.h"
 #include "engine/net/xsocket.h"
+#include "engine/protocol/nick.h"
 #include "engine/protocol/parse_line.h"
 #include "engine/protocol/utf_text.h"
 #include "engine/session/chat_page_model.h"
@@ -262,6 +264,20 @@ void OnEndOfNames(const Reply& r)
                                                                          ToUtf16(std::to_string(operators))}));
 }
 
+// A server that announces a shorter NICKLEN than the nick registered with (cut to the length
+// most servers take) may refuse it later: the nick is cut to the server's length at once.
+void FollowNickLength(const Reply& r)
+{
+    const std::size_t most = r.session.support.NickLength();
+    const std::u16string& nick = r.session.Identity().nick;
+    if (most == 0 || r.session.registration.load() != kRegistered) return;
+    std::u16string cut = CutNick(nick, most);
+    if (cut == nick || cut.empty()) return;
+    SendProtocolLine(r.session, u"NICK " + cut, OutgoingLane::Priority);
+    r.page.AddLine(nullptr, u"\x03" u"04" + settings::FormatUiMessage(settings::UiMessage::NickCut,
+                                                                      {cut, ToUtf16(std::to_string(most))}));
+}
+
 // 005 "me PREFIX=(ov)@+ CASEMAPPING=ascii :are supported": the tokens the handlers use.
 void OnSupport(const Reply& r)
 {
@@ -275,6 +291,7 @@ void OnSupport(const Reply& r)
         }
     }
     FollowCaseMapping(r.session);
+    FollowNickLength(r);
 }
 
 void OnNickInUse(const Reply& r)
@@ -299,15 +316,32 @@ void OnNickInUse(const Reply& r)
     r.session.SetNick(std::move(nick));
 }
 
+// A topic past the bound keeps its first characters and ends in "…".
+std::string ListedTopic(std::u16string_view topic)
+{
+    std::string utf8 = ToUtf8(topic);
+    if (utf8.size() <= SERVER::kMaxChannelListTopicBytes) return utf8;
+    utf8.resize(Utf8Prefix(utf8, SERVER::kMaxChannelListTopicBytes).size());
+    utf8 += "\xe2\x80\xa6";  // "…"
+    return utf8;
+}
+
 void OnListEntry(const Reply& r)
 {
     const Message& m = r.message;
     if (m.params.size() < 3) return;
-    if (r.session.channelList.size() >= SERVER::kMaxChannelListEntries) {
-        ++r.session.channelListLeftOut;
+    SERVER& session = r.session;
+    // A server (or whoever answers in its place) may send replies of any size and number: the
+    // list keeps what fits in its bounds, and the display says how many were left out.
+    ChannelListEntry entry{ToUtf8(m.params[1]), ListedTopic(m.Last()), NumericValue(ToUtf8(m.params[2]))};
+    const std::size_t bytes = entry.channel.size() + entry.topic.size() + sizeof(ChannelListEntry);
+    if (session.channelList.size() >= SERVER::kMaxChannelListEntries ||
+        session.channelListBytes + bytes > SERVER::kMaxChannelListBytes) {
+        ++session.channelListLeftOut;
         return;
     }
-    r.session.channelList.push_back({ToUtf8(m.params[1]), ToUtf8(m.Last()), NumericValue(ToUtf8(m.params[2]))});
+    session.channelListBytes += bytes;
+    session.channelList.push_back(std::move(entry));
 }
 
 void OnListEnd(const Reply& r)
@@ -444,6 +478,7 @@ void HandleNumeric(ChatPageModel& page, const Message& message, std::string_view
         break;
     case kListStart:
         session->channelList.clear();
+        session->channelListBytes = 0;
         session->channelListLeftOut = 0;
         break;
     case kListEntry:

@@ -29,6 +29,16 @@ LineTime MessageTime(const Message& message, LineTime arrival)
     return ParseServerTime(*time).value_or(arrival);
 }
 
+void KeepNewest(HistoryBatch& batch, std::size_t most)
+{
+    std::vector<HistoryBatch::Entry>& entries = batch.entries;
+    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
+    if (entries.size() <= most) return;
+    const std::size_t surplus = entries.size() - most;
+    entries.erase(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(surplus));
+    batch.leftOut += surplus;
+}
+
 HistoryBatches::Open* HistoryBatches::Find(std::string_view ref)
 {
     const auto found = std::find_if(m_open.begin(), m_open.end(), [&](const Open& open) { return open.ref == ref; });
@@ -45,8 +55,7 @@ bool HistoryBatches::OnBatch(const Message& message)
         const auto found = std::find_if(m_open.begin(), m_open.end(), [&](const Open& open) { return open.ref == ref; });
         if (found == m_open.end()) return false;
         if (found->outer.empty()) {
-            std::stable_sort(found->batch.entries.begin(), found->batch.entries.end(),
-                             [](const auto& a, const auto& b) { return a.time < b.time; });
+            KeepNewest(found->batch, m_maxEntries);
             m_finished.push_back(std::move(found->batch));
         }
         m_open.erase(found);
@@ -78,8 +87,14 @@ bool HistoryBatches::Take(const Message& message, LineTime arrival)
     Open* open = Find(*ref);
     if (!open) return false;
     if (!open->outer.empty()) open = Find(open->outer);
-    if (open && open->batch.entries.size() < kMaxEntries) {
-        open->batch.entries.push_back({message, MessageTime(message, arrival)});
+    if (open) {
+        // Trimmed in steps of maxEntries, so each message is sorted a bounded number of times.
+        if (open->batch.entries.size() >= 2 * m_maxEntries) KeepNewest(open->batch, m_maxEntries);
+        if (m_maxEntries > 0) {
+            open->batch.entries.push_back({message, MessageTime(message, arrival)});
+        } else {
+            ++open->batch.leftOut;
+        }
     }
     return true;
 }
@@ -142,9 +157,10 @@ void AdvanceHistoryMark(HistoryMark& mark, const Message& message, LineTime time
     mark.msgid = TagValue(message.tags, "msgid").value_or(std::string());
 }
 
-void HistoryGap::Requested(const HistoryMark& mark)
+void HistoryGap::Requested(const HistoryMark& mark, std::size_t asked)
 {
     m_requested = true;
+    m_asked = asked;
     m_from = mark;
 }
 

@@ -40,17 +40,26 @@ struct HistoryBatch {
         LineTime time = 0;
     };
     std::vector<Entry> entries;
+    // Older messages of the batch that were not kept (beyond the batch bound).
+    std::size_t leftOut = 0;
 };
+
+// Keeps the newest `most` entries of batch (by time, arrival order among equal times), adding
+// the others to leftOut; the entries end up in time order.
+void KeepNewest(HistoryBatch& batch, std::size_t most);
 
 // Sorts the messages of history batches out of a connection's traffic (UI thread). A batch opens
 // with "BATCH +ref chathistory <target>" (or a batch nested in one), gathers every message tagged
 // "batch=ref" and is finished by "BATCH -ref". Sizes are bounded so that a server cannot make the
-// client hold unbounded history: at most kMaxOpen open batches and kMaxEntries messages each;
-// more are dropped.
+// client hold unbounded history: at most kMaxOpen open batches, and of each batch the newest
+// maxEntries messages (a history answer ends with the latest, which the user asked for); the
+// older ones are counted in leftOut. A batch holds at most twice maxEntries while it is open.
 class HistoryBatches {
 public:
     static constexpr std::size_t kMaxOpen = 32;
     static constexpr std::size_t kMaxEntries = 10'000;
+
+    explicit HistoryBatches(std::size_t maxEntries = kMaxEntries) : m_maxEntries(maxEntries) {}
 
     // True when message belongs to history (it opened, closed or is inside a history batch) and
     // must not be handled as live traffic. arrival is the time of its read.
@@ -69,6 +78,7 @@ private:
     Open* Find(std::string_view ref);
     bool OnBatch(const Message& message);
 
+    std::size_t m_maxEntries;
     std::vector<Open> m_open;
     std::vector<HistoryBatch> m_finished;
 };
@@ -92,8 +102,11 @@ class HistoryGap {
 public:
     // A fetch from mark was sent. What was noted during an earlier fetch that ended with its
     // connection is kept: the new fetch starts from the same mark.
-    void Requested(const HistoryMark& mark);
+    // asked: the number of messages the request asked for.
+    void Requested(const HistoryMark& mark, std::size_t asked);
     bool IsRequested() const { return m_requested; }
+    // What the fetch that is out asked for; 0 when none is out.
+    std::size_t Asked() const { return m_requested ? m_asked : 0; }
     // A live message was shown in the window at time while a fetch is out.
     void ShownLive(const Message& message, LineTime time);
     // The user sent text to the window; dropped once a later live message moved the mark.
@@ -114,6 +127,7 @@ private:
     static std::string Key(const Message& message, LineTime time);
 
     bool m_requested = false;
+    std::size_t m_asked = 0;
     HistoryMark m_from;
     std::vector<std::string> m_seen;
     std::optional<HistoryMark> m_newestLive;

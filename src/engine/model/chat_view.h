@@ -25,6 +25,10 @@ public:
     // Line line of the shown store is drawn too, at the end. style is the renderer's
     // start-italic flag; a marked line (it names the user) is drawn highlighted.
     virtual void LineAdded(std::size_t line, int style) = 0;
+    // The shown store dropped its oldest count lines (the window's scrollback limit): line i of
+    // the store is now line i - count. Whatever the view keeps by line index moves with them,
+    // and what referred to a dropped line goes.
+    virtual void LinesDropped(std::size_t count) = 0;
     // Draws the topic bar's single paragraph.
     virtual void SetTopic(std::string_view utf8Topic) = 0;
     // Shows the newest line.

@@ -139,4 +139,20 @@ bool NickComesBeforeByRank(const NICK& a, const NICK& b, const ServerSupport& su
     return NickComesBefore(a, b);
 }
 
+std::u16string CutNick(std::u16string_view nick, std::size_t maxBytes)
+{
+    std::size_t bytes = 0;
+    std::size_t end = 0;
+    while (end < nick.size()) {
+        const char16_t unit = nick[end];
+        const bool pair = unit >= 0xD800 && unit <= 0xDBFF && end + 1 < nick.size() && nick[end + 1] >= 0xDC00 &&
+                          nick[end + 1] <= 0xDFFF;
+        const std::size_t size = pair ? 4 : unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
+        if (bytes + size > maxBytes) break;
+        bytes += size;
+        end += pair ? 2 : 1;
+    }
+    return std::u16string(nick.substr(0, end));
+}
+
 }  // namespace parlix::engine

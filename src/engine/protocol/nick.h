@@ -55,6 +55,14 @@ bool NickComesBefore(const NICK& a, const NICK& b);
 // then as above.
 bool NickComesBeforeByRank(const NICK& a, const NICK& b, const ServerSupport& support);
 
+// The most bytes a nick is sent with before the server's 005 says how long nicks may be: the
+// length most servers take.
+inline constexpr std::size_t kNickBytesBeforeSupport = 30;
+
+// nick cut to at most maxBytes bytes of UTF-8, at a character boundary; a nick that fits comes
+// back as it is.   (u"été", 3) -> u"ét"   (u"amy", 30) -> u"amy"
+std::u16string CutNick(std::u16string_view nick, std::size_t maxBytes);
+
 // Exact name match: same length, same code units. The received-message handlers compare with the
 // server's casemapping instead (case_mapping.h).
 inline bool NamesMatch(std::u16string_view a, std::u16string_view b)

@@ -1,4 +1,4 @@
-// ServerSupport: reading the PREFIX, CHANMODES, CASEMAPPING and CHATHISTORY tokens of 005 replies.
+// ServerSupport: reading the PREFIX, CHANMODES, CASEMAPPING, CHATHISTORY and NICKLEN tokens of 005 replies.
 #include "engine/protocol/server_support.h"
 
 #include <algorithm>
@@ -49,6 +49,8 @@ void ServerSupport::ApplyToken(std::u16string_view token)
         }
     } else if (name == u"CHATHISTORY"sv) {
         m_historyLimit = negated ? defaults.m_historyLimit : std::max(0, NumericValue(ToUtf8(value)));
+    } else if (name == u"NICKLEN"sv) {
+        m_nickLength = negated ? defaults.m_nickLength : static_cast<std::size_t>(std::max(0, NumericValue(ToUtf8(value))));
     } else if (name == u"CASEMAPPING"sv) {
         if (negated) {
             m_caseMapping = defaults.m_caseMapping;

@@ -44,6 +44,9 @@ public:
     // set no limit.
     int HistoryLimit() const { return m_historyLimit; }
 
+    // The longest nick the server takes, in bytes (NICKLEN=n); 0 until it says.
+    std::size_t NickLength() const { return m_nickLength; }
+
 private:
     static std::size_t Find(std::u16string_view set, char16_t c)
     {
@@ -61,6 +64,7 @@ private:
     std::u16string m_keyModes = u"k";      // group B
     std::u16string m_setOnlyModes = u"l";  // group C
     int m_historyLimit = 0;
+    std::size_t m_nickLength = 0;
 };
 
 }  // namespace parlix::engine

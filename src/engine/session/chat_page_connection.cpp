@@ -102,6 +102,7 @@ void ChatPageModel::StartConnection(bool automatic)
     });
     m_session->SetConnection(connection);
     m_session->SetOutgoing(outgoing);
+    m_session->requestedJoins.Clear();
     m_session->connectionProblem.clear();
     NotifyConnectionState();
     m_freshNames = true;
@@ -299,7 +300,8 @@ void ChatPageModel::CloseSession()
 void ChatPageModel::DeliverReceived(const ReceivedBatch& batch)
 {
     // In a busy channel many lines of one read change the member list or the window list's
-    // markers; announcing that once per read spares the page a refresh per line. The observers
+    // markers, and a burst of joins changes the list and what is shown; announcing each change
+    // once per read spares the page a refresh (and a layout of its tabs) per line. The observers
     // read the model when told, so they see every change all the same.
     m_delivering = true;
     // The channel list grows by a few entries per read; its table takes them once per read too.
@@ -319,8 +321,7 @@ void ChatPageModel::DeliverReceived(const ReceivedBatch& batch)
     m_lineTime.reset();
     m_delivering = false;
     if (m_session && m_session->channelList.size() != listed) listChanged = true;
-    if (std::exchange(m_windowListChanged, false)) RaisePropertyChanged("WindowList");
-    if (std::exchange(m_namesChanged, false)) RaisePropertyChanged("Names");
+    ReleaseNotifications();
     if (listChanged) RaisePropertyChanged("ChannelList");
 }
 

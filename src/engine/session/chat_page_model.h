@@ -191,8 +191,9 @@ public:
     // like PostToUi's tasks once the page is gone or closing.
     void QueueOnUi(std::function<void()> task);
     // The received messages of one read, applied in order (UI thread; the session thread posts).
-    // "Names", "WindowList" and "ChannelList" (the session's channel list grew or started anew)
-    // are raised at most once each, after the last message. Once the
+    // Each property is raised at most once, after the last message: "WindowList" and "Names"
+    // first, then the others in the order they first changed, then "ChannelList" when the
+    // session's channel list grew or started anew. Once the
     // session is closed for good (also by one of these messages) the rest are dropped.
     void DeliverReceived(const ReceivedBatch& batch);
     // The connection's names-reply state, used by the names handlers.
@@ -208,9 +209,15 @@ private:
     // members until the rejoin lists them again.
     void MarkWindowsDisconnected();
 
+    // While a read is applied: notes that name changed, to be raised once at its end.
+    void HoldNotification(std::string_view name);
+    void ReleaseNotifications();
     bool StoreLine(const std::shared_ptr<IRCWINDOW>& window, std::string_view utf8, int style, LineTime time,
                    bool marked = false);
     void MarkUnread(IRCWINDOWBASE& window, int level);
+    // Drops the window's oldest blocks of lines beyond the scrollback setting, telling the view
+    // when it shows them.
+    void ApplyScrollback(IRCWINDOWBASE& window);
     void Draw(const std::shared_ptr<IRCWINDOWBASE>& window, std::size_t line, int style);
     // Hands the view lines [0, count) of window's store.
     void ShowStore(const std::shared_ptr<IRCWINDOWBASE>& window, std::size_t count);
@@ -249,6 +256,7 @@ private:
     bool m_delivering = false;
     bool m_namesChanged = false;
     bool m_windowListChanged = false;
+    std::vector<std::string> m_heldNotifications;
     // Automatic reconnection and the send backlog shown in the connection bar.
     std::function<void(bool)> m_ticker;
     bool m_ticking = false;

@@ -5,6 +5,7 @@
 #include "engine/protocol/utf_text.h"
 #include "engine/session/session_hooks.h"
 #include "engine/session/ui_dispatcher.h"
+#include "settings/settings_store.h"
 
 namespace parlix::engine {
 
@@ -59,6 +60,7 @@ bool ChatPageModel::StoreLine(const std::shared_ptr<IRCWINDOW>& window, std::str
     }
     target->lines.AppendUtf8(utf8, time, marked);
     if (m_hooks) m_hooks->LineStored(*this, window.get(), utf8, time);
+    ApplyScrollback(*target);
     const bool shown = window ? index == m_session->selected : m_session->selected <= 0;
     if (shown) {
         Draw(window ? std::shared_ptr<IRCWINDOWBASE>(window) : std::shared_ptr<IRCWINDOWBASE>(m_session),
@@ -68,6 +70,15 @@ bool ChatPageModel::StoreLine(const std::shared_ptr<IRCWINDOW>& window, std::str
     // The server window is only ever marked 1; a child window 2 for a line that names the user.
     MarkUnread(*target, window && marked ? 2 : 1);
     return true;
+}
+
+void ChatPageModel::ApplyScrollback(IRCWINDOWBASE& window)
+{
+    const int keep = settings::CachedScrollbackLines();
+    if (keep <= 0 || window.lines.Size() <= static_cast<std::size_t>(keep)) return;
+    const std::size_t dropped = window.lines.DropOldestBlocks(static_cast<std::size_t>(keep));
+    // The view reads the shown store by index: it must move its lines before the next is drawn.
+    if (dropped > 0 && m_view && m_viewStore == &window.lines) m_view->LinesDropped(dropped);
 }
 
 void ChatPageModel::MarkUnread(IRCWINDOWBASE& window, int level)

@@ -23,6 +23,7 @@
 #include "engine/net/challenge_signature.h"
 #include "engine/net/xsocket.h"
 #include "engine/protocol/line_cutter.h"
+#include "engine/protocol/nick.h"
 #include "engine/protocol/parse_line.h"
 #include "engine/protocol/pong_reply.h"
 #include "engine/protocol/utf_text.h"
@@ -152,6 +153,18 @@ void Register(ChatPageModel& page, OutgoingQueue& queue, const NICK& identity, c
     QueueRegistrationLine(page, queue, u"USER " + user);
     page.AddLine(nullptr, std::u16string(kBlue) + u" \u2192 NICK: " + identity.nick);
     QueueRegistrationLine(page, queue, u"NICK " + identity.nick);
+}
+
+// A nick longer than servers take would be refused (or never sent, past the line limit) and the
+// registration would wait for ever: until 005 tells the server's own limit, it goes out cut to
+// the length most servers take, and the user is told.
+void CutRegistrationNick(ChatPageModel& page, NICK& identity)
+{
+    std::u16string cut = CutNick(identity.nick, kNickBytesBeforeSupport);
+    if (cut == identity.nick) return;
+    page.AddLine(nullptr, u"\x03" u"04" + settings::FormatUiMessage(settings::UiMessage::NickCut,
+                                                                    {cut, ToUtf16(std::to_string(kNickBytesBeforeSupport))}));
+    identity.nick = std::move(cut);
 }
 
 void PostCapabilities(ChatPageModel& page, std::vector<std::string> names)
@@ -351,6 +364,7 @@ void ReceiveLoop(ChatPageModel& page, XSOCKET& socket, OutgoingQueue& queue, Con
 {
     std::array<char, kReadSize> buffer;
     LineCutter cutter;
+    cutter.SetCutNote(ToUtf8(settings::FormatUiMessage(settings::UiMessage::ReceivedLineCut)));
     const auto pool = std::make_shared<BatchPool>();
     for (;;) {
         pool->WaitForRoom([&page] { return page.IsClosing(); });
@@ -412,6 +426,7 @@ void SessionThread(ChatPageModel& page, SessionStart start)
         settings::IdentityValues stored = page.ReadStoredIdentity();
         if (!start.nick.empty()) stored.nick = start.nick;
         NICK identity = DefaultIdentity(stored);
+        CutRegistrationNick(page, identity);
         const settings::AlternativeNicks alternatives = settings::AlternativesFor(identity.nick, stored);
         page.PostToUi([&page, identity, alternatives] {
             if (!page.Session()) return;

@@ -27,6 +27,11 @@ public:
     virtual std::optional<std::u16string> AskSaveFile(const std::u16string& title,
                                                       const std::u16string& suggestedName,
                                                       const std::u16string& filter) = 0;
+    // The save-file dialog for a file that is only ever created, never written over: title says
+    // so, and choosing an existing file asks nothing about replacing it (the caller refuses it).
+    // Returns the chosen path, or nothing when the user cancelled.
+    virtual std::optional<std::u16string> AskSaveNewFile(const std::u16string& title,
+                                                         const std::u16string& suggestedName) = 0;
     // Hands one item (a URL, a path or any text) to the desktop to open, never to a shell.
     // False when the desktop could not open it.
     virtual bool OpenWithDesktop(const std::u16string& item) = 0;

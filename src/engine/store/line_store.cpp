@@ -251,6 +251,7 @@ std::string LineStore::JoinedUtf8() const
 
 void LineStore::Clear()
 {
+    m_firstLineNumber += m_lines.size();
     m_blocks.clear();
     m_blocks.shrink_to_fit();
     m_lines.clear();
@@ -261,6 +262,33 @@ void LineStore::Clear()
     m_packing.clear();
     m_spareBlock.reset();
     m_unpacked = {};
+}
+
+std::size_t LineStore::DropOldestBlocks(std::size_t keep)
+{
+    // Blocks before the last one, oldest first, as long as what stays after them is enough.
+    std::size_t blocks = 0;
+    while (blocks + 1 < m_blocks.size() && m_lines.size() - m_blocks[blocks + 1].firstLine >= keep) ++blocks;
+    if (blocks == 0) return 0;
+    const std::size_t dropped = m_blocks[blocks].firstLine;
+    const auto count = static_cast<std::uint32_t>(blocks);
+    m_blocks.erase(m_blocks.begin(), m_blocks.begin() + static_cast<std::ptrdiff_t>(blocks));
+    for (Block& block : m_blocks) block.firstLine -= dropped;
+    m_lines.erase(m_lines.begin(), m_lines.begin() + static_cast<std::ptrdiff_t>(dropped));
+    m_firstLineNumber += dropped;
+    // Block numbers move down by count; what named a dropped block goes. A packing job of a
+    // dropped block finishes on its own and is thrown away.
+    std::erase_if(m_closedPlain, [count](std::uint32_t index) { return index < count; });
+    for (std::uint32_t& index : m_closedPlain) index -= count;
+    std::erase_if(m_packing, [count](const auto& entry) { return entry.first < count; });
+    for (auto& entry : m_packing) entry.first -= count;
+    for (Unpacked& unpacked : m_unpacked) {
+        if (unpacked.block == UINT32_MAX) continue;
+        unpacked.block = unpacked.block < count ? UINT32_MAX : unpacked.block - count;
+        if (unpacked.block == UINT32_MAX) unpacked.lastRead = 0;
+    }
+    m_lastRead = 0;
+    return dropped;
 }
 
 std::size_t LineStore::MemoryBytes() const

@@ -62,6 +62,15 @@ public:
 
     void Clear();
 
+    // Drops whole blocks of the oldest lines while at least keep lines would be left, so a window
+    // with a scrollback limit holds between keep and keep plus one block of lines; the block
+    // being filled always stays. Returns the number of lines dropped: line i becomes line
+    // i - dropped.
+    std::size_t DropOldestBlocks(std::size_t keep);
+    // Lines that ever left the front of the store (dropped blocks, cleared lines): line i is the
+    // (FirstLineNumber() + i)-th line ever stored, a number that never means another line.
+    std::uint64_t FirstLineNumber() const { return m_firstLineNumber; }
+
     // Waits until the blocks handed to the packing thread are packed and takes them in. Blocks
     // are packed in the background and taken in as lines are added; this makes the memory
     // figure final, for tests and benchmarks.
@@ -125,6 +134,7 @@ private:
     std::shared_ptr<char[]> m_spareBlock;  // the memory of the block packed last, for the next one
     mutable std::array<Unpacked, kUnpackedKept> m_unpacked;
     mutable std::uint64_t m_reads = 0;
+    std::uint64_t m_firstLineNumber = 0;
 };
 
 }  // namespace parlix::engine

@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
-#include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -30,6 +29,7 @@
 #include "pages/chat/nick_menu.h"
 #include "pages/chat/suggestion_list.h"
 #include "pages/chat/throttled_refresh.h"
+#include "pages/chat/window_tab_bar.h"
 #include "render/qt/chat_text_view.h"
 #include "render/qt/topic_bar.h"
 #include "settings/theme.h"
@@ -164,13 +164,8 @@ void ChatPage::BuildLayout()
 QWidget* ChatPage::BuildTabStrip()
 {
     auto* strip = new QWidget(this);
-    m_tabs = new QTabBar(strip);
+    m_tabs = new WindowTabBar(strip);
     m_tabs->setObjectName(QStringLiteral("WindowTabs"));
-    m_tabs->setTabsClosable(true);
-    m_tabs->setExpanding(false);
-    m_tabs->setDocumentMode(true);
-    m_tabs->setElideMode(Qt::ElideRight);
-    m_tabs->setUsesScrollButtons(true);
     m_tabs->setFocusPolicy(Qt::NoFocus);
     m_addTab = new QToolButton(strip);
     m_addTab->setObjectName(QStringLiteral("AddTabButton"));
@@ -270,11 +265,11 @@ void ChatPage::BindControls()
         });
     });
 
-    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
+    connect(m_tabs, &WindowTabBar::currentChanged, this, [this](int index) {
         if (!m_fillingTabs && index >= 0) Model().SetSelectedTabIndex(index);
     });
-    connect(m_tabs, &QTabBar::tabCloseRequested, this,
-            [this](int index) { Model().CloseTab(m_tabs->tabData(index).toULongLong()); });
+    connect(m_tabs, &WindowTabBar::tabCloseRequested, this,
+            [this](int index) { Model().CloseTab(m_tabs->TabWindow(index)); });
     connect(m_addTab, &QToolButton::clicked, this, [&channelActions] { channelActions.OpenJoinDialog(); });
     connect(m_infoBar->ReconnectButton(), &QPushButton::clicked, this, [this] { Model().Connect(); });
     connect(m_infoBar->DisconnectButton(), &QPushButton::clicked, this, [this] { Model().CloseSession(); });
@@ -459,23 +454,24 @@ void ChatPage::ShowWindowKind()
 
 void ChatPage::ShowTabs()
 {
-    m_fillingTabs = true;
     const std::vector<engine::ListItem> windows = Model().WindowList();
-    while (m_tabs->count() > static_cast<int>(windows.size())) m_tabs->removeTab(m_tabs->count() - 1);
-    for (std::size_t i = 0; i < windows.size(); ++i) {
-        const int index = static_cast<int>(i);
-        if (index >= m_tabs->count()) m_tabs->addTab(QString());
+    std::vector<WindowTab> tabs;
+    tabs.reserve(windows.size());
+    for (const engine::ListItem& window : windows) {
+        WindowTab tab;
+        tab.ptr = window.Ptr;
         // Window names come from the network: shown as they are, never as markup or shortcuts.
-        m_tabs->setTabText(index, controls::PlainCaption(ToQt(windows[i].Name1)));
-        m_tabs->setTabToolTip(index, controls::PlainToolTip(ToQt(windows[i].Name1)));
-        m_tabs->setTabData(index, QVariant::fromValue<qulonglong>(windows[i].Ptr));
+        const QString name = ToQt(window.Name1);
+        tab.caption = controls::PlainCaption(name);
+        tab.toolTip = controls::PlainToolTip(name);
         // A quiet tab (half transparent black) takes the theme's text colour; unread ones their
         // marker colour, which reads on light and dark backgrounds alike.
-        const engine::ItemColor colour = windows[i].ColorX();
-        m_tabs->setTabTextColor(index, colour.a < 255 ? palette().color(QPalette::WindowText)
-                                                      : QColor(colour.r, colour.g, colour.b));
+        const engine::ItemColor colour = window.ColorX();
+        tab.textColor = colour.a < 255 ? palette().color(QPalette::WindowText) : QColor(colour.r, colour.g, colour.b);
+        tabs.push_back(std::move(tab));
     }
-    m_tabs->setCurrentIndex(Model().SelectedTabIndex());
+    m_fillingTabs = true;
+    m_tabs->ShowWindows(tabs, Model().SelectedTabIndex());
     m_fillingTabs = false;
 }
 

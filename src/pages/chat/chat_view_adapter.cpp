@@ -23,6 +23,11 @@ void ChatViewAdapter::LineAdded(std::size_t line, int style)
     if (m_lineDrawn) m_lineDrawn();
 }
 
+void ChatViewAdapter::LinesDropped(std::size_t count)
+{
+    if (m_chat) m_chat->LinesDropped(count);
+}
+
 void ChatViewAdapter::SetTopic(std::string_view utf8Topic)
 {
     if (m_topic) m_topic->SetTopic(utf8Topic);

@@ -80,6 +80,7 @@ FindBar::FindBar(render_qt::ChatTextView* view)
     connect(view, &render_qt::ChatTextView::LinesReplaced, this, [this] {
         if (m_open) Search(true);
     });
+    connect(view, &render_qt::ChatTextView::OldestLinesDropped, this, &FindBar::OnLinesDropped);
     view->installEventFilter(this);
     hide();
 }
@@ -159,6 +160,18 @@ void FindBar::OnLineAppended(std::size_t line)
     const bool hadCurrent = m_matches.CurrentLine().has_value();
     if (!m_matches.CheckAppended(line, m_view->StoredText(line))) return;
     if (!hadCurrent) m_view->SetFindMarks(m_view->FindQuery(), m_matches.CurrentLine());
+    UpdateLabel();
+}
+
+void FindBar::OnLinesDropped(std::size_t count)
+{
+    if (m_matches.Query().empty()) return;
+    const bool hadCurrent = m_matches.CurrentLine().has_value();
+    m_matches.DropFront(count);
+    // The view moved its own marks; it needs the new current line only when that one changed.
+    if (hadCurrent && m_matches.CurrentLine() != m_view->FindCurrentLine()) {
+        m_view->SetFindMarks(m_view->FindQuery(), m_matches.CurrentLine());
+    }
     UpdateLabel();
 }
 

@@ -57,6 +57,7 @@ protected:
 private:
     void Search(bool again);
     void OnLineAppended(std::size_t line);
+    void OnLinesDropped(std::size_t count);
     // Marks the current match, scrolls to it when it is not wholly in view, and updates the label.
     void ShowCurrent();
     void UpdateLabel();

@@ -1,16 +1,18 @@
-// Lays out the files page and binds its entries to the view-model.
+// Lays out the files page and keeps its entries in step with the view-model.
 #include "pages/files/files_page.h"
 
 #include "pages/common/page_layout.h"
-#include "pages/files/file_entry_row.h"
+#include "pages/files/file_entry_delegate.h"
+#include "pages/files/files_list_model.h"
 #include "settings/ui_messages.h"
 #include "settings/ui_strings.h"
 
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QScrollArea>
+#include <QListView>
+#include <QPushButton>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace parlix::pages {
 
@@ -20,11 +22,9 @@ namespace {
 // nothing next to the transfer itself.
 constexpr int kPulseMilliseconds = 250;
 
-bool SameRecords(const std::vector<FileEntryRow*>& rows, const std::vector<engine::ListItem>& entries)
+QString Message(settings::UiMessage message)
 {
-    return std::ranges::equal(rows, entries, [](const FileEntryRow* row, const engine::ListItem& entry) {
-        return row->Tag() == entry.Ptr;
-    });
+    return QString::fromStdU16String(settings::FormatUiMessage(message));
 }
 
 }  // namespace
@@ -33,43 +33,74 @@ FilesPage::FilesPage(engine::UiServices& services, engine::UiDispatcher& dispatc
     : QWidget(parent), m_model(services, dispatcher)
 {
     setObjectName(QStringLiteral("FilesPage"));
-    auto* rows = new QWidget;
-    m_rowsLayout = new QVBoxLayout(rows);
-    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
-    m_rowsLayout->setSpacing(8);
-    m_rowsLayout->addStretch(1);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidget(rows);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    m_entries = new FilesListModel(this);
+    m_delegate = new FileEntryDelegate(this);
+    m_list = new QListView(this);
+    m_list->setModel(m_entries);
+    m_list->setItemDelegate(m_delegate);
+    // Every entry has the same height: the view lays out a thousand without asking each one.
+    m_list->setUniformItemSizes(true);
+    m_list->setSpacing(4);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setFrameShape(QFrame::NoFrame);
     // The list sits on the page's own colour, like the other pages' forms.
-    scroll->setBackgroundRole(QPalette::Window);
-    scroll->viewport()->setAutoFillBackground(false);
-    rows->setAutoFillBackground(false);
+    m_list->viewport()->setBackgroundRole(QPalette::Window);
+    m_list->setBackgroundRole(QPalette::Window);
+    m_list->installEventFilter(this);
 
-    m_empty = new QLabel(QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::NoFileOffers)), this);
+    m_empty = new QLabel(Message(settings::UiMessage::NoFileOffers), this);
     m_empty->setWordWrap(true);
     m_empty->setForegroundRole(QPalette::PlaceholderText);
+    m_clear = new QPushButton(Message(settings::UiMessage::FileClearEnded), this);
 
+    auto* heading = new QHBoxLayout;
+    heading->addWidget(PageTitle(QString::fromStdU16String(settings::txt(63)), this), 1);
+    heading->addWidget(m_clear, 0, Qt::AlignBottom);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 18, 20, 18);
     layout->setSpacing(12);
-    layout->addWidget(PageTitle(QString::fromStdU16String(settings::txt(63)), this));
+    layout->addLayout(heading);
     layout->addWidget(m_empty);
-    layout->addWidget(scroll, 1);
+    layout->addWidget(m_list, 1);
 
+    // Queued: a handler may remove the entry whose button is still reporting its click.
+    connect(m_delegate, &FileEntryDelegate::SaveClicked, this, [this](std::uint64_t tag) { m_model.Accept(tag); },
+            Qt::QueuedConnection);
+    connect(m_delegate, &FileEntryDelegate::CancelClicked, this, [this](std::uint64_t tag) { m_model.Cancel(tag); },
+            Qt::QueuedConnection);
+    connect(m_clear, &QPushButton::clicked, this, [this] { m_model.ClearEnded(); });
     m_pulse.setInterval(kPulseMilliseconds);
-    connect(&m_pulse, &QTimer::timeout, this, [this] { m_model.Refresh(); });
+    connect(&m_pulse, &QTimer::timeout, this, [this] { ApplyUpdate(); });
     m_model.SetPropertyChanged([this](std::string_view property) { Show(property); });
-    m_model.Refresh();
+    ApplyUpdate();
 }
 
 void FilesPage::Show(std::string_view property)
 {
-    if (!property.empty() && property != "TheFiles") {
+    if (property.empty() || property == "TheFiles") {
+        ScheduleUpdate();
+    }
+}
+
+// A burst of offers asks for many refreshes in one turn of the event loop; they become one.
+void FilesPage::ScheduleUpdate()
+{
+    if (m_updateQueued) {
         return;
     }
-    ShowEntries(m_model.TheFiles());
+    m_updateQueued = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_updateQueued = false;
+        ApplyUpdate();
+    }, Qt::QueuedConnection);
+}
+
+void FilesPage::ApplyUpdate()
+{
+    m_entries->Apply(m_model.Update());
+    m_empty->setVisible(m_entries->rowCount() == 0);
+    m_clear->setEnabled(m_model.AnyEnded());
     if (m_model.AnyRunning()) {
         m_pulse.start();
     } else {
@@ -77,31 +108,53 @@ void FilesPage::Show(std::string_view property)
     }
 }
 
-void FilesPage::ShowEntries(const std::vector<engine::ListItem>& entries)
+QRect FilesPage::ButtonRect(int row, bool save) const
 {
-    // A refresh of the same records fills the rows in place; any other change builds them anew.
-    if (!SameRecords(m_rows, entries)) {
-        for (FileEntryRow* row : m_rows) {
-            m_rowsLayout->removeWidget(row);
-            row->hide();
-            // Its own button may be the one whose click led here.
-            row->deleteLater();
+    const QModelIndex index = m_entries->index(row);
+    QStyleOptionViewItem option;
+    option.rect = m_list->visualRect(index);
+    if (!index.isValid() || option.rect.isEmpty() || (save && !index.data(FilesListModel::PendingRole).toBool())) {
+        return {};
+    }
+    option.widget = m_list;
+    option.font = m_list->font();
+    option.fontMetrics = m_list->fontMetrics();
+    option.direction = m_list->layoutDirection();
+    option.palette = m_list->palette();
+    return m_delegate->PartRect(option, save ? FileEntryDelegate::Part::Save : FileEntryDelegate::Part::Cancel);
+}
+
+QRect FilesPage::SaveButtonRect(int row) const
+{
+    return ButtonRect(row, true);
+}
+
+QRect FilesPage::CancelButtonRect(int row) const
+{
+    return ButtonRect(row, false);
+}
+
+std::uint64_t FilesPage::CurrentTag() const
+{
+    return m_list->currentIndex().data(FilesListModel::TagRole).toULongLong();
+}
+
+// The keyboard reaches the buttons of the chosen entry: Enter saves, Delete cancels.
+bool FilesPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_list && event->type() == QEvent::KeyPress && m_list->currentIndex().isValid()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+            m_list->currentIndex().data(FilesListModel::PendingRole).toBool()) {
+            m_model.Accept(CurrentTag());
+            return true;
         }
-        m_rows.clear();
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            auto* row = new FileEntryRow;
-            m_rowsLayout->insertWidget(static_cast<int>(i), row);
-            // Queued: the handlers may rebuild the rows, and a button must not go while it is
-            // still reporting its click.
-            connect(row, &FileEntryRow::SaveClicked, this, [this](std::uint64_t tag) { m_model.Accept(tag); }, Qt::QueuedConnection);
-            connect(row, &FileEntryRow::CancelClicked, this, [this](std::uint64_t tag) { m_model.Cancel(tag); }, Qt::QueuedConnection);
-            m_rows.push_back(row);
+        if (key == Qt::Key_Delete) {
+            m_model.Cancel(CurrentTag());
+            return true;
         }
     }
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        m_rows[i]->Show(entries[i]);
-    }
-    m_empty->setVisible(entries.empty());
+    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace parlix::pages

@@ -151,20 +151,32 @@ QWidget* SettingsPage::BuildSendingGroup()
     m_historyLines = new QSpinBox(this);
     m_historyLines->setObjectName(QStringLiteral("HistoryLinesBox"));
     m_historyLines->setRange(settings::keys::kFewestHistoryLines, settings::keys::kMostHistoryLines);
-    for (QSpinBox* box : {m_sendBurst, m_sendInterval, m_historyLines}) box->setKeyboardTracking(false);
+    m_scrollbackLines = new QSpinBox(this);
+    m_scrollbackLines->setObjectName(QStringLiteral("ScrollbackLinesBox"));
+    m_scrollbackLines->setRange(settings::keys::kFewestScrollbackLines, settings::keys::kMostScrollbackLines);
+    m_scrollbackLines->setSingleStep(1000);
+    m_scrollbackLines->setSpecialValueText(message(settings::UiMessage::ScrollbackKeepAll));
+    // Room for the longest number and for "Every line" in every language, which the narrow form
+    // would otherwise cut.
+    m_scrollbackLines->setMinimumWidth(m_scrollbackLines->sizeHint().width());
+    for (QSpinBox* box : {m_sendBurst, m_sendInterval, m_historyLines, m_scrollbackLines}) {
+        box->setKeyboardTracking(false);
+    }
 
     auto* group = new QGroupBox(message(settings::UiMessage::SendingCaption), this);
     group->setObjectName(QStringLiteral("SendingGroup"));
-    group->setMaximumWidth(560);
+    group->setMaximumWidth(640);
     QFormLayout* form = FieldForm(Qt::AlignVCenter);
     form->addRow(message(settings::UiMessage::SendBurstCaption), m_sendBurst);
     form->addRow(message(settings::UiMessage::SendIntervalCaption), m_sendInterval);
     form->addRow(message(settings::UiMessage::HistoryLinesCaption), m_historyLines);
+    form->addRow(message(settings::UiMessage::ScrollbackLinesCaption), m_scrollbackLines);
     group->setLayout(form);
 
     connect(m_sendBurst, &QSpinBox::valueChanged, this, [this](int value) { m_model.SetSendBurst(value); });
     connect(m_sendInterval, &QSpinBox::valueChanged, this, [this](int value) { m_model.SetSendInterval(value); });
     connect(m_historyLines, &QSpinBox::valueChanged, this, [this](int value) { m_model.SetHistoryLines(value); });
+    connect(m_scrollbackLines, &QSpinBox::valueChanged, this, [this](int value) { m_model.SetScrollbackLines(value); });
     return group;
 }
 
@@ -230,6 +242,10 @@ void SettingsPage::Show(std::string_view property)
     if (all || property == "HistoryLines") {
         const QSignalBlocker quiet(m_historyLines);
         m_historyLines->setValue(m_model.HistoryLines());
+    }
+    if (all || property == "ScrollbackLines") {
+        const QSignalBlocker quiet(m_scrollbackLines);
+        m_scrollbackLines->setValue(m_model.ScrollbackLines());
     }
     if (all || property == "SendInterval") {
         const QSignalBlocker quiet(m_sendInterval);

@@ -39,6 +39,7 @@ public:
     QSpinBox* SendBurstBox() const { return m_sendBurst; }
     QSpinBox* SendIntervalBox() const { return m_sendInterval; }
     QSpinBox* HistoryLinesBox() const { return m_historyLines; }
+    QSpinBox* ScrollbackLinesBox() const { return m_scrollbackLines; }
 
     // Hands over every text box whose text was edited and not handed over yet.
     void CommitEdits();
@@ -70,6 +71,7 @@ private:
     QSpinBox* m_sendBurst = nullptr;
     QSpinBox* m_sendInterval = nullptr;
     QSpinBox* m_historyLines = nullptr;
+    QSpinBox* m_scrollbackLines = nullptr;
 };
 
 }  // namespace parlix::pages

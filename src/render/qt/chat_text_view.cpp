@@ -53,6 +53,44 @@ void ChatTextView::LineAdded(std::size_t line, int style)
     emit LineAppended(line);
 }
 
+void ChatTextView::LinesDropped(std::size_t count)
+{
+    // Lines of the view's own copy no store lines away.
+    if (!m_shown || m_ownLines || count == 0) return;
+    const auto moved = [count](std::size_t line) -> std::optional<std::size_t> {
+        return line < count ? std::nullopt : std::optional<std::size_t>(line - count);
+    };
+    m_count = m_count > count ? m_count - count : 0;
+    m_dark.DropFront(count);
+    std::erase_if(m_italicLines, [count](std::size_t line) { return line < count; });
+    for (std::size_t& line : m_italicLines) line -= count;
+    // Layouts are keyed by index; the few visible ones are laid out again.
+    m_cache.Clear();
+    m_contentHeight.reset();
+    if (const auto top = moved(m_topLine)) {
+        m_topLine = *top;
+    } else {
+        m_topLine = 0;
+        m_topOffset = 0;
+    }
+    if (m_findCurrent) m_findCurrent = moved(*m_findCurrent);
+    // A selection keeps what is left of it; one wholly in dropped lines goes.
+    if (m_anchor && m_cursor) {
+        auto [start, end] = OrderedSelection();
+        if (end.line < count) {
+            ClearSelection();
+        } else {
+            if (start.line < count) start = TextPosition{count, 0};
+            m_anchor = TextPosition{start.line - count, start.offset};
+            m_cursor = TextPosition{end.line - count, end.offset};
+        }
+    }
+    m_pressLink.reset();
+    FollowIfAtEnd();
+    LayoutChanged();
+    emit OldestLinesDropped(count);
+}
+
 void ChatTextView::AppendLine(std::string_view utf8Line, int style, std::optional<std::int64_t> time, bool marked)
 {
     if (!m_ownLines) {

@@ -55,6 +55,10 @@ public:
     // Line line of the shown store is drawn too; style is the start-italic flag (1 = italic).
     // After ReplaceLines took the place of the store's lines, the line is appended to those.
     void LineAdded(std::size_t line, int style);
+    // The shown store dropped its oldest count lines (a scrollback limit): every line index the
+    // view keeps (scroll position, selection, find marks, drawn styles) moves down by count, and
+    // what named a dropped line goes. Emits OldestLinesDropped so that those holding indices follow.
+    void LinesDropped(std::size_t count);
 
     // Lines of the view's own. Times are milliseconds since 1970-01-01 00:00 UTC, shown to the
     // second.
@@ -151,6 +155,8 @@ signals:
     void LineAppended(std::size_t line);
     // Every line was replaced (ShowLines, ReplaceLines, RebuildChatArea).
     void LinesReplaced();
+    // The oldest count lines of the shown store are gone; line i is now line i - count.
+    void OldestLinesDropped(std::size_t count);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

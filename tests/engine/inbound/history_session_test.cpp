@@ -2,6 +2,7 @@
 // loopback server: shown in order with its times, never twice, and never acted on.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,6 +94,32 @@ TEST_F(HistorySessionTest, JoinFetchesTheLatestAndAReconnectOnlyWhatWasMissed)
 
     // Nothing in history was answered: the CTCP request there got no reply.
     for (const std::string& sent : server.Lines()) EXPECT_EQ(sent.find("NOTICE"), std::string::npos) << sent;
+}
+
+TEST_F(HistorySessionTest, AnAnswerFarLongerThanAskedShowsTheNewestAndSaysHowManyWereLeftOut)
+{
+    Register();
+    server.Send(":amy!ident@h JOIN #c\r\n");
+    ASSERT_TRUE(ChannelShows(1));
+    EXPECT_EQ(server.WaitForLine("CHATHISTORY"), "CHATHISTORY LATEST #c * 100");
+    // 30,000 messages, oldest first, for a request of 100; more than the batch bound as well.
+    constexpr int kSent = 30'000;
+    std::string answer = ":s BATCH +big chathistory #c\r\n";
+    for (int i = 0; i < kSent; ++i) {
+        const int second = i / 1000;
+        const int milli = i % 1000;
+        char time[64];
+        std::snprintf(time, sizeof time, "2024-05-01T10:%02d:%02d.%03dZ", second / 60, second % 60, milli);
+        answer += std::string("@batch=big;time=") + time + " :bob!u@h PRIVMSG #c :m" + std::to_string(i) + "\r\n";
+    }
+    answer += ":s BATCH -big\r\n";
+    server.Send(answer);
+    ASSERT_TRUE(dispatcher.DrainUntil([&] { return ChannelLines().size() >= 1 + 1 + 100; }));
+    const std::vector<std::string> lines = ChannelLines();
+    ASSERT_EQ(lines.size(), 102u);
+    EXPECT_NE(lines[1].find(std::to_string(kSent - 100)), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[2], "<\x02" "bob\x02> m" + std::to_string(kSent - 100));
+    EXPECT_EQ(lines.back(), "<\x02" "bob\x02> m" + std::to_string(kSent - 1));
 }
 
 TEST_F(HistorySessionTest, NoFetchWithoutTheCapabilities)

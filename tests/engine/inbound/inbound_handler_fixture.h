@@ -70,9 +70,17 @@ public:
     }
 
     // Handles each line as the session thread hands it over (PING excepted: it never gets here).
+    // A line written "> JOIN #c" is one the user's command sent instead: it asks for the window of
+    // the join that answers it to be shown, as the command processor notes.
     void Feed(const std::vector<std::string>& lines)
     {
-        for (const std::string& line : lines) HandleInbound(page, ParseLine(line), line, page.FreshNames());
+        for (const std::string& line : lines) {
+            if (line.starts_with("> ")) {
+                session->requestedJoins.Note(std::string_view(line).substr(2));
+                continue;
+            }
+            HandleInbound(page, ParseLine(line), line, page.FreshNames());
+        }
     }
 
     // Forgets the display lines so far and marks the point from which SentSince counts.

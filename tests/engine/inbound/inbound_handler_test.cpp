@@ -16,7 +16,7 @@ namespace parlix::engine {
 namespace {
 
 // We joined #c; amy is operator, bob voiced.
-const std::vector<std::string> kJoined = {":me!u@h JOIN #c", ":srv 353 me = #c :@amy +bob me",
+const std::vector<std::string> kJoined = {"> JOIN #c", ":me!u@h JOIN #c", ":srv 353 me = #c :@amy +bob me",
                                           ":srv 366 me #c :End of /NAMES list."};
 const std::string kJoinedModel = "me sel=1 | #c C {@amy,+bob,me}";
 // The VERSION reply the handlers send (its text is checked in the protocol part's tests).
@@ -39,17 +39,36 @@ TEST_P(InboundHandlerTest, AppliesRule)
 INSTANTIATE_TEST_SUITE_P(
     Join, InboundHandlerTest,
     testing::Values(
-        HandlerCase{"OwnJoinOpensAndSelectsChannel", {}, {":me!u@h JOIN :#new"}, "me sel=1 | #new C {me}",
-                    {"#new> {B}{K} → me{B} has joined #new"}, {}},
+        HandlerCase{"OwnJoinTheUserAskedForOpensAndSelectsChannel", {}, {"> JOIN #new", ":me!u@h JOIN :#new"},
+                    "me sel=1 | #new C {me}", {"#new> {B}{K} → me{B} has joined #new"}, {}},
         HandlerCase{"OtherJoinAppendsMember", kJoined, {":zed!z@zh JOIN #c"}, "me sel=1 | #c C {@amy,+bob,me,zed}",
                     {"#c> {B}{K} → zed{B} has joined #c"}, {}},
         HandlerCase{"JoinWithoutWindowShownInServerWindow", {}, {":zed!z@h JOIN #x"}, "me sel=0",
                     {"*> {B}{K} → zed{B} has joined #x"}, {}},
+        // A reconnection's own rejoin is no request: the shown window stays.
         HandlerCase{"OwnJoinTakesBackWindowOfEarlierConnection",
-                    Plus(kJoined, {":me!u@h JOIN #d"}),
+                    Plus(kJoined, {"> JOIN #d", ":me!u@h JOIN #d"}),
                     {":me!u@h JOIN #c", ":srv 353 me = #c :me amy", ":srv 366 me #c :End"},
-                    "me sel=1 | #c C {amy,me} | #d C {me}",
-                    {"#c> {B}{K} → me{B} has joined #c", "#c> {K} ⎈ 2 users, 0 operators"}, {}}),
+                    "me sel=2 | #c C {amy,me} | #d C {me}",
+                    {"#c> {B}{K} → me{B} has joined #c", "#c> {K} ⎈ 2 users, 0 operators"}, {}},
+        // Joins nobody asked for (the server's, a bouncer's, a redirect's) open their window beside
+        // the shown one.
+        HandlerCase{"ForcedOwnJoinOpensChannelWithoutSelectingIt", {}, {":me!u@h JOIN :#new"},
+                    "me sel=0 | #new C {me}", {"#new> {B}{K} → me{B} has joined #new"}, {}},
+        HandlerCase{"ForcedOwnJoinKeepsTheShownChannel", kJoined, {":me!u@h JOIN #d", ":me!u@h JOIN #e"},
+                    "me sel=1 | #c C {@amy,+bob,me} | #d C {me} | #e C {me}",
+                    {"#d> {B}{K} → me{B} has joined #d", "#e> {B}{K} → me{B} has joined #e"}, {}},
+        HandlerCase{"RedirectedJoinIsNotTheOneAskedFor", {"> JOIN #a"}, {":me!u@h JOIN #a-overflow"},
+                    "me sel=0 | #a-overflow C {me}", {"#a-overflow> {B}{K} → me{B} has joined #a-overflow"}, {}},
+        HandlerCase{"RequestMatchesAsTheServerComparesNames", {"> JOIN #New"}, {":me!u@h JOIN #new"},
+                    "me sel=1 | #new C {me}", {"#new> {B}{K} → me{B} has joined #new"}, {}},
+        HandlerCase{"EveryChannelOfARequestSelectsWhenJoined", {"> JOIN #a,#b k1"},
+                    {":me!u@h JOIN #b", ":me!u@h JOIN #a"}, "me sel=2 | #b C {me} | #a C {me}",
+                    {"#b> {B}{K} → me{B} has joined #b", "#a> {B}{K} → me{B} has joined #a"}, {}},
+        HandlerCase{"ARequestSelectsOnlyOnce", {"> JOIN #a", ":me!u@h JOIN #a", ":me!u@h PART #a"},
+                    {":me!u@h JOIN #a"}, "me sel=0 | #a C {me}", {"#a> {B}{K} → me{B} has joined #a"}, {}},
+        HandlerCase{"JoinZeroForgetsTheRequests", {"> JOIN #a", "> JOIN 0"}, {":me!u@h JOIN #a"},
+                    "me sel=0 | #a C {me}", {"#a> {B}{K} → me{B} has joined #a"}, {}}),
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -73,8 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
         HandlerCase{"OwnQuitRemovesEveryWindow", Plus(kJoined, {":zed!z@h PRIVMSG me :hi"}), {":me!u@h QUIT :bye"},
                     "me sel=0", {}, {}},
         HandlerCase{"QuitRemovesNickFromEveryChannel",
-                    {":me!u@h JOIN #a", ":srv 353 me = #a :amy me", ":srv 366 me #a :e", ":me!u@h JOIN #b",
-                     ":srv 353 me = #b :me @amy", ":srv 366 me #b :e", ":me!u@h JOIN #c",
+                    {"> JOIN #a", ":me!u@h JOIN #a", ":srv 353 me = #a :amy me", ":srv 366 me #a :e", "> JOIN #b", ":me!u@h JOIN #b",
+                     ":srv 353 me = #b :me @amy", ":srv 366 me #b :e", "> JOIN #c", ":me!u@h JOIN #c",
                      ":srv 353 me = #c :amy bob me", ":srv 366 me #c :e"},
                     {":amy!a@h QUIT :gone"}, "me sel=3 | #a C {me} | #b C {me} | #c C {bob,me}",
                     {"#a> {K} ← {B}amy{B} (a@h) has quit (gone)", "#b> {K} ← {B}amy{B} (a@h) has quit (gone)",
@@ -212,20 +231,20 @@ INSTANTIATE_TEST_SUITE_P(
 // A server that announces more statuses than the defaults, and the rfc1459 casemapping.
 const std::string kSupported =
     ":srv 005 me PREFIX=(qaohv)~&@%+ CHANMODES=beI,k,l,imnpst CASEMAPPING=rfc1459 :are supported by this server";
-const std::vector<std::string> kRanked = {kSupported, ":me!u@h JOIN #c", ":srv 353 me = #c :+bob me @amy &ann ~zed",
+const std::vector<std::string> kRanked = {kSupported, "> JOIN #c", ":me!u@h JOIN #c", ":srv 353 me = #c :+bob me @amy &ann ~zed",
                                           ":srv 366 me #c :End of /NAMES list."};
 const std::string kRankedModel = "me sel=1 | #c C {~zed,&ann,@amy,+bob,me}";
 
 INSTANTIATE_TEST_SUITE_P(
     ServerStatusesAndCaseMapping, InboundHandlerTest,
     testing::Values(
-        HandlerCase{"NamesTakeEveryStatusAndSkipBareStatuses", {kSupported, ":me!u@h JOIN #c"},
+        HandlerCase{"NamesTakeEveryStatusAndSkipBareStatuses", {kSupported, "> JOIN #c", ":me!u@h JOIN #c"},
                     {":srv 353 me = #c :@@+ + @ ~ dup dup +@bob ~&amy", ":srv 366 me #c :End"},
                     "me sel=1 | #c C {~&amy,@+bob,dup}", {"#c> {K} ⎈ 3 users, 2 operators"}, {}},
-        HandlerCase{"NickListedTwiceInNamesIsKeptOnceWithBothStatuses", {kSupported, ":me!u@h JOIN #c"},
+        HandlerCase{"NickListedTwiceInNamesIsKeptOnceWithBothStatuses", {kSupported, "> JOIN #c", ":me!u@h JOIN #c"},
                     {":srv 353 me = #c :dup +DUP", ":srv 353 me = #c :@dup", ":srv 366 me #c :End"},
                     "me sel=1 | #c C {@+dup}", {"#c> {K} ⎈ 1 users, 1 operators"}, {}},
-        HandlerCase{"WithinARankTheOrderOfFlagsThenCodeUnits", {kSupported, ":me!u@h JOIN #c"},
+        HandlerCase{"WithinARankTheOrderOfFlagsThenCodeUnits", {kSupported, "> JOIN #c", ":me!u@h JOIN #c"},
                     {":srv 353 me = #c :@amy @+carl @Bob me", ":srv 366 me #c :End"},
                     "me sel=1 | #c C {@+carl,@Bob,@amy,me}", {"#c> {K} ⎈ 4 users, 3 operators"}, {}},
         HandlerCase{"ModeLettersTakeTheirArguments", kRanked,
@@ -244,13 +263,13 @@ INSTANTIATE_TEST_SUITE_P(
         HandlerCase{"NickChangeOfLetterCaseOnly", kRanked, {":bob!b@h NICK BOB"},
                     "me sel=1 | #c C {~zed,&ann,@amy,+BOB,me}", {"#c> {B}{K} ⎈ bob{B} now known as {B}BOB{B}"}, {}},
         HandlerCase{"PartKickAndQuitFindMembersWhateverTheCase",
-                    {kSupported, ":me!u@h JOIN #c", ":srv 353 me = #c :x[1] Y^ zed me", ":srv 366 me #c :End"},
+                    {kSupported, "> JOIN #c", ":me!u@h JOIN #c", ":srv 353 me = #c :x[1] Y^ zed me", ":srv 366 me #c :End"},
                     {":X{1}!x@h PART #C", ":me!u@h KICK #c y~ :out", ":ZED!z@h QUIT :bye"}, "me sel=1 | #c C {me}",
                     {"#c> {K} ← {B}X{1}{B} (x@h) has left #C", "#c> {B}{K}me{B} KICK #c y~ out",
                      "#c> {K} ← {B}ZED{B} (z@h) has quit (bye)"},
                     {}},
         HandlerCase{"AsciiCaseMappingKeepsBracketsApart",
-                    {":srv 005 me CASEMAPPING=ascii :are supported", ":me!u@h JOIN #c",
+                    {":srv 005 me CASEMAPPING=ascii :are supported", "> JOIN #c", ":me!u@h JOIN #c",
                      ":srv 353 me = #c :x[1] x{1} me", ":srv 366 me #c :End"},
                     {":X{1}!x@h PART #c"}, "me sel=1 | #c C {me,x[1]}", {"#c> {K} ← {B}X{1}{B} (x@h) has left #c"}, {}},
         HandlerCase{"JoinOfListedNickKeepsOneWithoutStatus", kJoined, {":AMY!a@h JOIN #c"},
@@ -259,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {":BOB!b@h PRIVMSG ME :again"}, kJoinedModel + " | bob Q", {"bob> <{B}BOB{B}> again"}, {}},
         HandlerCase{"OwnNickInAnotherCaseIsMe", kJoined, {":ME!u@h PART #C :bye"}, "me sel=0", {}, {}},
         HandlerCase{"WelcomeForgetsWhatAnEarlierServerSupported",
-                    {":srv 005 me PREFIX=(ov)@+ :are supported", ":srv 001 me :Welcome", ":me!u@h JOIN #c"},
+                    {":srv 005 me PREFIX=(ov)@+ :are supported", ":srv 001 me :Welcome", "> JOIN #c", ":me!u@h JOIN #c"},
                     {":srv 353 me = #c :me amy", ":srv 366 me #c :End", ":zed!z@h MODE #c +q amy"},
                     "me sel=1 | #c C {.amy,me}",
                     {"#c> {K} ⎈ 2 users, 0 operators", "#c> {B}{K} ⌘ zed{B} MODE #c +q amy"}, {}}),
@@ -271,10 +290,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         HandlerCase{"ExtendedJoinNamesTheChannelFirst", kJoined, {":zed!z@h JOIN #c zedaccount :Zed Real"},
                     "me sel=1 | #c C {@amy,+bob,me,zed}", {"#c> {B}{K} → zed{B} has joined #c"}, {}},
-        HandlerCase{"OwnExtendedJoinOpensTheChannel", {}, {":me!u@h JOIN #new * :Full Name"}, "me sel=1 | #new C {me}",
+        HandlerCase{"OwnExtendedJoinOpensTheChannel", {}, {"> JOIN #new", ":me!u@h JOIN #new * :Full Name"}, "me sel=1 | #new C {me}",
                     {"#new> {B}{K} → me{B} has joined #new"}, {}},
         HandlerCase{"NamesWithEveryStatusAndMaskListTheNick",
-                    {":me!u@h JOIN #c"},
+                    {"> JOIN #c", ":me!u@h JOIN #c"},
                     {":srv 353 me = #c :@+amy!a@ahost +bob!b@bhost me!u@h", ":srv 366 me #c :End"},
                     "me sel=1 | #c C {@+amy,+bob,me}", {"#c> {K} ⎈ 3 users, 1 operators"}, {}},
         HandlerCase{"AwayAccountAndHostChangesShowNothing", kJoined,
@@ -286,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(InboundCapabilities, MasksFromNamesAndHostChangesReachTheNickList)
 {
     InboundFixture f;
-    f.Feed({":me!u@h JOIN #c", ":srv 353 me = #c :@amy!a@ahost me!u@h", ":srv 366 me #c :End"});
+    f.Feed({"> JOIN #c", ":me!u@h JOIN #c", ":srv 353 me = #c :@amy!a@ahost me!u@h", ":srv 366 me #c :End"});
     const auto channel = f.session->FindChannel(u"#c");
     ASSERT_TRUE(channel);
     const NICK* amy = channel->nicks.Find(u"amy");
@@ -417,8 +436,8 @@ TEST(InboundMessages, TopicOfAPausedChannelShowsNoHeldBackLine)
 TEST(InboundNotifications, QuitAnnouncesNamesForEachChannelThatLostTheNick)
 {
     InboundFixture f;
-    f.Feed({":me!u@h JOIN #a", ":srv 353 me = #a :amy me", ":me!u@h JOIN #b", ":srv 353 me = #b :me",
-            ":me!u@h JOIN #c", ":srv 353 me = #c :amy"});
+    f.Feed({"> JOIN #a", ":me!u@h JOIN #a", ":srv 353 me = #a :amy me", "> JOIN #b", ":me!u@h JOIN #b", ":srv 353 me = #b :me",
+            "> JOIN #c", ":me!u@h JOIN #c", ":srv 353 me = #c :amy"});
     std::vector<std::string> raised;
     f.page.SetPropertyChanged([&](std::string_view name) { raised.emplace_back(name); });
     f.Feed({":amy!a@h QUIT :gone"});

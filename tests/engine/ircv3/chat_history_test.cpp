@@ -76,15 +76,53 @@ TEST(HistoryBatches, BoundedAndClearedWithTheConnection)
         batches.Take(ParseLine("@batch=r1 :a!u@h PRIVMSG #c :x"), 0);
     }
     batches.Take(ParseLine(":s BATCH -r1"), 0);
-    EXPECT_EQ(batches.TakeFinished().at(0).entries.size(), HistoryBatches::kMaxEntries);
+    const HistoryBatch bounded = batches.TakeFinished().at(0);
+    EXPECT_EQ(bounded.entries.size(), HistoryBatches::kMaxEntries);
+    EXPECT_EQ(bounded.leftOut, 10u);
     batches.Clear();
     EXPECT_FALSE(batches.Take(ParseLine("@batch=r0 :a!u@h PRIVMSG #c :x"), 0));
+}
+
+TEST(HistoryBatches, KeepTheNewestMessagesAndCountTheOlderOnes)
+{
+    // Answers in time order, in reverse, and with equal times: the newest three are kept, in
+    // time order, the older ones counted; equal times keep their order of arrival.
+    struct Case {
+        const char* name;
+        std::vector<int> times;
+        std::vector<std::u16string> kept;
+    };
+    const Case cases[] = {
+        {"Ascending", {1, 2, 3, 4, 5, 6, 7, 8}, {u"6", u"7", u"8"}},
+        {"Descending", {8, 7, 6, 5, 4, 3, 2, 1}, {u"6", u"7", u"8"}},
+        {"EqualTimes", {5, 5, 5, 5, 5, 5, 5}, {u"5", u"5", u"5"}},
+        {"FewerThanTheBound", {2, 1}, {u"1", u"2"}},
+    };
+    for (const Case& c : cases) {
+        HistoryBatches batches(3);
+        batches.Take(ParseLine(":s BATCH +h chathistory #c"), 0);
+        for (std::size_t i = 0; i < c.times.size(); ++i) {
+            const std::string at = std::to_string(c.times[i]);
+            batches.Take(ParseLine("@batch=h;time=2026-01-01T00:00:0" + at + ".000Z :a!u@h PRIVMSG #c :" + at +
+                                   " " + std::to_string(i)),
+                         0);
+        }
+        batches.Take(ParseLine(":s BATCH -h"), 0);
+        const HistoryBatch batch = batches.TakeFinished().at(0);
+        std::vector<std::u16string> kept;
+        for (const auto& entry : batch.entries) kept.push_back(entry.message.Last().substr(0, 1));
+        EXPECT_EQ(kept, c.kept) << c.name;
+        EXPECT_EQ(batch.leftOut, c.times.size() - kept.size()) << c.name;
+        if (std::string_view(c.name) == "EqualTimes") {
+            EXPECT_EQ(batch.entries.front().message.Last(), u"5 4") << "the latest to arrive are kept";
+        }
+    }
 }
 
 TEST(HistoryGap, ShowsOnlyWhatTheWindowLacks)
 {
     HistoryGap gap;
-    gap.Requested({1000, "m1"});
+    gap.Requested({1000, "m1"}, 100);
     gap.ShownLive(ParseLine("@msgid=live1 :a!u@h PRIVMSG #c :arrived during the fetch"), 3000);
     gap.ShownLive(ParseLine(":a!u@h PRIVMSG #c :no id"), 3500);
     gap.SentOwn(u"typed by me");
@@ -119,11 +157,11 @@ TEST(HistoryGap, ShowsOnlyWhatTheWindowLacks)
 TEST(HistoryGap, AFetchCutOffByTheConnectionKeepsItsNotesForTheNextOne)
 {
     HistoryGap gap;
-    gap.Requested({1000, ""});
+    gap.Requested({1000, ""}, 100);
     gap.ShownLive(ParseLine("@msgid=live :a!u@h PRIVMSG #c :live"), 2000);
     gap.Abandoned();
     gap.ShownLive(ParseLine("@msgid=later :a!u@h PRIVMSG #c :not during a fetch"), 2500);
-    gap.Requested({1000, ""});
+    gap.Requested({1000, ""}, 100);
     EXPECT_FALSE(gap.IsNew(ParseLine("@msgid=live :a!u@h PRIVMSG #c :live"), 2000, false));
     EXPECT_TRUE(gap.IsNew(ParseLine("@msgid=later :a!u@h PRIVMSG #c :not during a fetch"), 2500, false));
     EXPECT_EQ(gap.Finished()->msgid, "live");

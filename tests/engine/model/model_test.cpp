@@ -460,6 +460,53 @@ TEST(LineStoreTest, PackedBlocksGiveBackEveryLineByteForByte)
     EXPECT_EQ(store.Utf8(0), "again\r\n");
 }
 
+// A scrollback limit drops whole oldest blocks: packed ones, ones still being packed, ones just
+// read into the unpacking cache; every line left reads as it was stored, under its new index,
+// and the line numbers go on counting.
+TEST(LineStoreTest, DroppingOldestBlocksKeepsAtLeastTheLimitAndEveryLineLeftIntact)
+{
+    // Limits: none reached, a few blocks' worth, one line, and dropping right after reading.
+    struct Case {
+        const char* name;
+        std::size_t keep;
+        bool readFirst;
+    };
+    const Case cases[] = {{"MoreThanStored", 100000, false},
+                          {"SomeBlocks", 5000, false},
+                          {"OneLine", 1, false},
+                          {"AfterReadingOldBlocks", 3000, true}};
+    for (const Case& c : cases) {
+        LineStore store;
+        std::vector<std::string> lines;
+        std::size_t dropped = 0;
+        for (std::size_t i = 0; i < 20000; ++i) {
+            std::string line = i % 4999 == 0 ? std::string(9000 + i % 7, 'L') : "<nick> line number " + std::to_string(i);
+            store.AppendUtf8(line, static_cast<LineTime>(i) * 1000, i % 5 == 0);
+            lines.push_back(std::move(line));
+            if (c.readFirst && i % 1000 == 999) {
+                for (std::size_t k = 0; k < store.Size(); k += 97) ASSERT_EQ(store.TextUtf8(k), lines[dropped + k]);
+            }
+            if (i % 300 == 0) {
+                dropped += store.DropOldestBlocks(c.keep);
+                ASSERT_EQ(store.Size(), lines.size() - dropped) << c.name;
+                ASSERT_EQ(store.FirstLineNumber(), dropped) << c.name;
+            }
+        }
+        dropped += store.DropOldestBlocks(c.keep);
+        store.FinishPacking();
+        EXPECT_GE(store.Size(), std::min(c.keep, lines.size())) << c.name;
+        EXPECT_LT(store.Size(), c.keep + 3000) << c.name << ": within a block (about 2,600 of these lines) of the limit";
+        for (std::size_t i = 0; i < store.Size(); ++i) {
+            ASSERT_EQ(store.TextUtf8(i), lines[dropped + i]) << c.name << " line " << i;
+            ASSERT_EQ(store.Time(i), static_cast<LineTime>(dropped + i) * 1000) << c.name << " line " << i;
+            ASSERT_EQ(store.Marked(i), (dropped + i) % 5 == 0) << c.name << " line " << i;
+        }
+        const std::size_t left = store.Size();
+        store.Clear();
+        EXPECT_EQ(store.FirstLineNumber(), dropped + left) << c.name << ": cleared lines count too";
+    }
+}
+
 // Reading a long line from a packed block unpacks it whole, for the moment: reading ordinary
 // blocks afterwards gives that memory back.
 TEST(LineStoreTest, UnpackedLongLineDoesNotStayInMemory)

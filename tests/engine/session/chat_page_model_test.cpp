@@ -14,6 +14,8 @@
 #include "engine/net/xsocket.h"
 #include "engine/session/chat_page_model.h"
 #include "engine/session/session_list.h"
+#include "engine/protocol/utf_text.h"
+#include "settings/settings_keys.h"
 #include "settings/settings_store.h"
 #include "support/ngircd_server.h"
 #include "support/outgoing_link.h"
@@ -138,6 +140,38 @@ struct SelectCase {
     bool force;
     bool redraws;
 };
+
+// With a scrollback limit, every window keeps about its newest lines, and the view of the shown
+// window drops what its store drops, so it always shows exactly the store's lines.
+TEST_F(ChatPageModelTest, TheScrollbackLimitDropsOldestBlocksAndTheViewFollows)
+{
+    test::TempDir folder;
+    settings::SetDataFolder(folder.Path());
+    settings::SetKeyFolder(folder.Path() / "keys");
+    settings::LoadSettings();
+    settings::WriteRootInt(settings::keys::kScrollbackLines, 3000);
+    page.SelectWindow(1);
+    for (int i = 0; i < 20000; ++i) {
+        const std::u16string text = u"<bob> line " + ToUtf16(std::to_string(i));
+        page.AddLine(channel, text);
+        page.AddLine(query, text);
+    }
+    for (const IRCWINDOWBASE* window : {static_cast<IRCWINDOWBASE*>(channel.get()), static_cast<IRCWINDOWBASE*>(query.get())}) {
+        EXPECT_GE(window->lines.Size(), 3000u);
+        EXPECT_LT(window->lines.Size(), 6000u) << "within a block of the limit";
+        EXPECT_EQ(window->lines.TextUtf8(window->lines.Size() - 1), "<bob> line 19999");
+        EXPECT_EQ(window->lines.FirstLineNumber() + window->lines.Size(), 20000u);
+    }
+    ASSERT_EQ(view.shown.size(), channel->lines.Size());
+    EXPECT_EQ(view.dropped, channel->lines.FirstLineNumber());
+    for (std::size_t i = 0; i < view.shown.size(); ++i) ASSERT_EQ(view.shown[i], channel->lines.TextUtf8(i)) << i;
+
+    // Keeping every line again: nothing more is dropped.
+    settings::WriteRootInt(settings::keys::kScrollbackLines, 0);
+    const std::size_t before = channel->lines.Size();
+    for (int i = 0; i < 5000; ++i) page.AddLine(channel, u"more");
+    EXPECT_EQ(channel->lines.Size(), before + 5000);
+}
 
 TEST_F(ChatPageModelTest, SelectWindowKeepsToBounds)
 {

@@ -124,6 +124,13 @@ TEST_F(SessionTest, AScriptsOutputFollowsTheLinesReceivedBeforeIt)
               (std::vector<std::string>{":s 999 amy :one", "script output", ":s 999 amy :two", ":s 999 amy :three"}));
 }
 
+// "x" and fourteen times "é": 29 bytes, the most of the nick that fits in 30.
+const std::string kCutNick = [] {
+    std::string nick = "x";
+    for (int i = 0; i < 14; ++i) nick += "\xC3\xA9";
+    return nick;
+}();
+
 struct RegistrationCase {
     const char* name;
     settings::IdentityValues identity;
@@ -185,6 +192,16 @@ INSTANTIATE_TEST_SUITE_P(
                          {"\x03" "12 \xe2\x86\x92 CAP: LS 302", "\x03" "12 \xe2\x86\x92 PASS: *",
                           "\x03" "12 \xe2\x86\x92 USER: ident 0 * :Amy Pond",
                           "\x03" "12 \xe2\x86\x92 NICK: amy"}},
+        // A nick far longer than any server takes would never be sent: it goes out cut to 30
+        // bytes at a character boundary ("x" and fourteen two-byte letters), and the user is told.
+        RegistrationCase{"OverlongNickIsCutAtACharacterBoundary",
+                         {u"x" + std::u16string(5000, u'\u00E9'), u"ident", u"Amy Pond"},
+                         u"",
+                         {"CAP LS 302", "USER ident 0 * :Amy Pond", "NICK " + kCutNick},
+                         {"\x03" "04The nick was longer than the server takes (30 bytes) and was cut to \xE2\x80\x9C" +
+                              kCutNick + "\xE2\x80\x9D.",
+                          "\x03" "12 \xe2\x86\x92 CAP: LS 302", "\x03" "12 \xe2\x86\x92 USER: ident 0 * :Amy Pond",
+                          "\x03" "12 \xe2\x86\x92 NICK: " + kCutNick}},
         RegistrationCase{"EmptyIdentityUsesDefaults",
                          {},
                          u"",
@@ -240,9 +257,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {{":s 371 amy :a\r\n:s 371 amy :b\r\n:s 371 amy :c\r\n", 3}},
                    {":s 371 amy :a", ":s 371 amy :b", ":s 371 amy :c"}},
         StreamCase{"LineFeedOnly", {{":s 371 amy :a\n:s 371 amy :b\n", 2}}, {":s 371 amy :a", ":s 371 amy :b"}},
-        StreamCase{"NulEndsItsLineOnly",
-                   {{":s 371 amy :a\0hidden\r\n:s 371 amy :b\r\n"s, 2}},
-                   {":s 371 amy :a", ":s 371 amy :b"}}),
+        StreamCase{"NulShownAndTheRestOfItsLineKept",
+                   {{":s 371 amy :a\0shown\r\n:s 371 amy :b\r\n"s, 2}},
+                   {":s 371 amy :a\xE2\x90\x80shown", ":s 371 amy :b"}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(SessionTest, PingIsAnsweredOnTheSessionThreadAndNotShown)
@@ -342,6 +359,39 @@ TEST_F(SessionTest, DisconnectFromAServerThatStopsReadingWaitsOnlyBriefly)
     EXPECT_FALSE(page->HasSessionThread());
     EXPECT_EQ(session->Connection(), nullptr);
 }
+
+// The server's length, and the NICK line that follows its 005 (empty: none, the nick fits).
+struct NickLengthCase {
+    const char* name;
+    const char* token;
+    const char* sent;
+};
+
+class NickLengthTest : public SessionTest, public testing::WithParamInterface<NickLengthCase> {};
+
+TEST_P(NickLengthTest, ANickLongerThanTheServerTakesIsCutWhenItsLengthArrives)
+{
+    identity.nick = u"amyamyamyamy";
+    page->Connect();
+    ASSERT_TRUE(server.Accept());
+    ASSERT_FALSE(server.WaitForLine("NICK amyamyamyamy").empty());
+    server.Send(std::string(":s 001 amyamyamyamy :Welcome\r\n:s 005 amyamyamyamy ") + GetParam().token +
+                " :are supported\r\n");
+    ASSERT_TRUE(DrainUntil([&] { return session->support.NickLength() > 0; }));
+    server.Send("PING :after\r\n");
+    ASSERT_FALSE(server.WaitForLine("PONG :after").empty());
+    std::vector<std::string> nickLines;
+    for (const std::string& line : server.Lines()) {
+        if (line.starts_with("NICK ") && line != "NICK amyamyamyamy") nickLines.push_back(line);
+    }
+    const std::string sent = GetParam().sent;
+    EXPECT_EQ(nickLines, sent.empty() ? std::vector<std::string>{} : std::vector<std::string>{sent});
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, NickLengthTest,
+                         testing::Values(NickLengthCase{"Shorter", "NICKLEN=9", "NICK amyamyamy"},
+                                         NickLengthCase{"LongEnough", "NICKLEN=30", ""}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(SessionTest, NickInUseIsRetriedOnlyDuringRegistration)
 {

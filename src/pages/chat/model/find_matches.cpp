@@ -44,6 +44,20 @@ bool FindMatches::CheckAppended(std::size_t line, std::string_view utf8Line)
     return true;
 }
 
+void FindMatches::DropFront(std::size_t count)
+{
+    const auto kept = std::lower_bound(m_lines.begin(), m_lines.end(), count);
+    const auto gone = static_cast<std::size_t>(kept - m_lines.begin());
+    m_lines.erase(m_lines.begin(), kept);
+    for (std::size_t& line : m_lines) line -= count;
+    if (!m_current) return;
+    if (m_lines.empty()) {
+        m_current.reset();
+    } else {
+        m_current = *m_current < gone ? 0 : *m_current - gone;
+    }
+}
+
 void FindMatches::Clear()
 {
     m_query.clear();

@@ -28,6 +28,9 @@ public:
     // Checks a line added after every line searched so far; true when it matches. Without a
     // current match the new one becomes current.
     bool CheckAppended(std::size_t line, std::string_view utf8Line);
+    // The oldest count lines are gone (the window's scrollback limit): matches among them go,
+    // the others move down by count. A current match that went gives way to the oldest left.
+    void DropFront(std::size_t count);
     void Clear();
 
     const std::string& Query() const { return m_query; }

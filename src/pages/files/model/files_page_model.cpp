@@ -1,20 +1,27 @@
-// Builds the files page's entries from the files list and runs its two buttons.
+// Builds the files page's entries from the files list, brings shown rows up to date step by
+// step, and runs its buttons.
 #include "pages/files/model/files_page_model.h"
 
+#include "dcc/address_class.h"
 #include "dcc/files_list.h"
+#include "dcc/offered_name.h"
 #include "dcc/transfers.h"
 #include "engine/protocol/utf_text.h"
 #include "engine/session/ui_dispatcher.h"
 #include "engine/session/ui_services.h"
+#include "pages/files/model/transfer_note.h"
 #include "settings/ui_messages.h"
 #include "settings/ui_strings.h"
 
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 
 namespace parlix::pages {
 
 namespace {
+
+using Record = std::shared_ptr<dcc::PENDING_FILE>;
 
 // The caption an entry shows in place of "Save as..." once its transfer was started.
 std::u16string StateCaption(const dcc::PENDING_FILE& record)
@@ -34,14 +41,20 @@ std::u16string StateCaption(const dcc::PENDING_FILE& record)
     }
 }
 
+std::u16string AddressText(const dcc::PENDING_FILE& record)
+{
+    return engine::ToUtf16(record.remoteAddress + ":" + std::to_string(record.remotePort));
+}
+
 engine::ListItem EntryFor(const dcc::PENDING_FILE& record)
 {
     engine::ListItem entry;
     entry.Ptr = record.Identity();
     entry.Name1 = record.sender.nick;
-    entry.Name2 = record.remoteFileName;
-    entry.Name3 = engine::ToUtf16(record.remoteAddress + ":" + std::to_string(record.remotePort));
+    entry.Name2 = dcc::ShownFileName(record.remoteFileName);
+    entry.Name3 = AddressText(record);
     entry.Name4 = StateCaption(record);
+    entry.Name5 = dcc::AddressClassText(dcc::ClassifyAddress(record.remoteAddress));
     // A negative announced size cannot be reached; it counts as unknown.
     entry.SetFile_Size(static_cast<std::uint64_t>(std::max<std::int64_t>(record.announcedSize, 0)));
     entry.SetFile_SizeCompleted(static_cast<std::uint64_t>(std::max<std::int64_t>(record.bytesReceived.load(), 0)));
@@ -51,12 +64,53 @@ engine::ListItem EntryFor(const dcc::PENDING_FILE& record)
     return entry;
 }
 
+FileRow RowFor(const dcc::PENDING_FILE& record)
+{
+    return FileRow{EntryFor(record), TransferNote(record)};
+}
+
+bool Ended(const dcc::PENDING_FILE& record)
+{
+    const int state = record.state.load();
+    return state == dcc::kComplete || state == dcc::kFailed;
+}
+
+// Gathers the steps of one update: consecutive inserts or changes become one step each.
+class StepList {
+public:
+    // Rows removed one after the other all leave from the same place.
+    void Remove(int row)
+    {
+        if (!m_steps.empty() && m_steps.back().kind == RowsStep::Kind::Remove && m_steps.back().first == row) {
+            ++m_steps.back().count;
+        } else {
+            m_steps.push_back({RowsStep::Kind::Remove, row, 1, {}});
+        }
+    }
+    void Add(RowsStep::Kind kind, int row, FileRow fileRow)
+    {
+        const bool extends = !m_steps.empty() && m_steps.back().kind == kind &&
+                             m_steps.back().first + m_steps.back().count == row;
+        if (!extends) {
+            m_steps.push_back({kind, row, 0, {}});
+        }
+        m_steps.back().rows.push_back(std::move(fileRow));
+        ++m_steps.back().count;
+    }
+    std::vector<RowsStep> Take() { return std::move(m_steps); }
+
+private:
+    std::vector<RowsStep> m_steps;
+};
+
 }  // namespace
 
 FilesPageModel::FilesPageModel(engine::UiServices& services, engine::UiDispatcher& dispatcher)
     : m_services(services), m_dispatcher(dispatcher)
 {
 }
+
+FilesPageModel::~FilesPageModel() = default;
 
 void FilesPageModel::Refresh() const
 {
@@ -68,7 +122,7 @@ void FilesPageModel::Refresh() const
 std::vector<engine::ListItem> FilesPageModel::TheFiles() const
 {
     std::vector<engine::ListItem> entries;
-    for (const std::shared_ptr<dcc::PENDING_FILE>& record : dcc::Records()) {
+    for (const Record& record : dcc::Records()) {
         entries.push_back(EntryFor(*record));
     }
     return entries;
@@ -76,10 +130,65 @@ std::vector<engine::ListItem> FilesPageModel::TheFiles() const
 
 bool FilesPageModel::AnyRunning() const
 {
-    return std::ranges::any_of(dcc::Records(), [](const std::shared_ptr<dcc::PENDING_FILE>& record) {
+    return std::ranges::any_of(dcc::Records(), [](const Record& record) {
         const int state = record->state.load();
         return record->WorkerStarted() && (state == dcc::kOffered || state == dcc::kReceiving);
     });
+}
+
+bool FilesPageModel::AnyEnded() const
+{
+    return std::ranges::any_of(dcc::Records(), [](const Record& record) { return Ended(*record); });
+}
+
+std::vector<RowsStep> FilesPageModel::Update()
+{
+    // Records are only appended and removed, never moved: a shown record missing from the list
+    // was removed, and a listed record that is not the next shown one is new.
+    const std::vector<Record> records = dcc::Records();
+    std::unordered_map<const dcc::PENDING_FILE*, std::size_t> listed;
+    listed.reserve(records.size());
+    for (std::size_t j = 0; j < records.size(); ++j) {
+        listed.emplace(records[j].get(), j);
+    }
+    const auto shownAt = [&](std::size_t i) {
+        // The weak reference keeps the record's storage, so its address names no other record.
+        const std::shared_ptr<dcc::PENDING_FILE> kept = m_shown[i].record.lock();
+        return kept ? kept.get() : nullptr;
+    };
+
+    StepList steps;
+    std::vector<Shown> shown;
+    shown.reserve(records.size());
+    std::size_t i = 0;
+    std::size_t j = 0;
+    int row = 0;
+    while (i < m_shown.size() || j < records.size()) {
+        const dcc::PENDING_FILE* next = i < m_shown.size() ? shownAt(i) : nullptr;
+        if (i < m_shown.size() && (next == nullptr || !listed.contains(next))) {
+            steps.Remove(row);
+            ++i;
+            continue;
+        }
+        const Record& record = records[j];
+        Shown now{record, record->bytesReceived.load(), record->state.load(), record->endReason.load(),
+                  record->WorkerStarted()};
+        if (next == record.get()) {
+            const Shown& before = m_shown[i];
+            if (before.bytes != now.bytes || before.state != now.state || before.endReason != now.endReason ||
+                before.started != now.started) {
+                steps.Add(RowsStep::Kind::Change, row, RowFor(*record));
+            }
+            ++i;
+        } else {
+            steps.Add(RowsStep::Kind::Insert, row, RowFor(*record));
+        }
+        shown.push_back(std::move(now));
+        ++j;
+        ++row;
+    }
+    m_shown = std::move(shown);
+    return steps.Take();
 }
 
 void FilesPageModel::Accept(std::uint64_t tag)
@@ -88,32 +197,44 @@ void FilesPageModel::Accept(std::uint64_t tag)
     if (!record) {
         return;
     }
-    const std::optional<std::u16string> path =
-        m_services.AskSaveFile(u"", dcc::SuggestedSaveName(record->remoteFileName), u"");
+    const dcc::AddressClass kind = dcc::ClassifyAddress(record->remoteAddress);
+    if (dcc::NeedsConfirmation(kind)) {
+        const std::u16string question = settings::FormatUiMessage(
+            settings::UiMessage::FileLocalOfferQuestion, {record->sender.nick, dcc::ShownFileName(record->remoteFileName),
+                                                          AddressText(*record), dcc::AddressClassText(kind)});
+        if (!m_services.AskYesNo(settings::txt(63), question)) {
+            return;
+        }
+    }
+    const std::optional<std::u16string> path = m_services.AskSaveNewFile(
+        settings::FormatUiMessage(settings::UiMessage::FileSaveNeverReplaces), dcc::SuggestedSaveName(record->remoteFileName));
     if (!path) {
         return;
     }
-    // The worker ends on its own thread; the file manager is asked from the UI thread, unless
-    // the user cancelled the transfer meanwhile (that also ends the worker).
+    // The worker ends on its own thread; the file manager and the server window hear of it on
+    // the UI thread, unless the user cancelled the transfer meanwhile (that also ends the worker).
     engine::UiDispatcher& dispatcher = m_dispatcher;
     engine::UiServices& services = m_services;
     const std::weak_ptr<dcc::PENDING_FILE> weak = record;
-    const auto revealed = [&dispatcher, &services, weak](const std::u16string& received) {
-        dispatcher.Post([&services, weak, received] {
+    const auto ended = [&dispatcher, &services, weak](const dcc::TransferEnd& end) {
+        dispatcher.Post([&services, weak, end] {
             const std::shared_ptr<dcc::PENDING_FILE> kept = weak.lock();
-            if (kept && dcc::Find(kept->Identity()) == kept) {
-                services.RevealFile(received);
+            if (!kept || dcc::Find(kept->Identity()) != kept || end.reason == dcc::kEndStopped) {
+                return;
+            }
+            TellTransferEnd(*kept);
+            if (end.fileMade) {
+                services.RevealFile(end.path);
             }
         });
     };
     // The record may have been cancelled while the dialog was open: then nothing is found.
-    switch (dcc::Accept(tag, *path, revealed)) {
+    switch (dcc::Accept(tag, *path, ended)) {
     case dcc::AcceptResult::Started:
         Refresh();
         break;
     case dcc::AcceptResult::TargetExists:
-        // The dialog may have asked whether to replace the file; it is never replaced, so the
-        // user learns why nothing starts.
+        // The dialog says that no file is replaced; the user learns which one was in the way.
         m_services.ShowMessage(settings::txt(63), settings::FormatUiMessage(settings::UiMessage::FileExists, {*path}));
         break;
     case dcc::AcceptResult::NotFound:
@@ -125,6 +246,13 @@ void FilesPageModel::Accept(std::uint64_t tag)
 void FilesPageModel::Cancel(std::uint64_t tag)
 {
     if (dcc::Cancel(tag)) {
+        Refresh();
+    }
+}
+
+void FilesPageModel::ClearEnded()
+{
+    if (dcc::ClearEnded() > 0) {
         Refresh();
     }
 }

@@ -1,13 +1,19 @@
-// The files page as a view-model: one entry per recorded file offer, "Save as..." and "Cancel".
+// The files page as a view-model: one entry per recorded file offer, "Save as...", "Cancel" and
+// "Clear finished/failed", and the changes since the page last looked, row by row.
 #pragma once
 
 #include "engine/model/list_item.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace parlix::dcc {
+struct PENDING_FILE;
+}
 
 namespace parlix::engine {
 class UiDispatcher;
@@ -15,6 +21,24 @@ class UiServices;
 }  // namespace parlix::engine
 
 namespace parlix::pages {
+
+// One shown entry: the list entry and the sentence about how its transfer ended (empty while
+// there is nothing to say).
+struct FileRow {
+    engine::ListItem entry;
+    std::u16string note;
+};
+
+// One step of bringing the shown rows up to date. Steps apply in order, each to the rows as the
+// steps before it left them: Remove takes count rows from first, Insert puts rows at first,
+// Change replaces the rows from first with rows.
+struct RowsStep {
+    enum class Kind { Remove, Insert, Change };
+    Kind kind = Kind::Change;
+    int first = 0;
+    int count = 0;
+    std::vector<FileRow> rows;  // Insert and Change
+};
 
 // Works on the process-wide files list. Every read of TheFiles is a new snapshot: sizes, counts
 // and states are those of that moment, so a page that shows a running transfer reads it again
@@ -27,34 +51,63 @@ public:
     // a transfer back to the UI thread. Both must outlive every transfer (the app stops them all
     // before it lets them go).
     FilesPageModel(engine::UiServices& services, engine::UiDispatcher& dispatcher);
+    ~FilesPageModel();
+    FilesPageModel(const FilesPageModel&) = delete;
+    FilesPageModel& operator=(const FilesPageModel&) = delete;
 
     void SetPropertyChanged(PropertyChanged callback) { m_changed = std::move(callback); }
     // Raises a change with an empty name: every property, TheFiles included, is read again.
     void Refresh() const;
 
     // One entry per record in order of arrival: Name1 the sender's nick, Name2 the offered file
-    // name, Name3 "address:port", Name4 the transfer's state caption (empty until a transfer was
-    // started), the File_* fields and Ptr the record's identity. File_Status is 1 once the record
-    // has a transfer, so the entry shows its state instead of "Save as...".
+    // name with its direction and control characters escaped ("<U+202E>"), Name3
+    // "address:port", Name4 the transfer's state caption (empty until a transfer was started),
+    // Name5 the kind of address when it is not on the internet ("loopback: this computer"),
+    // the File_* fields (File_RemoteName the name as offered) and Ptr the record's identity.
+    // File_Status is 1 once the record has a transfer, so the entry shows its state instead of
+    // "Save as...".
     std::vector<engine::ListItem> TheFiles() const;
-    // True while a started transfer has not ended: the page then reads TheFiles again a few
+    // True while a started transfer has not ended: the page then reads the list again a few
     // times a second.
     bool AnyRunning() const;
+    // True while some transfer has ended (complete or failed): "Clear finished/failed" has work.
+    bool AnyEnded() const;
 
-    // "Save as..." of the entry whose Ptr is tag: asks for the target, suggesting the offered
-    // name without folders or leading dots, and starts the transfer; when it ends the file is
-    // shown in the file manager. A cancelled dialog does nothing; a target that exists already
-    // is never written to, and the user is told so.
+    // The steps that turn the rows of the previous call (none before the first) into the rows
+    // of the list now: removed records, new records, and rows whose record moved on. The cost
+    // is one pass over the list, whatever changed, so a page can take a flood of offers as a
+    // few inserts instead of building every row for each one.
+    std::vector<RowsStep> Update();
+
+    // "Save as..." of the entry whose Ptr is tag. An offer from an address that is not on the
+    // internet (this computer, a private network ...) is asked about first, since accepting
+    // connects there. Then asks for a new file, suggesting the offered name without folders,
+    // leading dots or direction controls, and starts the transfer; when it ends the file is
+    // shown in the file manager and a failure is told in the offer's server window. A cancelled
+    // question or dialog does nothing; a target that exists already is never written to, and
+    // the user is told so.
     void Accept(std::uint64_t tag);
     // "Cancel" of the entry whose Ptr is tag: stops its transfer, waiting for it, and removes the
     // record; the file received so far stays on disk, and the file manager is not opened for it.
     // The list is read again.
     void Cancel(std::uint64_t tag);
+    // "Clear finished/failed": removes every entry whose transfer has ended; their files stay.
+    void ClearEnded();
 
 private:
+    // What a shown row was made from, to see whether its record moved on.
+    struct Shown {
+        std::weak_ptr<dcc::PENDING_FILE> record;
+        std::int64_t bytes = 0;
+        int state = 0;
+        int endReason = 0;
+        bool started = false;
+    };
+
     engine::UiServices& m_services;
     engine::UiDispatcher& m_dispatcher;
     PropertyChanged m_changed;
+    std::vector<Shown> m_shown;
 };
 
 }  // namespace parlix::pages

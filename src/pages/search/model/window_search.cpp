@@ -125,7 +125,7 @@ SearchResults SearchWindows(const std::vector<std::shared_ptr<engine::SERVER>>& 
             hit.window = window;
             hit.windowName += u" / " + window->name;
         }
-        hit.line = match.line;
+        hit.line = LinesOf(*session, match.window).FirstLineNumber() + match.line;
         hit.time = match.time;
         hit.text = PlainRow(LinesOf(*session, match.window).TextUtf8(match.line));
         results.hits.push_back(std::move(hit));
@@ -163,13 +163,17 @@ HitPlace LocateHit(const SearchHit& hit)
         }
     }
     const engine::LineStore& lines = window->lines;
-    if (hit.line >= lines.Size() || lines.Time(hit.line) != hit.time ||
-        PlainRow(lines.TextUtf8(hit.line)) != hit.text) {
+    if (hit.line < lines.FirstLineNumber()) {
+        place.problem = FormatUiMessage(UiMessage::SearchLineDropped);
+        return place;
+    }
+    const std::uint64_t index = hit.line - lines.FirstLineNumber();
+    if (index >= lines.Size() || lines.Time(index) != hit.time || PlainRow(lines.TextUtf8(index)) != hit.text) {
         place.problem = FormatUiMessage(UiMessage::SearchLineGone);
         return place;
     }
     place.session = std::move(session);
-    place.line = hit.line;
+    place.line = static_cast<std::size_t>(index);
     return place;
 }
 

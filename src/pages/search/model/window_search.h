@@ -4,6 +4,7 @@
 #include "engine/store/line_time.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,7 +26,9 @@ struct SearchHit {
     std::weak_ptr<engine::SERVER> session;
     std::weak_ptr<engine::IRCWINDOW> window;  // empty for the server window
     bool serverWindow = false;
-    std::size_t line = 0;      // index in the window's stored lines
+    // The line's number in its window (LineStore::FirstLineNumber() plus its index), which
+    // stays the same when the window drops its oldest lines.
+    std::uint64_t line = 0;
     engine::LineTime time = 0;
     std::u16string windowName;  // "network / #channel", the network alone for the server window
     std::string text;           // the line as plain UTF-8 on one row (codes out, breaks as spaces)
@@ -57,8 +60,8 @@ struct HitPlace {
 };
 
 // Finds the hit's line again: its session must still be open, its window still one of the
-// session's, and the line at its index still the one found (lines are only appended or
-// cleared, so a cleared window fails the range check or, filled again, the comparison).
+// session's, and the line of its number still there and the one found (a window's lines are
+// appended, cleared or dropped oldest first, and each line number means one line only).
 HitPlace LocateHit(const SearchHit& hit);
 
 }  // namespace parlix::pages

@@ -181,6 +181,17 @@ void SettingsPageModel::SetSendInterval(int value)
              "SendInterval");
 }
 
+int SettingsPageModel::ScrollbackLines() const
+{
+    return settings::ReadScrollbackLines();
+}
+
+void SettingsPageModel::SetScrollbackLines(int value)
+{
+    StoreInt(keys::kScrollbackLines, std::clamp(value, keys::kFewestScrollbackLines, keys::kMostScrollbackLines),
+             "ScrollbackLines");
+}
+
 int SettingsPageModel::HistoryLines() const
 {
     return settings::ReadHistoryLines();

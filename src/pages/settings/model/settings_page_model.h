@@ -69,6 +69,11 @@ public:
     // default); a new value is kept within that range.
     int HistoryLines() const;
     void SetHistoryLines(int value);
+    // Lines each window keeps (0, the default: every line; else at least that many of the
+    // newest, see settings::ReadScrollbackLines); a new value is kept within 0 to 100,000,000.
+    // Windows apply it as their next line is stored.
+    int ScrollbackLines() const;
+    void SetScrollbackLines(int value);
     // Told after the time column's settings changed, so the open chat pages take them.
     void SetTimeColumnApplier(TimeColumnApplier apply) { m_applyTimeColumn = std::move(apply); }
     // Whether chat views show each line's time (on by default), and in which format (0 to 2, see
