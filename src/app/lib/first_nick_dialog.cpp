@@ -38,7 +38,10 @@ QInputDialog* AskFirstNick(QWidget* parent)
         settings::WriteNickText(settings::keys::kNick, nick.toStdU16String());
         settings::SaveSettings();
     });
-    dialog->open();
+    // Not modal: the window behind it goes on working (a link given on the command line connects
+    // at once, and what the user types there still reaches it).
+    dialog->setWindowModality(Qt::NonModal);
+    dialog->show();
     return dialog;
 }
 

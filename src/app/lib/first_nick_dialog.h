@@ -6,8 +6,8 @@ class QInputDialog;
 
 namespace parlix::app {
 
-// Opens the dialog over parent without waiting for it (a termination signal still ends the
-// program the orderly way while it is open). A nick typed and confirmed is stored and saved;
+// Opens the dialog over parent without waiting for it and without blocking the window (a
+// termination signal still ends the program the orderly way while it is open). A nick typed and confirmed is stored and saved;
 // Enter on the empty field keeps the default nick the sessions make up.
 QInputDialog* AskFirstNick(QWidget* parent);
 
