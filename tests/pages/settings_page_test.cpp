@@ -117,6 +117,8 @@ TEST_F(SettingsPageTest, EachTextFieldIsStoredSavedAndAnnounced)
 {
     const std::vector<TextField> fields = {
         {"nick", &SettingsPage::NickBox, keys::kNick, "GS_Nick"},
+        {"second nick", &SettingsPage::SecondNickBox, keys::kNick2, "GS_Nick2"},
+        {"third nick", &SettingsPage::ThirdNickBox, keys::kNick3, "GS_Nick3"},
         {"user name captioned e-mail", &SettingsPage::EMailBox, keys::kUser, "GS_EMail"},
         {"full name", &SettingsPage::RealNameBox, keys::kName, "GS_RealName"},
         {"kick reason", &SettingsPage::KickReasonBox, keys::kKickReason, "IRC_KickReason", true},
@@ -316,6 +318,17 @@ TEST_F(SettingsPageTest, KeepLogsTickIsSavedAndAppliedOnChange)
     LoadFile("KeepLogs=\"0\"");
     page.Model().Refresh();
     EXPECT_FALSE(page.KeepLogsBox()->isChecked());
+}
+
+TEST_F(SettingsPageTest, RawLinesTickIsOffByDefaultAndSaved)
+{
+    SettingsPage page;
+    page.show();
+    EXPECT_FALSE(page.ShowRawLinesBox()->isChecked()) << "off by default";
+    QTest::mouseClick(page.ShowRawLinesBox(), Qt::LeftButton, {}, QPoint(6, page.ShowRawLinesBox()->height() / 2));
+    EXPECT_TRUE(page.ShowRawLinesBox()->isChecked());
+    Reload();
+    EXPECT_EQ(settings::ParseRootInt(keys::kShowRawLines), 1);
 }
 
 TEST_F(SettingsPageTest, NotificationsTickIsOnByDefaultAndSaved)

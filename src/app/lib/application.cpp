@@ -4,6 +4,7 @@
 #include "pages/servers/model/session_for_record.h"
 
 #include "app/lib/app_palette.h"
+#include "app/lib/first_nick_dialog.h"
 #include "app/lib/main_window.h"
 #include "app/lib/system_language.h"
 #include "app/lib/system_theme.h"
@@ -44,7 +45,7 @@ QIcon ParlixIcon()
     return icon;
 }
 
-Application::Application()
+Application::Application(bool firstStart)
 {
     settings::SetSystemLanguageSource(std::make_shared<QtSystemLanguage>());
     m_themeSource = std::make_shared<PortalThemeSource>(QDBusConnection::sessionBus());
@@ -84,6 +85,7 @@ Application::Application()
     // window is up; later ones as they come, from whichever thread saved.
     settings::SetSettingsNoticeHandler([this] { m_dispatcher.Post([this] { ShowSettingsNotices(); }); });
     QTimer::singleShot(0, m_window.get(), [this] { ShowSettingsNotices(); });
+    if (firstStart) QTimer::singleShot(0, m_window.get(), [this] { AskFirstNick(m_window.get()); });
 }
 
 void Application::ShowSettingsNotices()

@@ -134,6 +134,8 @@ int RunParlix(int argc, char** argv)
                           QStringLiteral("\n"));
         return 1;
     }
+    // Known before the load: the first start asks for a nick once the window is up.
+    const bool firstStart = !std::filesystem::exists(settings::SettingsFilePath());
     settings::LoadSettings();
     settings::SeedDefaultServers();
     scripting::LoadScripts();
@@ -159,7 +161,7 @@ int RunParlix(int argc, char** argv)
     });
     TerminationSignals termination([&ending](int signalNumber) { ending.Heard(signalNumber); });
     {
-        Application application;
+        Application application(firstStart);
         // A script still running (a PowerShell child the UI thread waits for, an endless trigger
         // script) must not keep the program from ending once its window is gone.
         QObject::connect(&qtApplication, &QGuiApplication::lastWindowClosed, [] { scripting::InterruptAllScripts(); });

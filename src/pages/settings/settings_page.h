@@ -32,6 +32,9 @@ public:
     QLineEdit* QuitReasonBox() const { return m_quitReason; }
     QPlainTextEdit* IgnoreListBox() const { return m_ignoreList; }
     QSpinBox* PasteLinesBox() const { return m_pasteLines; }
+    QLineEdit* SecondNickBox() const { return m_nick2; }
+    QLineEdit* ThirdNickBox() const { return m_nick3; }
+    QCheckBox* ShowRawLinesBox() const { return m_showRawLines; }
     QSpinBox* LetterSizeBox() const { return m_letterSize; }
     QCheckBox* ShowTimesBox() const { return m_showTimes; }
     QComboBox* TimeFormatBox() const { return m_timeFormat; }
@@ -67,6 +70,9 @@ private:
     QLineEdit* m_nick = nullptr;
     QLineEdit* m_email = nullptr;
     QLineEdit* m_realName = nullptr;
+    QLineEdit* m_nick2 = nullptr;
+    QLineEdit* m_nick3 = nullptr;
+    QCheckBox* m_showRawLines = nullptr;
     QLineEdit* m_kickReason = nullptr;
     QLineEdit* m_highlightWords = nullptr;
     QLineEdit* m_quitReason = nullptr;

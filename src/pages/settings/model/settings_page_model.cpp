@@ -2,6 +2,7 @@
 #include "pages/settings/model/settings_page_model.h"
 
 #include "engine/model/mention_match.h"
+#include "settings/identity.h"
 #include "settings/chat_logs_setting.h"
 #include "settings/ignore_list.h"
 #include "settings/keyring_secrets.h"
@@ -55,6 +56,39 @@ std::u16string SettingsPageModel::GS_Nick() const
 void SettingsPageModel::SetGS_Nick(std::u16string_view value)
 {
     SetNickAttribute(keys::kNick, value, "GS_Nick");
+}
+
+std::u16string SettingsPageModel::GS_Nick2() const
+{
+    return settings::ReadNickText(keys::kNick2);
+}
+
+void SettingsPageModel::SetGS_Nick2(std::u16string_view value)
+{
+    SetNickAttribute(keys::kNick2, value, "GS_Nick2");
+}
+
+std::u16string SettingsPageModel::GS_Nick3() const
+{
+    return settings::ReadNickText(keys::kNick3);
+}
+
+void SettingsPageModel::SetGS_Nick3(std::u16string_view value)
+{
+    SetNickAttribute(keys::kNick3, value, "GS_Nick3");
+}
+
+bool SettingsPageModel::ShowRawLines() const
+{
+    return settings::ReadShowRawLines();
+}
+
+void SettingsPageModel::SetShowRawLines(bool shown)
+{
+    if (shown == ShowRawLines()) return;
+    settings::WriteShowRawLines(shown);
+    settings::SaveSettings();
+    Raise("ShowRawLines");
 }
 
 std::u16string SettingsPageModel::GS_EMail() const
