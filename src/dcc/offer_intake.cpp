@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "dcc/offer.h"
+#include "dcc/offered_name.h"
 #include "engine/session/chat_page_model.h"
 #include "settings/ui_messages.h"
 
@@ -16,6 +18,11 @@ std::u16string Number(std::size_t value)
     return {digits.begin(), digits.end()};
 }
 
+std::u16string PassiveName(std::string_view ctcp)
+{
+    return ReadOffer(ctcp).offer.fileName;
+}
+
 }  // namespace
 
 OfferOutcome TakeOffer(engine::ChatPageModel& page, const engine::NICK& sender, std::string_view ctcp)
@@ -25,6 +32,13 @@ OfferOutcome TakeOffer(engine::ChatPageModel& page, const engine::NICK& sender, 
     switch (outcome) {
     case OfferOutcome::Malformed:
         page.AddLine(nullptr, settings::FormatUiMessage(UiMessage::FileOfferMalformed, {sender.nick}));
+        break;
+    case OfferOutcome::Invalid:
+        page.AddLine(nullptr, settings::FormatUiMessage(UiMessage::FileOfferInvalid, {sender.nick}));
+        break;
+    case OfferOutcome::Passive:
+        page.AddLine(nullptr, settings::FormatUiMessage(UiMessage::FileOfferPassive,
+                                                        {sender.nick, ShownFileName(PassiveName(ctcp))}));
         break;
     case OfferOutcome::SenderFull:
         page.AddLine(nullptr, settings::FormatUiMessage(UiMessage::FileOffersFromSenderDropped,

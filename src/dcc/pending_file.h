@@ -39,10 +39,12 @@ enum EndReason : int {
 
 struct PENDING_FILE {
     engine::NICK sender;
-    std::string remoteAddress;  // dotted IPv4 text
+    std::string remoteAddress;  // dotted IPv4 text, or IPv6 text
     std::int32_t remotePort = 0;
     std::int64_t announcedSize = 0;
     std::u16string remoteFileName;
+    // A "DCC SEND" offer: the receiver tells the peer how many bytes it has after every read.
+    bool acknowledge = false;
     // The session whose server window hears about this offer and its transfer; empty when the
     // offer came some other way. UI thread only.
     std::weak_ptr<engine::SERVER> origin;

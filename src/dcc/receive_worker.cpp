@@ -1,6 +1,8 @@
-// The receive loop: connect, append to the local file up to the announced size, never send.
+// The receive loop: connect, append to the local file up to the announced size; for a SEND
+// offer, acknowledge the count after every read.
 #include "dcc/receive_worker.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "dcc/acknowledgement.h"
 #include "dcc/pending_file.h"
 #include "engine/protocol/utf_text.h"
 
@@ -43,7 +46,19 @@ std::int64_t WriteAll(int fd, const char* data, std::int64_t length, int& error)
 // reaches this machine, which an offer with an unreadable address must never do.
 bool Connectable(const PENDING_FILE& record)
 {
-    return record.remotePort > 0 && record.remotePort <= 65535 && record.remoteAddress != "0.0.0.0";
+    in6_addr ipv6{};
+    const bool unspecifiedIpv6 = ::inet_pton(AF_INET6, record.remoteAddress.c_str(), &ipv6) == 1 &&
+                                 (IN6_IS_ADDR_UNSPECIFIED(&ipv6) || (IN6_IS_ADDR_V4MAPPED(&ipv6) &&
+                                                                    ipv6.s6_addr32[3] == 0));
+    return record.remotePort > 0 && record.remotePort <= 65535 && record.remoteAddress != "0.0.0.0" &&
+           !unspecifiedIpv6;
+}
+
+bool Acknowledge(engine::XSOCKET& socket, std::int64_t received)
+{
+    const auto bytes = Acknowledgement(received);
+    return socket.SendPlain(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size())) ==
+           static_cast<int>(bytes.size());
 }
 
 int WaitMilliseconds(std::chrono::milliseconds timeout)
@@ -74,6 +89,9 @@ EndReason ReceiveInto(engine::XSOCKET& socket, int fd, PENDING_FILE& record, int
         record.bytesReceived = received;
         if (written < wanted) return kEndWriteFailed;
         if (wanted < n) return kEndMoreThanAnnounced;
+        // A sender waits for the last acknowledgement before it closes; one that cannot take it
+        // went away.
+        if (record.acknowledge && wanted > 0 && !Acknowledge(socket, received)) return kEndClosedEarly;
         if (received == size) return kEndComplete;
     }
 }
@@ -111,6 +129,8 @@ EndReason ReceiveWorker::Receive(PENDING_FILE& record, const std::u16string& loc
     const bool connected = Connectable(record) && m_socket.IsValid() &&
                            m_socket.ConnectByName(record.remoteAddress, static_cast<std::uint16_t>(record.remotePort));
     if (!connected) return kEndNoConnection;
+    // A peer that stops reading its acknowledgements must not hold the worker for ever.
+    m_socket.SetSendTimeout(m_idleTimeout);
     // Created here, never opened: the accept saw no file at this path, and a file or link that
     // appeared since (another transfer to the same name, anything in a shared folder) must not be
     // written into.

@@ -17,6 +17,9 @@ namespace parlix::dcc {
 
 namespace {
 
+constexpr std::size_t kMaxFileNameBytes = 255;
+constexpr std::size_t kMaxKeptExtension = 16;  // with its dot
+
 std::atomic<std::chrono::milliseconds::rep> g_idleTimeout{kDefaultIdleTimeout.count()};
 
 // True also when the existence cannot be determined (no permission, a file where a folder
@@ -27,6 +30,43 @@ bool MayExist(const std::u16string& path)
     struct stat info {};
     if (::lstat(engine::ToUtf8(path).c_str(), &info) == 0) return true;
     return errno != ENOENT;
+}
+
+// UTF-8 bytes of one UTF-16 unit (a surrogate counts two, so a pair makes four).
+std::size_t Utf8Bytes(char16_t c)
+{
+    if (c < 0x80) return 1;
+    if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) return 2;
+    return 3;
+}
+
+std::size_t Utf8Length(std::u16string_view text)
+{
+    std::size_t bytes = 0;
+    for (const char16_t c : text) bytes += Utf8Bytes(c);
+    return bytes;
+}
+
+// A name longer than a Linux file system takes (255 bytes) could never be created: the stem is
+// cut, never inside a surrogate pair, and a short extension is kept so the file still opens with
+// the right program.
+void CutToFileNameLength(std::u16string& name)
+{
+    if (Utf8Length(name) <= kMaxFileNameBytes) return;
+    const auto dot = name.find_last_of(u'.');
+    std::u16string extension;
+    if (dot != std::u16string::npos && dot > 0 && name.size() - dot <= kMaxKeptExtension) {
+        extension = name.substr(dot);
+        name.erase(dot);
+    }
+    std::size_t room = kMaxFileNameBytes - Utf8Length(extension);
+    std::size_t keep = 0;
+    for (std::size_t used = 0; keep < name.size() && used + Utf8Bytes(name[keep]) <= room; ++keep) {
+        used += Utf8Bytes(name[keep]);
+    }
+    if (keep > 0 && keep < name.size() && name[keep - 1] >= 0xD800 && name[keep - 1] <= 0xDBFF) --keep;
+    name.erase(keep);
+    name += extension;
 }
 
 }  // namespace
@@ -99,7 +139,10 @@ std::u16string SuggestedSaveName(std::u16string_view offered)
     // Both separators: a peer on another system may send either.
     const auto slash = name.find_last_of(u"/\\");
     if (slash != std::u16string::npos) name.erase(0, slash + 1);
-    name.erase(0, name.find_first_not_of(u'.'));
+    // A leading dot hides the file; a leading dash makes it read as an option to every command
+    // the user later gives it to; leading blanks are invisible in a file manager.
+    name.erase(0, name.find_first_not_of(u".- "));
+    CutToFileNameLength(name);
     return name.empty() ? u"download" : name;
 }
 

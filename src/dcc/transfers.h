@@ -56,8 +56,9 @@ std::size_t ClearEnded();
 // Quitting: shuts every worker's connection down and joins every worker. Records stay.
 void StopAllTransfers();
 
-// The name to suggest in the save dialog: no folder part, no leading dots, no control
-// characters, no direction controls. "../../.bashrc" -> "bashrc"; "download" when nothing is left.
+// The name to suggest in the save dialog: no folder part, no leading dots, dashes or blanks, no
+// control characters, no direction controls, at most 255 UTF-8 bytes (the stem is cut, a short
+// extension kept). "../../.bashrc" -> "bashrc", "-rf" -> "rf"; "download" when nothing is left.
 std::u16string SuggestedSaveName(std::u16string_view offered);
 
 }  // namespace parlix::dcc

@@ -164,6 +164,9 @@ constexpr Table kEnglish = {
     u"Lines kept per window",
     u"Every line",
     u"This line is no longer there: its window was cleared or keeps only its newest lines.",
+    u"%1 offered \"%2\" by passive DCC, which Parlix cannot receive yet; the offer was dropped.",
+    u"%1 offers %2 (%3)",
+    u"File offer from %1 dropped: its file name is empty, or its address, port, size or token is not valid.",
 };
 
 constexpr Table kArabic = {
@@ -315,6 +318,9 @@ constexpr Table kArabic = {
     u"الأسطر المحفوظة لكل نافذة",
     u"كل الأسطر",
     u"لم يعد هذا السطر موجودًا: مُسحت نافذته أو أنها تحتفظ بأحدث الأسطر فقط.",
+    u"عرض %1 الملف \"%2\" عبر DCC السلبي، وهو ما لا يستطيع Parlix استقباله بعد؛ تم تجاهل العرض.",
+    u"يعرض %1 الملف %2 (%3)",
+    u"تم تجاهل عرض ملف من %1: اسم الملف فارغ، أو أن العنوان أو المنفذ أو الحجم أو الرمز غير صالح.",
 };
 
 constexpr Table kChinese = {
@@ -464,6 +470,9 @@ constexpr Table kChinese = {
     u"每个窗口保留的行数",
     u"全部行",
     u"此行已不存在：其窗口已被清空，或只保留最新的行。",
+    u"%1 通过被动 DCC 提供了“%2”，Parlix 目前还无法接收这种方式；已忽略该提供。",
+    u"%1 提供文件 %2（%3）",
+    u"已忽略来自 %1 的文件提供：文件名为空，或其地址、端口、大小或令牌无效。",
 };
 
 constexpr Table kGerman = {
@@ -617,6 +626,9 @@ constexpr Table kGerman = {
     u"Behaltene Zeilen je Fenster",
     u"Alle Zeilen",
     u"Diese Zeile ist nicht mehr da: Ihr Fenster wurde geleert oder behält nur seine neuesten Zeilen.",
+    u"%1 hat „%2“ per passivem DCC angeboten, das Parlix noch nicht empfangen kann; das Angebot wurde verworfen.",
+    u"%1 bietet %2 an (%3)",
+    u"Dateiangebot von %1 verworfen: Der Dateiname ist leer, oder Adresse, Port, Größe oder Token sind ungültig.",
 };
 
 constexpr Table kGreek = {
@@ -770,6 +782,9 @@ constexpr Table kGreek = {
     u"Γραμμές που κρατούνται ανά παράθυρο",
     u"Όλες οι γραμμές",
     u"Αυτή η γραμμή δεν υπάρχει πια: το παράθυρό της καθαρίστηκε ή κρατά μόνο τις νεότερες γραμμές του.",
+    u"Ο/Η %1 πρόσφερε το «%2» μέσω παθητικού DCC, το οποίο το Parlix δεν μπορεί ακόμη να λάβει· η προσφορά απορρίφθηκε.",
+    u"Ο/Η %1 προσφέρει το %2 (%3)",
+    u"Η προσφορά αρχείου από %1 απορρίφθηκε: το όνομα αρχείου είναι κενό ή η διεύθυνση, η θύρα, το μέγεθος ή το διακριτικό δεν είναι έγκυρα.",
 };
 
 constexpr Table kSpanish = {
@@ -923,6 +938,9 @@ constexpr Table kSpanish = {
     u"Líneas que guarda cada ventana",
     u"Todas las líneas",
     u"Esta línea ya no está: su ventana se vació o solo guarda sus líneas más recientes.",
+    u"%1 ofreció «%2» por DCC pasivo, que Parlix todavía no puede recibir; la oferta se descartó.",
+    u"%1 ofrece %2 (%3)",
+    u"Oferta de archivo de %1 descartada: el nombre está vacío o la dirección, el puerto, el tamaño o el token no son válidos.",
 };
 
 constexpr Table kFrench = {
@@ -1077,6 +1095,9 @@ constexpr Table kFrench = {
     u"Lignes gardées par fenêtre",
     u"Toutes les lignes",
     u"Cette ligne n’existe plus : sa fenêtre a été vidée ou ne garde que ses lignes les plus récentes.",
+    u"%1 a proposé « %2 » par DCC passif, que Parlix ne sait pas encore recevoir ; l’offre a été ignorée.",
+    u"%1 propose %2 (%3)",
+    u"Offre de fichier de %1 ignorée : le nom est vide, ou l’adresse, le port, la taille ou le jeton ne sont pas valides.",
 };
 
 constexpr Table kRussian = {
@@ -1229,6 +1250,9 @@ constexpr Table kRussian = {
     u"Строк в каждом окне",
     u"Все строки",
     u"Этой строки больше нет: её окно очищено или хранит только самые новые строки.",
+    u"%1 предложил(а) «%2» через пассивный DCC, который Parlix пока не умеет принимать; предложение отброшено.",
+    u"%1 предлагает %2 (%3)",
+    u"Предложение файла от %1 отброшено: имя файла пустое или адрес, порт, размер или токен недопустимы.",
 };
 
 constexpr Table kHindi = {
@@ -1380,6 +1404,9 @@ constexpr Table kHindi = {
     u"प्रति विंडो रखी जाने वाली पंक्तियाँ",
     u"सभी पंक्तियाँ",
     u"यह पंक्ति अब नहीं है: इसकी विंडो साफ़ की गई या वह केवल अपनी नवीनतम पंक्तियाँ रखती है।",
+    u"%1 ने \"%2\" निष्क्रिय DCC से भेजने की पेशकश की, जिसे Parlix अभी प्राप्त नहीं कर सकता; पेशकश छोड़ दी गई।",
+    u"%1 %2 भेजना चाहते हैं (%3)",
+    u"%1 की फ़ाइल पेशकश छोड़ दी गई: फ़ाइल का नाम खाली है, या उसका पता, पोर्ट, आकार या टोकन मान्य नहीं है।",
 };
 
 struct NumberedTable {

@@ -255,8 +255,14 @@ enum class UiMessage {
     ScrollbackKeepAll,
     // A chosen hit whose line left its window: cleared, or dropped by the lines-kept-per-window limit.
     SearchLineDropped,
+    // A passive file offer (the peer asks to be connected to) that is not recorded; %1 the sender, %2 the file name.
+    FileOfferPassive,
+    // The desktop notification of a recorded file offer: %1 the sender, %2 the file name, %3 its size.
+    NotificationFileOffer,
+    // A file offer dropped because its name is empty or its address, port, size or token is out of range; %1 the sender.
+    FileOfferInvalid,
 };
-inline constexpr int kUiMessageCount = 145;
+inline constexpr int kUiMessageCount = 148;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

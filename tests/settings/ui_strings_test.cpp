@@ -236,6 +236,9 @@ constexpr MessageCase kMessageCases[] = {
     {"ScrollbackLinesCaption", UiMessage::ScrollbackLinesCaption, u""},
     {"ScrollbackKeepAll", UiMessage::ScrollbackKeepAll, u""},
     {"SearchLineDropped", UiMessage::SearchLineDropped, u""},
+    {"FileOfferPassive", UiMessage::FileOfferPassive, u"%1%2"},
+    {"NotificationFileOffer", UiMessage::NotificationFileOffer, u"%1%2%3"},
+    {"FileOfferInvalid", UiMessage::FileOfferInvalid, u"%1"},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").
