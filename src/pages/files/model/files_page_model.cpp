@@ -41,9 +41,12 @@ std::u16string StateCaption(const dcc::PENDING_FILE& record)
     }
 }
 
+// "192.168.1.1:995"; an IPv6 address in brackets, "[2001:db8::1]:995", so the port stays apart.
 std::u16string AddressText(const dcc::PENDING_FILE& record)
 {
-    return engine::ToUtf16(record.remoteAddress + ":" + std::to_string(record.remotePort));
+    const bool ipv6 = record.remoteAddress.find(':') != std::string::npos;
+    const std::string host = ipv6 ? "[" + record.remoteAddress + "]" : record.remoteAddress;
+    return engine::ToUtf16(host + ":" + std::to_string(record.remotePort));
 }
 
 engine::ListItem EntryFor(const dcc::PENDING_FILE& record)
