@@ -5,6 +5,8 @@
 
 #include "dcc/offer.h"
 #include "dcc/offered_name.h"
+#include "dcc/resume_request.h"
+#include "dcc/transfers.h"
 #include "engine/session/chat_page_model.h"
 #include "settings/ui_messages.h"
 
@@ -28,6 +30,10 @@ std::u16string PassiveName(std::string_view ctcp)
 OfferOutcome TakeOffer(engine::ChatPageModel& page, const engine::NICK& sender, std::string_view ctcp)
 {
     using settings::UiMessage;
+    if (IsResumeAnswer(ctcp)) {
+        TakeResumeAnswer(sender, page.Session().get(), ctcp);
+        return OfferOutcome::Ignored;
+    }
     const OfferOutcome outcome = RecordOffer(sender, ctcp, page.Session());
     switch (outcome) {
     case OfferOutcome::Malformed:

@@ -35,6 +35,8 @@ enum EndReason : int {
     kEndNothingArrived = 6,  // no byte came for the idle time
     kEndWriteFailed = 7,    // the file took fewer bytes than it was given: a full disk (endError)
     kEndMoreThanAnnounced = 8,  // the peer went on past the announced size
+    kEndResumeNotAccepted = 9,  // asked to resume, the peer did not accept in time
+    kEndResumeRefused = 10,     // the peer accepted another position, or the partial file changed
 };
 
 struct PENDING_FILE {

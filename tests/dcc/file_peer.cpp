@@ -71,7 +71,8 @@ bool ReadAck(int fd, std::uint32_t& ack)
 
 }  // namespace
 
-FilePeer::FilePeer(std::string bytes, Then then, bool ipv6) : m_bytes(std::move(bytes)), m_then(then)
+FilePeer::FilePeer(std::string bytes, Then then, bool ipv6, std::int64_t ackBase)
+    : m_bytes(std::move(bytes)), m_then(then), m_ackBase(ackBase)
 {
     m_listenFd = ipv6 ? BoundIpv6LoopbackSocket(m_port) : BoundLoopbackSocket(m_port);
     ::listen(m_listenFd, 1);
@@ -120,7 +121,7 @@ void FilePeer::SendAwaitingAcks(int fd)
         do {
             if (!ReadAck(fd, ack)) return;
             m_acks.push_back(ack);
-        } while (ack != static_cast<std::uint32_t>(sent));
+        } while (ack != static_cast<std::uint32_t>(static_cast<std::uint64_t>(m_ackBase) + sent));
     }
 }
 

@@ -23,7 +23,9 @@ public:
 
     // Listens on 127.0.0.1 (::1 with ipv6) at once; serves the first connection from its own
     // thread.
-    FilePeer(std::string bytes, Then then, bool ipv6 = false);
+    // ackBase: what the receiver had before this connection (a resume): AwaitAcks then waits for
+    // counts from there.
+    FilePeer(std::string bytes, Then then, bool ipv6 = false, std::int64_t ackBase = 0);
     ~FilePeer();
     FilePeer(const FilePeer&) = delete;
     FilePeer& operator=(const FilePeer&) = delete;
@@ -40,6 +42,7 @@ private:
 
     std::string m_bytes;
     Then m_then;
+    std::int64_t m_ackBase = 0;
     int m_listenFd = -1;
     int m_stopFd = -1;  // eventfd that ends the silent wait
     std::int32_t m_port = 0;

@@ -161,7 +161,12 @@ TEST_F(Transfers, SendOffersEndLikeTSendOnes)
         const TransferEnd end = ReceiveInto(*record, c.name);
         EXPECT_EQ(end.reason, c.expectedReason);
         EXPECT_EQ(record->state, c.expectedState);
-        EXPECT_EQ(m_dir.Read(c.name), c.expectedFile);
+        // A half file keeps ".part", so it is never taken for the whole one.
+        const std::string kept = c.expectedState == kComplete ? c.name : std::string(c.name) + ".part";
+        EXPECT_EQ(end.path, Target(kept));
+        EXPECT_EQ(m_dir.Read(kept), c.expectedFile);
+        EXPECT_EQ(std::filesystem::exists(m_dir.File(std::string(c.name) + ".part")), c.expectedState != kComplete);
+        EXPECT_EQ(std::filesystem::exists(m_dir.File(c.name)), c.expectedState == kComplete);
     }
     SetIdleTimeout(kDefaultIdleTimeout);
 }
