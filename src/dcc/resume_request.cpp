@@ -65,7 +65,9 @@ bool IsResumeAnswer(std::string_view ctcp)
 std::optional<ResumeAnswer> ReadResumeAnswer(std::string_view ctcp)
 {
     if (!IsResumeAnswer(ctcp)) return std::nullopt;
-    std::string_view rest = WithoutMarkers(ctcp).substr(kAcceptWord.size());
+    // The words are taken off first: "DCC ACCEPT " with nothing after has nothing to strip.
+    if (ctcp.starts_with('\x01')) ctcp.remove_prefix(1);
+    std::string_view rest = WithoutMarkers(ctcp.substr(kAcceptWord.size()));
     // The name may be quoted and hold blanks: the numbers are read from the end.
     if (rest.starts_with('"')) {
         const std::size_t close = rest.find("\" ", 1);

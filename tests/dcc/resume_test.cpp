@@ -50,6 +50,8 @@ TEST(ReadResumeAnswer, Table)
         {"with_token", "DCC ACCEPT a 995 1000 7", ResumeAnswer{995, 1000}},
         {"past_4_gib", "DCC ACCEPT a 995 5000000000", ResumeAnswer{995, 5000000000}},
         {"no_position", "DCC ACCEPT a 995", std::nullopt},
+        {"nothing_after_the_words", "DCC ACCEPT ", std::nullopt},
+        {"only_blanks_and_marker", "\x01" "DCC ACCEPT   \x01", std::nullopt},
         {"port_0", "DCC ACCEPT a 0 1000", std::nullopt},
         {"port_70000", "DCC ACCEPT a 70000 1000", std::nullopt},
         {"negative_position", "DCC ACCEPT a 995 -1", std::nullopt},

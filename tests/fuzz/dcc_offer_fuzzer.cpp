@@ -3,6 +3,8 @@
 // plain file name a file system takes, and the name the list shows has every control and
 // direction character escaped. A SEND that parses has a port a connection can use (0 only with
 // a token), a size that is not negative and a name; its acknowledgements count what arrived.
+// A "DCC ACCEPT" that reads names a usable port and position, and the "DCC RESUME" written for
+// any offered name is one line of visible text.
 #include <arpa/inet.h>
 
 #include <cstddef>
@@ -16,6 +18,7 @@
 #include "dcc/address_class.h"
 #include "dcc/offer.h"
 #include "dcc/offered_name.h"
+#include "dcc/resume_request.h"
 #include "dcc/transfers.h"
 
 namespace {
@@ -104,6 +107,20 @@ void CheckSend(const std::string& ctcp)
     CheckSuggestedName(offer.fileName);
 }
 
+void CheckResume(const std::string& rest, const parlix::dcc::OfferReading& reading)
+{
+    const std::string ctcp = "DCC ACCEPT " + rest;
+    Check(parlix::dcc::IsResumeAnswer(ctcp), "ACCEPT text is not recognised");
+    if (const auto answer = parlix::dcc::ReadResumeAnswer(ctcp)) {
+        Check(answer->port >= 1 && answer->port <= 65535, "ACCEPT port out of range");
+        Check(answer->position >= 0, "ACCEPT position is negative");
+    }
+    const std::string request =
+        parlix::dcc::ResumeRequest(reading.offer.fileName, reading.offer.port, reading.offer.size);
+    Check(request.starts_with("DCC RESUME "), "RESUME text does not start right");
+    for (const char c : request) Check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F, "RESUME has a control");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -118,6 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckSuggestedName(offer->fileName);
     }
     CheckSend("DCC SEND " + std::string(rest));
+    CheckResume(std::string(rest), parlix::dcc::ReadOffer("DCC SEND " + std::string(rest)));
     CheckSend("\x01" "DCC SEND " + std::string(rest));
     // Raw bytes: whatever parses must be recognised as an offer first.
     if (parlix::dcc::ParseOffer(rest)) Check(parlix::dcc::IsOffer(rest), "parsed without being an offer");
