@@ -150,6 +150,12 @@ bool HistoryLineFilter::IsHistory(std::string_view tags, std::string_view untagg
     return true;
 }
 
+bool IsPlayedBack(const Message& message, LineTime time, LineTime arrival)
+{
+    if (message.tags.empty()) return false;
+    return time < arrival - kPlaybackSlackMs || TagValue(message.tags, "batch").has_value();
+}
+
 void AdvanceHistoryMark(HistoryMark& mark, const Message& message, LineTime time)
 {
     if (time < mark.time) return;
