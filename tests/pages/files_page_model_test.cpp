@@ -412,5 +412,22 @@ TEST_F(FilesPageModelTest, APartialFileIsResumedOverwrittenOrSavedBeside)
     }
 }
 
+// The app's page starts the save dialog in a folder, and the next one where the last file went.
+TEST_F(FilesPageModelTest, TheSaveDialogStartsWhereTheLastFileWent)
+{
+    m_model.SetStartInSaveFolder(true);
+    const std::uint64_t first = Offer("one.txt", 1, 3);
+    const std::uint64_t second = Offer("two.txt", 1, 3);
+    std::filesystem::create_directory(m_folder.File("chosen"));
+    m_services.yesNoAnswers = {true, true};
+    m_services.saveAnswers.push_back(m_folder.File("chosen/one.txt").u16string());
+    m_model.Accept(first);
+    m_model.Accept(second);  // the dialog is cancelled
+    ASSERT_EQ(m_services.saveDialogs.size(), 2u);
+    EXPECT_TRUE(m_services.saveDialogs[0].text.starts_with(u"/"));
+    EXPECT_TRUE(m_services.saveDialogs[0].text.ends_with(u"/one.txt"));
+    EXPECT_EQ(m_services.saveDialogs[1].text, m_folder.File("chosen/two.txt").u16string());
+}
+
 }  // namespace
 }  // namespace parlix::pages

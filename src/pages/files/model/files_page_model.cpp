@@ -5,6 +5,7 @@
 #include "dcc/address_class.h"
 #include "dcc/files_list.h"
 #include "dcc/offered_name.h"
+#include "dcc/save_folder.h"
 #include "dcc/transfers.h"
 #include "engine/protocol/utf_text.h"
 #include "engine/session/ui_dispatcher.h"
@@ -210,10 +211,18 @@ void FilesPageModel::Accept(std::uint64_t tag)
             return;
         }
     }
-    const std::optional<std::u16string> path = m_services.AskSaveNewFile(
-        settings::FormatUiMessage(settings::UiMessage::FileSaveNeverReplaces), dcc::SuggestedSaveName(record->remoteFileName));
+    std::u16string suggested = dcc::SuggestedSaveName(record->remoteFileName);
+    const std::u16string folder = m_startInSaveFolder ? dcc::SaveFolder() : std::u16string();
+    if (!folder.empty()) {
+        suggested = (folder.ends_with(u'/') ? folder : folder + u"/") + suggested;
+    }
+    const std::optional<std::u16string> path =
+        m_services.AskSaveNewFile(settings::FormatUiMessage(settings::UiMessage::FileSaveNeverReplaces), suggested);
     if (!path) {
         return;
+    }
+    if (m_startInSaveFolder) {
+        dcc::RememberSaveFolder(*path);
     }
     std::u16string target = *path;
     dcc::AcceptResult result = dcc::AcceptResult::NotFound;

@@ -65,6 +65,10 @@ public:
     // without the user's word.
     using AskExistingFile = std::function<ExistingFileChoice(const std::u16string& title, const std::u16string& text)>;
     void SetAskExistingFile(AskExistingFile ask) { m_askExisting = std::move(ask); }
+    // With on, the save dialog starts in dcc::SaveFolder() (the last folder used, else the
+    // download folder) and every chosen file's folder is remembered. Off (the default), it is
+    // given the bare name.
+    void SetStartInSaveFolder(bool on) { m_startInSaveFolder = on; }
     // Raises a change with an empty name: every property, TheFiles included, is read again.
     void Refresh() const;
 
@@ -125,6 +129,7 @@ private:
 
     PropertyChanged m_changed;
     AskExistingFile m_askExisting;
+    bool m_startInSaveFolder = false;
     std::vector<Shown> m_shown;
 };
 
