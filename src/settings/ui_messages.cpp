@@ -289,6 +289,16 @@ constexpr Table kEnglish = {
     u"Third nick",
     u"Choose your nick",
     u"The name others see you by in chat. Press Enter to keep %1.",
+    u"%1 offered \"%2\" by passive DCC, which Parlix cannot receive yet; the offer was dropped.",
+    u"%1 offers %2 (%3)",
+    u"File offer from %1 dropped: its file name is empty, or its address, port, size or token is not valid.",
+    u"%1 already holds %2 of the %3 that %4 offers.\n\nResume from there, overwrite it, or save under another name?",
+    u"Resume",
+    u"Overwrite",
+    u"Rename",
+    u"%1 from %2: the peer did not accept the resume within %3 seconds. The partial file stays at %4.",
+    u"%1 from %2: the peer's answer to the resume does not fit the partial file %3; nothing was written to it.",
+    u"The resume could not be asked for: the connection to the server of %1 is closed.",
 };
 
 constexpr Table kArabic = {
@@ -565,6 +575,16 @@ constexpr Table kArabic = {
     u"الاسم المستعار الثالث",
     u"اختر اسمك المستعار",
     u"الاسم الذي يراك به الآخرون في الدردشة. اضغط Enter للإبقاء على %1.",
+    u"عرض %1 الملف \"%2\" عبر DCC السلبي، وهو ما لا يستطيع Parlix استقباله بعد؛ تم تجاهل العرض.",
+    u"يعرض %1 الملف %2 (%3)",
+    u"تم تجاهل عرض ملف من %1: اسم الملف فارغ، أو أن العنوان أو المنفذ أو الحجم أو الرمز غير صالح.",
+    u"يحتوي %1 بالفعل على %2 من أصل %3 يعرضها %4.\n\nهل تريد المتابعة من هناك، أو الكتابة فوقه، أو الحفظ باسم آخر؟",
+    u"متابعة",
+    u"الكتابة فوقه",
+    u"إعادة تسمية",
+    u"%1 من %2: لم يقبل الطرف الآخر المتابعة خلال %3 ثانية. يبقى الملف الجزئي في %4.",
+    u"%1 من %2: رد الطرف الآخر على المتابعة لا يطابق الملف الجزئي %3؛ لم يُكتب فيه شيء.",
+    u"تعذر طلب المتابعة: الاتصال بخادم %1 مغلق.",
 };
 
 constexpr Table kChinese = {
@@ -839,6 +859,16 @@ constexpr Table kChinese = {
     u"第三昵称",
     u"选择你的昵称",
     u"其他人在聊天中看到的你的名字。按 Enter 保留 %1。",
+    u"%1 通过被动 DCC 提供了“%2”，Parlix 目前还无法接收这种方式；已忽略该提供。",
+    u"%1 提供文件 %2（%3）",
+    u"已忽略来自 %1 的文件提供：文件名为空，或其地址、端口、大小或令牌无效。",
+    u"%1 已包含 %4 所提供的 %3 中的 %2。\n\n要从该处继续、覆盖它，还是以其他名称保存？",
+    u"继续",
+    u"覆盖",
+    u"重命名",
+    u"来自 %2 的 %1：对方未在 %3 秒内接受续传。部分文件保留在 %4。",
+    u"来自 %2 的 %1：对方对续传的答复与部分文件 %3 不符；未向其写入任何内容。",
+    u"无法请求续传：与 %1 所在服务器的连接已关闭。",
 };
 
 constexpr Table kGerman = {
@@ -1117,6 +1147,16 @@ constexpr Table kGerman = {
     u"Dritter Nick",
     u"Wähle deinen Nick",
     u"Der Name, unter dem andere dich im Chat sehen. Drücke Enter, um %1 zu behalten.",
+    u"%1 hat „%2“ per passivem DCC angeboten, das Parlix noch nicht empfangen kann; das Angebot wurde verworfen.",
+    u"%1 bietet %2 an (%3)",
+    u"Dateiangebot von %1 verworfen: Der Dateiname ist leer, oder Adresse, Port, Größe oder Token sind ungültig.",
+    u"%1 enthält bereits %2 der %3, die %4 anbietet.\n\nAb dort fortsetzen, die Datei überschreiben oder unter einem anderen Namen speichern?",
+    u"Fortsetzen",
+    u"Überschreiben",
+    u"Umbenennen",
+    u"%1 von %2: Die Gegenseite hat das Fortsetzen nicht innerhalb von %3 Sekunden angenommen. Die Teildatei bleibt unter %4.",
+    u"%1 von %2: Die Antwort der Gegenseite auf das Fortsetzen passt nicht zur Teildatei %3; es wurde nichts hineingeschrieben.",
+    u"Das Fortsetzen konnte nicht angefragt werden: Die Verbindung zum Server von %1 ist geschlossen.",
 };
 
 constexpr Table kGreek = {
@@ -1395,6 +1435,16 @@ constexpr Table kGreek = {
     u"Τρίτο ψευδώνυμο",
     u"Επιλέξτε ψευδώνυμο",
     u"Το όνομα με το οποίο σας βλέπουν οι άλλοι στη συνομιλία. Πατήστε Enter για να κρατήσετε το %1.",
+    u"Ο/Η %1 πρόσφερε το «%2» μέσω παθητικού DCC, το οποίο το Parlix δεν μπορεί ακόμη να λάβει· η προσφορά απορρίφθηκε.",
+    u"Ο/Η %1 προσφέρει το %2 (%3)",
+    u"Η προσφορά αρχείου από %1 απορρίφθηκε: το όνομα αρχείου είναι κενό ή η διεύθυνση, η θύρα, το μέγεθος ή το διακριτικό δεν είναι έγκυρα.",
+    u"Το %1 περιέχει ήδη %2 από τα %3 που προσφέρει ο/η %4.\n\nΣυνέχιση από εκεί, αντικατάσταση ή αποθήκευση με άλλο όνομα;",
+    u"Συνέχιση",
+    u"Αντικατάσταση",
+    u"Μετονομασία",
+    u"%1 από %2: ο απέναντι δεν αποδέχθηκε τη συνέχιση μέσα σε %3 δευτερόλεπτα. Το μερικό αρχείο μένει στο %4.",
+    u"%1 από %2: η απάντηση του απέναντι στη συνέχιση δεν ταιριάζει με το μερικό αρχείο %3· δεν γράφτηκε τίποτα σε αυτό.",
+    u"Δεν ήταν δυνατό να ζητηθεί η συνέχιση: η σύνδεση με τον διακομιστή του/της %1 είναι κλειστή.",
 };
 
 constexpr Table kSpanish = {
@@ -1673,6 +1723,16 @@ constexpr Table kSpanish = {
     u"Tercer apodo",
     u"Elige tu apodo",
     u"El nombre con el que te ven los demás en el chat. Pulsa Intro para quedarte con %1.",
+    u"%1 ofreció «%2» por DCC pasivo, que Parlix todavía no puede recibir; la oferta se descartó.",
+    u"%1 ofrece %2 (%3)",
+    u"Oferta de archivo de %1 descartada: el nombre está vacío o la dirección, el puerto, el tamaño o el token no son válidos.",
+    u"%1 ya contiene %2 de los %3 que ofrece %4.\n\n¿Reanudar desde ahí, sobrescribirlo o guardar con otro nombre?",
+    u"Reanudar",
+    u"Sobrescribir",
+    u"Renombrar",
+    u"%1 de %2: el otro extremo no aceptó la reanudación en %3 segundos. El archivo parcial queda en %4.",
+    u"%1 de %2: la respuesta del otro extremo a la reanudación no encaja con el archivo parcial %3; no se escribió nada en él.",
+    u"No se pudo pedir la reanudación: la conexión con el servidor de %1 está cerrada.",
 };
 
 constexpr Table kFrench = {
@@ -1952,6 +2012,16 @@ constexpr Table kFrench = {
     u"Troisième pseudo",
     u"Choisissez votre pseudo",
     u"Le nom sous lequel les autres vous voient. Appuyez sur Entrée pour garder %1.",
+    u"%1 a proposé « %2 » par DCC passif, que Parlix ne sait pas encore recevoir ; l’offre a été ignorée.",
+    u"%1 propose %2 (%3)",
+    u"Offre de fichier de %1 ignorée : le nom est vide, ou l’adresse, le port, la taille ou le jeton ne sont pas valides.",
+    u"%1 contient déjà %2 des %3 que propose %4.\n\nReprendre à partir de là, l’écraser ou enregistrer sous un autre nom ?",
+    u"Reprendre",
+    u"Écraser",
+    u"Renommer",
+    u"%1 de %2 : le correspondant n’a pas accepté la reprise en %3 secondes. Le fichier partiel reste dans %4.",
+    u"%1 de %2 : la réponse du correspondant à la reprise ne correspond pas au fichier partiel %3 ; rien n’y a été écrit.",
+    u"La reprise n’a pas pu être demandée : la connexion au serveur de %1 est fermée.",
 };
 
 constexpr Table kRussian = {
@@ -2229,6 +2299,16 @@ constexpr Table kRussian = {
     u"Третий ник",
     u"Выберите ник",
     u"Имя, под которым вас видят в чате. Нажмите Enter, чтобы оставить %1.",
+    u"%1 предложил(а) «%2» через пассивный DCC, который Parlix пока не умеет принимать; предложение отброшено.",
+    u"%1 предлагает %2 (%3)",
+    u"Предложение файла от %1 отброшено: имя файла пустое или адрес, порт, размер или токен недопустимы.",
+    u"%1 уже содержит %2 из %3, которые предлагает %4.\n\nПродолжить с этого места, перезаписать или сохранить под другим именем?",
+    u"Продолжить",
+    u"Перезаписать",
+    u"Переименовать",
+    u"%1 от %2: собеседник не принял продолжение за %3 с. Частичный файл остаётся в %4.",
+    u"%1 от %2: ответ собеседника на продолжение не соответствует частичному файлу %3; в него ничего не записано.",
+    u"Не удалось запросить продолжение: соединение с сервером %1 закрыто.",
 };
 
 constexpr Table kHindi = {
@@ -2505,6 +2585,16 @@ constexpr Table kHindi = {
     u"तीसरा निक",
     u"अपना निक चुनें",
     u"वह नाम जिससे दूसरे आपको चैट में देखते हैं। %1 रखने के लिए Enter दबाएँ।",
+    u"%1 ने \"%2\" निष्क्रिय DCC से भेजने की पेशकश की, जिसे Parlix अभी प्राप्त नहीं कर सकता; पेशकश छोड़ दी गई।",
+    u"%1 %2 भेजना चाहते हैं (%3)",
+    u"%1 की फ़ाइल पेशकश छोड़ दी गई: फ़ाइल का नाम खाली है, या उसका पता, पोर्ट, आकार या टोकन मान्य नहीं है।",
+    u"%1 में %4 द्वारा दी गई %3 में से %2 पहले से है।\n\nवहीं से जारी रखें, उसे अधिलेखित करें, या किसी दूसरे नाम से सहेजें?",
+    u"जारी रखें",
+    u"अधिलेखित करें",
+    u"नाम बदलें",
+    u"%2 से %1: दूसरे पक्ष ने %3 सेकंड में फिर से शुरू करना स्वीकार नहीं किया। आंशिक फ़ाइल %4 में बनी रहती है।",
+    u"%2 से %1: फिर से शुरू करने पर दूसरे पक्ष का उत्तर आंशिक फ़ाइल %3 से मेल नहीं खाता; उसमें कुछ नहीं लिखा गया।",
+    u"फिर से शुरू करने का अनुरोध नहीं हो सका: %1 के सर्वर से कनेक्शन बंद है।",
 };
 
 struct NumberedTable {

@@ -361,6 +361,16 @@ constexpr MessageCase kMessageCases[] = {
     {"ThirdNickCaption", UiMessage::ThirdNickCaption, u""},
     {"FirstNickTitle", UiMessage::FirstNickTitle, u""},
     {"FirstNickPrompt", UiMessage::FirstNickPrompt, u"%1"},
+    {"FileOfferPassive", UiMessage::FileOfferPassive, u"%1%2"},
+    {"NotificationFileOffer", UiMessage::NotificationFileOffer, u"%1%2%3"},
+    {"FileOfferInvalid", UiMessage::FileOfferInvalid, u"%1"},
+    {"FileResumeQuestion", UiMessage::FileResumeQuestion, u"%1%2%3%4"},
+    {"FileResumeButton", UiMessage::FileResumeButton, u""},
+    {"FileOverwriteButton", UiMessage::FileOverwriteButton, u""},
+    {"FileRenameButton", UiMessage::FileRenameButton, u""},
+    {"FileEndResumeNotAccepted", UiMessage::FileEndResumeNotAccepted, u"%1%2%3%4"},
+    {"FileEndResumeRefused", UiMessage::FileEndResumeRefused, u"%1%2%3"},
+    {"FileResumeNotSent", UiMessage::FileResumeNotSent, u"%1"},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").

@@ -335,6 +335,7 @@ pages::FilesPage* MainWindow::ShowFiles()
 {
     if (!LeaveServersPage()) return nullptr;
     auto* page = new pages::FilesPage(m_services.ui, m_services.dispatcher, m_contentFrame);
+    page->Model().SetStartInSaveFolder(true);
     ShowPage(page);
     return page;
 }

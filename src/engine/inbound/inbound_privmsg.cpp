@@ -75,7 +75,8 @@ bool Answer(const Context& c, std::u16string_view word, bool version)
 void OnCtcp(const Context& c, std::u16string_view request)
 {
     const std::u16string& sender = c.message.source.nick;
-    if (request.starts_with(u"DCC TSEND")) {
+    // Offers, and the answer to a resume ("DCC ACCEPT"), belong to the file transfers.
+    if (request.starts_with(u"DCC TSEND") || request.starts_with(u"DCC SEND ") || request.starts_with(u"DCC ACCEPT ")) {
         if (c.hooks != nullptr) c.hooks->RecordDccOffer(c.page, c.message.source, ToUtf8(request));
         return;
     }
