@@ -186,6 +186,16 @@ constexpr Table kEnglish = {
     u"Do not ask again",
     u"Text colour",
     u"Background colour",
+    u"Close %1",
+    u"Close",
+    u"Windows",
+    u"Pages",
+    u"Nicknames",
+    u"Message",
+    u"Language",
+    u"System default (%1)",
+    u"Get lost!",
+    u"More",
 };
 
 constexpr Table kArabic = {
@@ -359,6 +369,16 @@ constexpr Table kArabic = {
     u"لا تسأل مرة أخرى",
     u"لون النص",
     u"لون الخلفية",
+    u"إغلاق %1",
+    u"إغلاق",
+    u"النوافذ",
+    u"الصفحات",
+    u"الأسماء المستعارة",
+    u"رسالة",
+    u"اللغة",
+    u"افتراضي النظام (%1)",
+    u"اغرب عن وجهي!",
+    u"المزيد",
 };
 
 constexpr Table kChinese = {
@@ -530,6 +550,16 @@ constexpr Table kChinese = {
     u"不再询问",
     u"文字颜色",
     u"背景颜色",
+    u"关闭 %1",
+    u"关闭",
+    u"窗口",
+    u"页面",
+    u"昵称",
+    u"消息",
+    u"语言",
+    u"系统默认（%1）",
+    u"滚开！",
+    u"更多",
 };
 
 constexpr Table kGerman = {
@@ -705,6 +735,16 @@ constexpr Table kGerman = {
     u"Nicht mehr fragen",
     u"Textfarbe",
     u"Hintergrundfarbe",
+    u"%1 schließen",
+    u"Schließen",
+    u"Fenster",
+    u"Seiten",
+    u"Spitznamen",
+    u"Nachricht",
+    u"Sprache",
+    u"Systemstandard (%1)",
+    u"Verschwinde!",
+    u"Mehr",
 };
 
 constexpr Table kGreek = {
@@ -880,6 +920,16 @@ constexpr Table kGreek = {
     u"Να μην ερωτηθώ ξανά",
     u"Χρώμα κειμένου",
     u"Χρώμα φόντου",
+    u"Κλείσιμο %1",
+    u"Κλείσιμο",
+    u"Παράθυρα",
+    u"Σελίδες",
+    u"Ψευδώνυμα",
+    u"Μήνυμα",
+    u"Γλώσσα",
+    u"Προεπιλογή συστήματος (%1)",
+    u"Χάσου!",
+    u"Περισσότερα",
 };
 
 constexpr Table kSpanish = {
@@ -1055,6 +1105,16 @@ constexpr Table kSpanish = {
     u"No volver a preguntar",
     u"Color del texto",
     u"Color de fondo",
+    u"Cerrar %1",
+    u"Cerrar",
+    u"Ventanas",
+    u"Páginas",
+    u"Apodos",
+    u"Mensaje",
+    u"Idioma",
+    u"Predeterminado del sistema (%1)",
+    u"¡Piérdete!",
+    u"Más",
 };
 
 constexpr Table kFrench = {
@@ -1231,6 +1291,16 @@ constexpr Table kFrench = {
     u"Ne plus demander",
     u"Couleur du texte",
     u"Couleur du fond",
+    u"Fermer %1",
+    u"Fermer",
+    u"Fenêtres",
+    u"Pages",
+    u"Pseudos",
+    u"Message",
+    u"Langue",
+    u"Par défaut du système (%1)",
+    u"Dégage !",
+    u"Plus",
 };
 
 constexpr Table kRussian = {
@@ -1405,6 +1475,16 @@ constexpr Table kRussian = {
     u"Больше не спрашивать",
     u"Цвет текста",
     u"Цвет фона",
+    u"Закрыть %1",
+    u"Закрыть",
+    u"Окна",
+    u"Страницы",
+    u"Ники",
+    u"Сообщение",
+    u"Язык",
+    u"Как в системе (%1)",
+    u"Проваливай!",
+    u"Ещё",
 };
 
 constexpr Table kHindi = {
@@ -1578,6 +1658,16 @@ constexpr Table kHindi = {
     u"फिर से न पूछें",
     u"टेक्स्ट का रंग",
     u"पृष्ठभूमि का रंग",
+    u"%1 बंद करें",
+    u"बंद करें",
+    u"विंडो",
+    u"पृष्ठ",
+    u"उपनाम",
+    u"संदेश",
+    u"भाषा",
+    u"सिस्टम डिफ़ॉल्ट (%1)",
+    u"दफ़ा हो जाओ!",
+    u"और",
 };
 
 struct NumberedTable {

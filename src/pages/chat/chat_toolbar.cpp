@@ -23,8 +23,9 @@ QToolButton* ChatToolbar::AddButton(const QString& caption, const QString& name,
     button->setText(controls::PlainCaption(caption));
     button->setToolTip(caption);
     button->setAutoRaise(true);
-    // The input keeps the focus: formatting buttons insert at its caret.
-    button->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches the buttons, but a click leaves the focus in the input: formatting buttons
+    // insert at its caret.
+    button->setFocusPolicy(Qt::TabFocus);
     connect(button, &QToolButton::clicked, this, [action = std::move(action)] { action(); });
     m_layout->addWidget(button);
     return button;
