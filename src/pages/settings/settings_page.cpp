@@ -113,7 +113,9 @@ void SettingsPage::BuildLayout()
     form->addRow(QString::fromStdU16String(TimeFormatCaption()), m_timeFormat);
     form->addRow(QString(), m_keepLogs);
     form->addRow(QString(), m_notifications);
-    form->addRow(Caption(61), m_language);
+    // The choice takes effect at the next start, which the tip says.
+    m_language->setToolTip(Caption(15));
+    form->addRow(QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::LanguageCaption)), m_language);
 
     auto* formHolder = new QWidget(this);
     formHolder->setLayout(form);
