@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -98,7 +99,10 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent) : QMainWindow(p
     EnterWindow(this);
     // The normal size also serves as the maximized size's fallback: without a window manager
     // (a bare X server) a maximize request is ignored and the window keeps this size.
-    resize(1100, 720);
+    // Never larger than the screen's room (a small screen, a large scale factor).
+    const QSize normal(1100, 720);
+    const QRect room = screen() ? screen()->availableGeometry() : QRect();
+    resize(room.isEmpty() ? normal : normal.boundedTo(room.size()));
     if (!g_firstWindowShown) {
         g_firstWindowShown = true;
         showMaximized();

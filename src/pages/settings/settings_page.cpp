@@ -19,6 +19,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -121,13 +122,23 @@ void SettingsPage::BuildLayout()
     formHolder->setLayout(form);
     formHolder->setMaximumWidth(560);
 
-    auto* page = new QVBoxLayout(this);
+    // The form scrolls rather than making the window taller than a small or scaled screen.
+    auto* content = new QWidget;
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("SettingsScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+    auto* page = new QVBoxLayout(content);
     page->setContentsMargins(28, 22, 28, 22);
     page->setSpacing(18);
     page->addWidget(title);
     page->addWidget(formHolder);
     page->addWidget(BuildSendingGroup());
     page->addStretch(1);
+    scroll->setWidget(content);
 
     for (QLineEdit* box : {m_nick, m_email, m_realName, m_kickReason, m_highlightWords, m_quitReason}) {
         connect(box, &QLineEdit::editingFinished, this, [this, box] { HandOver(box); });
