@@ -299,6 +299,16 @@ constexpr Table kEnglish = {
     u"%1 from %2: the peer did not accept the resume within %3 seconds. The partial file stays at %4.",
     u"%1 from %2: the peer's answer to the resume does not fit the partial file %3; nothing was written to it.",
     u"The resume could not be asked for: the connection to the server of %1 is closed.",
+    u"Close %1",
+    u"Close",
+    u"Windows",
+    u"Pages",
+    u"Nicknames",
+    u"Message",
+    u"Language",
+    u"System default (%1)",
+    u"Get lost!",
+    u"More",
 };
 
 constexpr Table kArabic = {
@@ -585,6 +595,16 @@ constexpr Table kArabic = {
     u"%1 من %2: لم يقبل الطرف الآخر المتابعة خلال %3 ثانية. يبقى الملف الجزئي في %4.",
     u"%1 من %2: رد الطرف الآخر على المتابعة لا يطابق الملف الجزئي %3؛ لم يُكتب فيه شيء.",
     u"تعذر طلب المتابعة: الاتصال بخادم %1 مغلق.",
+    u"إغلاق %1",
+    u"إغلاق",
+    u"النوافذ",
+    u"الصفحات",
+    u"الأسماء المستعارة",
+    u"رسالة",
+    u"اللغة",
+    u"افتراضي النظام (%1)",
+    u"اغرب عن وجهي!",
+    u"المزيد",
 };
 
 constexpr Table kChinese = {
@@ -869,6 +889,16 @@ constexpr Table kChinese = {
     u"来自 %2 的 %1：对方未在 %3 秒内接受续传。部分文件保留在 %4。",
     u"来自 %2 的 %1：对方对续传的答复与部分文件 %3 不符；未向其写入任何内容。",
     u"无法请求续传：与 %1 所在服务器的连接已关闭。",
+    u"关闭 %1",
+    u"关闭",
+    u"窗口",
+    u"页面",
+    u"昵称",
+    u"消息",
+    u"语言",
+    u"系统默认（%1）",
+    u"滚开！",
+    u"更多",
 };
 
 constexpr Table kGerman = {
@@ -1157,6 +1187,16 @@ constexpr Table kGerman = {
     u"%1 von %2: Die Gegenseite hat das Fortsetzen nicht innerhalb von %3 Sekunden angenommen. Die Teildatei bleibt unter %4.",
     u"%1 von %2: Die Antwort der Gegenseite auf das Fortsetzen passt nicht zur Teildatei %3; es wurde nichts hineingeschrieben.",
     u"Das Fortsetzen konnte nicht angefragt werden: Die Verbindung zum Server von %1 ist geschlossen.",
+    u"%1 schließen",
+    u"Schließen",
+    u"Fenster",
+    u"Seiten",
+    u"Spitznamen",
+    u"Nachricht",
+    u"Sprache",
+    u"Systemstandard (%1)",
+    u"Verschwinde!",
+    u"Mehr",
 };
 
 constexpr Table kGreek = {
@@ -1445,6 +1485,16 @@ constexpr Table kGreek = {
     u"%1 από %2: ο απέναντι δεν αποδέχθηκε τη συνέχιση μέσα σε %3 δευτερόλεπτα. Το μερικό αρχείο μένει στο %4.",
     u"%1 από %2: η απάντηση του απέναντι στη συνέχιση δεν ταιριάζει με το μερικό αρχείο %3· δεν γράφτηκε τίποτα σε αυτό.",
     u"Δεν ήταν δυνατό να ζητηθεί η συνέχιση: η σύνδεση με τον διακομιστή του/της %1 είναι κλειστή.",
+    u"Κλείσιμο %1",
+    u"Κλείσιμο",
+    u"Παράθυρα",
+    u"Σελίδες",
+    u"Ψευδώνυμα",
+    u"Μήνυμα",
+    u"Γλώσσα",
+    u"Προεπιλογή συστήματος (%1)",
+    u"Χάσου!",
+    u"Περισσότερα",
 };
 
 constexpr Table kSpanish = {
@@ -1733,6 +1783,16 @@ constexpr Table kSpanish = {
     u"%1 de %2: el otro extremo no aceptó la reanudación en %3 segundos. El archivo parcial queda en %4.",
     u"%1 de %2: la respuesta del otro extremo a la reanudación no encaja con el archivo parcial %3; no se escribió nada en él.",
     u"No se pudo pedir la reanudación: la conexión con el servidor de %1 está cerrada.",
+    u"Cerrar %1",
+    u"Cerrar",
+    u"Ventanas",
+    u"Páginas",
+    u"Apodos",
+    u"Mensaje",
+    u"Idioma",
+    u"Predeterminado del sistema (%1)",
+    u"¡Piérdete!",
+    u"Más",
 };
 
 constexpr Table kFrench = {
@@ -2022,6 +2082,16 @@ constexpr Table kFrench = {
     u"%1 de %2 : le correspondant n’a pas accepté la reprise en %3 secondes. Le fichier partiel reste dans %4.",
     u"%1 de %2 : la réponse du correspondant à la reprise ne correspond pas au fichier partiel %3 ; rien n’y a été écrit.",
     u"La reprise n’a pas pu être demandée : la connexion au serveur de %1 est fermée.",
+    u"Fermer %1",
+    u"Fermer",
+    u"Fenêtres",
+    u"Liste des pages",
+    u"Pseudos",
+    u"Saisie du message",
+    u"Langue",
+    u"Par défaut du système (%1)",
+    u"Dégage !",
+    u"Plus",
 };
 
 constexpr Table kRussian = {
@@ -2309,6 +2379,16 @@ constexpr Table kRussian = {
     u"%1 от %2: собеседник не принял продолжение за %3 с. Частичный файл остаётся в %4.",
     u"%1 от %2: ответ собеседника на продолжение не соответствует частичному файлу %3; в него ничего не записано.",
     u"Не удалось запросить продолжение: соединение с сервером %1 закрыто.",
+    u"Закрыть %1",
+    u"Закрыть",
+    u"Окна",
+    u"Страницы",
+    u"Ники",
+    u"Сообщение",
+    u"Язык",
+    u"Как в системе (%1)",
+    u"Проваливай!",
+    u"Ещё",
 };
 
 constexpr Table kHindi = {
@@ -2595,6 +2675,16 @@ constexpr Table kHindi = {
     u"%2 से %1: दूसरे पक्ष ने %3 सेकंड में फिर से शुरू करना स्वीकार नहीं किया। आंशिक फ़ाइल %4 में बनी रहती है।",
     u"%2 से %1: फिर से शुरू करने पर दूसरे पक्ष का उत्तर आंशिक फ़ाइल %3 से मेल नहीं खाता; उसमें कुछ नहीं लिखा गया।",
     u"फिर से शुरू करने का अनुरोध नहीं हो सका: %1 के सर्वर से कनेक्शन बंद है।",
+    u"%1 बंद करें",
+    u"बंद करें",
+    u"विंडो",
+    u"पृष्ठ",
+    u"उपनाम",
+    u"संदेश",
+    u"भाषा",
+    u"सिस्टम डिफ़ॉल्ट (%1)",
+    u"दफ़ा हो जाओ!",
+    u"और",
 };
 
 struct NumberedTable {

@@ -465,8 +465,23 @@ enum class UiMessage {
     FileEndResumeRefused,
     // A resume that could not be asked for: %1 the sender.
     FileResumeNotSent,
+    // Screen reader names of a tab's close cross (%1 the tab's caption) and of its close action.
+    TabCloseNamed,
+    TabCloseAction,
+    // Screen reader names: the window tabs, the navigation list, the names list and the input line.
+    WindowTabsName,
+    NavigationListName,
+    NamesListName,
+    InputLineName,
+    // The settings page's language box: its caption and its first entry (%1 the desktop's language).
+    LanguageCaption,
+    SystemDefaultLanguage,
+    // The kick reason while none is set.
+    DefaultKickReason,
+    // The tip of a toolbar's menu of the buttons that do not fit.
+    MoreButtons,
 };
-inline constexpr int kUiMessageCount = 280;
+inline constexpr int kUiMessageCount = 290;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

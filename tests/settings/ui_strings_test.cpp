@@ -371,6 +371,16 @@ constexpr MessageCase kMessageCases[] = {
     {"FileEndResumeNotAccepted", UiMessage::FileEndResumeNotAccepted, u"%1%2%3%4"},
     {"FileEndResumeRefused", UiMessage::FileEndResumeRefused, u"%1%2%3"},
     {"FileResumeNotSent", UiMessage::FileResumeNotSent, u"%1"},
+    {"TabCloseNamed", UiMessage::TabCloseNamed, u"%1"},
+    {"TabCloseAction", UiMessage::TabCloseAction, u""},
+    {"WindowTabsName", UiMessage::WindowTabsName, u""},
+    {"NavigationListName", UiMessage::NavigationListName, u""},
+    {"NamesListName", UiMessage::NamesListName, u""},
+    {"InputLineName", UiMessage::InputLineName, u""},
+    {"LanguageCaption", UiMessage::LanguageCaption, u""},
+    {"SystemDefaultLanguage", UiMessage::SystemDefaultLanguage, u"%1"},
+    {"DefaultKickReason", UiMessage::DefaultKickReason, u""},
+    {"MoreButtons", UiMessage::MoreButtons, u""},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").
