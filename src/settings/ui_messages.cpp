@@ -309,6 +309,9 @@ constexpr Table kEnglish = {
     u"System default (%1)",
     u"Get lost!",
     u"More",
+    u"it is not the certificate you chose to trust (%1)",
+    u"Trust this certificate",
+    u"Trusted server certificate (SHA-256, empty: the usual checks)",
 };
 
 constexpr Table kArabic = {
@@ -605,6 +608,9 @@ constexpr Table kArabic = {
     u"افتراضي النظام (%1)",
     u"اغرب عن وجهي!",
     u"المزيد",
+    u"ليست الشهادة التي اخترت الوثوق بها (%1)",
+    u"الوثوق بهذه الشهادة",
+    u"شهادة الخادم الموثوقة (SHA-256، فارغ: الفحوص المعتادة)",
 };
 
 constexpr Table kChinese = {
@@ -899,6 +905,9 @@ constexpr Table kChinese = {
     u"系统默认（%1）",
     u"滚开！",
     u"更多",
+    u"这不是你选择信任的证书（%1）",
+    u"信任此证书",
+    u"信任的服务器证书（SHA-256，留空：常规检查）",
 };
 
 constexpr Table kGerman = {
@@ -1197,6 +1206,9 @@ constexpr Table kGerman = {
     u"Systemstandard (%1)",
     u"Verschwinde!",
     u"Mehr",
+    u"es ist nicht das Zertifikat, dem Sie vertrauen wollten (%1)",
+    u"Diesem Zertifikat vertrauen",
+    u"Vertrautes Serverzertifikat (SHA-256, leer: die üblichen Prüfungen)",
 };
 
 constexpr Table kGreek = {
@@ -1495,6 +1507,9 @@ constexpr Table kGreek = {
     u"Προεπιλογή συστήματος (%1)",
     u"Χάσου!",
     u"Περισσότερα",
+    u"δεν είναι το πιστοποιητικό που επιλέξατε να εμπιστεύεστε (%1)",
+    u"Εμπιστοσύνη σε αυτό το πιστοποιητικό",
+    u"Έμπιστο πιστοποιητικό διακομιστή (SHA-256, κενό: οι συνήθεις έλεγχοι)",
 };
 
 constexpr Table kSpanish = {
@@ -1793,6 +1808,9 @@ constexpr Table kSpanish = {
     u"Predeterminado del sistema (%1)",
     u"¡Piérdete!",
     u"Más",
+    u"no es el certificado en el que eligió confiar (%1)",
+    u"Confiar en este certificado",
+    u"Certificado de servidor de confianza (SHA-256, vacío: las comprobaciones habituales)",
 };
 
 constexpr Table kFrench = {
@@ -2092,6 +2110,9 @@ constexpr Table kFrench = {
     u"Par défaut du système (%1)",
     u"Dégage !",
     u"Plus",
+    u"ce n’est pas le certificat auquel vous avez choisi de faire confiance (%1)",
+    u"Faire confiance à ce certificat",
+    u"Certificat de serveur de confiance (SHA-256, vide : les vérifications habituelles)",
 };
 
 constexpr Table kRussian = {
@@ -2389,6 +2410,9 @@ constexpr Table kRussian = {
     u"Как в системе (%1)",
     u"Проваливай!",
     u"Ещё",
+    u"это не тот сертификат, которому вы решили доверять (%1)",
+    u"Доверять этому сертификату",
+    u"Доверенный сертификат сервера (SHA-256, пусто: обычные проверки)",
 };
 
 constexpr Table kHindi = {
@@ -2685,6 +2709,9 @@ constexpr Table kHindi = {
     u"सिस्टम डिफ़ॉल्ट (%1)",
     u"दफ़ा हो जाओ!",
     u"और",
+    u"यह वह प्रमाणपत्र नहीं है जिस पर आपने भरोसा करना चुना था (%1)",
+    u"इस प्रमाणपत्र पर भरोसा करें",
+    u"भरोसेमंद सर्वर प्रमाणपत्र (SHA-256, खाली: सामान्य जाँच)",
 };
 
 struct NumberedTable {

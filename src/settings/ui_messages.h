@@ -480,8 +480,15 @@ enum class UiMessage {
     DefaultKickReason,
     // The tip of a toolbar's menu of the buttons that do not fit.
     MoreButtons,
+    // Why a TLS connection was refused: %1 the fingerprint of the certificate the entry trusts
+    // (the one presented follows in the certificate's details).
+    TlsPinMismatch,
+    // The connection bar's button that trusts the certificate a connection refused, and the
+    // servers page's field that shows (and clears) the trusted certificate's fingerprint.
+    TrustCertificateCaption,
+    TrustedCertificateCaption,
 };
-inline constexpr int kUiMessageCount = 290;
+inline constexpr int kUiMessageCount = 293;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

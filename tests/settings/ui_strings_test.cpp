@@ -381,6 +381,9 @@ constexpr MessageCase kMessageCases[] = {
     {"SystemDefaultLanguage", UiMessage::SystemDefaultLanguage, u"%1"},
     {"DefaultKickReason", UiMessage::DefaultKickReason, u""},
     {"MoreButtons", UiMessage::MoreButtons, u""},
+    {"TlsPinMismatch", UiMessage::TlsPinMismatch, u"%1"},
+    {"TrustCertificateCaption", UiMessage::TrustCertificateCaption, u""},
+    {"TrustedCertificateCaption", UiMessage::TrustedCertificateCaption, u""},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").

@@ -74,6 +74,9 @@ public:
     // The favourites were joined (once per session: a reconnection joins the open windows again,
     // so a favourite the user left stays left).
     bool favoritesJoined = false;
+    // The one server certificate its TLS connections accept, by SHA-256 fingerprint ("AB:CD:..."),
+    // whatever its chain, names and dates; empty: the usual checks.
+    std::string certificatePin;
     // The proxy its connections go through (kind None: straight to the server).
     Proxy proxy;
     // The stored record is selected in the servers page's list; unused by sessions.
