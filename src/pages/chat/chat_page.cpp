@@ -1,5 +1,6 @@
 // Lays out the chat page and binds its controls to the view-model.
 #include "pages/chat/chat_page.h"
+#include "pages/chat/spell_source.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -121,6 +122,8 @@ void ChatPage::BuildLayout()
     m_names = new NamesPane(this);
     m_input = new ChatInputBox(this);
     m_input->setPlaceholderText(Caption(kTypeHereText));
+    m_input->EnableSpellChecking(CurrentSpellChecker,
+                                 [this](std::u16string_view word) { return m_viewModel->IsNickOfShownWindow(word); });
     m_send = new QPushButton(Caption(kSendText), this);
     m_send->setObjectName(QStringLiteral("SendButton"));
     m_send->setFocusPolicy(Qt::NoFocus);
