@@ -23,6 +23,8 @@ namespace {
 
 constexpr int kWelcome = 1;
 constexpr int kSupport = 5;
+constexpr int kUnaway = 305;
+constexpr int kNowAway = 306;
 constexpr int kListStart = 321;
 constexpr int kListEntry = 322;
 constexpr int kListEnd = 323;
@@ -284,9 +286,11 @@ void HandleNumeric(ChatPageModel& page, const Message& message, std::string_view
         session->support = ServerSupport();
         session->ownUser.clear();
         session->ownHost.clear();
+        session->away = false;
         FollowCaseMapping(*session);
         if (!message.params.empty() && !message.params[0].empty()) session->SetNick(message.params[0]);
         MarkRegistered(r);
+        page.RaisePropertyChanged("Away");
         ShowRaw(r);
         break;
     case kSupport:
@@ -314,6 +318,13 @@ void HandleNumeric(ChatPageModel& page, const Message& message, std::string_view
         break;
     case kNickInUse:
         OnNickInUse(r);
+        break;
+    case kUnaway:
+    case kNowAway:
+        // The server's word is what counts: an AWAY it refused changes nothing.
+        session->away = message.numeric == kNowAway;
+        page.RaisePropertyChanged("Away");
+        ShowRaw(r);
         break;
     case kListStart:
         session->channelList.clear();

@@ -428,12 +428,14 @@ void ChatPage::Show(std::string_view property)
     };
     if (property == "SelectedTabIndex") m_topicOpened = false;
     if (is({"SelectedTabIndex"})) ShowTabs();
+    // Another window has other nicks, which the spell checking leaves alone.
+    if (property == "SelectedTabIndex" && m_input->Spelling()) m_input->Spelling()->rehighlight();
     if (is({"WindowList"})) m_tabsRefresh->Request();
     if (is({"IsServerVisible", "IsChannelVisible", "IsQueryVisible", "IsOpenRight"})) ShowWindowKind();
     if (is({"IsTopicVisible", "Topic"})) ShowTopicBar();
     if (is({"Names"})) m_namesRefresh->Request();
     if (is({"IsPaused"})) ShowPaused();
-    if (is({"Sev", "ShowReconnectButton", "ShowDisconnectButton", "ServerName"})) ShowConnectionState();
+    if (is({"Sev", "ShowReconnectButton", "ShowDisconnectButton", "ServerName", "Away"})) ShowConnectionState();
     if (is({"ReconnectCountdown", "WaitingLines"})) ShowConnectionNote();
     if (is({"Suggestions"})) ShowFilteredSuggestions();
     if (is({"LetterSize"})) ApplyLetterSizeToViews(m_viewModel->LetterSize());
@@ -508,6 +510,7 @@ void ChatPage::ShowConnectionState()
     m_infoBar->SetMessage(session ? QStringLiteral("%1:%2").arg(ToQt(session->host)).arg(session->port) : QString());
     m_infoBar->ReconnectButton()->setVisible(model.ShowReconnectButton());
     m_infoBar->DisconnectButton()->setVisible(model.ShowDisconnectButton());
+    m_infoBar->SetAway(session && session->away && model.Sev() == 1);
 }
 
 void ChatPage::ShowConnectionNote()

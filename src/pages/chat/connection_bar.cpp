@@ -54,6 +54,7 @@ ConnectionBar::ConnectionBar(QWidget* parent)
       m_title(new QLabel(this)),
       m_message(new QLabel(this)),
       m_note(new QLabel(this)),
+      m_away(new QLabel(QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::AwayNote)), this)),
       m_stop(new QPushButton(
           QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::ReconnectStop)), this)),
       m_reconnect(new QPushButton(QString::fromStdU16String(settings::txt(kReconnectText)), this)),
@@ -66,6 +67,11 @@ ConnectionBar::ConnectionBar(QWidget* parent)
     m_stop->setObjectName(QStringLiteral("StopReconnectButton"));
     m_note->setTextFormat(Qt::PlainText);
     m_note->hide();
+    m_away->setObjectName(QStringLiteral("AwayLabel"));
+    QFont awayFont = m_away->font();
+    awayFont.setItalic(true);
+    m_away->setFont(awayFont);
+    m_away->hide();
     m_stop->hide();
     QFont titleFont = m_title->font();
     titleFont.setBold(true);
@@ -81,6 +87,7 @@ ConnectionBar::ConnectionBar(QWidget* parent)
     layout->addWidget(m_icon);
     layout->addWidget(m_title);
     layout->addWidget(m_message, 1);
+    layout->addWidget(m_away);
     layout->addWidget(m_note);
     layout->addWidget(m_stop);
     layout->addWidget(m_reconnect);
@@ -106,6 +113,11 @@ void ConnectionBar::SetTitle(const QString& title)
 void ConnectionBar::SetMessage(const QString& message)
 {
     m_message->setText(message);
+}
+
+void ConnectionBar::SetAway(bool away)
+{
+    m_away->setVisible(away);
 }
 
 void ConnectionBar::SetNote(const QString& note)
