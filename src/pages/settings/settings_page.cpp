@@ -125,6 +125,7 @@ void SettingsPage::BuildLayout()
     page->addWidget(title);
     page->addWidget(formHolder);
     page->addWidget(BuildSendingGroup());
+    page->addWidget(BuildDesktopGroup());
     page->addStretch(1);
 
     for (QLineEdit* box : {m_nick, m_email, m_realName, m_kickReason, m_highlightWords, m_quitReason}) {
@@ -289,6 +290,7 @@ void SettingsPage::Show(std::string_view property)
         const QSignalBlocker quiet(m_timeFormat);
         m_timeFormat->setCurrentIndex(m_model.TimeFormat());
     }
+    ShowDesktop(property);
     if (all || property == "WhatLanguage") {
         const QSignalBlocker quiet(m_language);
         m_language->setCurrentIndex(m_model.WhatLanguage());

@@ -10,6 +10,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
+class QListWidget;
 class QSpinBox;
 
 namespace parlix::pages {
@@ -41,6 +42,11 @@ public:
     QSpinBox* SendIntervalBox() const { return m_sendInterval; }
     QSpinBox* HistoryLinesBox() const { return m_historyLines; }
     QSpinBox* ScrollbackLinesBox() const { return m_scrollbackLines; }
+    QCheckBox* SpellCheckBox() const { return m_spellCheck; }
+    // One checkable row per installed dictionary, named as the file is ("en_US").
+    QListWidget* DictionariesList() const { return m_dictionaries; }
+    QCheckBox* CloseToTrayBox() const { return m_closeToTray; }
+    QSpinBox* AutoAwayBox() const { return m_autoAway; }
 
     // Hands over every text box whose text was edited and not handed over yet.
     void CommitEdits();
@@ -57,6 +63,9 @@ private:
     void HandOver(QLineEdit* box);
     void HandOverIgnoreList();
     QWidget* BuildSendingGroup();
+    QWidget* BuildDesktopGroup();
+    void ShowDesktop(std::string_view property);
+    void HandOverDictionaries();
 
     SettingsPageModel m_model;
     QLineEdit* m_nick = nullptr;
@@ -77,6 +86,10 @@ private:
     QSpinBox* m_sendInterval = nullptr;
     QSpinBox* m_historyLines = nullptr;
     QSpinBox* m_scrollbackLines = nullptr;
+    QCheckBox* m_spellCheck = nullptr;
+    QListWidget* m_dictionaries = nullptr;
+    QCheckBox* m_closeToTray = nullptr;
+    QSpinBox* m_autoAway = nullptr;
 };
 
 }  // namespace parlix::pages

@@ -99,6 +99,21 @@ public:
     bool ShowNotifications() const;
     void SetShowNotifications(bool show);
 
+    // Spell checking in the input box (on by default) and the dictionaries it uses: the ticked
+    // installed ones, or with none ticked the UI language's. Open input boxes follow at once.
+    bool SpellCheck() const;
+    void SetSpellCheck(bool check);
+    std::vector<std::string> InstalledDictionaries() const;
+    std::vector<std::string> ChosenDictionaries() const;
+    void SetChosenDictionaries(const std::vector<std::string>& names);
+    // Whether closing the main window keeps Parlix in the tray (off by default; without a tray
+    // the window closes anyway), and the minutes without input before every connected session
+    // is marked away (0, the default: never; at most a day).
+    bool CloseToTray() const;
+    void SetCloseToTray(bool keep);
+    int AutoAwayMinutes() const;
+    void SetAutoAwayMinutes(int minutes);
+
     // The items of the language box, in the string table's order.
     const std::vector<LanguageItem>& LanguageItems() const { return m_languages; }
     // Index of the item whose tag matches `lang` (9 when empty or not a number); 0 when none does.
