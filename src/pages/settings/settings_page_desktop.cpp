@@ -53,16 +53,20 @@ QWidget* SettingsPage::BuildDesktopGroup()
     group->setObjectName(QStringLiteral("DesktopGroup"));
     group->setMaximumWidth(640);
     QFormLayout* form = FieldForm(Qt::AlignTop);
-    form->addRow(QString(), m_spellCheck);
+    // The long captions take whole rows, so the narrow field column never cuts them.
+    form->addRow(m_spellCheck);
+    auto* caption = new QLabel(Message(UiMessage::SpellDictionariesCaption), this);
+    caption->setWordWrap(true);
+    form->addRow(caption);
     if (installed.empty()) {
         auto* none = new QLabel(Message(UiMessage::SpellNoDictionaries), this);
         none->setWordWrap(true);
-        form->addRow(Message(UiMessage::SpellDictionariesCaption), none);
+        form->addRow(none);
         m_dictionaries->hide();
     } else {
-        form->addRow(Message(UiMessage::SpellDictionariesCaption), m_dictionaries);
+        form->addRow(m_dictionaries);
     }
-    form->addRow(QString(), m_closeToTray);
+    form->addRow(m_closeToTray);
     form->addRow(Message(UiMessage::AutoAwayCaption), m_autoAway);
     group->setLayout(form);
 
