@@ -12,9 +12,15 @@ inline constexpr std::string_view kLanguage = "lang";
 inline constexpr std::string_view kTheme = "Theme";
 inline constexpr std::string_view kAiServer = "AI_Server";
 inline constexpr std::string_view kAiApiKey = "AI_APIKey";  // secret
+// The proxy every connection goes through unless its entry says otherwise (root), and an entry's
+// own: "socks5://host:port" or "http://host:port"; on an entry also "" (the global one) or "none".
+inline constexpr std::string_view kProxy = "Proxy";
+inline constexpr std::string_view kProxyUser = "ProxyUser";
+inline constexpr std::string_view kProxyPassword = "ProxyPassword";  // secret
 inline constexpr std::string_view kAiModel = "AI_Model";
 inline constexpr std::string_view kAiAnswerOnly = "AI_AnswerOnly";  // nicks, separated by commas or blanks
 inline constexpr std::string_view kAiMaxPerHour = "AI_MaxPerHour";
+inline constexpr std::string_view kAiRequestTimeout = "AI_RequestTimeout";  // seconds one request may take in all
 inline constexpr std::string_view kTimeColumn = "TimeColumn";      // "1" shows each line's time, "0" not
 inline constexpr std::string_view kTimeFormat = "TimeFormat";      // index of the time column's format
 inline constexpr std::string_view kSendBurst = "SendBurst";        // lines sent at once before pacing starts
@@ -69,6 +75,7 @@ inline constexpr int kDefaultLetterSize = 14;
 inline constexpr int kDefaultTheme = 0;
 inline constexpr int kDefaultPort = 6667;
 inline constexpr int kDefaultAiMaxPerHour = 60;
+inline constexpr int kDefaultAiRequestTimeout = 120;
 inline constexpr bool kDefaultTimeColumn = true;
 inline constexpr int kDefaultTimeFormat = 0;
 inline constexpr int kDefaultSendBurst = 5;
@@ -100,6 +107,10 @@ inline constexpr int kMostScrollbackLines = 100'000'000;
 // unasked, and a limit above 1000 would never ask about any paste a person makes.
 inline constexpr int kFewestPasteLines = 1;
 inline constexpr int kMostPasteLines = 1000;
+// A chatbot request: long enough for a slow model's answer, short enough that a service which
+// never finishes its reply does not hold the chatbot for good.
+inline constexpr int kShortestAiRequestTimeout = 5;
+inline constexpr int kLongestAiRequestTimeout = 3600;
 // Minutes without input before the sessions are marked away; 0 never. A day is the most, since
 // a longer idle time means the program was left running, not that the user stepped out.
 inline constexpr int kFewestAutoAwayMinutes = 0;

@@ -290,6 +290,32 @@ enum class UiMessage {
     // The colour palette's two rows.
     ColourForeground,
     ColourBackground,
+    // The chatbot's request and what came back: %1 the service's host, %2 the time limit in
+    // seconds; a reply over %2 MiB; cut off; not JSON; not UTF-8; JSON without the answer.
+    AiRequestTimedOut,
+    AiReplyTooLarge,
+    AiReplyCutOff,
+    AiReplyNotJson,
+    AiReplyNotUtf8,
+    AiReplyWithoutAnswer,
+    // Caption of the chatbot dialog's time limit per request.
+    AiRequestTimeoutCaption,
+    // The chatbot is not started: %1 the address (its secrets masked) carries user information;
+    // carries a secret in the parameter %2; %1 the caption of a field that holds a control
+    // character (a line break would end the header it is sent in).
+    AiAddressHasUserInfo,
+    AiAddressHasSecret,
+    AiFieldHasControl,
+    // The proxy fields: the kind box of a server entry and of the settings page, its choices, the
+    // address, user and password fields.
+    ProxyCaption,
+    ProxyGlobalChoice,
+    ProxyNoneChoice,
+    ProxySocks5Choice,
+    ProxyHttpChoice,
+    ProxyAddressCaption,
+    ProxyUserCaption,
+    ProxyPasswordCaption,
     // The input box's context menu on a misspelt word.
     SpellNoSuggestions,
     SpellAddToDictionary,
@@ -311,7 +337,7 @@ enum class UiMessage {
     AutoAwayReason,
     AwayNote,
 };
-inline constexpr int kUiMessageCount = 182;
+inline constexpr int kUiMessageCount = 200;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

@@ -93,6 +93,13 @@ bool SaveChatbotShots(pages::ChatPage& page, const QString& suffix, const std::f
     page.AiDialog()->StartButton()->click();
     saved &= save(QStringLiteral("chat-ai-running-") + suffix);
     chatbot.Toggle();
+    // A key pasted into the address: refused, and the line in the server window masks it.
+    chatbot.Toggle();
+    chatbot.SelectService(4);
+    chatbot.SetXAI_Server(chatbot.XAI_Server() + u"?key=AIza-example-0123456789");
+    page.AiDialog()->StartButton()->click();
+    Show(page, 0);
+    saved &= save(QStringLiteral("chat-ai-refused-") + suffix);
     return saved && !chatbot.IsChatbotRunning();
 }
 

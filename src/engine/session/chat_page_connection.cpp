@@ -269,6 +269,7 @@ void ChatPageModel::DeliverReceived(const ReceivedBatch& batch)
     // once per read spares the page a refresh (and a layout of its tabs) per line. The observers
     // read the model when told, so they see every change all the same.
     m_delivering = true;
+    m_lineArrival = batch.Arrival();
     // The channel list grows by a few entries per read; its table takes them once per read too.
     const std::size_t listed = m_session ? m_session->channelList.size() : 0;
     bool listChanged = false;
@@ -284,6 +285,7 @@ void ChatPageModel::DeliverReceived(const ReceivedBatch& batch)
         Inbound().Deliver(*this, line.message, batch.Text(line), m_freshNames);
     }
     m_lineTime.reset();
+    m_lineArrival.reset();
     m_delivering = false;
     if (m_session && m_session->channelList.size() != listed) listChanged = true;
     ReleaseNotifications();

@@ -96,6 +96,8 @@ public:
                    bool marked = false);
     // The time lines added now take: the received message being applied, else now. UI thread.
     LineTime CurrentLineTime() const { return m_lineTime ? *m_lineTime : NowLineTime(); }
+    // When the read that carried the received message being applied arrived, else now. UI thread.
+    LineTime CurrentArrival() const { return m_lineArrival ? *m_lineArrival : NowLineTime(); }
 
     // Shows window index (0 = server window) and redraws it; nothing when the index is out of
     // range or already shown (unless force). Any thread.
@@ -261,8 +263,10 @@ private:
     int m_shownCountdown = 0;
     std::size_t m_shownWaiting = 0;
     std::size_t m_sendBurst = 0;
-    // While a received message is applied: its time, which the lines it adds take.
+    // While a received message is applied: its time, which the lines it adds take, and when its
+    // read arrived.
     std::optional<LineTime> m_lineTime;
+    std::optional<LineTime> m_lineArrival;
 };
 
 }  // namespace parlix::engine

@@ -34,9 +34,10 @@ public:
     {
         offers.push_back(ToUtf8(sender.nick) + " " + std::string(request));
     }
-    void HandOffPrivateMessage(ChatPageModel&, std::u16string_view nick, std::string_view text) override
+    // "nick text", with " (played back)" after a message that is not live.
+    void HandOffPrivateMessage(ChatPageModel&, std::u16string_view nick, std::string_view text, bool live) override
     {
-        handOffs.push_back(ToUtf8(nick) + " " + std::string(text));
+        handOffs.push_back(ToUtf8(nick) + " " + std::string(text) + (live ? "" : " (played back)"));
     }
     void RunStartupCommand(ChatPageModel&, std::u16string_view line) override { startup.push_back(ToUtf8(line)); }
     // "window sender text"

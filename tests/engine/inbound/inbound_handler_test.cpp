@@ -306,6 +306,34 @@ TEST(InboundHandOff, PlainPrivateMessagesOnlyReachTheChatbot)
     EXPECT_EQ(f.hooks.handOffs, (std::vector<std::string>{"zed hi \xc3\xa9", "zed again"}));
 }
 
+// The hand-off tells the chatbot which private messages are played back, as a bouncer replays
+// them on attaching: one read as the session thread delivers it, arrived at a known time.
+TEST(InboundHandOff, PlayedBackPrivateMessagesAreMarkedAndStillShown)
+{
+    InboundFixture f;
+    f.Feed(kJoined);
+    const std::vector<std::string> lines = {
+        "@time=2020-03-01T10:00:00.000Z :zed!z@h PRIVMSG me :from 2020",
+        ":znc BATCH +p1 znc.in/playback zed",
+        "@batch=p1;time=2023-11-14T22:13:19.000Z :zed!z@h PRIVMSG me :in playback",
+        ":znc BATCH -p1",
+        "@time=2023-11-14T22:13:19.000Z :zed!z@h PRIVMSG me :just now",
+        ":zed!z@h PRIVMSG me :unstamped",
+    };
+    ReceivedBatch batch;
+    batch.Reset(0);
+    batch.SetArrival(1'700'000'000'000);  // 2023-11-14T22:13:20Z
+    for (const std::string& line : lines) {
+        ParseLine(line, batch.Next(line.size()));
+        batch.Add(line);
+    }
+    f.page.DeliverReceived(batch);
+    // A bouncer's playback batch goes the way of the server's history: shown, never handed on.
+    EXPECT_EQ(f.hooks.handOffs, (std::vector<std::string>{"zed from 2020 (played back)", "zed just now",
+                                                          "zed unstamped"}));
+    EXPECT_EQ(f.session->windows.back()->lines.Size(), 4u);
+}
+
 TEST(InboundHandOff, DccOffersRecordedWhateverTargetAndNeverShown)
 {
     InboundFixture f;

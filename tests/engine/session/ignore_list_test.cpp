@@ -34,7 +34,7 @@ public:
     {
         handOffs.push_back("dcc " + std::string(sender.nick.begin(), sender.nick.end()));
     }
-    void HandOffPrivateMessage(ChatPageModel&, std::u16string_view sender, std::string_view) override
+    void HandOffPrivateMessage(ChatPageModel&, std::u16string_view sender, std::string_view, bool) override
     {
         handOffs.push_back("chatbot " + std::string(sender.begin(), sender.end()));
     }
