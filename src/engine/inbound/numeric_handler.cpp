@@ -281,18 +281,19 @@ void HandleNumeric(ChatPageModel& page, const Message& message, std::string_view
     if (message.numeric != kNames) freshNames = true;
 
     switch (message.numeric) {
-    case kWelcome:
+    case kWelcome: {
         // A new connection: what an earlier server announced no longer holds.
         session->support = ServerSupport();
         session->ownUser.clear();
         session->ownHost.clear();
-        session->away = false;
+        const bool wasAway = std::exchange(session->away, false);
         FollowCaseMapping(*session);
         if (!message.params.empty() && !message.params[0].empty()) session->SetNick(message.params[0]);
         MarkRegistered(r);
-        page.RaisePropertyChanged("Away");
+        if (wasAway) page.RaisePropertyChanged("Away");
         ShowRaw(r);
         break;
+    }
     case kSupport:
         OnSupport(r);
         ShowRaw(r);

@@ -68,6 +68,7 @@ ConnectionBar::ConnectionBar(QWidget* parent)
     m_note->setTextFormat(Qt::PlainText);
     m_note->hide();
     m_away->setObjectName(QStringLiteral("AwayLabel"));
+    m_away->setTextFormat(Qt::PlainText);
     QFont awayFont = m_away->font();
     awayFont.setItalic(true);
     m_away->setFont(awayFont);
