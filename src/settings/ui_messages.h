@@ -316,6 +316,25 @@ enum class UiMessage {
     ProxyAddressCaption,
     ProxyUserCaption,
     ProxyPasswordCaption,
+    // Caption of the servers page's public key of the entry's own certificate (challenge login).
+    PublicKeyCaption,
+    // %1 the most protocol lines one script run may queue for the server.
+    ScriptLinesDropped,
+    // %1 the most protocol lines one chatbot answer may send.
+    AnswerLinesDropped,
+    // %1 the seconds a script run may take.
+    ScriptTimedOut,
+    // %1 the megabytes a script may use.
+    ScriptOutOfMemory,
+    // %1 the script's error: "description - (line:column)".
+    ScriptErrorLine,
+    // A script's message box shown as a line instead: %1 its title, %2 its text.
+    ScriptMessageLine,
+    // The action that stops every running script, and the notice shown while a script holds the window.
+    StopScripts,
+    ScriptRunning,
+    // %1 the lines of scripts that were waiting to be sent and were dropped.
+    ScriptsStopped,
     // The input box's context menu on a misspelt word.
     SpellNoSuggestions,
     SpellAddToDictionary,
@@ -337,7 +356,7 @@ enum class UiMessage {
     AutoAwayReason,
     AwayNote,
 };
-inline constexpr int kUiMessageCount = 200;
+inline constexpr int kUiMessageCount = 210;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

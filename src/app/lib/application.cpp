@@ -15,7 +15,7 @@
 #include "engine/protocol/utf_text.h"
 #include "engine/session/server.h"
 #include "logs/chat_logs.h"
-#include "scripting/powershell_runner.h"
+#include "scripting/ui_wait.h"
 #include "scripting/qt/dbus_automation.h"
 #include "scripting/qt/qt_script_runners.h"
 #include "scripting/script_interrupts.h"
@@ -59,7 +59,7 @@ Application::Application()
     commands::SetDesktopServices(&m_services);
     commands::SetScriptCommands(scripting::MakeScriptCommands());
     scripting::SetScriptRunners(scripting::MakeQtScriptRunners());
-    scripting::InstallWaitPump();
+    scripting::InstallUiWaiter();
     // Scripts in other processes reach the program here; without a session bus it works on without.
     scripting::StartAutomationBus();
     // Mentions and private messages in windows out of sight pop up on the desktop.
@@ -115,7 +115,7 @@ Application::~Application()
     dcc::SetListChanged(nullptr);
     dcc::StopAllTransfers();
     scripting::StopAutomationBus();
-    scripting::SetWaitPump(nullptr);
+    scripting::SetUiWaiter(nullptr);
     scripting::SetScriptRunners(nullptr);
     commands::SetScriptCommands(nullptr);
     commands::SetDesktopServices(nullptr);

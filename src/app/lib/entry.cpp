@@ -4,11 +4,13 @@
 #include "app/lib/application.h"
 #include "app/lib/command_line.h"
 #include "app/lib/main_window.h"
+#include "app/lib/orderly_exit.h"
 #include "app/lib/stall_probe.h"
 #include "app/lib/system_language.h"
 #include "app/lib/termination_signals.h"
 #include "scripting/script_interrupts.h"
 #include "scripting/scripts_list.h"
+#include "scripting/ui_wait.h"
 #include "settings/chat_logs_setting.h"
 #include "settings/data_folder.h"
 #include "settings/default_servers.h"
@@ -17,14 +19,17 @@
 #include "settings/ui_messages.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QStyleFactory>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 namespace parlix::app {
 
@@ -68,6 +73,31 @@ void PrintLeftNotices()
     }
 }
 
+// UI thread: closes every window and leaves the loop, once no script holds the UI thread's stack
+// (a typed script the UI thread waits for); a script's own message box is dismissed meanwhile,
+// since the script would wait for it for ever.
+void QuitWhenFree(OrderlyExit& exit)
+{
+    if (scripting::UiThreadWaiting()) {
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) box->reject();
+        QTimer::singleShot(20, qApp, [&exit] { QuitWhenFree(exit); });
+        return;
+    }
+    exit.QuitBegan();
+    // Nobody is there to answer a question about unsaved edits or connected servers.
+    MainWindow::CloseWithoutAsking();
+    QApplication::closeAllWindows();
+    QApplication::quit();
+}
+
+// The ending a signal asks for: the default action of that signal, now.
+[[noreturn]] void EndAsSignalled(int signalNumber)
+{
+    std::signal(signalNumber, SIG_DFL);
+    std::raise(signalNumber);
+    _exit(128 + signalNumber);
+}
+
 }  // namespace
 
 int RunParlix(int argc, char** argv)
@@ -89,7 +119,7 @@ int RunParlix(int argc, char** argv)
     if (!commandLine.warning.isEmpty()) {
         Print(stderr, commandLine.warning + QStringLiteral("\n"));
     }
-    // From here on a termination signal waits for the event loop, which ends the orderly way.
+    // From here on a termination signal waits in its pipe until the program can hear it.
     TerminationSignals::Install();
     // Past a file-size limit (ulimit -f) a write must fail, so a transfer or a save reports it and
     // keeps what it wrote, instead of the signal ending the program.
@@ -112,16 +142,18 @@ int RunParlix(int argc, char** argv)
     // The installed desktop entry's name: desktops and portals match the windows to it.
     QApplication::setDesktopFileName(QStringLiteral("org.parlix.Parlix"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // A signal ends the program the same way as closing the window, so the save below runs. It
+    // is heard on a thread of its own, which stops running scripts first: a script that holds
+    // the UI thread can then no longer keep the program from ending.
+    OrderlyExit ending({
+        [] { scripting::InterruptAllScripts(); },
+        [&ending] { QMetaObject::invokeMethod(qApp, [&ending] { QuitWhenFree(ending); }, Qt::QueuedConnection); },
+        [] { settings::SaveSettings(); },
+        EndAsSignalled,
+    });
+    TerminationSignals termination([&ending](int signalNumber) { ending.Heard(signalNumber); });
     {
         Application application;
-        TerminationSignals termination;
-        // A signal ends the program the same way as closing the window, so the save below runs.
-        QObject::connect(&termination, &TerminationSignals::Requested, &qtApplication, [] {
-            // Nobody is there to answer a question about unsaved edits or connected servers.
-            MainWindow::CloseWithoutAsking();
-            QApplication::closeAllWindows();
-            QApplication::quit();
-        });
         // A script still running (a PowerShell child the UI thread waits for, an endless trigger
         // script) must not keep the program from ending once its window is gone.
         QObject::connect(&qtApplication, &QGuiApplication::lastWindowClosed, [] { scripting::InterruptAllScripts(); });
@@ -133,6 +165,7 @@ int RunParlix(int argc, char** argv)
         QApplication::exec();
     }
     settings::SaveSettings();
+    ending.Finished();
     PrintLeftNotices();
     return 0;
 }
