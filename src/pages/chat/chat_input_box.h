@@ -29,6 +29,7 @@ public:
     using KeyHandler = std::function<bool(int key)>;
 
     explicit ChatInputBox(QWidget* parent = nullptr);
+    ~ChatInputBox() override;
     void SetKeyHandler(KeyHandler handler) { m_keyHandler = std::move(handler); }
 
     QString text() const { return toPlainText(); }

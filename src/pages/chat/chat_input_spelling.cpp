@@ -5,6 +5,7 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QSignalBlocker>
 
 namespace parlix::pages {
 
@@ -19,6 +20,15 @@ QString Message(settings::UiMessage message)
 }
 
 }  // namespace
+
+ChatInputBox::~ChatInputBox()
+{
+    // Taking the underlines away counts as a change of the document; the page that owns this box
+    // is being torn down by now and must not hear of it.
+    const QSignalBlocker quiet(this);
+    delete m_spelling;
+    m_spelling = nullptr;
+}
 
 void ChatInputBox::EnableSpellChecking(SpellHighlighter::CheckerSource source, spell::NickTest isNick)
 {
