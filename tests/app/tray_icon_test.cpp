@@ -11,7 +11,13 @@
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
 #include "settings/ui_strings.h"
+#include "support/scripted_irc_server.h"
 #include "support/temp_dir.h"
+#include "pages/chat/chat_page.h"
+#include "pages/servers/servers_page.h"
+
+#include <QListWidget>
+#include <QPushButton>
 
 #include <QCloseEvent>
 #include <QTest>
@@ -29,6 +35,9 @@ protected:
         RecordUiThread();
         settings::SetDataFolder(m_folder.Path());
         settings::SetKeyFolder(m_folder.Path() / "keys");
+        m_folder.Write(settings::kSettingsFileName,
+                       "<e lang=\"9\"><Servers><s Name=\"Loopback\" Address=\"127.0.0.1\" Port=\"" +
+                           std::to_string(m_server.Port()) + "\" SSL=\"0\" /></Servers></e>");
         settings::LoadSettings();
         settings::ResetLanguageCache();
         m_application = std::make_unique<Application>();
@@ -57,6 +66,7 @@ protected:
     }
 
     test::TempDir m_folder;
+    test::ScriptedIrcServer m_server;
     std::unique_ptr<Application> m_application;
     pages::AutoAway::TimePoint m_now{};
     int m_quits = 0;
@@ -137,6 +147,38 @@ TEST_F(TrayIconTest, WithoutATrayClosingToTheTrayClosesForReal)
     MainWindow& window = m_application->Window();
     EXPECT_TRUE(window.close());
     EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(TrayIconTest, AutomaticAwayReachesConnectedSessionsAndSparesAChosenAway)
+{
+    pages::ServersPage* servers = m_application->Window().ServersPage();
+    servers->List()->setCurrentRow(0);
+    servers->ConnectButton()->click();
+    ASSERT_TRUE(m_server.Accept());
+    const std::string nick = m_server.Welcome();
+    ASSERT_FALSE(nick.empty());
+    auto* page = qobject_cast<pages::ChatPage*>(m_application->Window().ShownPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->Session()->registration == 2; }));
+    settings::WriteRootInt(settings::keys::kAutoAwayMinutes, 1);
+
+    m_now += 1min;
+    m_tray->Tick();
+    EXPECT_EQ(m_server.WaitForLine("AWAY"), "AWAY :Away from the keyboard");
+    QTest::keyClick(page, Qt::Key_Shift);
+    EXPECT_EQ(m_server.WaitForLine("AWAY"), "AWAY");
+
+    // The user marks themselves away with a reason of their own: the automatic away and the
+    // return from it leave that alone, so the next away line is the tray's own choice.
+    m_server.Send(":irc.test 306 " + nick + " :You have been marked as being away\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->Session()->away; }));
+    m_now += 2min;
+    m_tray->Tick();
+    EXPECT_TRUE(m_tray->Away());
+    QTest::keyClick(page, Qt::Key_Shift);
+    EXPECT_FALSE(m_tray->Away());
+    Entry(QStringLiteral("Away"))->trigger();
+    EXPECT_EQ(m_server.WaitForLine("AWAY"), "AWAY :Away from the keyboard");
 }
 
 }  // namespace

@@ -29,6 +29,9 @@ TEST_F(AwayPageTest, ConnectionBarShowsTheAwayTheServerConfirms)
     EXPECT_FALSE(away->isVisible());
     Receive(":irc.test 306 me :You have been marked as being away\r\n", [&] { return Session().away; });
     EXPECT_TRUE(away->isVisible());
+    // The automatic away leaves a session that is away already alone.
+    const auto other = std::make_shared<engine::SERVER>();
+    EXPECT_EQ(NotYetAway({m_page->Session(), other}), (std::vector<std::shared_ptr<engine::SERVER>>{other}));
 
     ASSERT_EQ(SendAway({m_page->Session()}, false, u"ignored"), 1u);
     EXPECT_EQ(m_server.WaitForLine("AWAY"), "AWAY");

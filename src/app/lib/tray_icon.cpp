@@ -124,8 +124,25 @@ void TrayIcon::ToggleWindow()
 void TrayIcon::Apply(pages::AutoAway::Change change)
 {
     if (change == pages::AutoAway::Change::None) return;
-    const bool away = change == pages::AutoAway::Change::GoAway;
-    pages::SendAway(engine::Sessions(), away, settings::FormatUiMessage(settings::UiMessage::AutoAwayReason));
+    const std::u16string reason = settings::FormatUiMessage(settings::UiMessage::AutoAwayReason);
+    if (change == pages::AutoAway::Change::GoAway) {
+        std::vector<std::shared_ptr<engine::SERVER>> sessions = engine::Sessions();
+        if (m_away.Automatic()) {
+            // An away the user set with /away keeps its own reason, and outlasts the return.
+            sessions = pages::NotYetAway(sessions);
+            m_markedAutomatically.emplace(sessions.begin(), sessions.end());
+        }
+        pages::SendAway(sessions, true, reason);
+    } else if (m_markedAutomatically) {
+        std::vector<std::shared_ptr<engine::SERVER>> marked;
+        for (const auto& session : *m_markedAutomatically) {
+            if (auto alive = session.lock()) marked.push_back(std::move(alive));
+        }
+        m_markedAutomatically.reset();
+        pages::SendAway(marked, false, reason);
+    } else {
+        pages::SendAway(engine::Sessions(), false, reason);
+    }
     BuildMenu();
 }
 

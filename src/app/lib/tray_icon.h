@@ -11,6 +11,13 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace parlix::engine {
+class SERVER;
+}
 
 namespace parlix::app {
 
@@ -52,6 +59,9 @@ private:
     void ShowAttention(pages::TrayAttention attention);
     void ToggleWindow();
 
+    // The sessions the automatic away marked (perhaps none), so that coming back clears only
+    // those; nullopt while it is not in effect.
+    std::optional<std::vector<std::weak_ptr<engine::SERVER>>> m_markedAutomatically;
     QPointer<MainWindow> m_window;
     std::function<void()> m_quit;
     Clock m_clock;

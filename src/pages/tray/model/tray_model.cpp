@@ -32,6 +32,15 @@ std::vector<TrayEntry> TrayEntries(bool windowShown, bool away)
     };
 }
 
+std::vector<std::shared_ptr<engine::SERVER>> NotYetAway(const std::vector<std::shared_ptr<engine::SERVER>>& sessions)
+{
+    std::vector<std::shared_ptr<engine::SERVER>> present;
+    for (const auto& session : sessions) {
+        if (session && !session->away) present.push_back(session);
+    }
+    return present;
+}
+
 std::size_t SendAway(const std::vector<std::shared_ptr<engine::SERVER>>& sessions, bool away,
                      std::u16string_view reason)
 {

@@ -32,6 +32,10 @@ struct TrayEntry {
 // The tray menu in order: Show or Hide (after the window's state), Away (ticked while away), Quit.
 std::vector<TrayEntry> TrayEntries(bool windowShown, bool away);
 
+// The sessions the server does not have marked away yet: the automatic away leaves alone those
+// the user marked with a reason of their own, and so does the return from it.
+std::vector<std::shared_ptr<engine::SERVER>> NotYetAway(const std::vector<std::shared_ptr<engine::SERVER>>& sessions);
+
 // Marks the user away with the reason, or back (away false), on every connected session; the
 // number of sessions the line went to.
 std::size_t SendAway(const std::vector<std::shared_ptr<engine::SERVER>>& sessions, bool away,
