@@ -5,8 +5,10 @@
 #include "pages/servers/model/session_for_record.h"
 
 #include "app/lib/app_palette.h"
+#include "app/lib/first_nick_dialog.h"
 #include "app/lib/main_window.h"
 #include "app/lib/system_language.h"
+#include "app/lib/ui_locale.h"
 #include "app/lib/system_theme.h"
 #include "app/lib/window_table.h"
 #include "commands/command_environment.h"
@@ -45,7 +47,7 @@ QIcon ParlixIcon()
     return icon;
 }
 
-Application::Application()
+Application::Application(bool firstStart)
 {
     settings::SetSystemLanguageSource(std::make_shared<QtSystemLanguage>());
     m_themeSource = std::make_shared<PortalThemeSource>(QDBusConnection::sessionBus());
@@ -54,6 +56,8 @@ Application::Application()
     QObject::connect(m_themeSource.get(), &PortalThemeSource::SystemThemeChanged, [] { ApplyTheme(); });
     // Arabic reads from right to left; the whole interface follows.
     QApplication::setLayoutDirection(settings::CurrentLanguage() == 1 ? Qt::RightToLeft : Qt::LeftToRight);
+    // Qt's own texts and the clock and digits follow the language too.
+    InstallQtTranslations(UiLocale(settings::CurrentLanguage()));
     ApplyApplicationPalette(settings::EffectiveThemeIsDark());
     QApplication::setWindowIcon(ParlixIcon());
     commands::SetDesktopServices(&m_services);
@@ -89,6 +93,7 @@ Application::Application()
     // window is up; later ones as they come, from whichever thread saved.
     settings::SetSettingsNoticeHandler([this] { m_dispatcher.Post([this] { ShowSettingsNotices(); }); });
     QTimer::singleShot(0, m_window.get(), [this] { ShowSettingsNotices(); });
+    if (firstStart) QTimer::singleShot(0, m_window.get(), [this] { AskFirstNick(m_window.get()); });
 }
 
 void Application::ShowSettingsNotices()

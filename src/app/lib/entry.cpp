@@ -14,6 +14,8 @@
 #include "settings/chat_logs_setting.h"
 #include "settings/data_folder.h"
 #include "settings/default_servers.h"
+#include "settings/keyring_secrets.h"
+#include "settings/qt/qt_secret_vault.h"
 #include "settings/settings_notice.h"
 #include "settings/settings_store.h"
 #include "settings/ui_messages.h"
@@ -132,6 +134,8 @@ int RunParlix(int argc, char** argv)
                           QStringLiteral("\n"));
         return 1;
     }
+    // Known before the load: the first start asks for a nick once the window is up.
+    const bool firstStart = !std::filesystem::exists(settings::SettingsFilePath());
     settings::LoadSettings();
     settings::SeedDefaultServers();
     scripting::LoadScripts();
@@ -142,6 +146,10 @@ int RunParlix(int argc, char** argv)
     // The installed desktop entry's name: desktops and portals match the windows to it.
     QApplication::setDesktopFileName(QStringLiteral("org.parlix.Parlix"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // The desktop keyring serves the secrets from here until the last save; what the file refers
+    // to is read now, before any window asks for it.
+    settings::SetSecretVault(std::make_shared<settings_qt::QtSecretVault>());
+    settings::FetchKeyringSecrets();
     // A signal ends the program the same way as closing the window, so the save below runs. It
     // is heard on a thread of its own, which stops running scripts first: a script that holds
     // the UI thread can then no longer keep the program from ending.
@@ -153,7 +161,7 @@ int RunParlix(int argc, char** argv)
     });
     TerminationSignals termination([&ending](int signalNumber) { ending.Heard(signalNumber); });
     {
-        Application application;
+        Application application(firstStart);
         // A script still running (a PowerShell child the UI thread waits for, an endless trigger
         // script) must not keep the program from ending once its window is gone.
         QObject::connect(&qtApplication, &QGuiApplication::lastWindowClosed, [] { scripting::InterruptAllScripts(); });
@@ -165,6 +173,7 @@ int RunParlix(int argc, char** argv)
         QApplication::exec();
     }
     settings::SaveSettings();
+    settings::SetSecretVault(nullptr);
     ending.Finished();
     PrintLeftNotices();
     return 0;

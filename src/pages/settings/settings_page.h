@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QListWidget;
@@ -32,6 +33,9 @@ public:
     QLineEdit* QuitReasonBox() const { return m_quitReason; }
     QPlainTextEdit* IgnoreListBox() const { return m_ignoreList; }
     QSpinBox* PasteLinesBox() const { return m_pasteLines; }
+    QLineEdit* SecondNickBox() const { return m_nick2; }
+    QLineEdit* ThirdNickBox() const { return m_nick3; }
+    QCheckBox* ShowRawLinesBox() const { return m_showRawLines; }
     QSpinBox* LetterSizeBox() const { return m_letterSize; }
     QCheckBox* ShowTimesBox() const { return m_showTimes; }
     QComboBox* TimeFormatBox() const { return m_timeFormat; }
@@ -47,6 +51,7 @@ public:
     QListWidget* DictionariesList() const { return m_dictionaries; }
     QCheckBox* CloseToTrayBox() const { return m_closeToTray; }
     QSpinBox* AutoAwayBox() const { return m_autoAway; }
+    QLabel* KeyringNote() const { return m_keyringNote; }
 
     // Hands over every text box whose text was edited and not handed over yet.
     void CommitEdits();
@@ -74,6 +79,9 @@ private:
     QLineEdit* m_nick = nullptr;
     QLineEdit* m_email = nullptr;
     QLineEdit* m_realName = nullptr;
+    QLineEdit* m_nick2 = nullptr;
+    QLineEdit* m_nick3 = nullptr;
+    QCheckBox* m_showRawLines = nullptr;
     QLineEdit* m_kickReason = nullptr;
     QLineEdit* m_highlightWords = nullptr;
     QLineEdit* m_quitReason = nullptr;
@@ -97,6 +105,7 @@ private:
     QListWidget* m_dictionaries = nullptr;
     QCheckBox* m_closeToTray = nullptr;
     QSpinBox* m_autoAway = nullptr;
+    QLabel* m_keyringNote = nullptr;
 };
 
 }  // namespace parlix::pages
