@@ -487,6 +487,7 @@ void HandleNumeric(ChatPageModel& page, const Message& message, std::string_view
         session->away = message.numeric == kNowAway;
         page.RaisePropertyChanged("Away");
         ShowRaw(r);
+        ShowWorded(r);
         break;
     case kListStart:
         session->channelList.clear();
