@@ -33,6 +33,10 @@ inline constexpr std::string_view kHighlightWords = "HighlightWords";  // words 
 inline constexpr std::string_view kQuitReason = "QuitReason";      // the reason QUIT gives when none is typed
 inline constexpr std::string_view kAskBeforeQuit = "AskBeforeQuit";  // "0": close without asking about connections
 inline constexpr std::string_view kPasteLines = "PasteLines";      // more lines than this at once are confirmed first
+inline constexpr std::string_view kSpellCheck = "SpellCheck";      // "0" checks no spelling in the input box
+inline constexpr std::string_view kSpellDictionaries = "SpellDictionaries";  // hunspell names; empty: the UI language's
+inline constexpr std::string_view kCloseToTray = "CloseToTray";    // "1": closing the window hides it in the tray
+inline constexpr std::string_view kAutoAwayMinutes = "AutoAwayMinutes";  // 0 (default): no automatic away
 inline constexpr std::string_view kShowRawLines = "ShowRawLines";  // "1" shows welcome and user counts as received
 
 // Children of the root.
@@ -109,5 +113,9 @@ inline constexpr int kMostPasteLines = 1000;
 // never finishes its reply does not hold the chatbot for good.
 inline constexpr int kShortestAiRequestTimeout = 5;
 inline constexpr int kLongestAiRequestTimeout = 3600;
+// Minutes without input before the sessions are marked away; 0 never. A day is the most, since
+// a longer idle time means the program was left running, not that the user stepped out.
+inline constexpr int kFewestAutoAwayMinutes = 0;
+inline constexpr int kMostAutoAwayMinutes = 1440;
 
 }  // namespace parlix::settings::keys

@@ -487,8 +487,28 @@ enum class UiMessage {
     // servers page's field that shows (and clears) the trusted certificate's fingerprint.
     TrustCertificateCaption,
     TrustedCertificateCaption,
+    // The input box's context menu on a misspelt word.
+    SpellNoSuggestions,
+    SpellAddToDictionary,
+    // The settings page: spell checking on or off, and the dictionaries to use (%1: the UI language's when none is ticked).
+    SpellCheckCaption,
+    SpellDictionariesCaption,
+    SpellNoDictionaries,
+    // The tray icon's menu and tooltip.
+    TrayShow,
+    TrayHide,
+    TrayAway,
+    TrayQuit,
+    TrayUnread,
+    TrayMention,
+    // The settings page: closing to the tray and the automatic away (minutes, 0 never).
+    CloseToTrayCaption,
+    AutoAwayCaption,
+    // The reason the automatic away sends, and the connection bar's note while away.
+    AutoAwayReason,
+    AwayNote,
 };
-inline constexpr int kUiMessageCount = 293;
+inline constexpr int kUiMessageCount = 308;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

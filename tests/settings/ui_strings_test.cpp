@@ -384,6 +384,21 @@ constexpr MessageCase kMessageCases[] = {
     {"TlsPinMismatch", UiMessage::TlsPinMismatch, u"%1"},
     {"TrustCertificateCaption", UiMessage::TrustCertificateCaption, u""},
     {"TrustedCertificateCaption", UiMessage::TrustedCertificateCaption, u""},
+    {"SpellNoSuggestions", UiMessage::SpellNoSuggestions, u""},
+    {"SpellAddToDictionary", UiMessage::SpellAddToDictionary, u""},
+    {"SpellCheckCaption", UiMessage::SpellCheckCaption, u""},
+    {"SpellDictionariesCaption", UiMessage::SpellDictionariesCaption, u""},
+    {"SpellNoDictionaries", UiMessage::SpellNoDictionaries, u""},
+    {"TrayShow", UiMessage::TrayShow, u""},
+    {"TrayHide", UiMessage::TrayHide, u""},
+    {"TrayAway", UiMessage::TrayAway, u""},
+    {"TrayQuit", UiMessage::TrayQuit, u""},
+    {"TrayUnread", UiMessage::TrayUnread, u""},
+    {"TrayMention", UiMessage::TrayMention, u""},
+    {"CloseToTrayCaption", UiMessage::CloseToTrayCaption, u""},
+    {"AutoAwayCaption", UiMessage::AutoAwayCaption, u""},
+    {"AutoAwayReason", UiMessage::AutoAwayReason, u""},
+    {"AwayNote", UiMessage::AwayNote, u""},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").

@@ -1,5 +1,6 @@
 // Lays out the chat page and binds its controls to the view-model.
 #include "pages/chat/chat_page.h"
+#include "pages/chat/spell_source.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -122,6 +123,8 @@ void ChatPage::BuildLayout()
     m_names = new NamesPane(this);
     m_input = new ChatInputBox(this);
     m_input->setPlaceholderText(Caption(kTypeHereText));
+    m_input->EnableSpellChecking(CurrentSpellChecker,
+                                 [this](std::u16string_view word) { return m_viewModel->IsNickOfShownWindow(word); });
     m_input->setAccessibleName(ToQt(settings::FormatUiMessage(settings::UiMessage::InputLineName)));
     m_names->setAccessibleName(ToQt(settings::FormatUiMessage(settings::UiMessage::NamesListName)));
     m_send = new QPushButton(Caption(kSendText), this);
@@ -439,12 +442,14 @@ void ChatPage::Show(std::string_view property)
     };
     if (property == "SelectedTabIndex") m_topicOpened = false;
     if (is({"SelectedTabIndex"})) ShowTabs();
+    // Another window has other nicks, which the spell checking leaves alone.
+    if (property == "SelectedTabIndex" && m_input->Spelling()) m_input->Spelling()->rehighlight();
     if (is({"WindowList"})) m_tabsRefresh->Request();
     if (is({"IsServerVisible", "IsChannelVisible", "IsQueryVisible", "IsOpenRight"})) ShowWindowKind();
     if (is({"IsTopicVisible", "Topic"})) ShowTopicBar();
     if (is({"Names"})) m_namesRefresh->Request();
     if (is({"IsPaused"})) ShowPaused();
-    if (is({"Sev", "ShowReconnectButton", "ShowDisconnectButton", "ServerName"})) ShowConnectionState();
+    if (is({"Sev", "ShowReconnectButton", "ShowDisconnectButton", "ServerName", "Away"})) ShowConnectionState();
     if (is({"ReconnectCountdown", "WaitingLines"})) ShowConnectionNote();
     if (is({"Suggestions"})) ShowFilteredSuggestions();
     if (is({"LetterSize"})) ApplyLetterSizeToViews(m_viewModel->LetterSize());
@@ -542,6 +547,7 @@ void ChatPage::ShowConnectionState()
     }
     m_infoBar->ReconnectButton()->setVisible(model.ShowReconnectButton());
     m_infoBar->DisconnectButton()->setVisible(model.ShowDisconnectButton());
+    m_infoBar->SetAway(session && session->away && model.Sev() == 1);
 }
 
 void ChatPage::ShowConnectionNote()
