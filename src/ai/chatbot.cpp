@@ -5,12 +5,15 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
 
 #include "ai/answer_text.h"
+#include "ai/conversation.h"
 #include "ai/hourly_limit.h"
+#include "ai/nick_manners.h"
 #include "ai/service_address.h"
 #include "ai/service_answer.h"
 #include "ai/service_exchange.h"
@@ -18,8 +21,10 @@
 #include "ai/services.h"
 #include "ai/start_refusal.h"
 #include "commands/command_processor.h"
+#include "engine/protocol/case_mapping.h"
 #include "engine/protocol/utf_text.h"
 #include "engine/session/chat_page_model.h"
+#include "engine/session/protocol_line.h"
 #include "settings/ui_messages.h"
 
 namespace parlix::ai {
@@ -28,6 +33,10 @@ namespace {
 
 // The service's own words in a failure line stay short.
 constexpr std::size_t kMaxErrorChars = 200;
+// Messages waiting while an answer is written: a few per nick, so a person who types on gets
+// answers in order, and a bound for all nicks, so a crowd cannot queue an hour of requests.
+constexpr std::size_t kQueuedPerNick = 3;
+constexpr std::size_t kQueuedInAll = 12;
 
 std::u16string Coloured(std::u16string text)
 {
@@ -91,6 +100,27 @@ std::map<const engine::ChatPageModel*, Chatbot*>& Registry()
     return registry;
 }
 
+// The nick as the server compares it, so "Bob" and "bob" share one conversation.
+std::u16string NickKey(const engine::SERVER& session, std::u16string_view nick)
+{
+    std::u16string key(nick);
+    const auto mapping = session.support.Mapping();
+    for (char16_t& unit : key) unit = engine::FoldNameUnit(unit, mapping);
+    return key;
+}
+
+// Every line of the answer begins with the prefix ("[bot] "), so people see who speaks.
+std::string Prefixed(const std::string& answer, const std::string& prefix)
+{
+    if (prefix.empty()) return answer;
+    std::string prefixed = prefix;
+    for (const char c : answer) {
+        prefixed += c;
+        if (c == '\n') prefixed += prefix;
+    }
+    return prefixed;
+}
+
 }  // namespace
 
 // The hourly cap outlives Stop and Start, so restarting does not reset it. A retired worker may
@@ -127,13 +157,22 @@ struct Chatbot::Worker {
     const ChatbotSettings settings;
     const ServiceAddress address;
 
-    // Guarded by mutex: the message waiting for an answer and its sender, and the wake-up flag
-    // (an auto-reset event: one signal wakes the worker once, signals while it is busy collapse).
+    // A message taken for an answer, with its sender and the sender's folded nick.
+    struct Pending {
+        std::u16string nick;
+        std::u16string key;
+        std::string text;
+    };
+
+    // Guarded by mutex: the messages waiting for an answer, oldest first, and whose message is
+    // being answered (empty key: none).
     std::mutex mutex;
     std::condition_variable wake;
-    bool signalled = false;
-    std::string pending;
-    std::u16string targetNick;
+    std::deque<Pending> queue;
+    std::u16string answering;
+
+    // What each nick and the chatbot said lately; dies with the worker, so Stop forgets it.
+    Conversations conversations{settings.conversationMessages, settings.conversationTokens};
 
     // Set by Stop and by the destructor: the thread ends at its next wake-up, and a request in
     // flight ends at once (the HTTP client watches the flag).
@@ -145,52 +184,52 @@ struct Chatbot::Worker {
     {
         stopped = true;
         std::lock_guard lock(mutex);
-        Signal();
-    }
-    void Signal()
-    {
-        signalled = true;
         wake.notify_one();
     }
+    // Queues the message unless its nick or the queue has no room. Under mutex.
+    bool Queue(Pending message)
+    {
+        const auto waiting = std::ranges::count(queue, message.key, &Pending::key);
+        if (static_cast<std::size_t>(waiting) >= kQueuedPerNick || queue.size() >= kQueuedInAll) return false;
+        queue.push_back(std::move(message));
+        wake.notify_one();
+        return true;
+    }
     void Work();
-    void Answer(const std::string& message, const std::u16string& nick);
+    void Answer(const Pending& message);
     void Tell(settings::UiMessage message, std::initializer_list<std::u16string_view> arguments)
     {
         page.AddLine(nullptr, Notice(message, arguments));
     }
-    void SendAnswer(const std::u16string& nick, std::u16string answer);
+    void SendAnswer(const Pending& message, std::u16string answer);
 };
 
 void Chatbot::Worker::Work()
 {
     for (;;) {
-        std::string message;
-        std::u16string nick;
+        Pending next;
         {
             std::unique_lock lock(mutex);
-            wake.wait(lock, [this] { return signalled; });
-            signalled = false;
+            answering.clear();
+            wake.wait(lock, [this] { return stopped || !queue.empty(); });
             if (stopped) break;
-            if (pending.empty()) continue;
-            message = pending;
-            nick = targetNick;
+            next = std::move(queue.front());
+            queue.pop_front();
+            answering = next.key;
         }
-        Answer(message, nick);
-        // Whatever arrived while this message was answered is dropped with it.
-        std::lock_guard lock(mutex);
-        pending.clear();
+        Answer(next);
     }
     ended = true;
 }
 
-void Chatbot::Worker::Answer(const std::string& message, const std::u16string& nick)
+void Chatbot::Worker::Answer(const Pending& message)
 {
     if (!limit.Take(settings.maxRequestsPerHour)) {
         if (limit.TellRefusal()) Tell(settings::UiMessage::AiHourlyLimitReached, {Number(settings.maxRequestsPerHour)});
         return;
     }
     const Service service = ServiceOf(settings.server);
-    const std::string body = RequestBody(service, message, settings.model);
+    const std::string body = RequestBody(service, conversations.Recent(message.key), message.text, settings.model);
     const ServiceReply reply =
         Exchange(address, RequestPath(service, address.path, settings.model),
                  RequestHeaders(service, body.size(), settings.key), body,
@@ -217,11 +256,13 @@ void Chatbot::Worker::Answer(const std::string& message, const std::u16string& n
         return;
     }
     if (const auto answer = AnswerOf(service, reply.body)) {
-        std::string sendable = SendableAnswer(*answer);
+        const std::string sendable = BudgetedAnswer(SendableAnswer(*answer), settings.answerLines);
         if (IsBlank(sendable)) {
             Tell(settings::UiMessage::AiReplyWithoutAnswer, {host});
         } else {
-            SendAnswer(nick, engine::ToUtf16(sendable));
+            // The conversation holds what the nick was sent, so the model sees the cut answer.
+            conversations.Add(message.key, PastExchange{message.text, sendable});
+            SendAnswer(message, engine::ToUtf16(Prefixed(sendable, engine::ToUtf8(settings.answerPrefix))));
         }
         return;
     }
@@ -237,12 +278,16 @@ void Chatbot::Worker::Answer(const std::string& message, const std::u16string& n
     Tell(FaultLine(FaultOf(service, reply.body)), {host});
 }
 
-void Chatbot::Worker::SendAnswer(const std::u16string& nick, std::u16string answer)
+void Chatbot::Worker::SendAnswer(const Pending& message, std::u16string answer)
 {
     // Posted, never waited for: the UI thread may be destroying this chatbot and joining us.
-    page.PostToUi([&page = page, nick, answer = std::move(answer)]() mutable {
+    page.PostToUi([&page = page, nick = message.nick, key = message.key, answer = std::move(answer)]() mutable {
         const auto& session = page.Session();
         if (!session) return;
+        // How fast the nick replies to this answer tells a person from a program.
+        if (const auto found = Registry().find(&page); found != Registry().end()) {
+            found->second->m_manners->OnAnswerSent(key);
+        }
         std::shared_ptr<engine::IRCWINDOWBASE> window;
         const auto exact = std::ranges::find(session->windows, nick, &engine::IRCWINDOW::name);
         if (exact != session->windows.end()) {
@@ -256,7 +301,8 @@ void Chatbot::Worker::SendAnswer(const std::u16string& nick, std::u16string answ
     });
 }
 
-Chatbot::Chatbot(engine::ChatPageModel& page) : m_page(page), m_limit(std::make_unique<SharedLimit>())
+Chatbot::Chatbot(engine::ChatPageModel& page)
+    : m_page(page), m_limit(std::make_unique<SharedLimit>()), m_manners(std::make_unique<NickManners>())
 {
     Registry()[&page] = this;
 }
@@ -297,6 +343,8 @@ void Chatbot::Stop()
     if (!m_worker) return;
     m_worker->Retire();
     m_retired.push_back(std::move(m_worker));
+    // A fresh start knows nobody: the conversations went with the worker.
+    m_manners->ForgetAll();
     if (m_runningChanged) m_runningChanged();
 }
 
@@ -320,11 +368,51 @@ bool Chatbot::HandOff(std::u16string_view senderNick, std::string_view utf8Text,
                                return session->SameName(nick, senderNick);
                            });
     if (!mayAnswer) return false;
-    std::lock_guard lock(worker->mutex);
-    worker->pending = utf8Text;
-    worker->targetNick = senderNick;
-    worker->Signal();
-    return true;
+    const std::u16string key = NickKey(*session, senderNick);
+    const auto& settings = worker->settings;
+    switch (m_manners->OnMessage(key, settings.answersPerNickPerMinute)) {
+    case NickManners::Verdict::Answer:
+        break;
+    case NickManners::Verdict::Looping:
+        if (m_manners->TellOnce(key)) Tell(settings::UiMessage::AiNickLooping, {senderNick});
+        return false;
+    case NickManners::Verdict::OverRate:
+        if (m_manners->TellOnce(key)) {
+            Tell(settings::UiMessage::AiNickOverRate, {senderNick, Number(settings.answersPerNickPerMinute)});
+        }
+        return false;
+    }
+    bool queued = false;
+    {
+        std::lock_guard lock(worker->mutex);
+        queued = worker->Queue({std::u16string(senderNick), key, std::string(utf8Text)});
+    }
+    if (queued) {
+        m_manners->Accepted(key);
+        return true;
+    }
+    m_manners->GiveBack(key);
+    // A notice, never a message: no program answers a notice, so this cannot start a loop.
+    if (m_manners->TellOnce(key)) {
+        engine::SendProtocolLine(*session, u"NOTICE " + std::u16string(senderNick) + u" :" +
+                                               settings::FormatUiMessage(settings::UiMessage::AiBusyNotice));
+    }
+    return false;
+}
+
+void Chatbot::Forget(std::u16string_view nick)
+{
+    const auto& session = m_page.Session();
+    if (!session) return;
+    const std::u16string key = NickKey(*session, nick);
+    m_manners->Forget(key);
+    if (m_worker) m_worker->conversations.Forget(key);
+    Tell(settings::UiMessage::AiConversationForgotten, {nick});
+}
+
+void Chatbot::Tell(settings::UiMessage message, std::initializer_list<std::u16string_view> arguments)
+{
+    m_page.AddLine(nullptr, Notice(message, arguments));
 }
 
 void Chatbot::SetRunningChanged(std::function<void()> changed)

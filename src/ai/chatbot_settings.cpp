@@ -34,6 +34,16 @@ std::u16string JoinNicks(const std::vector<std::u16string>& nicks)
     return text;
 }
 
+namespace {
+
+int ReadInRange(std::string_view key, int fallback, int lowest, int highest)
+{
+    const int value = settings::ReadRootInt(key, fallback);
+    return value >= lowest && value <= highest ? value : fallback;
+}
+
+}  // namespace
+
 ChatbotSettings ReadChatbotSettings()
 {
     ChatbotSettings read;
@@ -47,6 +57,15 @@ ChatbotSettings ReadChatbotSettings()
     const int timeout = settings::ReadRootInt(keys::kAiRequestTimeout, keys::kDefaultAiRequestTimeout);
     const bool inRange = timeout >= keys::kShortestAiRequestTimeout && timeout <= keys::kLongestAiRequestTimeout;
     read.requestTimeoutSeconds = inRange ? timeout : keys::kDefaultAiRequestTimeout;
+    read.conversationMessages = ReadInRange(keys::kAiConversation, keys::kDefaultAiConversation,
+                                            keys::kFewestAiConversation, keys::kMostAiConversation);
+    read.conversationTokens = ReadInRange(keys::kAiConversationTokens, keys::kDefaultAiConversationTokens,
+                                          keys::kFewestAiConversationTokens, keys::kMostAiConversationTokens);
+    read.answersPerNickPerMinute = ReadInRange(keys::kAiPerNickPerMinute, keys::kDefaultAiPerNickPerMinute,
+                                               keys::kFewestAiPerNickPerMinute, keys::kMostAiPerNickPerMinute);
+    read.answerPrefix = settings::ReadRootText(keys::kAiAnswerPrefix);
+    read.answerLines = ReadInRange(keys::kAiAnswerLines, keys::kDefaultAiAnswerLines, keys::kFewestAiAnswerLines,
+                                   keys::kMostAiAnswerLines);
     return read;
 }
 
@@ -58,6 +77,11 @@ void WriteChatbotSettings(const ChatbotSettings& written)
     settings::WriteRootText(keys::kAiAnswerOnly, JoinNicks(written.answerOnly));
     settings::WriteRootInt(keys::kAiMaxPerHour, written.maxRequestsPerHour);
     settings::WriteRootInt(keys::kAiRequestTimeout, written.requestTimeoutSeconds);
+    settings::WriteRootInt(keys::kAiConversation, written.conversationMessages);
+    settings::WriteRootInt(keys::kAiConversationTokens, written.conversationTokens);
+    settings::WriteRootInt(keys::kAiPerNickPerMinute, written.answersPerNickPerMinute);
+    settings::WriteRootText(keys::kAiAnswerPrefix, written.answerPrefix);
+    settings::WriteRootInt(keys::kAiAnswerLines, written.answerLines);
     settings::SaveSettings();
 }
 

@@ -196,6 +196,11 @@ constexpr Table kEnglish = {
     u"AI chatbot not started: the address “%1” carries a user name or password. Enter the key in the Key field.",
     u"AI chatbot not started: the address “%1” carries a secret in its parameter “%2”. Enter the key in the Key field.",
     u"AI chatbot not started: the field “%1” holds a line break or another control character.",
+    u"AI chatbot: %1 replies within a second to every answer, like a program; it gets no more answers until its conversation is forgotten or the chatbot is started again.",
+    u"AI chatbot: %1 got %2 answers in the last minute, the most allowed; its further messages get no answer until fewer were sent in the last minute.",
+    u"Busy answering your earlier messages; this one was not taken.",
+    u"Forget chatbot conversation",
+    u"AI chatbot: the conversation with %1 was forgotten; its next message starts a new one.",
 };
 
 constexpr Table kArabic = {
@@ -379,6 +384,11 @@ constexpr Table kArabic = {
     u"لم يبدأ روبوت الدردشة بالذكاء الاصطناعي: يحتوي العنوان «%1» على اسم مستخدم أو كلمة مرور. أدخل المفتاح في حقل «المفتاح».",
     u"لم يبدأ روبوت الدردشة بالذكاء الاصطناعي: يحتوي العنوان «%1» على سرّ في المعامل «%2». أدخل المفتاح في حقل «المفتاح».",
     u"لم يبدأ روبوت الدردشة بالذكاء الاصطناعي: يحتوي الحقل «%1» على فاصل أسطر أو حرف تحكم آخر.",
+    u"روبوت الدردشة: يرد %1 خلال ثانية على كل إجابة كأنه برنامج؛ لن يتلقى إجابات أخرى حتى تُنسى محادثته أو يُشغَّل الروبوت من جديد.",
+    u"روبوت الدردشة: تلقى %1 ‏%2 إجابات في الدقيقة الأخيرة، وهو الحد الأقصى؛ لن تُجاب رسائله التالية حتى يقل عدد ما أُرسل في الدقيقة الأخيرة.",
+    u"مشغول بالرد على رسائلك السابقة؛ لم تُقبل هذه الرسالة.",
+    u"نسيان محادثة روبوت الدردشة",
+    u"روبوت الدردشة: نُسيت المحادثة مع %1؛ رسالته التالية تبدأ محادثة جديدة.",
 };
 
 constexpr Table kChinese = {
@@ -560,6 +570,11 @@ constexpr Table kChinese = {
     u"AI 聊天机器人未启动：地址“%1”包含用户名或密码。请在“密钥”栏中输入密钥。",
     u"AI 聊天机器人未启动：地址“%1”的参数“%2”中包含机密信息。请在“密钥”栏中输入密钥。",
     u"AI 聊天机器人未启动：“%1”栏中包含换行符或其他控制字符。",
+    u"AI 聊天机器人：%1 每次都在一秒内回复，像一个程序；在忘记其对话或重新启动聊天机器人之前，不再回答它。",
+    u"AI 聊天机器人：%1 在过去一分钟内已得到 %2 个回答，已达上限；在过去一分钟内的回答减少之前，不再回答它的消息。",
+    u"正忙于回答你之前的消息；这条消息未被接收。",
+    u"忘记聊天机器人对话",
+    u"AI 聊天机器人：与 %1 的对话已忘记；其下一条消息将开始新的对话。",
 };
 
 constexpr Table kGerman = {
@@ -745,6 +760,11 @@ constexpr Table kGerman = {
     u"KI-Chatbot nicht gestartet: Die Adresse „%1“ enthält einen Benutzernamen oder ein Passwort. Geben Sie den Schlüssel im Feld „Schlüssel“ ein.",
     u"KI-Chatbot nicht gestartet: Die Adresse „%1“ enthält im Parameter „%2“ ein Geheimnis. Geben Sie den Schlüssel im Feld „Schlüssel“ ein.",
     u"KI-Chatbot nicht gestartet: Das Feld „%1“ enthält einen Zeilenumbruch oder ein anderes Steuerzeichen.",
+    u"KI-Chatbot: %1 antwortet auf jede Antwort binnen einer Sekunde, wie ein Programm; bis sein Gespräch vergessen oder der Chatbot neu gestartet wird, bekommt er keine Antworten mehr.",
+    u"KI-Chatbot: %1 hat in der letzten Minute %2 Antworten bekommen, so viele wie erlaubt; weitere Nachrichten bleiben unbeantwortet, bis es in der letzten Minute weniger waren.",
+    u"Beschäftigt mit deinen früheren Nachrichten; diese wurde nicht angenommen.",
+    u"Chatbot-Gespräch vergessen",
+    u"KI-Chatbot: Das Gespräch mit %1 wurde vergessen; seine nächste Nachricht beginnt ein neues.",
 };
 
 constexpr Table kGreek = {
@@ -930,6 +950,11 @@ constexpr Table kGreek = {
     u"Το chatbot τεχνητής νοημοσύνης δεν ξεκίνησε: η διεύθυνση «%1» περιέχει όνομα χρήστη ή κωδικό πρόσβασης. Εισαγάγετε το κλειδί στο πεδίο «Κλειδί».",
     u"Το chatbot τεχνητής νοημοσύνης δεν ξεκίνησε: η διεύθυνση «%1» περιέχει μυστικό στην παράμετρο «%2». Εισαγάγετε το κλειδί στο πεδίο «Κλειδί».",
     u"Το chatbot τεχνητής νοημοσύνης δεν ξεκίνησε: το πεδίο «%1» περιέχει αλλαγή γραμμής ή άλλον χαρακτήρα ελέγχου.",
+    u"Chatbot AI: ο %1 απαντά μέσα σε ένα δευτερόλεπτο σε κάθε απάντηση, σαν πρόγραμμα· δεν θα λάβει άλλες απαντήσεις μέχρι να ξεχαστεί η συζήτησή του ή να ξεκινήσει ξανά το chatbot.",
+    u"Chatbot AI: ο %1 έλαβε %2 απαντήσεις το τελευταίο λεπτό, το μέγιστο επιτρεπτό· τα επόμενα μηνύματά του δεν θα απαντηθούν μέχρι να σταλούν λιγότερες στο τελευταίο λεπτό.",
+    u"Απασχολημένος με τα προηγούμενα μηνύματά σου· αυτό δεν έγινε δεκτό.",
+    u"Λήθη συζήτησης chatbot",
+    u"Chatbot AI: η συζήτηση με τον %1 ξεχάστηκε· το επόμενο μήνυμά του ξεκινά νέα.",
 };
 
 constexpr Table kSpanish = {
@@ -1115,6 +1140,11 @@ constexpr Table kSpanish = {
     u"Chatbot de IA no iniciado: la dirección «%1» contiene un nombre de usuario o una contraseña. Escriba la clave en el campo «Clave».",
     u"Chatbot de IA no iniciado: la dirección «%1» contiene un secreto en su parámetro «%2». Escriba la clave en el campo «Clave».",
     u"Chatbot de IA no iniciado: el campo «%1» contiene un salto de línea u otro carácter de control.",
+    u"Chatbot de IA: %1 contesta en menos de un segundo a cada respuesta, como un programa; no recibirá más respuestas hasta que se olvide su conversación o se vuelva a iniciar el chatbot.",
+    u"Chatbot de IA: %1 recibió %2 respuestas en el último minuto, el máximo permitido; sus siguientes mensajes no tendrán respuesta hasta que se hayan enviado menos en el último minuto.",
+    u"Ocupado respondiendo a tus mensajes anteriores; este no se ha aceptado.",
+    u"Olvidar la conversación del chatbot",
+    u"Chatbot de IA: se olvidó la conversación con %1; su próximo mensaje empieza una nueva.",
 };
 
 constexpr Table kFrench = {
@@ -1301,6 +1331,11 @@ constexpr Table kFrench = {
     u"Chatbot IA non démarré : l’adresse « %1 » contient un nom d’utilisateur ou un mot de passe. Saisissez la clé dans le champ « Clé ».",
     u"Chatbot IA non démarré : l’adresse « %1 » contient un secret dans son paramètre « %2 ». Saisissez la clé dans le champ « Clé ».",
     u"Chatbot IA non démarré : le champ « %1 » contient un saut de ligne ou un autre caractère de contrôle.",
+    u"Chatbot IA : %1 répond en moins d’une seconde à chaque réponse, comme un programme ; il ne recevra plus de réponses tant que sa conversation n’est pas oubliée ou que le chatbot n’est pas redémarré.",
+    u"Chatbot IA : %1 a reçu %2 réponses dans la dernière minute, le maximum permis ; ses messages suivants restent sans réponse jusqu’à ce qu’il y en ait eu moins dans la dernière minute.",
+    u"Occupé à répondre à tes messages précédents ; celui-ci n’a pas été pris.",
+    u"Oublier la conversation du chatbot",
+    u"Chatbot IA : la conversation avec %1 a été oubliée ; son prochain message en commence une nouvelle.",
 };
 
 constexpr Table kRussian = {
@@ -1485,6 +1520,11 @@ constexpr Table kRussian = {
     u"ИИ-чат-бот не запущен: адрес «%1» содержит имя пользователя или пароль. Введите ключ в поле «Ключ».",
     u"ИИ-чат-бот не запущен: адрес «%1» содержит секрет в параметре «%2». Введите ключ в поле «Ключ».",
     u"ИИ-чат-бот не запущен: поле «%1» содержит перевод строки или другой управляющий символ.",
+    u"ИИ-чат-бот: %1 отвечает на каждый ответ меньше чем за секунду, как программа; он не получит ответов, пока его разговор не забыт или чат-бот не запущен заново.",
+    u"ИИ-чат-бот: %1 получил %2 ответов за последнюю минуту — это максимум; его следующие сообщения останутся без ответа, пока за последнюю минуту их не станет меньше.",
+    u"Занят ответами на ваши предыдущие сообщения; это сообщение не принято.",
+    u"Забыть разговор с чат-ботом",
+    u"ИИ-чат-бот: разговор с %1 забыт; его следующее сообщение начнёт новый.",
 };
 
 constexpr Table kHindi = {
@@ -1668,6 +1708,11 @@ constexpr Table kHindi = {
     u"AI चैटबॉट शुरू नहीं हुआ: पता “%1” में उपयोगकर्ता नाम या पासवर्ड है। कुंजी को “कुंजी” फ़ील्ड में दर्ज करें।",
     u"AI चैटबॉट शुरू नहीं हुआ: पते “%1” के पैरामीटर “%2” में एक गुप्त मान है। कुंजी को “कुंजी” फ़ील्ड में दर्ज करें।",
     u"AI चैटबॉट शुरू नहीं हुआ: फ़ील्ड “%1” में लाइन ब्रेक या कोई अन्य नियंत्रण वर्ण है।",
+    u"AI चैटबॉट: %1 हर उत्तर का एक सेकंड के भीतर जवाब देता है, किसी प्रोग्राम की तरह; जब तक उसकी बातचीत भुलाई न जाए या चैटबॉट फिर से शुरू न हो, उसे और उत्तर नहीं मिलेंगे।",
+    u"AI चैटबॉट: %1 को पिछले एक मिनट में %2 उत्तर मिले, जो अधिकतम सीमा है; जब तक पिछले मिनट में भेजे गए उत्तर कम न हों, उसके आगे के संदेशों का उत्तर नहीं दिया जाएगा।",
+    u"आपके पिछले संदेशों का उत्तर देने में व्यस्त; यह संदेश नहीं लिया गया।",
+    u"चैटबॉट की बातचीत भूलें",
+    u"AI चैटबॉट: %1 के साथ बातचीत भुला दी गई; उसका अगला संदेश नई बातचीत शुरू करेगा।",
 };
 
 struct NumberedTable {

@@ -306,8 +306,18 @@ enum class UiMessage {
     AiAddressHasUserInfo,
     AiAddressHasSecret,
     AiFieldHasControl,
+    // %1 a nick whose replies come within a second of the chatbot's answers, again and again.
+    AiNickLooping,
+    // %1 a nick, %2 the answers one nick may get in a minute.
+    AiNickOverRate,
+    // Sent to a nick as a notice when its messages wait for answers already: no placeholder.
+    AiBusyNotice,
+    // The nick menu's action that forgets what the chatbot and that nick said.
+    AiForgetConversation,
+    // %1 the nick whose conversation with the chatbot was forgotten.
+    AiConversationForgotten,
 };
-inline constexpr int kUiMessageCount = 177;
+inline constexpr int kUiMessageCount = 182;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

@@ -67,6 +67,10 @@ protected:
         ChatbotSettings settings;
         settings.server =
             u"http://127.0.0.1:" + engine::ToUtf16(std::to_string(service.Port())) + u"/v1/chat/completions?unused=1";
+        // Each message alone and no rate per nick, unless a test is about them: so these tests
+        // also hold the single-message requests byte for byte.
+        settings.conversationMessages = 0;
+        settings.answersPerNickPerMinute = 60;
         return settings;
     }
 
@@ -102,15 +106,11 @@ protected:
     {
         return RequestBody(Service::Generic, message, model);
     }
-    // The worker takes a message once it is done with the one before; until then, messages are
-    // dropped. So bob repeats the message until done().
+    // Messages that arrive while the worker answers another one wait their turn.
     bool HandOffUntil(std::string_view message, const std::function<bool()>& done)
     {
-        return dispatcher.DrainUntil([&] {
-            if (done()) return true;
-            HandOffPrivateMessage(*page, u"bob", message, kLive);
-            return false;
-        });
+        HandOffPrivateMessage(*page, u"bob", message, kLive);
+        return dispatcher.DrainUntil(done);
     }
     bool HandOffUntilRequested(std::string_view message, std::size_t count)
     {
@@ -232,20 +232,34 @@ TEST_F(ChatbotTest, ReplyWithoutAnswerSendsNothingSaysSoAndTheWorkerGoesOn)
     EXPECT_EQ(Bodies(), (Lines{Body("first"), Body("second")}));
 }
 
-TEST_F(ChatbotTest, MessageArrivingWhileBusyIsDropped)
+// While bob's first message is answered, three more wait; the fifth and sixth are refused and
+// bob is told so once, by notice. Carol has a queue of her own.
+TEST_F(ChatbotTest, MessagesWhileBusyWaitInOrderAndTheRestAreToldBusyOnce)
 {
     service.Reply(HeldReply(ChoicesReply("one")));
+    service.Reply(Reply(ChoicesReply("more")));
     chatbot->Start(Settings());
-    HandOffPrivateMessage(*page, u"bob", "first", kLive);
+    EXPECT_TRUE(chatbot->HandOff(u"bob", "first", kLive));
     ASSERT_TRUE(service.WaitForRequests(1));
-    HandOffPrivateMessage(*page, u"bob", "while busy", kLive);
+    const struct {
+        std::u16string nick;
+        const char* message;
+        bool taken;
+    } cases[] = {{u"bob", "2", true},    {u"Bob", "3", true},   {u"bob", "4", true},
+                 {u"bob", "5", false},   {u"bob", "6", false},  {u"carol", "c", true}};
+    for (const auto& c : cases) EXPECT_EQ(chatbot->HandOff(c.nick, c.message, kLive), c.taken) << c.message;
+    dispatcher.Drain();
+    EXPECT_EQ(Sent(), Lines{"NOTICE bob :Busy answering your earlier messages; this one was not taken."});
     service.Release();
-    ASSERT_TRUE(DrainUntilShown(kQueryBob, "one"));
-
-    service.Reply(Reply(ChoicesReply("two")));
-    ASSERT_TRUE(HandOffUntilRequested("third", 2));
-    ASSERT_TRUE(DrainUntilShown(kQueryBob, "two"));
-    EXPECT_EQ(Bodies(), (Lines{Body("first"), Body("third")}));
+    Lines answers;
+    ASSERT_TRUE(dispatcher.DrainUntil([&] {
+        for (auto& line : Sent()) answers.push_back(std::move(line));
+        return answers.size() == 5;
+    }));
+    EXPECT_EQ(answers, (Lines{"PRIVMSG bob :one", "PRIVMSG bob :more", "PRIVMSG bob :more", "PRIVMSG bob :more",
+                              "PRIVMSG carol :more"}));
+    EXPECT_EQ(Bodies(), (Lines{Body("first"), Body("2"), Body("3"), Body("4"), Body("c")}));
+    EXPECT_EQ(ServerLines(), Lines{});
 }
 
 // A service that trickles its answer (two bytes a second, for ever) must not hold the chatbot:
@@ -455,11 +469,8 @@ TEST_F(ChatbotReceivingTest, LiveLinesAreAnsweredWithOrWithoutAServerTime)
     chatbot->Start(Settings());
     Deliver({"@time=" + engine::FormatServerTime(engine::NowLineTime()) + " :bob!b@h PRIVMSG me :stamped now"});
     ASSERT_TRUE(DrainUntilShown(kQueryBob, kBobAnswer));
-    ASSERT_TRUE(dispatcher.DrainUntil([&] {
-        if (service.Requests().size() >= 2) return true;
-        Deliver({":bob!b@h PRIVMSG me :unstamped"});
-        return false;
-    }));
+    Deliver({":bob!b@h PRIVMSG me :unstamped"});
+    ASSERT_TRUE(dispatcher.DrainUntil([&] { return service.Requests().size() >= 2; }));
     EXPECT_EQ(Bodies(), (Lines{Body("stamped now"), Body("unstamped")}));
 }
 

@@ -268,6 +268,11 @@ constexpr MessageCase kMessageCases[] = {
     {"AiAddressHasUserInfo", UiMessage::AiAddressHasUserInfo, u"%1"},
     {"AiAddressHasSecret", UiMessage::AiAddressHasSecret, u"%1%2"},
     {"AiFieldHasControl", UiMessage::AiFieldHasControl, u"%1"},
+    {"AiNickLooping", UiMessage::AiNickLooping, u"%1"},
+    {"AiNickOverRate", UiMessage::AiNickOverRate, u"%1%2"},
+    {"AiBusyNotice", UiMessage::AiBusyNotice, u""},
+    {"AiForgetConversation", UiMessage::AiForgetConversation, u""},
+    {"AiConversationForgotten", UiMessage::AiConversationForgotten, u"%1"},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").
