@@ -286,7 +286,7 @@ void Chatbot::Worker::SendAnswer(const Pending& message, std::u16string answer)
         if (!session) return;
         // How fast the nick replies to this answer tells a person from a program.
         if (const auto found = Registry().find(&page); found != Registry().end()) {
-            found->second->m_manners->OnAnswerSent(key);
+            found->second->m_manners->OnAnswerSent(key, found->second->m_now());
         }
         std::shared_ptr<engine::IRCWINDOWBASE> window;
         const auto exact = std::ranges::find(session->windows, nick, &engine::IRCWINDOW::name);
@@ -301,8 +301,11 @@ void Chatbot::Worker::SendAnswer(const Pending& message, std::u16string answer)
     });
 }
 
-Chatbot::Chatbot(engine::ChatPageModel& page)
-    : m_page(page), m_limit(std::make_unique<SharedLimit>()), m_manners(std::make_unique<NickManners>())
+Chatbot::Chatbot(engine::ChatPageModel& page, std::function<Clock::time_point()> now)
+    : m_page(page),
+      m_limit(std::make_unique<SharedLimit>()),
+      m_manners(std::make_unique<NickManners>()),
+      m_now(std::move(now))
 {
     Registry()[&page] = this;
 }
@@ -370,7 +373,7 @@ bool Chatbot::HandOff(std::u16string_view senderNick, std::string_view utf8Text,
     if (!mayAnswer) return false;
     const std::u16string key = NickKey(*session, senderNick);
     const auto& settings = worker->settings;
-    switch (m_manners->OnMessage(key, settings.answersPerNickPerMinute)) {
+    switch (m_manners->OnMessage(key, settings.answersPerNickPerMinute, m_now())) {
     case NickManners::Verdict::Answer:
         break;
     case NickManners::Verdict::Looping:

@@ -1,6 +1,7 @@
 // The chatbot of one chat page: private messages to a hosted language model, answers back.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,7 +26,9 @@ class NickManners;
 // workers, cannot deadlock.
 class Chatbot {
 public:
-    explicit Chatbot(engine::ChatPageModel& page);
+    using Clock = std::chrono::steady_clock;
+    // now: the clock of the manners per nick (tests play people who take their time).
+    explicit Chatbot(engine::ChatPageModel& page, std::function<Clock::time_point()> now = Clock::now);
     ~Chatbot();
     Chatbot(const Chatbot&) = delete;
     Chatbot& operator=(const Chatbot&) = delete;
@@ -65,6 +68,7 @@ private:
     engine::ChatPageModel& m_page;
     std::unique_ptr<SharedLimit> m_limit;
     std::unique_ptr<NickManners> m_manners;  // UI thread only
+    std::function<Clock::time_point()> m_now;
     std::unique_ptr<Worker> m_worker;                 // the running one; null when stopped
     std::vector<std::unique_ptr<Worker>> m_retired;  // stopped, ending on their own
     std::function<void()> m_runningChanged;

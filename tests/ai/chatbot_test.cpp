@@ -123,7 +123,14 @@ protected:
     }
 
     test::HttpTestServer service;
-    std::unique_ptr<Chatbot> chatbot = std::make_unique<Chatbot>(*page);
+    // People take their time: every look at the clock is five seconds on, so no test but the
+    // echoing peer's looks like a program replying at once.
+    Chatbot::Clock::time_point now{};
+    bool humanPace = true;
+    std::unique_ptr<Chatbot> chatbot = std::make_unique<Chatbot>(*page, [this] {
+        if (humanPace) now += std::chrono::seconds(5);
+        return now;
+    });
 };
 
 struct AnswerCase {
@@ -348,6 +355,67 @@ TEST_F(ChatbotTest, MessagesOverTheHourlyCapAreNotSentAndTheServerWindowSaysSo)
     EXPECT_EQ(Bodies(), Lines{Body("first")});
 }
 
+// Each answer goes back with bob's next message, in the service's own form; carol's are her
+// own. Forget and Stop start bob's conversation afresh.
+TEST_F(ChatbotTest, ConversationGoesWithTheNextMessageUntilForgottenOrStopped)
+{
+    service.Reply(Reply(ChoicesReply("A")));
+    auto settings = Settings();
+    settings.conversationMessages = 10;
+    chatbot->Start(settings);
+    AnswerOne(u"bob", "one", "A", kQueryBob);
+    AnswerOne(u"BOB", "two", "A", kQueryBob);
+    AnswerOne(u"carol", "hers", "A", 3);
+    HandOffPrivateMessage(*page, u"bob", "three", kLive);
+    ASSERT_TRUE(dispatcher.DrainUntil([&] { return service.Requests().size() == 4; }));
+    chatbot->Forget(u"Bob");
+    EXPECT_EQ(ServerLines().back(),
+              "\x03" "04AI chatbot: the conversation with Bob was forgotten; its next message starts a new one.");
+    ASSERT_TRUE(dispatcher.DrainUntil([&] { return Sent().size() >= 1; }));
+    HandOffPrivateMessage(*page, u"bob", "after forget", kLive);
+    ASSERT_TRUE(dispatcher.DrainUntil([&] { return service.Requests().size() == 5; }));
+    chatbot->Stop();
+    chatbot->Start(settings);
+    HandOffPrivateMessage(*page, u"bob", "after restart", kLive);
+    ASSERT_TRUE(dispatcher.DrainUntil([&] { return service.Requests().size() == 6; }));
+
+    const std::vector<PastExchange> one{{"one", "A"}}, two{{"one", "A"}, {"two", "A"}};
+    EXPECT_EQ(Bodies(), (Lines{Body("one"), RequestBody(Service::Generic, one, "two", u""), Body("hers"),
+                               RequestBody(Service::Generic, two, "three", u""), Body("after forget"),
+                               Body("after restart")}));
+}
+
+TEST_F(ChatbotTest, AnswersArePrefixedAndCutToTheLineBudget)
+{
+    service.Reply(Reply(ChoicesReply("1\\n2\\n3\\n4\\n5\\n6")));
+    auto settings = Settings();
+    settings.answerPrefix = u"[bot] ";
+    settings.conversationMessages = 10;
+    chatbot->Start(settings);
+    AnswerOne(u"bob", "count", "4", kQueryBob);
+    EXPECT_EQ(Sent(), (Lines{"PRIVMSG bob :[bot] 1", "PRIVMSG bob :[bot] 2", "PRIVMSG bob :[bot] 3",
+                             "PRIVMSG bob :[bot] 4\xE2\x80\xA6"}));
+    // The model is shown what bob was sent, without the prefix.
+    HandOffPrivateMessage(*page, u"bob", "again", kLive);
+    ASSERT_TRUE(dispatcher.DrainUntil([&] { return service.Requests().size() == 2; }));
+    EXPECT_EQ(Bodies()[1], RequestBody(Service::Generic, {{"count", "1\n2\n3\n4\xE2\x80\xA6"}}, "again", u""));
+}
+
+TEST_F(ChatbotTest, ANickOverItsAnswersOfTheMinuteIsNotAskedForAndTheServerWindowSaysSoOnce)
+{
+    service.Reply(Reply(ChoicesReply(kBobAnswer)));
+    auto settings = Settings();
+    settings.answersPerNickPerMinute = 1;
+    chatbot->Start(settings);
+    AnswerOne(u"bob", "first", kBobAnswer, kQueryBob);
+    EXPECT_FALSE(chatbot->HandOff(u"bob", "second", kLive));
+    EXPECT_FALSE(chatbot->HandOff(u"bob", "third", kLive));
+    AnswerOne(u"carol", "hers", kBobAnswer, 3);
+    EXPECT_EQ(ServerLines(), Lines{"\x03" "04AI chatbot: bob got 1 answers in the last minute, the most allowed; "
+                                   "its further messages get no answer until fewer were sent in the last minute."});
+    EXPECT_EQ(Bodies(), (Lines{Body("first"), Body("hers")}));
+}
+
 struct FailureCase {
     const char* name;
     bool serviceRuns;
@@ -472,6 +540,39 @@ TEST_F(ChatbotReceivingTest, LiveLinesAreAnsweredWithOrWithoutAServerTime)
     Deliver({":bob!b@h PRIVMSG me :unstamped"});
     ASSERT_TRUE(dispatcher.DrainUntil([&] { return service.Requests().size() >= 2; }));
     EXPECT_EQ(Bodies(), (Lines{Body("stamped now"), Body("unstamped")}));
+}
+
+// A peer that echoes every private message it gets, as some bots do: the chatbot answers its
+// first message and the first echo, and stops at the second echo that came within a second.
+TEST_F(ChatbotReceivingTest, AnEchoingPeerIsAnsweredTwiceAndThenNoMore)
+{
+    service.Reply(Reply(ChoicesReply(kBobAnswer)));
+    humanPace = false;
+    chatbot->Start(Settings());
+    Deliver({":bob!b@h PRIVMSG me :hello"});
+    Lines answers;
+    ASSERT_TRUE(dispatcher.DrainUntil([&] {
+        for (const auto& line : Sent()) {
+            answers.push_back(line);
+            Deliver({":bob!b@h PRIVMSG me :" + line.substr(line.find(" :") + 2)});  // the echo
+        }
+        return IsShown(kServerWindow, "like a program");
+    }));
+    dispatcher.Drain();
+    EXPECT_EQ(answers, (Lines{"PRIVMSG bob :Hello bob", "PRIVMSG bob :Hello bob"}));
+    EXPECT_EQ(Bodies(), (Lines{Body("hello"), Body(kBobAnswer)}));
+    EXPECT_EQ(ServerLines().size(), 1u);
+}
+
+// A notice is never answered, and a message with a CTCP action neither.
+TEST_F(ChatbotReceivingTest, NoticesAndActionsAreNeverAnswered)
+{
+    service.Reply(Reply(ChoicesReply(kBobAnswer)));
+    chatbot->Start(Settings());
+    Deliver({":bob!b@h NOTICE me :a notice", ":bob!b@h PRIVMSG me :\x01" "ACTION waves\x01",
+             ":bob!b@h PRIVMSG me :a message"});
+    ASSERT_TRUE(DrainUntilShown(kQueryBob, kBobAnswer));
+    EXPECT_EQ(Bodies(), Lines{Body("a message")});
 }
 
 TEST_F(ChatbotTest, HttpsServiceIsReachedOverVerifiedTls)

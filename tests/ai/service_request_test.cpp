@@ -70,6 +70,43 @@ INSTANTIATE_TEST_SUITE_P(
                      "\"},{\"text\":\"a\xEF\xBF\xBD" "b\"}],\"role\":\"user\"}]}"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A conversation of three turns: two earlier exchanges, then the new message, each service in
+// its own form. Without earlier exchanges the bodies are the single-message ones above.
+const std::vector<PastExchange> kEarlier{{"hi", "Hello bob"}, {"2+2?", "4"}};
+const std::string kThreeTurns = R"({"content":"hi","role":"user"},{"content":"Hello bob","role":"assistant"},)"
+                                R"({"content":"2+2?","role":"user"},{"content":"4","role":"assistant"},)"
+                                R"({"content":"thanks","role":"user"}])";
+const std::string kSystemAndThreeTurns = R"([{"content":")" + P + R"(","role":"system"},)" + kThreeTurns;
+
+TEST(RequestBody, CarriesTheConversationInEachServicesForm)
+{
+    const struct {
+        const char* name;
+        std::u16string address;
+        std::string body;
+    } cases[] = {
+        {"OpenAiInputList", kOpenAi, R"({"input":)" + kSystemAndThreeTurns + R"(,"model":"gpt-5"})"},
+        {"DeepSeekMessages", kDeepSeek,
+         R"({"messages":)" + kSystemAndThreeTurns + R"(,"model":"deepseek-chat","temperature":0.0})"},
+        {"AnthropicAlternatesWithThePromptInTheFirst", kAnthropic,
+         R"({"max_tokens":1024,"messages":[{"content":")" + P +
+             R"(hi","role":"user"},{"content":"Hello bob","role":"assistant"},)"
+             R"({"content":"2+2?","role":"user"},{"content":"4","role":"assistant"},)"
+             R"({"content":"thanks","role":"user"}],"model":"claude-3-5-haiku-latest"})"},
+        {"GeminiUserAndModelContents", kGemini,
+         R"({"contents":[{"parts":[{"text":")" + P + R"("},{"text":"hi"}],"role":"user"},)"
+             R"({"parts":[{"text":"Hello bob"}],"role":"model"},{"parts":[{"text":"2+2?"}],"role":"user"},)"
+             R"({"parts":[{"text":"4"}],"role":"model"},{"parts":[{"text":"thanks"}],"role":"user"}]})"},
+        {"GenericMessages", kOwnServer,
+         R"({"max_tokens":2048,"messages":)" + kSystemAndThreeTurns + R"(,"n_predict":2048,"temperature":0.0})"},
+    };
+    for (const auto& c : cases) {
+        const Service service = ServiceOf(c.address);
+        EXPECT_EQ(RequestBody(service, kEarlier, "thanks", u""), c.body) << c.name;
+        EXPECT_EQ(RequestBody(service, {}, "thanks", u""), RequestBody(service, "thanks", u"")) << c.name;
+    }
+}
+
 struct HeaderCase {
     const char* name;
     std::u16string address;
