@@ -201,6 +201,10 @@ constexpr Table kEnglish = {
     u"Busy answering your earlier messages; this one was not taken.",
     u"Forget chatbot conversation",
     u"AI chatbot: the conversation with %1 was forgotten; its next message starts a new one.",
+    u"Conversation messages sent along",
+    u"Answers per nick per minute",
+    u"Prefix of answers",
+    u"Lines per answer at most",
 };
 
 constexpr Table kArabic = {
@@ -389,6 +393,10 @@ constexpr Table kArabic = {
     u"مشغول بالرد على رسائلك السابقة؛ لم تُقبل هذه الرسالة.",
     u"نسيان محادثة روبوت الدردشة",
     u"روبوت الدردشة: نُسيت المحادثة مع %1؛ رسالته التالية تبدأ محادثة جديدة.",
+    u"رسائل المحادثة المرسلة معها",
+    u"الإجابات لكل اسم في الدقيقة",
+    u"بادئة الإجابات",
+    u"أقصى عدد أسطر للإجابة",
 };
 
 constexpr Table kChinese = {
@@ -575,6 +583,10 @@ constexpr Table kChinese = {
     u"正忙于回答你之前的消息；这条消息未被接收。",
     u"忘记聊天机器人对话",
     u"AI 聊天机器人：与 %1 的对话已忘记；其下一条消息将开始新的对话。",
+    u"随附发送的对话消息数",
+    u"每个昵称每分钟的回答数",
+    u"回答前缀",
+    u"每个回答最多行数",
 };
 
 constexpr Table kGerman = {
@@ -765,6 +777,10 @@ constexpr Table kGerman = {
     u"Beschäftigt mit deinen früheren Nachrichten; diese wurde nicht angenommen.",
     u"Chatbot-Gespräch vergessen",
     u"KI-Chatbot: Das Gespräch mit %1 wurde vergessen; seine nächste Nachricht beginnt ein neues.",
+    u"Mitgesendete Gesprächsnachrichten",
+    u"Antworten pro Nick und Minute",
+    u"Präfix der Antworten",
+    u"Höchstens Zeilen pro Antwort",
 };
 
 constexpr Table kGreek = {
@@ -955,6 +971,10 @@ constexpr Table kGreek = {
     u"Απασχολημένος με τα προηγούμενα μηνύματά σου· αυτό δεν έγινε δεκτό.",
     u"Λήθη συζήτησης chatbot",
     u"Chatbot AI: η συζήτηση με τον %1 ξεχάστηκε· το επόμενο μήνυμά του ξεκινά νέα.",
+    u"Μηνύματα συζήτησης που στέλνονται μαζί",
+    u"Απαντήσεις ανά ψευδώνυμο ανά λεπτό",
+    u"Πρόθεμα απαντήσεων",
+    u"Μέγιστες γραμμές ανά απάντηση",
 };
 
 constexpr Table kSpanish = {
@@ -1145,6 +1165,10 @@ constexpr Table kSpanish = {
     u"Ocupado respondiendo a tus mensajes anteriores; este no se ha aceptado.",
     u"Olvidar la conversación del chatbot",
     u"Chatbot de IA: se olvidó la conversación con %1; su próximo mensaje empieza una nueva.",
+    u"Mensajes de la conversación enviados",
+    u"Respuestas por apodo y minuto",
+    u"Prefijo de las respuestas",
+    u"Líneas por respuesta como máximo",
 };
 
 constexpr Table kFrench = {
@@ -1336,6 +1360,10 @@ constexpr Table kFrench = {
     u"Occupé à répondre à tes messages précédents ; celui-ci n’a pas été pris.",
     u"Oublier la conversation du chatbot",
     u"Chatbot IA : la conversation avec %1 a été oubliée ; son prochain message en commence une nouvelle.",
+    u"Messages de la conversation envoyés",
+    u"Réponses par pseudo et par minute",
+    u"Préfixe des réponses",
+    u"Lignes par réponse au plus",
 };
 
 constexpr Table kRussian = {
@@ -1525,6 +1553,10 @@ constexpr Table kRussian = {
     u"Занят ответами на ваши предыдущие сообщения; это сообщение не принято.",
     u"Забыть разговор с чат-ботом",
     u"ИИ-чат-бот: разговор с %1 забыт; его следующее сообщение начнёт новый.",
+    u"Сообщений разговора в запросе",
+    u"Ответов одному нику в минуту",
+    u"Префикс ответов",
+    u"Не более строк в ответе",
 };
 
 constexpr Table kHindi = {
@@ -1713,6 +1745,10 @@ constexpr Table kHindi = {
     u"आपके पिछले संदेशों का उत्तर देने में व्यस्त; यह संदेश नहीं लिया गया।",
     u"चैटबॉट की बातचीत भूलें",
     u"AI चैटबॉट: %1 के साथ बातचीत भुला दी गई; उसका अगला संदेश नई बातचीत शुरू करेगा।",
+    u"साथ भेजे जाने वाले बातचीत संदेश",
+    u"प्रति निक प्रति मिनट उत्तर",
+    u"उत्तरों का उपसर्ग",
+    u"प्रति उत्तर अधिकतम पंक्तियाँ",
 };
 
 struct NumberedTable {

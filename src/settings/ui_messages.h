@@ -316,8 +316,13 @@ enum class UiMessage {
     AiForgetConversation,
     // %1 the nick whose conversation with the chatbot was forgotten.
     AiConversationForgotten,
+    // The chatbot dialog's captions of the conversation and manners settings.
+    AiConversationCaption,
+    AiPerNickPerMinuteCaption,
+    AiAnswerPrefixCaption,
+    AiAnswerLinesCaption,
 };
-inline constexpr int kUiMessageCount = 182;
+inline constexpr int kUiMessageCount = 186;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

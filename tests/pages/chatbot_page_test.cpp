@@ -163,6 +163,12 @@ TEST_F(ChatbotPageTest, StartStoresTheSettingsWithTheKeyProtectedAndTheToggleSto
     QTest::keyClicks(dialog->AnswerOnlyBox(), QStringLiteral("bob  carol,"));
     dialog->PerHourBox()->setValue(20);
     dialog->RequestTimeoutBox()->setValue(90);
+    EXPECT_EQ(dialog->ConversationBox()->value(), 10);
+    EXPECT_EQ(dialog->AnswerLinesBox()->value(), 4);
+    dialog->ConversationBox()->setValue(0);
+    dialog->PerNickPerMinuteBox()->setValue(5);
+    QTest::keyClicks(dialog->AnswerPrefixBox(), QStringLiteral("[bot] "));
+    dialog->AnswerLinesBox()->setValue(2);
     Press(dialog->StartButton());
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }));
@@ -182,6 +188,13 @@ TEST_F(ChatbotPageTest, StartStoresTheSettingsWithTheKeyProtectedAndTheToggleSto
     EXPECT_EQ(read.answerOnly, (std::vector<std::u16string>{u"bob", u"carol"}));
     EXPECT_EQ(read.maxRequestsPerHour, 20);
     EXPECT_EQ(read.requestTimeoutSeconds, 90);
+    EXPECT_EQ(read.conversationMessages, 0);
+    EXPECT_EQ(read.answersPerNickPerMinute, 5);
+    EXPECT_EQ(read.answerPrefix, u"[bot] ");
+    EXPECT_EQ(read.answerLines, 2);
+    // Forgetting a conversation is offered where there is one nick: in a query.
+    EXPECT_NE(m_page->QueryToolbar()->Button(QStringLiteral("ForgetChatbotButton")), nullptr);
+    EXPECT_EQ(m_page->ChannelToolbar()->Button(QStringLiteral("ForgetChatbotButton")), nullptr);
 
     // Pressing the toggle while it runs stops it; no dialog opens.
     Press(Toggle());

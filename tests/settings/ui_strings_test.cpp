@@ -273,6 +273,10 @@ constexpr MessageCase kMessageCases[] = {
     {"AiBusyNotice", UiMessage::AiBusyNotice, u""},
     {"AiForgetConversation", UiMessage::AiForgetConversation, u""},
     {"AiConversationForgotten", UiMessage::AiConversationForgotten, u"%1"},
+    {"AiConversationCaption", UiMessage::AiConversationCaption, u""},
+    {"AiPerNickPerMinuteCaption", UiMessage::AiPerNickPerMinuteCaption, u""},
+    {"AiAnswerPrefixCaption", UiMessage::AiAnswerPrefixCaption, u""},
+    {"AiAnswerLinesCaption", UiMessage::AiAnswerLinesCaption, u""},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").

@@ -226,6 +226,17 @@ ChatToolbar* ChatPage::BuildToolbar(const QString& name, bool channel, bool quer
         bar->AddButton(Caption(kJoinChannelText), QStringLiteral("JoinButton"), [&actions] { actions.OpenJoinDialog(); });
     }
     bar->AddStretch();
+    // In a query: the chatbot starts afresh with this nick.
+    if (query) {
+        bar->AddButton(QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::AiForgetConversation)),
+                       QStringLiteral("ForgetChatbotButton"), [this] {
+                           const auto& session = Session();
+                           if (!session) return;
+                           if (const auto window = engine::ActiveWindow(*session)) {
+                               m_viewModel->Chatbot().ForgetConversation(window->name);
+                           }
+                       });
+    }
     // The page's chatbot, at the same place whichever window is shown; checked while it runs.
     bar->AddButton(Caption(kChatbotText), QStringLiteral("ChatbotButton"), [this] {
         m_viewModel->Chatbot().Toggle();

@@ -46,6 +46,14 @@ QLineEdit* NewTextBox(const char* name, QWidget* parent)
     return box;
 }
 
+QSpinBox* NewNumberBox(const char* name, int lowest, int highest, QWidget* parent)
+{
+    auto* box = new QSpinBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setRange(lowest, highest);
+    return box;
+}
+
 // Sets a text box without moving its caret while the user types in it.
 void ShowText(QLineEdit* box, const std::u16string& text)
 {
@@ -64,7 +72,14 @@ ChatbotDialog::ChatbotDialog(ChatbotViewModel& model, QWidget* parent)
       m_model(NewTextBox("Model", this)),
       m_answerOnly(NewTextBox("AnswerOnly", this)),
       m_perHour(new QSpinBox(this)),
-      m_requestTimeout(new QSpinBox(this))
+      m_requestTimeout(new QSpinBox(this)),
+      m_conversation(NewNumberBox("Conversation", settings::keys::kFewestAiConversation,
+                                  settings::keys::kMostAiConversation, this)),
+      m_perNickPerMinute(NewNumberBox("PerNickPerMinute", settings::keys::kFewestAiPerNickPerMinute,
+                                      settings::keys::kMostAiPerNickPerMinute, this)),
+      m_answerPrefix(NewTextBox("AnswerPrefix", this)),
+      m_answerLines(NewNumberBox("AnswerLines", settings::keys::kFewestAiAnswerLines,
+                                 settings::keys::kMostAiAnswerLines, this))
 {
     setObjectName(QStringLiteral("AIChat"));
     setWindowTitle(Caption(kChatbotText));
@@ -94,6 +109,10 @@ ChatbotDialog::ChatbotDialog(ChatbotViewModel& model, QWidget* parent)
     form->addRow(Message(settings::UiMessage::AiAnswerOnlyCaption), m_answerOnly);
     form->addRow(Message(settings::UiMessage::AiPerHourCaption), m_perHour);
     form->addRow(Message(settings::UiMessage::AiRequestTimeoutCaption), m_requestTimeout);
+    form->addRow(Message(settings::UiMessage::AiConversationCaption), m_conversation);
+    form->addRow(Message(settings::UiMessage::AiPerNickPerMinuteCaption), m_perNickPerMinute);
+    form->addRow(Message(settings::UiMessage::AiAnswerPrefixCaption), m_answerPrefix);
+    form->addRow(Message(settings::UiMessage::AiAnswerLinesCaption), m_answerLines);
 
     auto* buttons = new QDialogButtonBox(this);
     m_start = buttons->addButton(Message(settings::UiMessage::AiStart), QDialogButtonBox::AcceptRole);
@@ -121,6 +140,17 @@ ChatbotDialog::ChatbotDialog(ChatbotViewModel& model, QWidget* parent)
     });
     connect(m_requestTimeout, &QSpinBox::valueChanged, this, [this](int value) {
         if (value != m_viewModel.XAI_RequestTimeout()) m_viewModel.SetXAI_RequestTimeout(value);
+    });
+    connect(m_conversation, &QSpinBox::valueChanged, this, [this](int value) {
+        if (value != m_viewModel.XAI_Conversation()) m_viewModel.SetXAI_Conversation(value);
+    });
+    connect(m_perNickPerMinute, &QSpinBox::valueChanged, this, [this](int value) {
+        if (value != m_viewModel.XAI_PerNickPerMinute()) m_viewModel.SetXAI_PerNickPerMinute(value);
+    });
+    connect(m_answerPrefix, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_viewModel.SetXAI_AnswerPrefix(text.toStdU16String()); });
+    connect(m_answerLines, &QSpinBox::valueChanged, this, [this](int value) {
+        if (value != m_viewModel.XAI_AnswerLines()) m_viewModel.SetXAI_AnswerLines(value);
     });
 
     auto* layout = new QVBoxLayout(this);
@@ -151,6 +181,10 @@ void ChatbotDialog::Show(std::string_view property)
     if (all || property == "XAI_AnswerOnly") ShowText(m_answerOnly, m_viewModel.XAI_AnswerOnly());
     if (all || property == "XAI_MaxPerHour") m_perHour->setValue(m_viewModel.XAI_MaxPerHour());
     if (all || property == "XAI_RequestTimeout") m_requestTimeout->setValue(m_viewModel.XAI_RequestTimeout());
+    if (all || property == "XAI_Conversation") m_conversation->setValue(m_viewModel.XAI_Conversation());
+    if (all || property == "XAI_PerNickPerMinute") m_perNickPerMinute->setValue(m_viewModel.XAI_PerNickPerMinute());
+    if (all || property == "XAI_AnswerPrefix") ShowText(m_answerPrefix, m_viewModel.XAI_AnswerPrefix());
+    if (all || property == "XAI_AnswerLines") m_answerLines->setValue(m_viewModel.XAI_AnswerLines());
 }
 
 void ChatbotDialog::ShowService()

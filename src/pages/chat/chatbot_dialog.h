@@ -36,6 +36,10 @@ public:
     QLineEdit* AnswerOnlyBox() const { return m_answerOnly; }
     QSpinBox* PerHourBox() const { return m_perHour; }
     QSpinBox* RequestTimeoutBox() const { return m_requestTimeout; }
+    QSpinBox* ConversationBox() const { return m_conversation; }
+    QSpinBox* PerNickPerMinuteBox() const { return m_perNickPerMinute; }
+    QLineEdit* AnswerPrefixBox() const { return m_answerPrefix; }
+    QSpinBox* AnswerLinesBox() const { return m_answerLines; }
     QPushButton* StartButton() const { return m_start; }
 
 private:
@@ -49,6 +53,10 @@ private:
     QLineEdit* m_answerOnly;
     QSpinBox* m_perHour;
     QSpinBox* m_requestTimeout;
+    QSpinBox* m_conversation;
+    QSpinBox* m_perNickPerMinute;
+    QLineEdit* m_answerPrefix;
+    QSpinBox* m_answerLines;
     QPushButton* m_start = nullptr;
 };
 

@@ -70,6 +70,30 @@ void ChatbotViewModel::SetXAI_RequestTimeout(int value)
     Raise("XAI_RequestTimeout");
 }
 
+void ChatbotViewModel::SetXAI_Conversation(int value)
+{
+    m_settings.conversationMessages = value;
+    Raise("XAI_Conversation");
+}
+
+void ChatbotViewModel::SetXAI_PerNickPerMinute(int value)
+{
+    m_settings.answersPerNickPerMinute = value;
+    Raise("XAI_PerNickPerMinute");
+}
+
+void ChatbotViewModel::SetXAI_AnswerPrefix(std::u16string value)
+{
+    m_settings.answerPrefix = std::move(value);
+    Raise("XAI_AnswerPrefix");
+}
+
+void ChatbotViewModel::SetXAI_AnswerLines(int value)
+{
+    m_settings.answerLines = value;
+    Raise("XAI_AnswerLines");
+}
+
 bool ChatbotViewModel::IsChatbotRunning() const
 {
     return m_chatbot.Running();
@@ -88,6 +112,12 @@ void ChatbotViewModel::Toggle()
     SetXAI_AnswerOnly(ai::JoinNicks(stored.answerOnly));
     SetXAI_MaxPerHour(stored.maxRequestsPerHour);
     SetXAI_RequestTimeout(stored.requestTimeoutSeconds);
+    // Read, not shown: the budget of tokens is kept as stored.
+    m_settings.conversationTokens = stored.conversationTokens;
+    SetXAI_Conversation(stored.conversationMessages);
+    SetXAI_PerNickPerMinute(stored.answersPerNickPerMinute);
+    SetXAI_AnswerPrefix(std::move(stored.answerPrefix));
+    SetXAI_AnswerLines(stored.answerLines);
     if (m_showDialog) m_showDialog();
 }
 

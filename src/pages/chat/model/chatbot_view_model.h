@@ -44,6 +44,16 @@ public:
     // Seconds one request may take in all.
     int XAI_RequestTimeout() const { return m_settings.requestTimeoutSeconds; }
     void SetXAI_RequestTimeout(int value);
+    // Messages of a nick's conversation sent along with its next one (0: each alone).
+    int XAI_Conversation() const { return m_settings.conversationMessages; }
+    void SetXAI_Conversation(int value);
+    int XAI_PerNickPerMinute() const { return m_settings.answersPerNickPerMinute; }
+    void SetXAI_PerNickPerMinute(int value);
+    // Put before every answer line; empty by default.
+    const std::u16string& XAI_AnswerPrefix() const { return m_settings.answerPrefix; }
+    void SetXAI_AnswerPrefix(std::u16string value);
+    int XAI_AnswerLines() const { return m_settings.answerLines; }
+    void SetXAI_AnswerLines(int value);
 
     bool IsChatbotRunning() const;
 
@@ -62,6 +72,8 @@ public:
     // Settings the chatbot refuses start nothing, and the server window says why; the address
     // is stored with its secrets masked.
     void Start();
+    // The nick menu's "Forget chatbot conversation".
+    void ForgetConversation(std::u16string_view nick) { m_chatbot.Forget(nick); }
 
 private:
     void Raise(std::string_view name) const;
