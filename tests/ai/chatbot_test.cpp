@@ -564,12 +564,13 @@ TEST_F(ChatbotReceivingTest, AnEchoingPeerIsAnsweredTwiceAndThenNoMore)
     EXPECT_EQ(ServerLines().size(), 1u);
 }
 
-// A notice is never answered, and a message with a CTCP action neither.
-TEST_F(ChatbotReceivingTest, NoticesAndActionsAreNeverAnswered)
+// A notice is never answered, nor an action, nor a message with the bot-mode tag.
+TEST_F(ChatbotReceivingTest, NoticesActionsAndBotsAreNeverAnswered)
 {
     service.Reply(Reply(ChoicesReply(kBobAnswer)));
     chatbot->Start(Settings());
     Deliver({":bob!b@h NOTICE me :a notice", ":bob!b@h PRIVMSG me :\x01" "ACTION waves\x01",
+             "@bot :bob!b@h PRIVMSG me :from a bot", "@draft/bot= :bob!b@h PRIVMSG me :from a draft bot",
              ":bob!b@h PRIVMSG me :a message"});
     ASSERT_TRUE(DrainUntilShown(kQueryBob, kBobAnswer));
     EXPECT_EQ(Bodies(), Lines{Body("a message")});
