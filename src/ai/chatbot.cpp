@@ -228,7 +228,7 @@ void Chatbot::Worker::Answer(const Pending& message)
         if (limit.TellRefusal()) Tell(settings::UiMessage::AiHourlyLimitReached, {Number(settings.maxRequestsPerHour)});
         return;
     }
-    const Service service = ServiceOf(settings.server);
+    const Service service = ServiceOf(settings.server, settings.local);
     const std::string body = RequestBody(service, conversations.Recent(message.key), message.text, settings.model);
     const ServiceReply reply =
         Exchange(address, RequestPath(service, address.path, settings.model),

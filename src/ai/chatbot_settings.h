@@ -11,6 +11,8 @@ struct ChatbotSettings {
     std::u16string server;  // the service's address ("AI_Server")
     std::u16string key;     // the service's key ("AI_APIKey", a secret: stored protected)
     std::u16string model;   // "AI_Model"; when not empty it replaces the service's own model
+    // "AI_Local": the address is a local OpenAI-compatible server (Service::Local), no key needed.
+    bool local = false;
     // "AI_AnswerOnly": the nicks the chatbot answers (compared as the server compares nicks);
     // empty: everyone.
     std::vector<std::u16string> answerOnly;

@@ -76,6 +76,12 @@ json BodyOf(Service service, const std::vector<PastExchange>& earlier, std::stri
         return json{{"max_tokens", 1024}, {"messages", AlternatingMessages(earlier, message)}, {"model", model}};
     case Service::Gemini:
         return json{{"contents", Contents(earlier, message)}};
+    case Service::Local: {
+        // The chat-completions body; a local server runs the model it loaded unless told one.
+        json body{{"messages", MessageList(earlier, message)}, {"temperature", 0.0}};
+        if (!model.empty()) body["model"] = model;
+        return body;
+    }
     case Service::Generic:
         break;
     }
@@ -118,6 +124,7 @@ std::string_view DefaultModel(Service service)
         return "claude-3-5-haiku-latest";
     case Service::Gemini:
     case Service::Generic:
+    case Service::Local:
         break;
     }
     return {};
@@ -158,6 +165,7 @@ std::vector<std::u16string> RequestHeaders(Service service, std::size_t bodyByte
     case Service::OpenAiResponses:
     case Service::DeepSeek:
     case Service::Generic:
+    case Service::Local:
         headers.push_back(u"Authorization: Bearer " + std::u16string(key));
         break;
     }

@@ -16,6 +16,7 @@ inline constexpr std::string_view kAiModel = "AI_Model";
 inline constexpr std::string_view kAiAnswerOnly = "AI_AnswerOnly";  // nicks, separated by commas or blanks
 inline constexpr std::string_view kAiMaxPerHour = "AI_MaxPerHour";
 inline constexpr std::string_view kAiRequestTimeout = "AI_RequestTimeout";  // seconds one request may take in all
+inline constexpr std::string_view kAiLocal = "AI_Local";  // "1": the address is a local OpenAI-compatible server
 inline constexpr std::string_view kAiConversation = "AI_Conversation";  // messages of a nick's conversation sent along
 inline constexpr std::string_view kAiConversationTokens = "AI_ConversationTokens";  // their estimated tokens at most
 inline constexpr std::string_view kAiPerNickPerMinute = "AI_PerNickPerMinute";  // answers to one nick a minute

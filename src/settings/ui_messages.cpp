@@ -205,6 +205,7 @@ constexpr Table kEnglish = {
     u"Answers per nick per minute",
     u"Prefix of answers",
     u"Lines per answer at most",
+    u"Local (OpenAI-compatible)",
 };
 
 constexpr Table kArabic = {
@@ -397,6 +398,7 @@ constexpr Table kArabic = {
     u"الإجابات لكل اسم في الدقيقة",
     u"بادئة الإجابات",
     u"أقصى عدد أسطر للإجابة",
+    u"محلي (متوافق مع OpenAI)",
 };
 
 constexpr Table kChinese = {
@@ -587,6 +589,7 @@ constexpr Table kChinese = {
     u"每个昵称每分钟的回答数",
     u"回答前缀",
     u"每个回答最多行数",
+    u"本地（兼容 OpenAI）",
 };
 
 constexpr Table kGerman = {
@@ -781,6 +784,7 @@ constexpr Table kGerman = {
     u"Antworten pro Nick und Minute",
     u"Präfix der Antworten",
     u"Höchstens Zeilen pro Antwort",
+    u"Lokal (OpenAI-kompatibel)",
 };
 
 constexpr Table kGreek = {
@@ -975,6 +979,7 @@ constexpr Table kGreek = {
     u"Απαντήσεις ανά ψευδώνυμο ανά λεπτό",
     u"Πρόθεμα απαντήσεων",
     u"Μέγιστες γραμμές ανά απάντηση",
+    u"Τοπικό (συμβατό με OpenAI)",
 };
 
 constexpr Table kSpanish = {
@@ -1169,6 +1174,7 @@ constexpr Table kSpanish = {
     u"Respuestas por apodo y minuto",
     u"Prefijo de las respuestas",
     u"Líneas por respuesta como máximo",
+    u"Local (compatible con OpenAI)",
 };
 
 constexpr Table kFrench = {
@@ -1364,6 +1370,7 @@ constexpr Table kFrench = {
     u"Réponses par pseudo et par minute",
     u"Préfixe des réponses",
     u"Lignes par réponse au plus",
+    u"Local (compatible OpenAI)",
 };
 
 constexpr Table kRussian = {
@@ -1557,6 +1564,7 @@ constexpr Table kRussian = {
     u"Ответов одному нику в минуту",
     u"Префикс ответов",
     u"Не более строк в ответе",
+    u"Локальный (совместимый с OpenAI)",
 };
 
 constexpr Table kHindi = {
@@ -1749,6 +1757,7 @@ constexpr Table kHindi = {
     u"प्रति निक प्रति मिनट उत्तर",
     u"उत्तरों का उपसर्ग",
     u"प्रति उत्तर अधिकतम पंक्तियाँ",
+    u"स्थानीय (OpenAI-संगत)",
 };
 
 struct NumberedTable {

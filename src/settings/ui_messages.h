@@ -321,8 +321,10 @@ enum class UiMessage {
     AiPerNickPerMinuteCaption,
     AiAnswerPrefixCaption,
     AiAnswerLinesCaption,
+    // The service selector's entry of a self-hosted model server.
+    AiLocalService,
 };
-inline constexpr int kUiMessageCount = 186;
+inline constexpr int kUiMessageCount = 187;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

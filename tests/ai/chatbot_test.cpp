@@ -385,6 +385,25 @@ TEST_F(ChatbotTest, ConversationGoesWithTheNextMessageUntilForgottenOrStopped)
                                Body("after restart")}));
 }
 
+// A model server on this machine: no key, the chosen model, the chat-completions body.
+TEST_F(ChatbotTest, TheLocalServiceSendsChatCompletionsWithTheModelAndNoKey)
+{
+    service.Reply(Reply(ChoicesReply(kBobAnswer)));
+    auto settings = Settings();
+    settings.local = true;
+    settings.model = u"llama3.2";
+    chatbot->Start(settings);
+    AnswerOne(u"bob", "hi", kBobAnswer, kQueryBob);
+    const auto requests = service.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].target, "/v1/chat/completions");
+    EXPECT_EQ(requests[0].body, R"({"messages":[{"content":")" + std::string(kSystemPrompt) +
+                                    R"(","role":"system"},{"content":"hi","role":"user"}],"model":"llama3.2",)"
+                                    R"("temperature":0.0})");
+    EXPECT_FALSE(requests[0].HasHeader("Authorization"));
+    EXPECT_EQ(Sent(), Lines{"PRIVMSG bob :Hello bob"});
+}
+
 TEST_F(ChatbotTest, AnswersArePrefixedAndCutToTheLineBudget)
 {
     service.Reply(Reply(ChoicesReply("1\\n2\\n3\\n4\\n5\\n6")));

@@ -15,6 +15,7 @@
 
 #include "ai/chatbot.h"
 #include "ai/chatbot_settings.h"
+#include "ai/services.h"
 #include "engine/protocol/utf_text.h"
 #include "engine/session/server.h"
 #include "engine/session/session_hooks.h"
@@ -149,6 +150,17 @@ TEST_F(ChatbotPageTest, TheServiceSelectorFillsTheAddress)
         // Start needs somewhere to send to.
         EXPECT_EQ(dialog->StartButton()->isEnabled(), !c.path.empty());
     }
+    // The local service fills in this machine's usual model server and stays chosen when the
+    // user changes its port; another entry leaves it.
+    emit dialog->ServiceSelector()->activated(ai::kLocalServiceIndex);
+    EXPECT_EQ(dialog->AddressBox()->text(), QStringLiteral("http://127.0.0.1:8080/v1/chat/completions"));
+    dialog->AddressBox()->clear();
+    QTest::keyClicks(dialog->AddressBox(), QStringLiteral("http://127.0.0.1:11434/v1/chat/completions"));
+    EXPECT_EQ(dialog->ServiceSelector()->currentIndex(), ai::kLocalServiceIndex);
+    EXPECT_TRUE(m_page->ViewModel().Chatbot().XAI_Local());
+    emit dialog->ServiceSelector()->activated(2);
+    EXPECT_FALSE(m_page->ViewModel().Chatbot().XAI_Local());
+    EXPECT_EQ(dialog->ServiceSelector()->currentIndex(), 2);
 }
 
 TEST_F(ChatbotPageTest, StartStoresTheSettingsWithTheKeyProtectedAndTheToggleStopsIt)

@@ -277,6 +277,7 @@ constexpr MessageCase kMessageCases[] = {
     {"AiPerNickPerMinuteCaption", UiMessage::AiPerNickPerMinuteCaption, u""},
     {"AiAnswerPrefixCaption", UiMessage::AiAnswerPrefixCaption, u""},
     {"AiAnswerLinesCaption", UiMessage::AiAnswerLinesCaption, u""},
+    {"AiLocalService", UiMessage::AiLocalService, u""},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").

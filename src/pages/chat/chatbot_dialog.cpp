@@ -88,6 +88,7 @@ ChatbotDialog::ChatbotDialog(ChatbotViewModel& model, QWidget* parent)
     m_service->setObjectName(QStringLiteral("ServiceSelector"));
     m_service->addItem(Message(settings::UiMessage::AiOwnServer));
     for (const char* name : kServiceNames) m_service->addItem(QLatin1String(name));
+    m_service->addItem(Message(settings::UiMessage::AiLocalService));
     // A secret: shown masked, and a masked box lets nothing copy it out.
     m_key->setEchoMode(QLineEdit::Password);
     m_perHour->setObjectName(QStringLiteral("PerHour"));
@@ -171,7 +172,7 @@ void ChatbotDialog::Open()
 void ChatbotDialog::Show(std::string_view property)
 {
     const bool all = property.empty();
-    if (all || property == "XAI_Server") {
+    if (all || property == "XAI_Server" || property == "XAI_Local") {
         ShowText(m_address, m_viewModel.XAI_Server());
         ShowService();
         m_start->setEnabled(m_viewModel.CanStart());
@@ -191,9 +192,10 @@ void ChatbotDialog::ShowService()
 {
     // The entry of the built-in service the address names; "own server" for any other address.
     int index = 0;
-    for (int entry = 1; entry < m_service->count(); ++entry) {
+    for (int entry = 1; entry < ai::kLocalServiceIndex; ++entry) {
         if (ai::SelectorAddress(entry) == m_viewModel.XAI_Server()) index = entry;
     }
+    if (m_viewModel.XAI_Local()) index = ai::kLocalServiceIndex;
     m_service->setCurrentIndex(index);
 }
 

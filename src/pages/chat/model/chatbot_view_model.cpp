@@ -94,6 +94,12 @@ void ChatbotViewModel::SetXAI_AnswerLines(int value)
     Raise("XAI_AnswerLines");
 }
 
+void ChatbotViewModel::SetXAI_Local(bool value)
+{
+    m_settings.local = value;
+    Raise("XAI_Local");
+}
+
 bool ChatbotViewModel::IsChatbotRunning() const
 {
     return m_chatbot.Running();
@@ -109,6 +115,7 @@ void ChatbotViewModel::Toggle()
     SetXAI_Server(std::move(stored.server));
     SetXAI_APIKey(std::move(stored.key));
     SetXAI_Model(std::move(stored.model));
+    SetXAI_Local(stored.local);
     SetXAI_AnswerOnly(ai::JoinNicks(stored.answerOnly));
     SetXAI_MaxPerHour(stored.maxRequestsPerHour);
     SetXAI_RequestTimeout(stored.requestTimeoutSeconds);
@@ -123,7 +130,10 @@ void ChatbotViewModel::Toggle()
 
 void ChatbotViewModel::SelectService(int index)
 {
-    if (auto address = ai::SelectorAddress(index)) SetXAI_Server(std::move(*address));
+    auto address = ai::SelectorAddress(index);
+    if (!address) return;
+    SetXAI_Local(index == ai::kLocalServiceIndex);
+    SetXAI_Server(std::move(*address));
 }
 
 bool ChatbotViewModel::CanStart() const

@@ -35,6 +35,9 @@ public:
     void SetXAI_APIKey(std::u16string value);
     const std::u16string& XAI_Model() const { return m_settings.model; }
     void SetXAI_Model(std::u16string value);
+    // The local (OpenAI-compatible) service was chosen: any address runs it.
+    bool XAI_Local() const { return m_settings.local; }
+    void SetXAI_Local(bool value);
     // The nicks the chatbot answers, as the user writes them: separated by commas or spaces;
     // empty: everyone.
     const std::u16string& XAI_AnswerOnly() const { return m_answerOnly; }
