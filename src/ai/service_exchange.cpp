@@ -3,6 +3,8 @@
 
 #include "ai/service_answer.h"
 #include "restkit/rest_client.h"
+#include "settings/proxy_setting.h"
+#include "xml/text_conversion.h"
 
 namespace parlix::ai {
 
@@ -53,6 +55,15 @@ ServiceReply Exchange(const ServiceAddress& address, const std::u16string& path,
     if (client.connect(address.host, address.secure, address.port) != restkit::Status::Ok) return reply;
     client.set_time_limit(timeLimit);
     client.set_abort_flag(&abort);
+    // The chatbot goes through the proxy every connection uses by default.
+    const settings::ProxySetting proxy = settings::ReadGlobalProxy();
+    if (proxy.type != settings::ProxyType::None) {
+        const std::u16string address = settings::ProxyAddress(proxy);
+        // socks5h: the proxy looks the service's name up, as it does for the chat servers.
+        const std::string scheme = proxy.type == settings::ProxyType::Socks5 ? "socks5h://" : "http://";
+        client.set_proxy(scheme + XMLK::ToUtf8(address.substr(address.find(u"://") + 3)), XMLK::ToUtf8(proxy.user),
+                         XMLK::ToUtf8(proxy.password));
+    }
     restkit::memory_data_provider provider(body.data(), body.size());
     const auto request = client.post(path, provider, headers);
     if (!request) {

@@ -44,6 +44,15 @@ bool SetConnectionOptions(CURL* easy, const std::string& agent)
            && Set(easy, CURLOPT_QUICK_EXIT, 1L);
 }
 
+// Only the proxy the user chose: libcurl's own reading of proxy variables stays off otherwise.
+bool SetProxyOptions(CURL* easy, const std::string& proxy, const std::string& user, const std::string& password)
+{
+    if (proxy.empty()) return true;
+    return Set(easy, CURLOPT_NOPROXY, "") && Set(easy, CURLOPT_PROXY, proxy.c_str())
+           && (user.empty()
+               || (Set(easy, CURLOPT_PROXYUSERNAME, user.c_str()) && Set(easy, CURLOPT_PROXYPASSWORD, password.c_str())));
+}
+
 bool SetBodyOptions(CURL* easy, const data_provider& provider)
 {
     const detail::TransferLimits limits = detail::LimitsFor(provider);
@@ -75,6 +84,9 @@ struct rest_client::State {
     std::chrono::milliseconds timeLimit{0};
     const std::atomic<bool>* abortFlag = nullptr;
     Status lastStatus = Status::Ok;
+    std::string proxy;
+    std::string proxyUser;
+    std::string proxyPassword;
 };
 
 rest_client::rest_client(std::u16string agent) : m_state(std::make_unique<State>())
@@ -104,6 +116,13 @@ Status rest_client::connect(std::u16string_view host, bool secure, std::uint16_t
 void rest_client::set_time_limit(std::chrono::milliseconds limit)
 {
     m_state->timeLimit = limit;
+}
+
+void rest_client::set_proxy(std::string address, std::string user, std::string password)
+{
+    m_state->proxy = std::move(address);
+    m_state->proxyUser = std::move(user);
+    m_state->proxyPassword = std::move(password);
 }
 
 void rest_client::set_abort_flag(const std::atomic<bool>* flag)
@@ -155,7 +174,7 @@ std::shared_ptr<request> rest_client::Send(std::u16string_view path, data_provid
     }
     CURL* easy = connection->easy;
     curl_easy_reset(easy);
-    if (!SetConnectionOptions(easy, m_state->agent) || !Set(easy, CURLOPT_URL, url.c_str())
+    if (!SetConnectionOptions(easy, m_state->agent) || !SetProxyOptions(easy, m_state->proxy, m_state->proxyUser, m_state->proxyPassword) || !Set(easy, CURLOPT_URL, url.c_str())
         || !Set(easy, CURLOPT_HTTPHEADER, headerList.get()) || !SetBodyOptions(easy, provider)
         || !Set(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(m_state->timeLimit.count()))) {
         return nullptr;

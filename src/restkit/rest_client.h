@@ -54,6 +54,10 @@ public:
     // read_response gives Abort, within a quarter of a second even while nothing arrives. The
     // flag must outlive the requests; null (the default) for none.
     void set_abort_flag(const std::atomic<bool>* flag);
+    // The proxy the next requests go through: "socks5h://host:port" (the proxy looks the name
+    // up) or "http://host:port" (CONNECT), with a login when user is not empty; an empty address
+    // (the default) goes straight to the host. The host's certificate is checked as without one.
+    void set_proxy(std::string address, std::string user = {}, std::string password = {});
 
     // Sends one POST of the provider's body to path (the object name on the host, e.g.
     // "/v1/messages") with the headers in order ("Name: value"; empty ones are skipped). A body

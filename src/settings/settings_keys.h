@@ -12,6 +12,11 @@ inline constexpr std::string_view kLanguage = "lang";
 inline constexpr std::string_view kTheme = "Theme";
 inline constexpr std::string_view kAiServer = "AI_Server";
 inline constexpr std::string_view kAiApiKey = "AI_APIKey";  // secret
+// The proxy every connection goes through unless its entry says otherwise (root), and an entry's
+// own: "socks5://host:port" or "http://host:port"; on an entry also "" (the global one) or "none".
+inline constexpr std::string_view kProxy = "Proxy";
+inline constexpr std::string_view kProxyUser = "ProxyUser";
+inline constexpr std::string_view kProxyPassword = "ProxyPassword";  // secret
 inline constexpr std::string_view kAiModel = "AI_Model";
 inline constexpr std::string_view kAiAnswerOnly = "AI_AnswerOnly";  // nicks, separated by commas or blanks
 inline constexpr std::string_view kAiMaxPerHour = "AI_MaxPerHour";

@@ -46,7 +46,7 @@ Store& TheStore()
     return store;
 }
 
-bool IsSecretRootKey(std::string_view key) { return key == keys::kAiApiKey; }
+bool IsSecretRootKey(std::string_view key) { return key == keys::kAiApiKey || key == keys::kProxyPassword; }
 
 std::shared_ptr<XMLK::XMLVariable> RootVariable(XMLK::XML& doc, std::string_view key)
 {

@@ -306,6 +306,16 @@ enum class UiMessage {
     AiAddressHasUserInfo,
     AiAddressHasSecret,
     AiFieldHasControl,
+    // The proxy fields: the kind box of a server entry and of the settings page, its choices, the
+    // address, user and password fields.
+    ProxyCaption,
+    ProxyGlobalChoice,
+    ProxyNoneChoice,
+    ProxySocks5Choice,
+    ProxyHttpChoice,
+    ProxyAddressCaption,
+    ProxyUserCaption,
+    ProxyPasswordCaption,
     // %1 a nick whose replies come within a second of the chatbot's answers, again and again.
     AiNickLooping,
     // %1 a nick, %2 the answers one nick may get in a minute.
@@ -324,7 +334,7 @@ enum class UiMessage {
     // The service selector's entry of a self-hosted model server.
     AiLocalService,
 };
-inline constexpr int kUiMessageCount = 187;
+inline constexpr int kUiMessageCount = 195;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

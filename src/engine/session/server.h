@@ -18,6 +18,7 @@
 #include "engine/session/join_keys.h"
 #include "engine/session/requested_joins.h"
 #include "engine/session/token_bucket.h"
+#include "settings/proxy_setting.h"
 
 namespace parlix::engine {
 
@@ -188,5 +189,8 @@ private:
 std::shared_ptr<IRCWINDOW> ActiveWindow(const SERVER& session);
 // The same, but the session itself when selected is 0.
 IRCWINDOWBASE* ActiveWindowOrServer(SERVER& session);
+
+// The proxy a connection uses for a proxy of the settings (UTF-8 for the socket layer).
+Proxy ProxyFromSetting(const settings::ProxySetting& setting);
 
 }  // namespace parlix::engine

@@ -10,6 +10,7 @@
 #include "settings/ui_strings.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QFontDatabase>
@@ -168,6 +169,7 @@ QWidget* ServersPage::BuildEditor()
     form->addRow(Caption(53), m_favorites);
     form->addRow(QString(), m_joinFavorites);
     BuildLoginFields(form);
+    BuildProxyFields(form);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
@@ -256,6 +258,51 @@ void ServersPage::BuildLoginFields(QFormLayout* form)
     });
 }
 
+void ServersPage::BuildProxyFields(QFormLayout* form)
+{
+    using settings::UiMessage;
+    m_proxyKind = new QComboBox(m_editor);
+    m_proxyKind->setObjectName(QStringLiteral("ProxyKind"));
+    for (const UiMessage choice : {UiMessage::ProxyGlobalChoice, UiMessage::ProxyNoneChoice, UiMessage::ProxySocks5Choice,
+                                   UiMessage::ProxyHttpChoice}) {
+        m_proxyKind->addItem(Caption(choice));
+    }
+    m_proxyAddress = new QLineEdit(m_editor);
+    m_proxyAddress->setObjectName(QStringLiteral("ProxyAddress"));
+    m_proxyAddress->setPlaceholderText(QStringLiteral("127.0.0.1:9050"));
+    m_proxyUser = new QLineEdit(m_editor);
+    m_proxyPassword = new QLineEdit(m_editor);
+    m_proxyPassword->setEchoMode(QLineEdit::Password);
+    form->addRow(Caption(UiMessage::ProxyCaption), m_proxyKind);
+    form->addRow(Caption(UiMessage::ProxyAddressCaption), m_proxyAddress);
+    form->addRow(Caption(UiMessage::ProxyUserCaption), m_proxyUser);
+    form->addRow(Caption(UiMessage::ProxyPasswordCaption), m_proxyPassword);
+    connect(m_proxyKind, &QComboBox::currentIndexChanged, this, [this](int index) { m_model.SetPROP_ProxyKind(index); });
+    connect(m_proxyAddress, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_model.SetPROP_ProxyAddress(text.trimmed().toStdU16String()); });
+    connect(m_proxyUser, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_model.SetPROP_ProxyUser(text.toStdU16String()); });
+    connect(m_proxyPassword, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_model.SetPROP_ProxyPassword(text.toStdU16String()); });
+}
+
+// The address and login rows only for an entry's own proxy.
+void ServersPage::ShowProxy()
+{
+    {
+        const QSignalBlocker quiet(m_proxyKind);
+        m_proxyKind->setCurrentIndex(m_model.PROP_ProxyKind());
+    }
+    ShowLine(m_proxyAddress, m_model.PROP_ProxyAddress());
+    ShowLine(m_proxyUser, m_model.PROP_ProxyUser());
+    ShowLine(m_proxyPassword, m_model.PROP_ProxyPassword());
+    const bool own = m_model.PROP_ProxyKind() >= 2;
+    for (QWidget* field : {static_cast<QWidget*>(m_proxyAddress), static_cast<QWidget*>(m_proxyUser),
+                           static_cast<QWidget*>(m_proxyPassword)}) {
+        m_form->setRowVisible(field, own);
+    }
+}
+
 void ServersPage::ShowCertificate()
 {
     // Groups of eight digits wrap to the editor's width; Copy gives the digits without blanks.
@@ -296,6 +343,7 @@ void ServersPage::Show(std::string_view property)
     if (all || property == "PROP_Nick") ShowLine(m_nick, m_model.PROP_Nick());
     if (all || property == "PROP_JoinFavorites") ShowSwitch(m_joinFavorites, m_model.PROP_JoinFavorites());
     if (all || property == "PROP_ConnectAtStart") ShowSwitch(m_connectAtStart, m_model.PROP_ConnectAtStart());
+    if (all || property.starts_with("PROP_Proxy")) ShowProxy();
     if (property == "SelectedIndex") ShowSelectedRow();
     if (all || property == "CertificateFingerprint" || property == "CertificateMessage") ShowCertificate();
     if (all || property == "ConnectMessage") {

@@ -5,6 +5,7 @@
 #include "pages/settings/model/settings_caption.h"
 #include "pages/settings/model/time_captions.h"
 #include "render/qt/time_text.h"
+#include "settings/proxy_setting.h"
 #include "settings/settings_keys.h"
 #include "settings/time_column.h"
 #include "settings/ui_messages.h"
@@ -125,6 +126,7 @@ void SettingsPage::BuildLayout()
     page->addWidget(title);
     page->addWidget(formHolder);
     page->addWidget(BuildSendingGroup());
+    page->addWidget(BuildProxyGroup());
     page->addStretch(1);
 
     for (QLineEdit* box : {m_nick, m_email, m_realName, m_kickReason, m_highlightWords, m_quitReason}) {
@@ -209,6 +211,69 @@ void SettingsPage::HandOver(QLineEdit* box)
     }
 }
 
+QWidget* SettingsPage::BuildProxyGroup()
+{
+    const auto message = [](settings::UiMessage which) {
+        return QString::fromStdU16String(settings::FormatUiMessage(which));
+    };
+    m_proxyKind = new QComboBox(this);
+    m_proxyKind->setObjectName(QStringLiteral("GlobalProxyKind"));
+    for (const auto choice : {settings::UiMessage::ProxyNoneChoice, settings::UiMessage::ProxySocks5Choice,
+                              settings::UiMessage::ProxyHttpChoice}) {
+        m_proxyKind->addItem(message(choice));
+    }
+    m_proxyAddress = new QLineEdit(this);
+    m_proxyAddress->setObjectName(QStringLiteral("GlobalProxyAddress"));
+    m_proxyAddress->setPlaceholderText(QStringLiteral("127.0.0.1:9050"));
+    m_proxyUser = new QLineEdit(this);
+    m_proxyPassword = new QLineEdit(this);
+    m_proxyPassword->setEchoMode(QLineEdit::Password);
+
+    auto* group = new QGroupBox(message(settings::UiMessage::ProxyCaption), this);
+    group->setObjectName(QStringLiteral("ProxyGroup"));
+    group->setMaximumWidth(640);
+    auto* form = new QFormLayout;
+    form->addRow(message(settings::UiMessage::ProxyCaption), m_proxyKind);
+    form->addRow(message(settings::UiMessage::ProxyAddressCaption), m_proxyAddress);
+    form->addRow(message(settings::UiMessage::ProxyUserCaption), m_proxyUser);
+    form->addRow(message(settings::UiMessage::ProxyPasswordCaption), m_proxyPassword);
+    group->setLayout(form);
+    connect(m_proxyKind, &QComboBox::activated, this, [this] { HandOverProxy(); });
+    for (QLineEdit* box : {m_proxyAddress, m_proxyUser, m_proxyPassword}) {
+        connect(box, &QLineEdit::editingFinished, this, [this] { HandOverProxy(); });
+    }
+    return group;
+}
+
+// The kind and "host:port" make the address the settings keep; an address that does not read as
+// one leaves the proxy off.
+void SettingsPage::HandOverProxy()
+{
+    const int kind = m_proxyKind->currentIndex();
+    const QString scheme = kind == 1 ? QStringLiteral("socks5://") : QStringLiteral("http://");
+    settings::ProxySetting proxy;
+    if (kind > 0) proxy = settings::ParseProxyAddress((scheme + m_proxyAddress->text().trimmed()).toStdU16String());
+    proxy.user = m_proxyUser->text().toStdU16String();
+    proxy.password = m_proxyPassword->text().toStdU16String();
+    m_model.SetGlobalProxy(proxy);
+}
+
+void SettingsPage::ShowProxy()
+{
+    const settings::ProxySetting proxy = m_model.GlobalProxy();
+    {
+        const QSignalBlocker quiet(m_proxyKind);
+        m_proxyKind->setCurrentIndex(proxy.type == settings::ProxyType::Socks5 ? 1
+                                     : proxy.type == settings::ProxyType::Http ? 2
+                                                                               : 0);
+    }
+    const QString address = QString::fromStdU16String(settings::ProxyAddress(proxy));
+    const qsizetype scheme = address.indexOf(QStringLiteral("://"));
+    if (!m_proxyAddress->hasFocus()) m_proxyAddress->setText(scheme < 0 ? QString() : address.mid(scheme + 3));
+    if (!m_proxyUser->hasFocus()) m_proxyUser->setText(QString::fromStdU16String(proxy.user));
+    if (!m_proxyPassword->hasFocus()) m_proxyPassword->setText(QString::fromStdU16String(proxy.password));
+}
+
 void SettingsPage::HandOverIgnoreList()
 {
     if (!m_ignoreList->document()->isModified()) return;
@@ -245,6 +310,7 @@ void SettingsPage::Show(std::string_view property)
     if (all || property == "IRC_KickReason") ShowText(m_kickReason, m_model.IRC_KickReason());
     if (all || property == "HighlightWords") ShowText(m_highlightWords, m_model.HighlightWords());
     if (all || property == "QuitReason") ShowText(m_quitReason, m_model.QuitReason());
+    if (all || property == "GlobalProxy") ShowProxy();
     if (all || property == "IgnoreList") {
         m_ignoreList->setPlainText(QString::fromStdU16String(m_model.IgnoreList()));
         m_ignoreList->document()->setModified(false);

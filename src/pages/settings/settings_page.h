@@ -57,6 +57,9 @@ private:
     void HandOver(QLineEdit* box);
     void HandOverIgnoreList();
     QWidget* BuildSendingGroup();
+    QWidget* BuildProxyGroup();
+    void HandOverProxy();
+    void ShowProxy();
 
     SettingsPageModel m_model;
     QLineEdit* m_nick = nullptr;
@@ -65,6 +68,10 @@ private:
     QLineEdit* m_kickReason = nullptr;
     QLineEdit* m_highlightWords = nullptr;
     QLineEdit* m_quitReason = nullptr;
+    QComboBox* m_proxyKind = nullptr;
+    QLineEdit* m_proxyAddress = nullptr;
+    QLineEdit* m_proxyUser = nullptr;
+    QLineEdit* m_proxyPassword = nullptr;
     QPlainTextEdit* m_ignoreList = nullptr;
     QSpinBox* m_pasteLines = nullptr;
     QSpinBox* m_letterSize = nullptr;

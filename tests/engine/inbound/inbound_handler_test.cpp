@@ -330,8 +330,8 @@ TEST(InboundHandOff, PlayedBackPrivateMessagesAreMarkedAndStillShown)
         batch.Add(line);
     }
     f.page.DeliverReceived(batch);
-    EXPECT_EQ(f.hooks.handOffs, (std::vector<std::string>{"zed from 2020 (played back)",
-                                                          "zed in playback (played back)", "zed just now",
+    // A bouncer's playback batch goes the way of the server's history: shown, never handed on.
+    EXPECT_EQ(f.hooks.handOffs, (std::vector<std::string>{"zed from 2020 (played back)", "zed just now",
                                                           "zed unstamped"}));
     EXPECT_EQ(f.session->windows.back()->lines.Size(), 4u);
 }

@@ -117,6 +117,15 @@ void ServersPageModel::LoadIntoEditor(const settings::ServerRecord& record)
     SetPROP_Nick(record.nick);
     SetPROP_JoinFavorites(record.joinFavorites);
     SetPROP_ConnectAtStart(record.connectAtStart);
+    const bool own = record.proxyChoice == settings::ProxyChoice::Own;
+    SetPROP_ProxyKind(!own ? (record.proxyChoice == settings::ProxyChoice::None ? 1 : 0)
+                           : (record.proxy.type == settings::ProxyType::Http ? 3 : 2));
+    // "socks5://host:port" shows as "host:port"; the kind box holds the scheme.
+    const std::u16string address = settings::ProxyAddress(record.proxy);
+    const std::size_t scheme = address.find(u"://");
+    SetPROP_ProxyAddress(scheme == std::u16string::npos ? std::u16string() : address.substr(scheme + 3));
+    SetPROP_ProxyUser(record.proxy.user);
+    SetPROP_ProxyPassword(record.proxy.password);
     m_certificateFile = record.certificate;
     ShowCertificate(false);
 }
@@ -236,6 +245,13 @@ settings::ServerRecord ServersPageModel::EditorRecord() const
     record.nick = m_nick;
     record.joinFavorites = m_joinFavorites;
     record.connectAtStart = m_connectAtStart;
+    record.proxyChoice = m_proxyKind >= 2 ? settings::ProxyChoice::Own
+                         : m_proxyKind == 1 ? settings::ProxyChoice::None
+                                            : settings::ProxyChoice::Global;
+    record.proxy = m_proxyKind >= 2 ? settings::ParseProxyAddress((m_proxyKind == 3 ? u"http://" : u"socks5://") + m_proxyAddress)
+                                    : settings::ProxySetting{};
+    record.proxy.user = m_proxyUser;
+    record.proxy.password = m_proxyPassword;
     return record;
 }
 

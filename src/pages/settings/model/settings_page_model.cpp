@@ -112,6 +112,19 @@ void SettingsPageModel::SetQuitReason(std::u16string_view value)
     Raise("QuitReason");
 }
 
+settings::ProxySetting SettingsPageModel::GlobalProxy() const
+{
+    return settings::ReadGlobalProxy();
+}
+
+void SettingsPageModel::SetGlobalProxy(const settings::ProxySetting& proxy)
+{
+    if (proxy == settings::ReadGlobalProxy()) return;
+    settings::WriteGlobalProxy(proxy);
+    settings::SaveSettings();
+    Raise("GlobalProxy");
+}
+
 std::u16string SettingsPageModel::IgnoreList() const
 {
     return settings::IgnoreListText(settings::ReadIgnoreList());

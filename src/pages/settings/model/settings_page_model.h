@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "settings/proxy_setting.h"
+
 namespace parlix::pages {
 
 // One entry of the language box: the language's name in itself and its number as the tag.
@@ -48,6 +50,9 @@ public:
     // The reason QUIT gives when none is typed: "Leaving" while the stored one is empty.
     std::u16string QuitReason() const;
     void SetQuitReason(std::u16string_view value);
+    // The proxy every connection and the chatbot use unless a server entry says otherwise.
+    settings::ProxySetting GlobalProxy() const;
+    void SetGlobalProxy(const settings::ProxySetting& proxy);
     // The ignore list, one "mask kinds" entry a line (settings/ignore_list.h). A new text is read
     // as the list, stored and shown again in its stored form; lines that say nothing are dropped.
     std::u16string IgnoreList() const;
