@@ -96,6 +96,10 @@ TEST_F(ChatbotPageTest, TheToggleOpensTheDialogWithTheStoredSettingsAndCancelSta
     stored.model = u"small-model";
     stored.answerOnly = {u"bob", u"alice"};
     stored.maxRequestsPerHour = 12;
+    stored.conversationMessages = 6;
+    stored.answersPerNickPerMinute = 2;
+    stored.answerPrefix = u"[bot] ";
+    stored.answerLines = 3;
     ai::WriteChatbotSettings(stored);
     OpenPage();
 
@@ -111,6 +115,10 @@ TEST_F(ChatbotPageTest, TheToggleOpensTheDialogWithTheStoredSettingsAndCancelSta
     EXPECT_EQ(dialog->ModelBox()->text(), QStringLiteral("small-model"));
     EXPECT_EQ(dialog->AnswerOnlyBox()->text(), QStringLiteral("bob, alice"));
     EXPECT_EQ(dialog->PerHourBox()->value(), 12);
+    EXPECT_EQ(dialog->ConversationBox()->value(), 6);
+    EXPECT_EQ(dialog->PerNickPerMinuteBox()->value(), 2);
+    EXPECT_EQ(dialog->AnswerPrefixBox()->text(), QStringLiteral("[bot] "));
+    EXPECT_EQ(dialog->AnswerLinesBox()->value(), 3);
     EXPECT_EQ(dialog->ServiceSelector()->currentIndex(), 0) << "not a built-in service: own server";
 
     QTest::keyClick(dialog->KeyBox(), Qt::Key_Escape);
