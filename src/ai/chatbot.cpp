@@ -15,6 +15,7 @@
 #include "ai/hourly_limit.h"
 #include "ai/nick_manners.h"
 #include "ai/service_address.h"
+#include "ai/service_ask.h"
 #include "ai/service_answer.h"
 #include "ai/service_exchange.h"
 #include "ai/service_request.h"
@@ -31,8 +32,6 @@ namespace parlix::ai {
 
 namespace {
 
-// The service's own words in a failure line stay short.
-constexpr std::size_t kMaxErrorChars = 200;
 // Messages waiting while an answer is written: a few per nick, so a person who types on gets
 // answers in order, and a bound for all nicks, so a crowd cannot queue an hour of requests.
 constexpr std::size_t kQueuedPerNick = 3;
@@ -51,46 +50,6 @@ std::u16string Notice(settings::UiMessage message, std::initializer_list<std::u1
 std::u16string Number(long long value)
 {
     return engine::ToUtf16(std::to_string(value));
-}
-
-// The service's error message made fit for the server window: the key, should a service echo
-// it, never shows; line breaks and other control characters become blanks; and it is cut.
-std::u16string ShownError(std::string_view utf8, std::u16string_view key)
-{
-    std::u16string text = engine::ToUtf16(utf8);
-    for (auto at = key.empty() ? std::u16string::npos : text.find(key); at != std::u16string::npos;
-         at = text.find(key, at + 3)) {
-        text.replace(at, key.size(), u"***");
-    }
-    std::replace_if(text.begin(), text.end(), [](char16_t c) { return c < u' ' || c == u'\x7f'; }, u' ');
-    if (text.size() > kMaxErrorChars) {
-        std::size_t cut = kMaxErrorChars;
-        if (text[cut] >= 0xDC00 && text[cut] <= 0xDFFF) --cut;  // keep a surrogate pair whole
-        text.resize(cut);
-        text += u"…";
-    }
-    return text;
-}
-
-bool IsBlank(std::string_view text)
-{
-    return std::ranges::all_of(text, [](char c) { return c == ' ' || c == '\n'; });
-}
-
-settings::UiMessage FaultLine(ReplyFault fault)
-{
-    switch (fault) {
-    case ReplyFault::NotUtf8:
-        return settings::UiMessage::AiReplyNotUtf8;
-    case ReplyFault::CutOff:
-        return settings::UiMessage::AiReplyCutOff;
-    case ReplyFault::NotJson:
-        return settings::UiMessage::AiReplyNotJson;
-    case ReplyFault::None:
-    case ReplyFault::NoAnswer:
-        break;
-    }
-    return settings::UiMessage::AiReplyWithoutAnswer;
 }
 
 // Chatbots by their page, for the session hooks' hand-off. UI thread only.
@@ -228,54 +187,16 @@ void Chatbot::Worker::Answer(const Pending& message)
         if (limit.TellRefusal()) Tell(settings::UiMessage::AiHourlyLimitReached, {Number(settings.maxRequestsPerHour)});
         return;
     }
-    const Service service = ServiceOf(settings.server, settings.local);
-    const std::string body = RequestBody(service, conversations.Recent(message.key), message.text, settings.model);
-    const ServiceReply reply =
-        Exchange(address, RequestPath(service, address.path, settings.model),
-                 RequestHeaders(service, body.size(), settings.key), body,
-                 std::chrono::seconds(std::max(settings.requestTimeoutSeconds, 1)), stopped);
+    const Asked asked = Ask(settings, address, conversations.Recent(message.key), message.text, stopped);
     // Stop, or closing the page, cut the request short: nothing to tell.
     if (stopped) return;
-    const std::u16string& host = address.host;
-    switch (reply.outcome) {
-    case ServiceReply::Outcome::Read:
-        break;
-    case ServiceReply::Outcome::Unreachable:
-        Tell(settings::UiMessage::AiServiceUnreachable, {host});
-        return;
-    case ServiceReply::Outcome::TooLarge:
-        Tell(settings::UiMessage::AiReplyTooLarge, {host, Number(kMaxReplyBytes / (1024 * 1024))});
-        return;
-    case ServiceReply::Outcome::CutOff:
-        Tell(settings::UiMessage::AiReplyCutOff, {host});
-        return;
-    case ServiceReply::Outcome::TimedOut:
-        Tell(settings::UiMessage::AiRequestTimedOut, {host, Number(settings.requestTimeoutSeconds)});
-        return;
-    case ServiceReply::Outcome::Aborted:
+    if (!asked.answer) {
+        if (!asked.failure.empty()) page.AddLine(nullptr, Coloured(asked.failure));
         return;
     }
-    if (const auto answer = AnswerOf(service, reply.body)) {
-        const std::string sendable = BudgetedAnswer(SendableAnswer(*answer), settings.answerLines);
-        if (IsBlank(sendable)) {
-            Tell(settings::UiMessage::AiReplyWithoutAnswer, {host});
-        } else {
-            // The conversation holds what the nick was sent, so the model sees the cut answer.
-            conversations.Add(message.key, PastExchange{message.text, sendable});
-            SendAnswer(message, engine::ToUtf16(Prefixed(sendable, engine::ToUtf8(settings.answerPrefix))));
-        }
-        return;
-    }
-    // "HTTP 401 – Incorrect API key provided", so a wrong key does not look like a quiet channel.
-    std::u16string why = reply.status >= 400 ? u"HTTP " + Number(reply.status) : u"";
-    if (const auto error = ErrorMessageOf(reply.body)) {
-        why += (why.empty() ? u"" : u" – ") + ShownError(*error, settings.key);
-    }
-    if (!why.empty()) {
-        Tell(settings::UiMessage::AiServiceError, {host, why});
-        return;
-    }
-    Tell(FaultLine(FaultOf(service, reply.body)), {host});
+    // The conversation holds what the nick was sent, so the model sees the cut answer.
+    conversations.Add(message.key, PastExchange{message.text, *asked.answer});
+    SendAnswer(message, engine::ToUtf16(Prefixed(*asked.answer, engine::ToUtf8(settings.answerPrefix))));
 }
 
 void Chatbot::Worker::SendAnswer(const Pending& message, std::u16string answer)
