@@ -222,6 +222,51 @@ void Chatbot::Worker::SendAnswer(const Pending& message, std::u16string answer)
     });
 }
 
+// The dialog's test request: a thread and the flag that aborts it.
+struct Chatbot::Probe {
+    std::atomic<bool> stopped{false};
+    std::thread thread;
+
+    ~Probe()
+    {
+        stopped = true;
+        if (thread.joinable()) thread.join();  // aborted: returns at once
+    }
+};
+
+// What the dialog's Test asks: short, so a paid service costs next to nothing.
+constexpr std::string_view kTestMessage = "Say hello in five words.";
+
+void Chatbot::TestService(ChatbotSettings chosen, std::function<void(std::u16string)> shown)
+{
+    m_probe.reset();
+    ++m_probeNumber;
+    m_probeShown = std::move(shown);
+    const auto show = [this](std::u16string text) {
+        if (m_probeShown) m_probeShown(std::move(text));
+    };
+    if (const auto refusal = StartRefusal(chosen)) return show(*refusal);
+    if (!m_limit->Take(chosen.maxRequestsPerHour)) {
+        return show(settings::FormatUiMessage(settings::UiMessage::AiHourlyLimitReached,
+                                              {Number(chosen.maxRequestsPerHour)}));
+    }
+    m_probe = std::make_unique<Probe>();
+    m_probe->thread = std::thread([&page = m_page, probe = m_probe.get(), number = m_probeNumber,
+                                   chosen = std::move(chosen)] {
+        const ServiceAddress address = *SplitServiceAddress(chosen.server);
+        const Asked asked = Ask(chosen, address, {}, kTestMessage, probe->stopped);
+        if (probe->stopped) return;
+        std::u16string text = asked.answer ? engine::ToUtf16(*asked.answer) : asked.failure;
+        // Posted, never waited for; shown only by the chatbot that asked, while this test is
+        // its latest one.
+        page.PostToUi([&page, number, text = std::move(text)]() mutable {
+            const auto found = Registry().find(&page);
+            if (found == Registry().end() || found->second->m_probeNumber != number) return;
+            if (found->second->m_probeShown) found->second->m_probeShown(std::move(text));
+        });
+    });
+}
+
 Chatbot::Chatbot(engine::ChatPageModel& page, std::function<Clock::time_point()> now)
     : m_page(page),
       m_limit(std::make_unique<SharedLimit>()),
@@ -237,6 +282,7 @@ Chatbot::~Chatbot()
     if (const auto found = registry.find(&m_page); found != registry.end() && found->second == this) {
         registry.erase(found);
     }
+    m_probe.reset();
     if (m_worker) m_retired.push_back(std::move(m_worker));
     for (const auto& worker : m_retired) worker->Retire();
     for (const auto& worker : m_retired) worker->thread.join();

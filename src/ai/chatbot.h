@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -56,6 +57,10 @@ public:
     bool HandOff(std::u16string_view senderNick, std::string_view utf8Text, bool live);
     // Forgets the conversation with the nick, and what the manners knew of it; Stop forgets all.
     void Forget(std::u16string_view nick);
+    // The dialog's Test: one short request with these settings on a thread of its own, counted
+    // against the hourly cap; shown gets the answer or the line that says why there is none, on
+    // the UI thread (never after the chatbot is gone). A test still running is given up.
+    void TestService(ChatbotSettings settings, std::function<void(std::u16string)> shown);
     // Called on the UI thread whenever Running() changes.
     void SetRunningChanged(std::function<void()> changed);
 
@@ -69,6 +74,10 @@ private:
     std::unique_ptr<SharedLimit> m_limit;
     std::unique_ptr<NickManners> m_manners;  // UI thread only
     std::function<Clock::time_point()> m_now;
+    struct Probe;
+    std::unique_ptr<Probe> m_probe;  // the dialog's test in flight, or its ended thread
+    std::function<void(std::u16string)> m_probeShown;
+    std::uint64_t m_probeNumber = 0;  // which test's result may still be shown
     std::unique_ptr<Worker> m_worker;                 // the running one; null when stopped
     std::vector<std::unique_ptr<Worker>> m_retired;  // stopped, ending on their own
     std::function<void()> m_runningChanged;

@@ -214,6 +214,8 @@ constexpr Table kEnglish = {
     u"Prefix of answers",
     u"Lines per answer at most",
     u"Local (OpenAI-compatible)",
+    u"Test",
+    u"Asking the service…",
 };
 
 constexpr Table kArabic = {
@@ -415,6 +417,8 @@ constexpr Table kArabic = {
     u"بادئة الإجابات",
     u"أقصى عدد أسطر للإجابة",
     u"محلي (متوافق مع OpenAI)",
+    u"اختبار",
+    u"جارٍ سؤال الخدمة…",
 };
 
 constexpr Table kChinese = {
@@ -614,6 +618,8 @@ constexpr Table kChinese = {
     u"回答前缀",
     u"每个回答最多行数",
     u"本地（兼容 OpenAI）",
+    u"测试",
+    u"正在询问服务…",
 };
 
 constexpr Table kGerman = {
@@ -817,6 +823,8 @@ constexpr Table kGerman = {
     u"Präfix der Antworten",
     u"Höchstens Zeilen pro Antwort",
     u"Lokal (OpenAI-kompatibel)",
+    u"Testen",
+    u"Der Dienst wird gefragt…",
 };
 
 constexpr Table kGreek = {
@@ -1020,6 +1028,8 @@ constexpr Table kGreek = {
     u"Πρόθεμα απαντήσεων",
     u"Μέγιστες γραμμές ανά απάντηση",
     u"Τοπικό (συμβατό με OpenAI)",
+    u"Δοκιμή",
+    u"Ερώτηση προς την υπηρεσία…",
 };
 
 constexpr Table kSpanish = {
@@ -1223,6 +1233,8 @@ constexpr Table kSpanish = {
     u"Prefijo de las respuestas",
     u"Líneas por respuesta como máximo",
     u"Local (compatible con OpenAI)",
+    u"Probar",
+    u"Consultando el servicio…",
 };
 
 constexpr Table kFrench = {
@@ -1427,6 +1439,8 @@ constexpr Table kFrench = {
     u"Préfixe des réponses",
     u"Lignes par réponse au plus",
     u"Local (compatible OpenAI)",
+    u"Tester",
+    u"Interrogation du service…",
 };
 
 constexpr Table kRussian = {
@@ -1629,6 +1643,8 @@ constexpr Table kRussian = {
     u"Префикс ответов",
     u"Не более строк в ответе",
     u"Локальный (совместимый с OpenAI)",
+    u"Проверить",
+    u"Запрос к сервису…",
 };
 
 constexpr Table kHindi = {
@@ -1830,6 +1846,8 @@ constexpr Table kHindi = {
     u"उत्तरों का उपसर्ग",
     u"प्रति उत्तर अधिकतम पंक्तियाँ",
     u"स्थानीय (OpenAI-संगत)",
+    u"परीक्षण",
+    u"सेवा से पूछा जा रहा है…",
 };
 
 struct NumberedTable {

@@ -333,8 +333,11 @@ enum class UiMessage {
     AiAnswerLinesCaption,
     // The service selector's entry of a self-hosted model server.
     AiLocalService,
+    // The chatbot dialog's button that sends one short request, and the line shown while it runs.
+    AiTestButton,
+    AiAskingService,
 };
-inline constexpr int kUiMessageCount = 195;
+inline constexpr int kUiMessageCount = 197;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

@@ -2,6 +2,7 @@
 // the "AIChat" dialog with its service selector, Start storing the settings, and closing the
 // page while the chatbot answers.
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -27,6 +28,7 @@
 #include "settings/settings_store.h"
 #include "settings/ui_strings.h"
 #include "support/qt/event_loop_dispatcher.h"
+#include "support/http_test_server.h"
 #include "support/scripted_irc_server.h"
 #include "support/temp_dir.h"
 #include "support/ui_services_fake.h"
@@ -267,6 +269,40 @@ TEST_F(ChatbotPageTest, ClosingThePageWhileTheChatbotAnswersEndsIt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return silentService.Accept(0); }));
     EXPECT_EQ(silentService.WaitForLine("POST"), "POST /v1/chat HTTP/1.1");
     m_page.reset();
+}
+
+// The dialog's Test asks a local model server once, without a key and without starting the
+// chatbot, and shows its answer; a server that is not there is told in the same place.
+TEST_F(ChatbotPageTest, TestAsksTheLocalServiceOnceAndShowsTheAnswerOrTheFailure)
+{
+    test::HttpTestServer service;
+    test::HttpReply reply;
+    reply.headers = {{"Content-Type", "application/json"}};
+    reply.body = R"({"choices":[{"message":{"role":"assistant","content":"Hello there, nice to meet"}}]})";
+    service.Reply(reply);
+    OpenPage();
+    Press(Toggle());
+    ChatbotDialog* dialog = Dialog();
+    emit dialog->ServiceSelector()->activated(ai::kLocalServiceIndex);
+    const QString address = QStringLiteral("http://127.0.0.1:%1/v1/chat/completions").arg(service.Port());
+    dialog->AddressBox()->clear();
+    QTest::keyClicks(dialog->AddressBox(), address);
+    QTest::keyClicks(dialog->ModelBox(), QStringLiteral("llama3.2"));
+    Press(dialog->TestButton());
+    EXPECT_EQ(dialog->TestResult()->text(), QStringLiteral("Asking the service…"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->TestResult()->text() == QStringLiteral("Hello there, nice to meet"); }));
+    const auto requests = service.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].body.find(R"("model":"llama3.2")") != std::string::npos, true) << requests[0].body;
+    EXPECT_FALSE(requests[0].HasHeader("Authorization"));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(m_page->ViewModel().Chatbot().IsChatbotRunning());
+
+    dialog->AddressBox()->clear();
+    QTest::keyClicks(dialog->AddressBox(), QStringLiteral("http://127.0.0.1:1/v1/chat/completions"));
+    Press(dialog->TestButton());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->TestResult()->text().contains(QStringLiteral("no connection")); }))
+        << dialog->TestResult()->text().toStdString();
 }
 
 }  // namespace

@@ -286,6 +286,8 @@ constexpr MessageCase kMessageCases[] = {
     {"AiAnswerPrefixCaption", UiMessage::AiAnswerPrefixCaption, u""},
     {"AiAnswerLinesCaption", UiMessage::AiAnswerLinesCaption, u""},
     {"AiLocalService", UiMessage::AiLocalService, u""},
+    {"AiTestButton", UiMessage::AiTestButton, u""},
+    {"AiAskingService", UiMessage::AiAskingService, u""},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").

@@ -448,7 +448,8 @@ void ChatPage::Show(std::string_view property)
     if (is({"V1", "VV1"})) ShowNamesWidth();
     if (is({"i1", "i2", "InputSuggestions"})) ShowDialogTexts(property);
     if (is({"XAI_Server", "XAI_APIKey", "XAI_Model", "XAI_AnswerOnly", "XAI_MaxPerHour", "XAI_RequestTimeout",
-            "XAI_Local", "XAI_Conversation", "XAI_PerNickPerMinute", "XAI_AnswerPrefix", "XAI_AnswerLines"})) {
+            "XAI_Local", "XAI_Conversation", "XAI_PerNickPerMinute", "XAI_AnswerPrefix", "XAI_AnswerLines",
+            "XAI_TestResult"})) {
         m_aiDialog->Show(property);
     }
     if (is({"IsChatbotRunning"})) ShowChatbotRunning();

@@ -119,6 +119,14 @@ ChatbotDialog::ChatbotDialog(ChatbotViewModel& model, QWidget* parent)
     m_start = buttons->addButton(Message(settings::UiMessage::AiStart), QDialogButtonBox::AcceptRole);
     m_start->setObjectName(QStringLiteral("PrimaryButton"));
     m_start->setDefault(true);
+    m_test = buttons->addButton(Message(settings::UiMessage::AiTestButton), QDialogButtonBox::ActionRole);
+    m_test->setObjectName(QStringLiteral("TestButton"));
+    connect(m_test, &QPushButton::clicked, this, [this] { m_viewModel.Test(); });
+    m_testResult = new QLabel(this);
+    m_testResult->setObjectName(QStringLiteral("TestResult"));
+    m_testResult->setWordWrap(true);
+    m_testResult->setTextFormat(Qt::PlainText);  // the service's words, never markup
+    m_testResult->setMaximumWidth(600);
     buttons->addButton(Caption(kCancelText), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("CloseButton"));
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
         m_viewModel.Start();
@@ -159,6 +167,7 @@ ChatbotDialog::ChatbotDialog(ChatbotViewModel& model, QWidget* parent)
     layout->setSpacing(12);
     layout->addWidget(heading);
     layout->addLayout(form);
+    layout->addWidget(m_testResult);
     layout->addWidget(buttons);
 }
 
@@ -176,6 +185,7 @@ void ChatbotDialog::Show(std::string_view property)
         ShowText(m_address, m_viewModel.XAI_Server());
         ShowService();
         m_start->setEnabled(m_viewModel.CanStart());
+        m_test->setEnabled(m_viewModel.CanStart());
     }
     if (all || property == "XAI_APIKey") ShowText(m_key, m_viewModel.XAI_APIKey());
     if (all || property == "XAI_Model") ShowText(m_model, m_viewModel.XAI_Model());
@@ -185,6 +195,10 @@ void ChatbotDialog::Show(std::string_view property)
     if (all || property == "XAI_Conversation") m_conversation->setValue(m_viewModel.XAI_Conversation());
     if (all || property == "XAI_PerNickPerMinute") m_perNickPerMinute->setValue(m_viewModel.XAI_PerNickPerMinute());
     if (all || property == "XAI_AnswerPrefix") ShowText(m_answerPrefix, m_viewModel.XAI_AnswerPrefix());
+    if (all || property == "XAI_TestResult") {
+        m_testResult->setText(QString::fromStdU16String(m_viewModel.XAI_TestResult()));
+        m_testResult->setVisible(!m_viewModel.XAI_TestResult().empty());
+    }
     if (all || property == "XAI_AnswerLines") m_answerLines->setValue(m_viewModel.XAI_AnswerLines());
 }
 

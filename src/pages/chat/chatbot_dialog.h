@@ -6,6 +6,7 @@
 #include <string_view>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -41,6 +42,8 @@ public:
     QLineEdit* AnswerPrefixBox() const { return m_answerPrefix; }
     QSpinBox* AnswerLinesBox() const { return m_answerLines; }
     QPushButton* StartButton() const { return m_start; }
+    QPushButton* TestButton() const { return m_test; }
+    QLabel* TestResult() const { return m_testResult; }
 
 private:
     void ShowService();
@@ -58,6 +61,8 @@ private:
     QLineEdit* m_answerPrefix;
     QSpinBox* m_answerLines;
     QPushButton* m_start = nullptr;
+    QPushButton* m_test = nullptr;
+    QLabel* m_testResult = nullptr;
 };
 
 }  // namespace parlix::pages

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ai/services.h"
+#include "settings/ui_messages.h"
 
 namespace parlix::pages {
 
@@ -139,6 +140,19 @@ void ChatbotViewModel::SelectService(int index)
 bool ChatbotViewModel::CanStart() const
 {
     return !IsBlank(m_settings.server);
+}
+
+void ChatbotViewModel::Test()
+{
+    if (!CanStart()) return;
+    m_testResult = settings::FormatUiMessage(settings::UiMessage::AiAskingService);
+    Raise("XAI_TestResult");
+    ai::ChatbotSettings tested = m_settings;
+    tested.answerOnly = ai::SplitNicks(m_answerOnly);
+    m_chatbot.TestService(std::move(tested), [this](std::u16string shown) {
+        m_testResult = std::move(shown);
+        Raise("XAI_TestResult");
+    });
 }
 
 void ChatbotViewModel::Start()

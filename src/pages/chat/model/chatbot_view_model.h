@@ -75,7 +75,11 @@ public:
     // Settings the chatbot refuses start nothing, and the server window says why; the address
     // is stored with its secrets masked.
     void Start();
-    // The nick menu's "Forget chatbot conversation".
+    // The dialog's Test: one short request with the dialog's settings; XAI_TestResult says
+    // "asking the service…" until the answer or the failure line replaces it.
+    void Test();
+    const std::u16string& XAI_TestResult() const { return m_testResult; }
+    // The query toolbar's "Forget chatbot conversation".
     void ForgetConversation(std::u16string_view nick) { m_chatbot.Forget(nick); }
 
 private:
@@ -85,6 +89,7 @@ private:
     std::function<void()> m_showDialog;
     ai::ChatbotSettings m_settings;
     std::u16string m_answerOnly;
+    std::u16string m_testResult;
     ai::Chatbot m_chatbot;
 };
 
