@@ -404,6 +404,31 @@ TEST_F(ChatbotTest, TheLocalServiceSendsChatCompletionsWithTheModelAndNoKey)
     EXPECT_EQ(Sent(), Lines{"PRIVMSG bob :Hello bob"});
 }
 
+// The dialog's Test needs no running chatbot, shows the answer cut like any, and a test
+// that never gets its answer holds up neither a new test nor closing the page.
+TEST_F(ChatbotTest, TestServiceShowsTheAnswerAndAHeldTestEndsWithTheChatbot)
+{
+    service.Reply(Reply(ChoicesReply("1\\n2\\n3")));
+    auto settings = Settings();
+    settings.answerLines = 2;
+    std::vector<std::u16string> shown;
+    chatbot->TestService(settings, [&](std::u16string text) { shown.push_back(std::move(text)); });
+    ASSERT_TRUE(dispatcher.DrainUntil([&] { return !shown.empty(); }));
+    EXPECT_EQ(shown, std::vector<std::u16string>{u"1\n2\u2026"});
+    EXPECT_EQ(Bodies(), Lines{Body("Say hello in five words.")});
+    EXPECT_EQ(Sent(), Lines{});
+
+    service.Reply(HeldReply(ChoicesReply("late")));
+    chatbot->TestService(settings, [&](std::u16string text) { shown.push_back(std::move(text)); });
+    ASSERT_TRUE(service.WaitForRequests(2));
+    chatbot->TestService(settings, [&](std::u16string text) { shown.push_back(std::move(text)); });
+    ASSERT_TRUE(service.WaitForRequests(3));
+    chatbot.reset();
+    dispatcher.Drain();
+    EXPECT_EQ(shown.size(), 1u);
+    service.Release();
+}
+
 TEST_F(ChatbotTest, AnswersArePrefixedAndCutToTheLineBudget)
 {
     service.Reply(Reply(ChoicesReply("1\\n2\\n3\\n4\\n5\\n6")));
