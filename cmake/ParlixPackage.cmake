@@ -19,7 +19,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Links and files are handed to the desktop through xdg-open. Qt loads its window-system plugins
 # at run time, so no linked library names them: the X11 one comes with libqt6gui6, the Wayland one
-# (a native window instead of one through XWayland) with qt6-wayland.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-wayland")
+# (a native window instead of one through XWayland) with qt6-wayland. The keychain library loads
+# the Secret Service client (libsecret) at run time too; without it secrets stay in the sealed file.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-wayland, libsecret-1-0")
 
 include(CPack)

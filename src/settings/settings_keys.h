@@ -39,6 +39,7 @@ inline constexpr std::string_view kHighlightWords = "HighlightWords";  // words 
 inline constexpr std::string_view kQuitReason = "QuitReason";      // the reason QUIT gives when none is typed
 inline constexpr std::string_view kAskBeforeQuit = "AskBeforeQuit";  // "0": close without asking about connections
 inline constexpr std::string_view kPasteLines = "PasteLines";      // more lines than this at once are confirmed first
+inline constexpr std::string_view kShowRawLines = "ShowRawLines";  // "1" shows welcome and user counts as received
 
 // Children of the root.
 inline constexpr std::string_view kNickElement = "Nick";
@@ -49,6 +50,8 @@ inline constexpr std::string_view kScriptsElement = "Scripts";
 inline constexpr std::string_view kNick = "Nick";
 inline constexpr std::string_view kUser = "User";
 inline constexpr std::string_view kName = "Name";
+inline constexpr std::string_view kNick2 = "Nick2";  // tried when the nick is in use
+inline constexpr std::string_view kNick3 = "Nick3";  // tried when the second nick is in use too
 
 // Attributes of a server entry, in the order the writer touches them.
 inline constexpr std::string_view kGroup = "Group";

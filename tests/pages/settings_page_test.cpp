@@ -4,14 +4,17 @@
 
 #include "engine/model/mention_match.h"
 #include "settings/ignore_list.h"
+#include "settings/keyring_secrets.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
+#include "settings/ui_messages.h"
 #include "settings/ui_strings.h"
 #include "support/temp_dir.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -19,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -72,10 +76,49 @@ struct TextField {
     bool onRoot = false;
 };
 
+// A keyring that gives one answer to every question.
+class AnsweringVault : public settings::SecretVault {
+public:
+    explicit AnsweringVault(settings::VaultStatus status) : m_status(status) {}
+    settings::VaultRead Write(const settings::VaultEntry&, std::string_view) override { return {m_status, {}, "x"}; }
+    settings::VaultRead Read(const settings::VaultEntry&) override { return {m_status, {}, "x"}; }
+    settings::VaultRead Remove(const settings::VaultEntry&) override { return {m_status, {}, "x"}; }
+
+private:
+    settings::VaultStatus m_status;
+};
+
+TEST_F(SettingsPageTest, TheNoteSaysWhereSecretsAreKept)
+{
+    using settings::UiMessage;
+    using settings::VaultStatus;
+    struct Case {
+        const char* name;
+        std::shared_ptr<settings::SecretVault> vault;
+        UiMessage note;
+    };
+    const Case cases[] = {
+        {"no keyring installed", nullptr, UiMessage::KeyringMissing},
+        {"no keyring service", std::make_shared<AnsweringVault>(VaultStatus::NoService), UiMessage::KeyringMissing},
+        {"keyring answers", std::make_shared<AnsweringVault>(VaultStatus::NotFound), UiMessage::KeyringInUse},
+        {"keyring refuses", std::make_shared<AnsweringVault>(VaultStatus::Refused), UiMessage::KeyringUnusable},
+        {"keyring does not answer", std::make_shared<AnsweringVault>(VaultStatus::Failed), UiMessage::KeyringUnusable},
+    };
+    for (const Case& c : cases) {
+        settings::SetSecretVault(c.vault);
+        SettingsPage page;
+        EXPECT_EQ(page.KeyringNote()->text().toStdU16String(), settings::FormatUiMessage(c.note)) << c.name;
+    }
+    settings::SetSecretVault(nullptr);
+    settings::TakeSettingsNotices();
+}
+
 TEST_F(SettingsPageTest, EachTextFieldIsStoredSavedAndAnnounced)
 {
     const std::vector<TextField> fields = {
         {"nick", &SettingsPage::NickBox, keys::kNick, "GS_Nick"},
+        {"second nick", &SettingsPage::SecondNickBox, keys::kNick2, "GS_Nick2"},
+        {"third nick", &SettingsPage::ThirdNickBox, keys::kNick3, "GS_Nick3"},
         {"user name captioned e-mail", &SettingsPage::EMailBox, keys::kUser, "GS_EMail"},
         {"full name", &SettingsPage::RealNameBox, keys::kName, "GS_RealName"},
         {"kick reason", &SettingsPage::KickReasonBox, keys::kKickReason, "IRC_KickReason", true},
@@ -275,6 +318,17 @@ TEST_F(SettingsPageTest, KeepLogsTickIsSavedAndAppliedOnChange)
     LoadFile("KeepLogs=\"0\"");
     page.Model().Refresh();
     EXPECT_FALSE(page.KeepLogsBox()->isChecked());
+}
+
+TEST_F(SettingsPageTest, RawLinesTickIsOffByDefaultAndSaved)
+{
+    SettingsPage page;
+    page.show();
+    EXPECT_FALSE(page.ShowRawLinesBox()->isChecked()) << "off by default";
+    QTest::mouseClick(page.ShowRawLinesBox(), Qt::LeftButton, {}, QPoint(6, page.ShowRawLinesBox()->height() / 2));
+    EXPECT_TRUE(page.ShowRawLinesBox()->isChecked());
+    Reload();
+    EXPECT_EQ(settings::ParseRootInt(keys::kShowRawLines), 1);
 }
 
 TEST_F(SettingsPageTest, NotificationsTickIsOnByDefaultAndSaved)

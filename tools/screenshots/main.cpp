@@ -154,6 +154,7 @@ int main(int argc, char** argv)
         allSaved &= parlix::tools::SaveChatPageShots(*chat, tail, saveWindow);
         allSaved &= parlix::tools::SaveFindBarShot(*chat, tail, saveWindow);
         const auto saveWidget = [&](QWidget& widget, const QString& name) { return Save(widget, output, name); };
+        allSaved &= parlix::tools::SaveEventsShot(*chat, tail, saveWindow);
         allSaved &= parlix::tools::SaveChatbotShots(*chat, tail, saveWindow, saveWidget);
         allSaved &= parlix::tools::SaveInputShots(*chat, tail, saveWindow, saveWidget);
         allSaved &= parlix::tools::SaveChannelListShot(*chat, tail, saveWidget);

@@ -283,6 +283,8 @@ bool MainWindow::ShowPage(QWidget* page)
         m_contentFrame->addWidget(page);
     }
     m_contentFrame->setCurrentWidget(page);
+    // A chat page names its session and window in the title when it is shown; the others do not.
+    if (qobject_cast<pages::ChatPage*>(page) == nullptr) setWindowTitle(QStringLiteral("Parlix"));
     // Settings, scripts and files pages are made anew for every visit; the one left behind goes.
     const bool madePerVisit = qobject_cast<pages::SettingsPage*>(previous) != nullptr ||
                               qobject_cast<pages::ScriptsPage*>(previous) != nullptr ||

@@ -46,6 +46,16 @@ NICK* FindMember(CHANNEL& channel, std::u16string_view nick)
     return channel.nicks.Find(nick);
 }
 
+std::u16string BoldNick(std::u16string_view nick)
+{
+    std::u16string text;
+    text.reserve(nick.size() + 2);
+    text += u'\x02';
+    text += nick;
+    text += u'\x02';
+    return text;
+}
+
 void RemoveChildWindow(ChatPageModel& page, SERVER& session, const IRCWINDOW* window)
 {
     if (window != nullptr && session.RemoveWindow(window)) page.RaisePropertyChanged("WindowList");

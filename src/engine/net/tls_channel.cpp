@@ -118,6 +118,11 @@ bool TlsChannel::Handshake(TlsWire& wire)
         return false;
     }
     const auto deadline = std::chrono::steady_clock::now() + HandshakeTimeout();
+    const auto refused = [this](bool revoked) {
+        std::lock_guard lock(m_sslLock);
+        m_refusal = DescribeRefusal(m_ssl.get(), revoked || !m_stapledRevokedName.empty());
+        return false;
+    };
     for (;;) {
         const Outcome outcome = RunHandshakeStep();
         if (!m_stapledRevokedName.empty()) {
@@ -125,17 +130,21 @@ bool TlsChannel::Handshake(TlsWire& wire)
         }
         // Also carries the alert of a failed handshake to the server.
         if (!Flush(wire)) {
-            return false;
+            return refused(false);
         }
         if (outcome.step == Step::Done) {
             if (!PassesRevocationCheck(wire)) {
-                return false;
+                return refused(true);
             }
             std::lock_guard lock(m_sslLock);
             m_ready = true;
             return true;
         }
-        if (outcome.step != Step::WantRead || Feed(wire, deadline) <= 0) {
+        if (outcome.step != Step::WantRead) {
+            return refused(false);
+        }
+        // The connection ended or timed out: no verdict on the certificate.
+        if (Feed(wire, deadline) <= 0) {
             return false;
         }
     }

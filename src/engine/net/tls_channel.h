@@ -13,6 +13,7 @@
 
 #include "engine/net/tls_client_certificate.h"
 #include "engine/net/tls_openssl_ptr.h"
+#include "engine/net/tls_refusal.h"
 #include "engine/net/tls_wire.h"
 
 namespace parlix::engine {
@@ -52,6 +53,10 @@ public:
     // or, for a failed handshake, "Certificate revoked: <name>". Read on the thread that ran
     // Handshake, after it.
     const std::string& RevocationNote() const { return m_revocationNote; }
+    // After a failed Handshake, on its thread: why the server was refused and the certificate
+    // it presented (reason None when the handshake ended for another cause, such as the
+    // connection closing).
+    const TlsRefusal& Refusal() const { return m_refusal; }
 
     // Encrypts and writes all of data; length on success, -1 on failure. Called on the receiving
     // thread during a renegotiation, it fails without waiting.
@@ -105,6 +110,7 @@ private:
     // Only the receiving thread reads into this buffer.
     std::vector<char> m_readBuffer;
     std::string m_revocationNote;
+    TlsRefusal m_refusal;
     // Written by the stapled-response callback inside the handshake: the name of the server's
     // certificate when its stapled response says revoked.
     std::string m_stapledRevokedName;

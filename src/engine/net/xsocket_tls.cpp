@@ -68,6 +68,11 @@ bool XSOCKET::StartTls(std::string_view host, std::shared_ptr<const TlsClientCer
     return true;
 }
 
+TlsRefusal XSOCKET::TlsRefusalInfo() const
+{
+    return tls ? tls->Refusal() : TlsRefusal{};
+}
+
 std::string XSOCKET::TlsRevocationNote() const
 {
     return tls ? tls->RevocationNote() : std::string();

@@ -137,6 +137,10 @@ public:
     bool ShowReconnectButton() const;
     bool ShowDisconnectButton() const;
     std::u16string ServerName() const;
+    // Why the latest connection attempt failed (UI thread); empty once an attempt starts. Setting
+    // it raises the connection state's properties.
+    std::u16string ConnectionProblem() const;
+    void SetConnectionProblem(std::u16string text);
     // The Ptr of the server entry in WindowList.
     std::uint64_t PageIdentity() const { return reinterpret_cast<std::uintptr_t>(this); }
 
@@ -203,6 +207,9 @@ public:
     struct Control;
 
 private:
+    // After a drop: every joined channel and open query says so, and the channels lose their
+    // members until the rejoin lists them again.
+    void MarkWindowsDisconnected();
 
     // While a read is applied: notes that name changed, to be raised once at its end.
     void HoldNotification(std::string_view name);

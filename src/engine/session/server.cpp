@@ -176,4 +176,11 @@ Proxy ProxyFromSetting(const settings::ProxySetting& setting)
     return proxy;
 }
 
+const std::u16string& SessionTabName(const SERVER& session)
+{
+    if (!session.networkName.empty()) return session.networkName;
+    if (!session.displayName.empty()) return session.displayName;
+    return session.host;
+}
+
 }  // namespace parlix::engine

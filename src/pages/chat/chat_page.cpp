@@ -374,6 +374,7 @@ void ChatPage::FlushPendingUpdates()
 void ChatPage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    ShowTitle();
     // The session starts once the page is on screen, so its first lines have a view.
     if (m_started) return;
     m_started = true;
@@ -454,6 +455,21 @@ void ChatPage::Show(std::string_view property)
     }
     if (is({"IsChatbotRunning"})) ShowChatbotRunning();
     if (property == "ChannelList" && Session()) m_channelList->Follow(*Session());
+    if (is({"SelectedTabIndex", "WindowList"})) ShowTitle();
+}
+
+void ChatPage::ShowTitle()
+{
+    // Only the page on screen names the main window; another page's change leaves it alone.
+    if (!isVisible()) return;
+    const std::shared_ptr<engine::SERVER> session = Model().Session();
+    if (!session) return;
+    QString title = ToQt(session->Identity().nick) + QStringLiteral(" @ ") + ToQt(engine::SessionTabName(*session));
+    if (const std::shared_ptr<engine::IRCWINDOW> window = engine::ActiveWindow(*session)) {
+        title += QStringLiteral(" / ") + ToQt(window->name);
+    }
+    // Names come from the network: the title is plain text, so no markup reaches it.
+    window()->setWindowTitle(title + QStringLiteral(" - Parlix"));
 }
 
 void ChatPage::ShowWindowKind()
@@ -517,7 +533,13 @@ void ChatPage::ShowConnectionState()
     m_infoBar->SetSeverity(model.Sev(), m_dark);
     m_infoBar->SetTitle(ToQt(model.ServerName()));
     const auto& session = Session();
-    m_infoBar->SetMessage(session ? QStringLiteral("%1:%2").arg(ToQt(session->host)).arg(session->port) : QString());
+    // A failed attempt says why; otherwise the bar names where the session connects.
+    const std::u16string problem = model.ConnectionProblem();
+    if (!problem.empty()) {
+        m_infoBar->SetMessage(ToQt(problem));
+    } else {
+        m_infoBar->SetMessage(session ? QStringLiteral("%1:%2").arg(ToQt(session->host)).arg(session->port) : QString());
+    }
     m_infoBar->ReconnectButton()->setVisible(model.ShowReconnectButton());
     m_infoBar->DisconnectButton()->setVisible(model.ShowDisconnectButton());
 }

@@ -126,6 +126,8 @@ private:
     void Show(std::string_view property);
     void ShowWindowKind();
     void ShowTabs();
+    // "amy @ Libera / #c - Parlix" on the main window while this page is shown.
+    void ShowTitle();
     void ShowNames();
     void ApplyFormat(const std::u16string& open, const std::u16string& close);
     void ShowNamesWidth();

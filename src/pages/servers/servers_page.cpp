@@ -241,6 +241,22 @@ void ServersPage::BuildLoginFields(QFormLayout* form)
     form->addRow(m_saslPlainInClear);
     form->addRow(m_saslExternal);
     form->addRow(Caption(UiMessage::CertificateFingerprintCaption), fingerprintRow);
+    // The same key for services that log in by a signed challenge instead of the certificate.
+    m_publicKey = new QLabel(m_editor);
+    m_publicKey->setTextFormat(Qt::PlainText);
+    m_publicKey->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_publicKey->setObjectName(QStringLiteral("CertificatePublicKey"));
+    m_publicKey->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_publicKey->setWordWrap(true);
+    m_copyPublicKey = new QPushButton(Caption(UiMessage::CopyCaption), m_editor);
+    auto* publicKeyRow = new QHBoxLayout;
+    publicKeyRow->setSpacing(8);
+    publicKeyRow->addWidget(m_publicKey, 1);
+    publicKeyRow->addWidget(m_copyPublicKey, 0, Qt::AlignTop);
+    m_publicKeyRow = publicKeyRow;
+    form->addRow(Caption(UiMessage::PublicKeyCaption), publicKeyRow);
+    connect(m_copyPublicKey, &QPushButton::clicked, this,
+            [this] { QGuiApplication::clipboard()->setText(ToQt(m_model.CertificatePublicKey())); });
     form->addRow(m_certificateMessage);
     form->addRow(m_reconnect);
     form->addRow(m_connectAtStart);
@@ -311,6 +327,8 @@ void ServersPage::ShowCertificate()
     for (qsizetype at = 0; at < fingerprint.size(); at += 8) groups << fingerprint.mid(at, 8);
     m_fingerprint->setText(groups.join(QLatin1Char(' ')));
     m_form->setRowVisible(m_fingerprintRow, !m_model.CertificateFingerprint().empty());
+    m_publicKey->setText(ToQt(m_model.CertificatePublicKey()));
+    m_form->setRowVisible(m_publicKeyRow, !m_model.CertificatePublicKey().empty());
     m_certificateMessage->setText(ToQt(m_model.CertificateMessage()));
     m_form->setRowVisible(m_certificateMessage, !m_model.CertificateMessage().empty());
 }

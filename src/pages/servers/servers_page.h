@@ -98,6 +98,9 @@ private:
     QLineEdit* m_favorites = nullptr;
     QLineEdit* m_saslAccount = nullptr;
     QComboBox* m_proxyKind = nullptr;
+    QLabel* m_publicKey = nullptr;
+    QPushButton* m_copyPublicKey = nullptr;
+    QLayout* m_publicKeyRow = nullptr;
     QLineEdit* m_proxyAddress = nullptr;
     QLineEdit* m_proxyUser = nullptr;
     QLineEdit* m_proxyPassword = nullptr;

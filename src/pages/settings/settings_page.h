@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QSpinBox;
@@ -31,6 +32,9 @@ public:
     QLineEdit* QuitReasonBox() const { return m_quitReason; }
     QPlainTextEdit* IgnoreListBox() const { return m_ignoreList; }
     QSpinBox* PasteLinesBox() const { return m_pasteLines; }
+    QLineEdit* SecondNickBox() const { return m_nick2; }
+    QLineEdit* ThirdNickBox() const { return m_nick3; }
+    QCheckBox* ShowRawLinesBox() const { return m_showRawLines; }
     QSpinBox* LetterSizeBox() const { return m_letterSize; }
     QCheckBox* ShowTimesBox() const { return m_showTimes; }
     QComboBox* TimeFormatBox() const { return m_timeFormat; }
@@ -41,6 +45,7 @@ public:
     QSpinBox* SendIntervalBox() const { return m_sendInterval; }
     QSpinBox* HistoryLinesBox() const { return m_historyLines; }
     QSpinBox* ScrollbackLinesBox() const { return m_scrollbackLines; }
+    QLabel* KeyringNote() const { return m_keyringNote; }
 
     // Hands over every text box whose text was edited and not handed over yet.
     void CommitEdits();
@@ -65,6 +70,9 @@ private:
     QLineEdit* m_nick = nullptr;
     QLineEdit* m_email = nullptr;
     QLineEdit* m_realName = nullptr;
+    QLineEdit* m_nick2 = nullptr;
+    QLineEdit* m_nick3 = nullptr;
+    QCheckBox* m_showRawLines = nullptr;
     QLineEdit* m_kickReason = nullptr;
     QLineEdit* m_highlightWords = nullptr;
     QLineEdit* m_quitReason = nullptr;
@@ -84,6 +92,7 @@ private:
     QSpinBox* m_sendInterval = nullptr;
     QSpinBox* m_historyLines = nullptr;
     QSpinBox* m_scrollbackLines = nullptr;
+    QLabel* m_keyringNote = nullptr;
 };
 
 }  // namespace parlix::pages

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/net/challenge_signature.h"
 #include "engine/net/persistent_certificate.h"
 #include "engine/protocol/utf_text.h"
 #include "engine/session/server.h"
@@ -149,6 +150,8 @@ void ServersPageModel::ShowCertificate(bool create)
         }
     }
     const bool problem = m_saslExternal && (create || !m_certificateFile.empty()) && !own.certificate;
+    Set(m_publicKey, own.certificate ? engine::ToUtf16(engine::ChallengePublicKey(*own.certificate)) : std::u16string(),
+        "CertificateFingerprint");
     Set(m_fingerprint, own.certificate ? engine::ToUtf16(engine::FingerprintHex(*own.certificate)) : std::u16string(),
         "CertificateFingerprint");
     Set(m_certificateMessage, problem ? engine::CertificateProblem(folder, own) : std::u16string(), "CertificateMessage");

@@ -104,6 +104,9 @@ public:
     // The SHA-256 fingerprint of the entry's own certificate in the form network services take
     // (lower-case hex); empty while EXTERNAL is off or there is no usable certificate.
     const std::u16string& CertificateFingerprint() const { return m_fingerprint; }
+    // The certificate's public key in the form services register for a challenge login
+    // (ECDSA-NIST256P-CHALLENGE, base64 of the compressed point); empty with the fingerprint.
+    const std::u16string& CertificatePublicKey() const { return m_publicKey; }
     // Why the entry's own certificate cannot be used or made; empty when nothing is wrong.
     const std::u16string& CertificateMessage() const { return m_certificateMessage; }
     // What the editor tells the user about the last action (empty when nothing to say).
@@ -196,6 +199,7 @@ private:
     // The entry's certificate file, kept apart from the editor fields: it is stored as it is made.
     std::u16string m_certificateFile;
     std::u16string m_fingerprint;
+    std::u16string m_publicKey;
     std::u16string m_certificateMessage;
     std::u16string m_connectMessage;
 };

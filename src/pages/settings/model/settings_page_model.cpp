@@ -2,12 +2,15 @@
 #include "pages/settings/model/settings_page_model.h"
 
 #include "engine/model/mention_match.h"
+#include "settings/identity.h"
 #include "settings/chat_logs_setting.h"
 #include "settings/ignore_list.h"
+#include "settings/keyring_secrets.h"
 #include "settings/notifications_setting.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
 #include "settings/time_column.h"
+#include "settings/ui_messages.h"
 #include "settings/ui_strings.h"
 
 #include <algorithm>
@@ -53,6 +56,39 @@ std::u16string SettingsPageModel::GS_Nick() const
 void SettingsPageModel::SetGS_Nick(std::u16string_view value)
 {
     SetNickAttribute(keys::kNick, value, "GS_Nick");
+}
+
+std::u16string SettingsPageModel::GS_Nick2() const
+{
+    return settings::ReadNickText(keys::kNick2);
+}
+
+void SettingsPageModel::SetGS_Nick2(std::u16string_view value)
+{
+    SetNickAttribute(keys::kNick2, value, "GS_Nick2");
+}
+
+std::u16string SettingsPageModel::GS_Nick3() const
+{
+    return settings::ReadNickText(keys::kNick3);
+}
+
+void SettingsPageModel::SetGS_Nick3(std::u16string_view value)
+{
+    SetNickAttribute(keys::kNick3, value, "GS_Nick3");
+}
+
+bool SettingsPageModel::ShowRawLines() const
+{
+    return settings::ReadShowRawLines();
+}
+
+void SettingsPageModel::SetShowRawLines(bool shown)
+{
+    if (shown == ShowRawLines()) return;
+    settings::WriteShowRawLines(shown);
+    settings::SaveSettings();
+    Raise("ShowRawLines");
 }
 
 std::u16string SettingsPageModel::GS_EMail() const
@@ -270,6 +306,19 @@ void SettingsPageModel::SetKeepLogs(bool keep)
     if (m_applyKeepLogs) {
         m_applyKeepLogs();
     }
+}
+
+std::u16string SettingsPageModel::KeyringNote() const
+{
+    switch (settings::CurrentKeyringState()) {
+    case settings::KeyringState::InUse:
+        return settings::FormatUiMessage(settings::UiMessage::KeyringInUse);
+    case settings::KeyringState::Unusable:
+        return settings::FormatUiMessage(settings::UiMessage::KeyringUnusable);
+    case settings::KeyringState::Missing:
+        break;
+    }
+    return settings::FormatUiMessage(settings::UiMessage::KeyringMissing);
 }
 
 bool SettingsPageModel::ShowNotifications() const

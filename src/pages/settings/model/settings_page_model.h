@@ -35,6 +35,12 @@ public:
 
     std::u16string GS_Nick() const;
     void SetGS_Nick(std::u16string_view value);
+    // The nicks tried when the nick is in use at connection; shown empty while unset (the nick
+    // with "_" and "__" is tried then).
+    std::u16string GS_Nick2() const;
+    void SetGS_Nick2(std::u16string_view value);
+    std::u16string GS_Nick3() const;
+    void SetGS_Nick3(std::u16string_view value);
     // The user name sent at registration; the page captions it "E-mail".
     std::u16string GS_EMail() const;
     void SetGS_EMail(std::u16string_view value);
@@ -103,6 +109,14 @@ public:
     // (on by default); setting the stored value again does nothing.
     bool ShowNotifications() const;
     void SetShowNotifications(bool show);
+    // Whether the welcome and user-count replies are shown as received (off by default: as plain
+    // text); setting the stored value again does nothing.
+    bool ShowRawLines() const;
+    void SetShowRawLines(bool shown);
+
+    // Where passwords and keys are kept, in one sentence: in the desktop keyring, or sealed in
+    // Parlix's own file because no keyring runs or because it refused or is locked.
+    std::u16string KeyringNote() const;
 
     // The items of the language box, in the string table's order.
     const std::vector<LanguageItem>& LanguageItems() const { return m_languages; }
