@@ -15,6 +15,7 @@
 #include "engine/session/received_batch.h"
 #include "engine/session/session_hooks.h"
 #include "engine/store/line_time.h"
+#include "settings/settings_keys.h"
 #include "support/http_test_server.h"
 
 namespace parlix::ai {
@@ -72,6 +73,7 @@ protected:
         // also hold the single-message requests byte for byte.
         settings.conversationMessages = 0;
         settings.answersPerNickPerMinute = 60;
+        settings.answerLines = settings::keys::kMostAiAnswerLines;
         return settings;
     }
 
@@ -452,6 +454,7 @@ TEST_F(ChatbotTest, AnswersArePrefixedAndCutToTheLineBudget)
     service.Reply(Reply(ChoicesReply("1\\n2\\n3\\n4\\n5\\n6")));
     auto settings = Settings();
     settings.answerPrefix = u"[bot] ";
+    settings.answerLines = 4;
     settings.conversationMessages = 10;
     chatbot->Start(settings);
     AnswerOne(u"bob", "count", "4", kQueryBob);
