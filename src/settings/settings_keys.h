@@ -75,7 +75,6 @@ inline constexpr std::string_view kConnectAtStart = "ConnectAtStart";    // "1" 
 inline constexpr std::string_view kServerEntry = "s";
 
 // Defaults used when a value is empty or not a number.
-inline constexpr std::u16string_view kDefaultKickReason = u"Get lost!";
 inline constexpr int kDefaultLetterSize = 14;
 inline constexpr int kDefaultTheme = 0;
 inline constexpr int kDefaultPort = 6667;

@@ -1,6 +1,8 @@
 // The process-wide settings document behind one recursive mutex.
 #include "settings/settings_store.h"
 
+#include "settings/ui_messages.h"
+
 #include <atomic>
 #include <cerrno>
 #include <ctime>
@@ -287,7 +289,8 @@ int ReadHistoryLines()
 std::u16string ReadKickReason()
 {
     std::u16string reason = ReadRootText(keys::kKickReason);
-    return reason.empty() ? std::u16string(keys::kDefaultKickReason) : reason;
+    // Unset, the reason speaks the interface's language.
+    return reason.empty() ? FormatUiMessage(UiMessage::DefaultKickReason) : reason;
 }
 
 std::u16string ReadQuitReason()

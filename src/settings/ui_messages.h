@@ -448,6 +448,38 @@ enum class UiMessage {
     // The first start's small dialog: its title, and its text with %1 the nick kept on Enter.
     FirstNickTitle,
     FirstNickPrompt,
+    // A passive file offer (the peer asks to be connected to) that is not recorded; %1 the sender, %2 the file name.
+    FileOfferPassive,
+    // The desktop notification of a recorded file offer: %1 the sender, %2 the file name, %3 its size.
+    NotificationFileOffer,
+    // A file offer dropped because its name is empty or its address, port, size or token is out of range; %1 the sender.
+    FileOfferInvalid,
+    // The save dialog's target already holds part of a SEND offer: %1 the partial file, %2 its size, %3 the offered size, %4 the sender; then the three buttons.
+    FileResumeQuestion,
+    FileResumeButton,
+    FileOverwriteButton,
+    FileRenameButton,
+    // A resume the peer did not accept: %1 the file, %2 the sender, %3 seconds waited, %4 the partial file.
+    FileEndResumeNotAccepted,
+    // A resume answered with another position, or a partial file that changed: %1 the file, %2 the sender, %3 the partial file.
+    FileEndResumeRefused,
+    // A resume that could not be asked for: %1 the sender.
+    FileResumeNotSent,
+    // Screen reader names of a tab's close cross (%1 the tab's caption) and of its close action.
+    TabCloseNamed,
+    TabCloseAction,
+    // Screen reader names: the window tabs, the navigation list, the names list and the input line.
+    WindowTabsName,
+    NavigationListName,
+    NamesListName,
+    InputLineName,
+    // The settings page's language box: its caption and its first entry (%1 the desktop's language).
+    LanguageCaption,
+    SystemDefaultLanguage,
+    // The kick reason while none is set.
+    DefaultKickReason,
+    // The tip of a toolbar's menu of the buttons that do not fit.
+    MoreButtons,
     // %1 a nick whose replies come within a second of the chatbot's answers, again and again.
     AiNickLooping,
     // %1 a nick, %2 the answers one nick may get in a minute.
@@ -469,7 +501,7 @@ enum class UiMessage {
     AiTestButton,
     AiAskingService,
 };
-inline constexpr int kUiMessageCount = 282;
+inline constexpr int kUiMessageCount = 302;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

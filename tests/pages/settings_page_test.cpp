@@ -369,11 +369,11 @@ struct LanguageCase {
 TEST_F(SettingsPageTest, LanguageBoxShowsTheStoredLanguage)
 {
     const std::vector<LanguageCase> cases = {
-        {"empty lang shows English", "lang=\"\"", u"9"},
-        {"not a number shows English", "lang=\"fr\"", u"9"},
+        {"empty lang shows the system default", "lang=\"\"", u""},
+        {"not a number shows the system default", "lang=\"fr\"", u""},
         {"German", "lang=\"7\"", u"7"},
         {"hex form of Hindi", "lang=\"0x39\"", u"57"},
-        {"number without a table shows the first", "lang=\"16\"", u"1"},
+        {"number without a table shows English, which it speaks", "lang=\"16\"", u"9"},
     };
     for (const LanguageCase& c : cases) {
         LoadFile(c.rootAttributes);
@@ -382,6 +382,18 @@ TEST_F(SettingsPageTest, LanguageBoxShowsTheStoredLanguage)
         ASSERT_GE(index, 0) << c.name;
         EXPECT_EQ(page.Model().LanguageItems()[index].tag, c.shownTag) << c.name;
     }
+}
+
+TEST_F(SettingsPageTest, SystemDefaultNamesTheDesktopsLanguageAndForgetsTheChoice)
+{
+    // The tests' desktop speaks English (no system language source is installed).
+    LoadFile("lang=\"12\"");
+    SettingsPage page;
+    ASSERT_EQ(page.Model().LanguageItems()[0].name, u"Par défaut du système (English)");
+    page.Model().SetWhatLanguage(0);
+    EXPECT_EQ(page.Model().WhatLanguage(), 0);
+    EXPECT_EQ(settings::CurrentLanguage(), settings::kEnglishLanguage);
+    EXPECT_FALSE(settings::ParseRootInt(settings::keys::kLanguage).has_value());
 }
 
 TEST_F(SettingsPageTest, PickingFrenchStoresItAndLaterStringsAreFrench)

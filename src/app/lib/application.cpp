@@ -7,6 +7,7 @@
 #include "app/lib/first_nick_dialog.h"
 #include "app/lib/main_window.h"
 #include "app/lib/system_language.h"
+#include "app/lib/ui_locale.h"
 #include "app/lib/system_theme.h"
 #include "app/lib/window_table.h"
 #include "commands/command_environment.h"
@@ -54,6 +55,8 @@ Application::Application(bool firstStart)
     QObject::connect(m_themeSource.get(), &PortalThemeSource::SystemThemeChanged, [] { ApplyTheme(); });
     // Arabic reads from right to left; the whole interface follows.
     QApplication::setLayoutDirection(settings::CurrentLanguage() == 1 ? Qt::RightToLeft : Qt::LeftToRight);
+    // Qt's own texts and the clock and digits follow the language too.
+    InstallQtTranslations(UiLocale(settings::CurrentLanguage()));
     ApplyApplicationPalette(settings::EffectiveThemeIsDark());
     QApplication::setWindowIcon(ParlixIcon());
     commands::SetDesktopServices(&m_services);

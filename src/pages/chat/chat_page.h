@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "pages/chat/model/chat_page_view_model.h"
 #include "pages/chat/window_tab_bar.h"
@@ -99,6 +100,8 @@ public:
     QPushButton* SendButton() const { return m_send; }
     WindowTabBar* Tabs() const { return m_tabs; }
     NamesPane* Names() const { return m_names; }
+    // Where F6 moves the focus, in order: the tabs, the chat, the names list, the input.
+    std::vector<QWidget*> FocusRegions() const;
     controls::Resizer* Splitter() const { return m_resizer; }
     SuggestionList* Suggestions() const { return m_suggestions; }
     InputDialog* Dialog() const { return m_dialog; }

@@ -20,6 +20,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -124,7 +125,9 @@ void SettingsPage::BuildLayout()
     form->addRow(QString(), m_keepLogs);
     form->addRow(QString(), m_notifications);
     form->addRow(QString(), m_showRawLines);
-    form->addRow(Caption(61), m_language);
+    // The choice takes effect at the next start, which the tip says.
+    m_language->setToolTip(Caption(15));
+    form->addRow(QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::LanguageCaption)), m_language);
 
     m_keyringNote = new QLabel(this);
     m_keyringNote->setObjectName(QStringLiteral("KeyringNote"));
@@ -135,7 +138,16 @@ void SettingsPage::BuildLayout()
     formHolder->setLayout(form);
     formHolder->setMaximumWidth(560);
 
-    auto* page = new QVBoxLayout(this);
+    // The form scrolls rather than making the window taller than a small or scaled screen.
+    auto* content = new QWidget;
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("SettingsScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+    auto* page = new QVBoxLayout(content);
     page->setContentsMargins(28, 22, 28, 22);
     page->setSpacing(18);
     page->addWidget(title);
@@ -144,6 +156,7 @@ void SettingsPage::BuildLayout()
     page->addWidget(BuildProxyGroup());
     page->addWidget(m_keyringNote);
     page->addStretch(1);
+    scroll->setWidget(content);
 
     for (QLineEdit* box : {m_nick, m_nick2, m_nick3, m_email, m_realName, m_kickReason, m_highlightWords, m_quitReason}) {
         connect(box, &QLineEdit::editingFinished, this, [this, box] { HandOver(box); });

@@ -23,6 +23,13 @@ namespace keys = settings::keys;
 SettingsPageModel::SettingsPageModel(LetterSizeApplier applyLetterSize)
     : m_applyLetterSize(std::move(applyLetterSize))
 {
+    // First "System default (Deutsch)": no stored choice, the desktop's language (the one in use
+    // until one is picked), named so the user sees which that is.
+    std::u16string systemName;
+    for (const settings::UiLanguage& language : settings::UiLanguages()) {
+        if (language.number == settings::SystemUiLanguage()) systemName = language.name;
+    }
+    m_languages.push_back({settings::FormatUiMessage(settings::UiMessage::SystemDefaultLanguage, {systemName}), u""});
     for (const settings::UiLanguage& language : settings::UiLanguages()) {
         const std::string number = std::to_string(language.number);
         m_languages.push_back({std::u16string(language.name), std::u16string(number.begin(), number.end())});
@@ -352,8 +359,13 @@ int LanguageTagNumber(std::u16string_view tag)
 
 int SettingsPageModel::WhatLanguage() const
 {
-    const int chosen = settings::ParseRootInt(keys::kLanguage).value_or(settings::kEnglishLanguage);
-    for (size_t i = 0; i < m_languages.size(); ++i) {
+    const std::optional<int> stored = settings::ParseRootInt(keys::kLanguage);
+    if (!stored) return 0;
+    // A number without a table speaks English, so English is shown for it.
+    const bool hasTable = std::ranges::any_of(
+        settings::UiLanguages(), [&](const settings::UiLanguage& language) { return language.number == *stored; });
+    const int chosen = hasTable ? *stored : settings::kEnglishLanguage;
+    for (size_t i = 1; i < m_languages.size(); ++i) {
         if (LanguageTagNumber(m_languages[i].tag) == chosen) {
             return static_cast<int>(i);
         }
@@ -366,7 +378,11 @@ void SettingsPageModel::SetWhatLanguage(int index)
     if (index < 0 || static_cast<size_t>(index) >= m_languages.size()) {
         return;
     }
-    settings::WriteRootInt(keys::kLanguage, LanguageTagNumber(m_languages[index].tag));
+    if (m_languages[index].tag.empty()) {
+        settings::WriteRootText(keys::kLanguage, u"");
+    } else {
+        settings::WriteRootInt(keys::kLanguage, LanguageTagNumber(m_languages[index].tag));
+    }
     settings::SaveSettings();
     // Strings fetched from now on use the new language; captions already shown keep theirs.
     settings::ResetLanguageCache();

@@ -118,9 +118,11 @@ public:
     // Parlix's own file because no keyring runs or because it refused or is locked.
     std::u16string KeyringNote() const;
 
-    // The items of the language box, in the string table's order.
+    // The items of the language box: "System default (its language)" with an empty tag, then
+    // the languages in the string table's order.
     const std::vector<LanguageItem>& LanguageItems() const { return m_languages; }
-    // Index of the item whose tag matches `lang` (9 when empty or not a number); 0 when none does.
+    // Index of the item whose tag matches `lang`; 0 (the system default) while `lang` is empty
+    // or not a number, and for a number without an item.
     int WhatLanguage() const;
     // Stores the tag of the item at index, saves and makes later strings use it. An index
     // outside the list (no item picked) changes nothing.
