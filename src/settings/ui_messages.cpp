@@ -327,6 +327,18 @@ constexpr Table kEnglish = {
     u"Away after minutes without input (0: never)",
     u"Away from the keyboard",
     u"Away",
+    u"AI chatbot: %1 replies within a second to every answer, like a program; it gets no more answers until its conversation is forgotten or the chatbot is started again.",
+    u"AI chatbot: %1 got %2 answers in the last minute, the most allowed; its further messages get no answer until fewer were sent in the last minute.",
+    u"Busy answering your earlier messages; this one was not taken.",
+    u"Forget chatbot conversation",
+    u"AI chatbot: the conversation with %1 was forgotten; its next message starts a new one.",
+    u"Conversation messages sent along",
+    u"Answers per nick per minute",
+    u"Prefix of answers",
+    u"Lines per answer at most",
+    u"Local (OpenAI-compatible)",
+    u"Test",
+    u"Asking the service…",
 };
 
 constexpr Table kArabic = {
@@ -641,6 +653,18 @@ constexpr Table kArabic = {
     u"غائب بعد دقائق دون إدخال (0: أبدًا)",
     u"بعيد عن لوحة المفاتيح",
     u"غائب",
+    u"روبوت الدردشة: يرد %1 خلال ثانية على كل إجابة كأنه برنامج؛ لن يتلقى إجابات أخرى حتى تُنسى محادثته أو يُشغَّل الروبوت من جديد.",
+    u"روبوت الدردشة: تلقى %1 ‏%2 إجابات في الدقيقة الأخيرة، وهو الحد الأقصى؛ لن تُجاب رسائله التالية حتى يقل عدد ما أُرسل في الدقيقة الأخيرة.",
+    u"مشغول بالرد على رسائلك السابقة؛ لم تُقبل هذه الرسالة.",
+    u"نسيان محادثة روبوت الدردشة",
+    u"روبوت الدردشة: نُسيت المحادثة مع %1؛ رسالته التالية تبدأ محادثة جديدة.",
+    u"رسائل المحادثة المرسلة معها",
+    u"الإجابات لكل اسم في الدقيقة",
+    u"بادئة الإجابات",
+    u"أقصى عدد أسطر للإجابة",
+    u"محلي (متوافق مع OpenAI)",
+    u"اختبار",
+    u"جارٍ سؤال الخدمة…",
 };
 
 constexpr Table kChinese = {
@@ -953,6 +977,18 @@ constexpr Table kChinese = {
     u"无输入多少分钟后设为离开（0：从不）",
     u"暂时离开键盘",
     u"离开",
+    u"AI 聊天机器人：%1 每次都在一秒内回复，像一个程序；在忘记其对话或重新启动聊天机器人之前，不再回答它。",
+    u"AI 聊天机器人：%1 在过去一分钟内已得到 %2 个回答，已达上限；在过去一分钟内的回答减少之前，不再回答它的消息。",
+    u"正忙于回答你之前的消息；这条消息未被接收。",
+    u"忘记聊天机器人对话",
+    u"AI 聊天机器人：与 %1 的对话已忘记；其下一条消息将开始新的对话。",
+    u"随附发送的对话消息数",
+    u"每个昵称每分钟的回答数",
+    u"回答前缀",
+    u"每个回答最多行数",
+    u"本地（兼容 OpenAI）",
+    u"测试",
+    u"正在询问服务…",
 };
 
 constexpr Table kGerman = {
@@ -1269,6 +1305,18 @@ constexpr Table kGerman = {
     u"Abwesend nach Minuten ohne Eingabe (0: nie)",
     u"Nicht an der Tastatur",
     u"Abwesend",
+    u"KI-Chatbot: %1 antwortet auf jede Antwort binnen einer Sekunde, wie ein Programm; bis sein Gespräch vergessen oder der Chatbot neu gestartet wird, bekommt er keine Antworten mehr.",
+    u"KI-Chatbot: %1 hat in der letzten Minute %2 Antworten bekommen, so viele wie erlaubt; weitere Nachrichten bleiben unbeantwortet, bis es in der letzten Minute weniger waren.",
+    u"Beschäftigt mit deinen früheren Nachrichten; diese wurde nicht angenommen.",
+    u"Chatbot-Gespräch vergessen",
+    u"KI-Chatbot: Das Gespräch mit %1 wurde vergessen; seine nächste Nachricht beginnt ein neues.",
+    u"Mitgesendete Gesprächsnachrichten",
+    u"Antworten pro Nick und Minute",
+    u"Präfix der Antworten",
+    u"Höchstens Zeilen pro Antwort",
+    u"Lokal (OpenAI-kompatibel)",
+    u"Testen",
+    u"Der Dienst wird gefragt…",
 };
 
 constexpr Table kGreek = {
@@ -1585,6 +1633,18 @@ constexpr Table kGreek = {
     u"Απών μετά από λεπτά χωρίς εισαγωγή (0: ποτέ)",
     u"Μακριά από το πληκτρολόγιο",
     u"Απών",
+    u"Chatbot AI: ο %1 απαντά μέσα σε ένα δευτερόλεπτο σε κάθε απάντηση, σαν πρόγραμμα· δεν θα λάβει άλλες απαντήσεις μέχρι να ξεχαστεί η συζήτησή του ή να ξεκινήσει ξανά το chatbot.",
+    u"Chatbot AI: ο %1 έλαβε %2 απαντήσεις το τελευταίο λεπτό, το μέγιστο επιτρεπτό· τα επόμενα μηνύματά του δεν θα απαντηθούν μέχρι να σταλούν λιγότερες στο τελευταίο λεπτό.",
+    u"Απασχολημένος με τα προηγούμενα μηνύματά σου· αυτό δεν έγινε δεκτό.",
+    u"Λήθη συζήτησης chatbot",
+    u"Chatbot AI: η συζήτηση με τον %1 ξεχάστηκε· το επόμενο μήνυμά του ξεκινά νέα.",
+    u"Μηνύματα συζήτησης που στέλνονται μαζί",
+    u"Απαντήσεις ανά ψευδώνυμο ανά λεπτό",
+    u"Πρόθεμα απαντήσεων",
+    u"Μέγιστες γραμμές ανά απάντηση",
+    u"Τοπικό (συμβατό με OpenAI)",
+    u"Δοκιμή",
+    u"Ερώτηση προς την υπηρεσία…",
 };
 
 constexpr Table kSpanish = {
@@ -1901,6 +1961,18 @@ constexpr Table kSpanish = {
     u"Ausente tras minutos sin escribir (0: nunca)",
     u"Lejos del teclado",
     u"Ausente",
+    u"Chatbot de IA: %1 contesta en menos de un segundo a cada respuesta, como un programa; no recibirá más respuestas hasta que se olvide su conversación o se vuelva a iniciar el chatbot.",
+    u"Chatbot de IA: %1 recibió %2 respuestas en el último minuto, el máximo permitido; sus siguientes mensajes no tendrán respuesta hasta que se hayan enviado menos en el último minuto.",
+    u"Ocupado respondiendo a tus mensajes anteriores; este no se ha aceptado.",
+    u"Olvidar la conversación del chatbot",
+    u"Chatbot de IA: se olvidó la conversación con %1; su próximo mensaje empieza una nueva.",
+    u"Mensajes de la conversación enviados",
+    u"Respuestas por apodo y minuto",
+    u"Prefijo de las respuestas",
+    u"Líneas por respuesta como máximo",
+    u"Local (compatible con OpenAI)",
+    u"Probar",
+    u"Consultando el servicio…",
 };
 
 constexpr Table kFrench = {
@@ -2218,6 +2290,18 @@ constexpr Table kFrench = {
     u"Absent après des minutes sans saisie (0 : jamais)",
     u"Loin du clavier",
     u"Absent",
+    u"Chatbot IA : %1 répond en moins d’une seconde à chaque réponse, comme un programme ; il ne recevra plus de réponses tant que sa conversation n’est pas oubliée ou que le chatbot n’est pas redémarré.",
+    u"Chatbot IA : %1 a reçu %2 réponses dans la dernière minute, le maximum permis ; ses messages suivants restent sans réponse jusqu’à ce qu’il y en ait eu moins dans la dernière minute.",
+    u"Occupé à répondre à tes messages précédents ; celui-ci n’a pas été pris.",
+    u"Oublier la conversation du chatbot",
+    u"Chatbot IA : la conversation avec %1 a été oubliée ; son prochain message en commence une nouvelle.",
+    u"Messages de la conversation envoyés",
+    u"Réponses par pseudo et par minute",
+    u"Préfixe des réponses",
+    u"Lignes par réponse au plus",
+    u"Local (compatible OpenAI)",
+    u"Tester",
+    u"Interrogation du service…",
 };
 
 constexpr Table kRussian = {
@@ -2533,6 +2617,18 @@ constexpr Table kRussian = {
     u"Отошёл после минут без ввода (0: никогда)",
     u"Отошёл от клавиатуры",
     u"Отошёл",
+    u"ИИ-чат-бот: %1 отвечает на каждый ответ меньше чем за секунду, как программа; он не получит ответов, пока его разговор не забыт или чат-бот не запущен заново.",
+    u"ИИ-чат-бот: %1 получил %2 ответов за последнюю минуту — это максимум; его следующие сообщения останутся без ответа, пока за последнюю минуту их не станет меньше.",
+    u"Занят ответами на ваши предыдущие сообщения; это сообщение не принято.",
+    u"Забыть разговор с чат-ботом",
+    u"ИИ-чат-бот: разговор с %1 забыт; его следующее сообщение начнёт новый.",
+    u"Сообщений разговора в запросе",
+    u"Ответов одному нику в минуту",
+    u"Префикс ответов",
+    u"Не более строк в ответе",
+    u"Локальный (совместимый с OpenAI)",
+    u"Проверить",
+    u"Запрос к сервису…",
 };
 
 constexpr Table kHindi = {
@@ -2847,6 +2943,18 @@ constexpr Table kHindi = {
     u"बिना इनपुट के इतने मिनट बाद दूर (0: कभी नहीं)",
     u"कीबोर्ड से दूर",
     u"दूर",
+    u"AI चैटबॉट: %1 हर उत्तर का एक सेकंड के भीतर जवाब देता है, किसी प्रोग्राम की तरह; जब तक उसकी बातचीत भुलाई न जाए या चैटबॉट फिर से शुरू न हो, उसे और उत्तर नहीं मिलेंगे।",
+    u"AI चैटबॉट: %1 को पिछले एक मिनट में %2 उत्तर मिले, जो अधिकतम सीमा है; जब तक पिछले मिनट में भेजे गए उत्तर कम न हों, उसके आगे के संदेशों का उत्तर नहीं दिया जाएगा।",
+    u"आपके पिछले संदेशों का उत्तर देने में व्यस्त; यह संदेश नहीं लिया गया।",
+    u"चैटबॉट की बातचीत भूलें",
+    u"AI चैटबॉट: %1 के साथ बातचीत भुला दी गई; उसका अगला संदेश नई बातचीत शुरू करेगा।",
+    u"साथ भेजे जाने वाले बातचीत संदेश",
+    u"प्रति निक प्रति मिनट उत्तर",
+    u"उत्तरों का उपसर्ग",
+    u"प्रति उत्तर अधिकतम पंक्तियाँ",
+    u"स्थानीय (OpenAI-संगत)",
+    u"परीक्षण",
+    u"सेवा से पूछा जा रहा है…",
 };
 
 struct NumberedTable {

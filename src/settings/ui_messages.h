@@ -507,8 +507,28 @@ enum class UiMessage {
     // The reason the automatic away sends, and the connection bar's note while away.
     AutoAwayReason,
     AwayNote,
+    // %1 a nick whose replies come within a second of the chatbot's answers, again and again.
+    AiNickLooping,
+    // %1 a nick, %2 the answers one nick may get in a minute.
+    AiNickOverRate,
+    // Sent to a nick as a notice when its messages wait for answers already: no placeholder.
+    AiBusyNotice,
+    // The nick menu's action that forgets what the chatbot and that nick said.
+    AiForgetConversation,
+    // %1 the nick whose conversation with the chatbot was forgotten.
+    AiConversationForgotten,
+    // The chatbot dialog's captions of the conversation and manners settings.
+    AiConversationCaption,
+    AiPerNickPerMinuteCaption,
+    AiAnswerPrefixCaption,
+    AiAnswerLinesCaption,
+    // The service selector's entry of a self-hosted model server.
+    AiLocalService,
+    // The chatbot dialog's button that sends one short request, and the line shown while it runs.
+    AiTestButton,
+    AiAskingService,
 };
-inline constexpr int kUiMessageCount = 308;
+inline constexpr int kUiMessageCount = 320;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

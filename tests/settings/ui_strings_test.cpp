@@ -399,6 +399,18 @@ constexpr MessageCase kMessageCases[] = {
     {"AutoAwayCaption", UiMessage::AutoAwayCaption, u""},
     {"AutoAwayReason", UiMessage::AutoAwayReason, u""},
     {"AwayNote", UiMessage::AwayNote, u""},
+    {"AiNickLooping", UiMessage::AiNickLooping, u"%1"},
+    {"AiNickOverRate", UiMessage::AiNickOverRate, u"%1%2"},
+    {"AiBusyNotice", UiMessage::AiBusyNotice, u""},
+    {"AiForgetConversation", UiMessage::AiForgetConversation, u""},
+    {"AiConversationForgotten", UiMessage::AiConversationForgotten, u"%1"},
+    {"AiConversationCaption", UiMessage::AiConversationCaption, u""},
+    {"AiPerNickPerMinuteCaption", UiMessage::AiPerNickPerMinuteCaption, u""},
+    {"AiAnswerPrefixCaption", UiMessage::AiAnswerPrefixCaption, u""},
+    {"AiAnswerLinesCaption", UiMessage::AiAnswerLinesCaption, u""},
+    {"AiLocalService", UiMessage::AiLocalService, u""},
+    {"AiTestButton", UiMessage::AiTestButton, u""},
+    {"AiAskingService", UiMessage::AiAskingService, u""},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").

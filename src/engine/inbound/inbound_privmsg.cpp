@@ -12,6 +12,7 @@
 #include "engine/protocol/ctcp_action.h"
 #include "engine/protocol/ctcp_reply.h"
 #include "engine/protocol/inbound_format.h"
+#include "engine/protocol/message_tags.h"
 #include "engine/protocol/utf_text.h"
 #include "engine/session/chat_page_model.h"
 #include "engine/session/inbound_hooks.h"
@@ -178,8 +179,10 @@ void OnPrivmsg(const Context& c)
         if (SessionHooks* hooks = c.page.Hooks()) hooks->Attention(c.page, *window, sender, said);
     }
 
-    // The chatbot answers what was said to us, not what someone did.
-    if (privateMessage && !action && c.hooks != nullptr) {
+    // The chatbot answers what was said to us, not what someone did, and never a program that
+    // says it is one (the bot-mode tag): two programs answering each other never stop.
+    const bool fromBot = TagValue(m.tags, "bot") || TagValue(m.tags, "draft/bot");
+    if (privateMessage && !action && !fromBot && c.hooks != nullptr) {
         const bool live = !IsPlayedBack(m, c.page.CurrentLineTime(), c.page.CurrentArrival());
         c.hooks->HandOffPrivateMessage(c.page, sender, ToUtf8(text), live);
     }

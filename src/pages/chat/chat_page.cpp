@@ -242,6 +242,17 @@ ChatToolbar* ChatPage::BuildToolbar(const QString& name, bool channel, bool quer
             ->setToolTip(controls::WithKeys(Caption(kJoinChannelText), QKeySequence(Qt::CTRL | Qt::Key_J)));
     }
     bar->AddStretch();
+    // In a query: the chatbot starts afresh with this nick.
+    if (query) {
+        bar->AddButton(QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::AiForgetConversation)),
+                       QStringLiteral("ForgetChatbotButton"), [this] {
+                           const auto& session = Session();
+                           if (!session) return;
+                           if (const auto window = engine::ActiveWindow(*session)) {
+                               m_viewModel->Chatbot().ForgetConversation(window->name);
+                           }
+                       });
+    }
     // The page's chatbot, at the same place whichever window is shown; checked while it runs.
     bar->AddButton(Caption(kChatbotText), QStringLiteral("ChatbotButton"), [this] {
         m_viewModel->Chatbot().Toggle();
@@ -455,7 +466,9 @@ void ChatPage::Show(std::string_view property)
     if (is({"LetterSize"})) ApplyLetterSizeToViews(m_viewModel->LetterSize());
     if (is({"V1", "VV1"})) ShowNamesWidth();
     if (is({"i1", "i2", "InputSuggestions"})) ShowDialogTexts(property);
-    if (is({"XAI_Server", "XAI_APIKey", "XAI_Model", "XAI_AnswerOnly", "XAI_MaxPerHour", "XAI_RequestTimeout"})) {
+    if (is({"XAI_Server", "XAI_APIKey", "XAI_Model", "XAI_AnswerOnly", "XAI_MaxPerHour", "XAI_RequestTimeout",
+            "XAI_Local", "XAI_Conversation", "XAI_PerNickPerMinute", "XAI_AnswerPrefix", "XAI_AnswerLines",
+            "XAI_TestResult"})) {
         m_aiDialog->Show(property);
     }
     if (is({"IsChatbotRunning"})) ShowChatbotRunning();
