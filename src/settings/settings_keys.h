@@ -15,6 +15,9 @@ inline constexpr std::string_view kAiApiKey = "AI_APIKey";  // secret
 // The proxy every connection goes through unless its entry says otherwise (root), and an entry's
 // own: "socks5://host:port" or "http://host:port"; on an entry also "" (the global one) or "none".
 inline constexpr std::string_view kProxy = "Proxy";
+// The SHA-256 fingerprint of the one server certificate an entry trusts ("AB:CD:..."); empty: the
+// usual checks.
+inline constexpr std::string_view kCertificatePin = "CertificatePin";
 inline constexpr std::string_view kProxyUser = "ProxyUser";
 inline constexpr std::string_view kProxyPassword = "ProxyPassword";  // secret
 inline constexpr std::string_view kAiModel = "AI_Model";

@@ -135,6 +135,7 @@ private:
     void ApplyFormat(const std::u16string& open, const std::u16string& close);
     void ShowNamesWidth();
     void ShowConnectionState();
+    void TrustRefusedCertificate();
     void ShowConnectionNote();
     void ShowTopicBar();
     void ShowPaused();
