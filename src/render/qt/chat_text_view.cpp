@@ -140,6 +140,7 @@ void ChatTextView::NoteDrawn(std::size_t line, int style)
 {
     m_dark.SetFrom(line, IsDark());
     if (style == 1) m_italicLines.push_back(line);
+    NoteNickWidth(line);
 }
 
 bool ChatTextView::StartsItalic(std::size_t line) const
@@ -151,6 +152,7 @@ void ChatTextView::Refilled()
 {
     m_dark.Reset(IsDark());
     m_italicLines.clear();
+    RecountNickWidth();
     m_cache.Clear();
     m_contentHeight.reset();
     m_hover.reset();  // it named a line of what was shown before

@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/protocol/case_mapping.h"
 #include "engine/store/line_store.h"
 #include "render/line_element.h"
 #include "render/line_runs.h"
@@ -119,6 +120,19 @@ public:
     QString TimeTextOf(std::size_t line) const;
     // Where a visible line's time is drawn, in viewport coordinates, when it has one drawn.
     std::optional<QRect> TimeRect(std::size_t line) const;
+    // The nick column between the time column and the text: each message's nick right-aligned
+    // in a column of its own and the marker of an action or event line ("*", "→"), so every
+    // line's text starts at the same place. Its width follows the longest nick of the recent
+    // lines, up to a limit; a longer nick is cut with "…" and shown whole on hover. Copies, the
+    // export and searches still see the line as stored ("<alice> hi"). Off until set.
+    void SetNickColumn(bool shown);
+    bool IsNickColumnShown() const { return m_nickColumn; }
+    // Nicks drawn in their colours (render/nick_colour.h), ownNick in its own; off: the line's.
+    void SetNickColours(bool on, std::u16string ownNick, engine::CaseMapping mapping);
+    // The column's text and colour for a line; empty when it has none.
+    QString NickColumnTextOf(std::size_t line) const;
+    std::optional<QColor> NickColourOf(std::size_t line) const;
+    qreal NickColumnWidth() const;
     // Pixel size of the chat text (the page's letter size); kept within 4 to 400.
     void SetLetterSize(int pixels);
     int LetterSize() const { return m_letterSize; }
@@ -217,6 +231,12 @@ private:
     const ParagraphLayout& LayoutOf(std::size_t line) const;
     qreal HeightOf(std::size_t line) const;
     std::vector<render::LineElement> ElementsOf(std::size_t line) const;
+    // The elements right of the nick column, nicks coloured, and the head the column draws.
+    std::vector<render::LineElement> BodyOf(std::size_t line, ParagraphLayout::Head* head = nullptr) const;
+    // Widens the nick column for the nick of a stored line (a message's), up to the limit.
+    void NoteNickWidth(std::size_t line);
+    void RecountNickWidth();
+    void PaintNickColumn(QPainter& painter, const ParagraphLayout& layout, qreal top) const;
     // The drawn text of a line (see BuildDrawnText), the positions of selections.
     QString TextOf(std::size_t line) const;
     // Tints every match of the find query in a drawn paragraph whose top left is origin.
@@ -264,6 +284,11 @@ private:
     std::optional<LinkHit> m_hover;
     std::function<bool()> m_isDark;
     int m_letterSize = 14;
+    bool m_nickColumn = false;
+    qreal m_nickWidth = 0;  // widest nick seen since the lines were filled, within the limit
+    bool m_nickColours = false;
+    std::u16string m_ownNick;
+    engine::CaseMapping m_caseMapping = engine::CaseMapping::Rfc1459;
     bool m_timeShown = false;
     int m_timeFormat = 0;
     mutable std::optional<qreal> m_timeColumnWidth;  // for the font and format of now

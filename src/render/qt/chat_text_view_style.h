@@ -25,6 +25,12 @@ inline constexpr qreal kTimeTextWeight = 0.55;
 inline const QColor kMarkAccent(0xE0, 0x9A, 0x2B);
 inline constexpr qreal kMarkBandWeight = 0.2;
 inline constexpr qreal kMarkAccentWidth = 3;
+// The nick column: the gap either side of its separator in parts of the letter size, its widest
+// in average letters (longer nicks are cut), and how many of the newest lines set its width.
+inline constexpr qreal kNickGap = 0.4;
+inline constexpr qreal kNickColumnLetters = 14;
+inline constexpr std::size_t kNickColumnLines = 300;
+inline constexpr qreal kSeparatorWeight = 0.18;
 // Enough drawn times for a few screens of lines with distinct times.
 inline constexpr std::size_t kCachedTimes = 256;
 
