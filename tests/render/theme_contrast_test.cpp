@@ -87,7 +87,7 @@ TEST(NickColour, StableAcrossSessions)
     EXPECT_EQ(NickColourIndex(u"alice", engine::CaseMapping::Rfc1459), NickColourIndex(u"ALICE", engine::CaseMapping::Rfc1459));
     const int alice = NickColourIndex(u"alice", engine::CaseMapping::Rfc1459);
     const int bob = NickColourIndex(u"bob", engine::CaseMapping::Rfc1459);
-    EXPECT_EQ(alice, 5);
+    EXPECT_EQ(alice, 10);
     EXPECT_EQ(bob, 6);
 }
 

@@ -5,7 +5,9 @@
 
 #include <QApplication>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "render/nick_colour.h"
@@ -99,6 +101,87 @@ TEST_F(NickColumnTest, ALongNickIsCutToTheLimit)
     const qreal wide = m_view.NickColumnWidth();
     EXPECT_GT(wide, narrow);
     EXPECT_LT(wide, m_view.width() / 2);
+}
+
+}  // namespace
+}  // namespace parlix::render_qt
+
+namespace parlix::render_qt {
+namespace {
+
+std::string JoinLine(const std::string& nick)
+{
+    return "\x02\x03" "12 \xE2\x86\x92 " + nick + "\x02 has joined #c";
+}
+std::string LeaveLine(const std::string& nick)
+{
+    return "\x02\x03" "12 \xE2\x86\x90 " + nick + "\x02 has quit";
+}
+
+class QuietJoinsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_view.resize(500, 300);
+        m_view.SetNickColumn(true);
+        m_view.show();
+    }
+
+    // Lines at the given minutes, as a window's store holds them.
+    void Show(const std::vector<std::pair<int, std::string>>& lines)
+    {
+        auto store = std::make_shared<engine::LineStore>();
+        for (const auto& [minute, text] : lines) store->AppendUtf8(text, std::int64_t{minute} * 60'000);
+        m_store = store;
+        m_view.ShowLines(store, store->Size());
+        QApplication::processEvents();
+    }
+
+    std::vector<bool> Hidden() const
+    {
+        std::vector<bool> hidden;
+        for (std::size_t i = 0; i < m_view.LineCount(); ++i) hidden.push_back(m_view.IsLineHidden(i));
+        return hidden;
+    }
+
+    ChatTextView m_view;
+    std::shared_ptr<engine::LineStore> m_store;
+};
+
+TEST_F(QuietJoinsTest, CondenseDrawsARunAsItsLastLine)
+{
+    m_view.SetQuietJoins(render::QuietJoins::Condense, 10, {u"joined", u"left", u"is now"});
+    Show({{0, "<\x02" "x\x02> hi"}, {1, JoinLine("alice")}, {1, JoinLine("bob")}, {2, LeaveLine("carol")},
+          {3, "<\x02" "y\x02> yo"}, {4, JoinLine("dave")}});
+    EXPECT_EQ(Hidden(), (std::vector<bool>{false, true, true, false, false, false}));
+    m_view.SelectAll();
+    const QString copied = m_view.SelectedText();
+    EXPECT_TRUE(copied.contains(QStringLiteral("bob has joined"))) << "copies keep every line";
+    // The one drawn line of the run says the run, a lone event stays as it came.
+    EXPECT_EQ(m_view.NickColumnTextOf(3), QStringLiteral("\u21C4"));
+    EXPECT_EQ(m_view.NickColumnTextOf(5), QStringLiteral("\u2192"));
+
+    // A new event after the run's last line makes that line part of a longer run.
+    m_store->AppendUtf8(JoinLine("erin"), 5 * 60'000);
+    m_view.LineAdded(6, 0);
+    EXPECT_TRUE(m_view.IsLineHidden(5));
+    EXPECT_FALSE(m_view.IsLineHidden(6));
+}
+
+TEST_F(QuietJoinsTest, SmartFilterShowsOnlyThoseWhoSpokeInTheWindow)
+{
+    m_view.SetQuietJoins(render::QuietJoins::Smart, 10, {u"joined", u"left", u"is now"});
+    m_view.SetNickColours(false, u"me", engine::CaseMapping::Rfc1459);
+    Show({
+        {0, "<\x02" "Old[x]\x02> long ago"},
+        {5, "<\x02" "recent\x02> just now"},
+        {11, LeaveLine("old{x}")},   // spoke 11 minutes before: outside the window
+        {12, LeaveLine("RECENT")},   // spoke 7 minutes before, under another spelling
+        {12, JoinLine("stranger")},  // never spoke
+        {14, "* \x02" "actor\x02 waves"},
+        {24, LeaveLine("actor")},    // an action counts; 10 minutes is still inside
+    });
+    EXPECT_EQ(Hidden(), (std::vector<bool>{false, false, true, false, true, false, false}));
 }
 
 }  // namespace

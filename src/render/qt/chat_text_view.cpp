@@ -74,6 +74,8 @@ void ChatTextView::LinesDropped(std::size_t count)
         m_topOffset = 0;
     }
     if (m_findCurrent) m_findCurrent = moved(*m_findCurrent);
+    // A marker in the dropped lines stands before everything left.
+    if (m_readMarker) m_readMarker = moved(*m_readMarker).value_or(0);
     // A selection keeps what is left of it; one wholly in dropped lines goes.
     if (m_anchor && m_cursor) {
         auto [start, end] = OrderedSelection();
@@ -141,6 +143,7 @@ void ChatTextView::NoteDrawn(std::size_t line, int style)
     m_dark.SetFrom(line, IsDark());
     if (style == 1) m_italicLines.push_back(line);
     NoteNickWidth(line);
+    NoteQuietAppend(line);
 }
 
 bool ChatTextView::StartsItalic(std::size_t line) const

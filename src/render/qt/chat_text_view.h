@@ -26,6 +26,7 @@
 #include "engine/store/line_store.h"
 #include "render/line_element.h"
 #include "render/line_runs.h"
+#include "render/quiet_events.h"
 #include "render/qt/layout_cache.h"
 #include "render/qt/time_text.h"
 
@@ -133,6 +134,19 @@ public:
     QString NickColumnTextOf(std::size_t line) const;
     std::optional<QColor> NickColourOf(std::size_t line) const;
     qreal NickColumnWidth() const;
+    // How joins, parts, quits and nick changes show (render/quiet_events.h): every one, a run of
+    // them as one line in place of its last, or only those of people who spoke in the minutes
+    // before the line. Hidden lines take no room but stay in copies, the export and searches.
+    void SetQuietJoins(render::QuietJoins mode, int minutes, render::CondenseWords words);
+    // The drawn text of a line is nothing when hidden; NickColumnTextOf gives its column.
+    bool IsLineHidden(std::size_t line) const;
+
+    // The unread marker: a thin line above line, the first the user has not seen (a property of
+    // the window that the page keeps and hands in); none, or one at the end, draws nothing.
+    void SetReadMarker(std::optional<std::size_t> line);
+    std::optional<std::size_t> ReadMarker() const { return m_readMarker; }
+    // Scrolls so that the marker stands near the top; false when there is no marker to go to.
+    bool ShowReadMarker();
     // Pixel size of the chat text (the page's letter size); kept within 4 to 400.
     void SetLetterSize(int pixels);
     int LetterSize() const { return m_letterSize; }
@@ -237,6 +251,11 @@ private:
     void NoteNickWidth(std::size_t line);
     void RecountNickWidth();
     void PaintNickColumn(QPainter& painter, const ParagraphLayout& layout, qreal top) const;
+    // What the quiet-joins mode draws in place of a line, when it changes it.
+    std::optional<std::vector<render::LineElement>> QuietBodyOf(std::size_t line, ParagraphLayout::Head& head) const;
+    bool SpokeWithin(std::size_t line, std::string_view nick) const;
+    // A new line may end the run of events that the line before it closed.
+    void NoteQuietAppend(std::size_t line);
     // The drawn text of a line (see BuildDrawnText), the positions of selections.
     QString TextOf(std::size_t line) const;
     // Tints every match of the find query in a drawn paragraph whose top left is origin.
@@ -286,6 +305,10 @@ private:
     int m_letterSize = 14;
     bool m_nickColumn = false;
     qreal m_nickWidth = 0;  // widest nick seen since the lines were filled, within the limit
+    render::QuietJoins m_quiet = render::QuietJoins::ShowAll;
+    int m_quietMinutes = 10;
+    render::CondenseWords m_condenseWords;
+    std::optional<std::size_t> m_readMarker;
     bool m_nickColours = false;
     std::u16string m_ownNick;
     engine::CaseMapping m_caseMapping = engine::CaseMapping::Rfc1459;

@@ -61,6 +61,7 @@ void ChatTextView::paintEvent(QPaintEvent* event)
         if (placed.top > dirty.bottom() + 1 || placed.top + placed.height < dirty.top()) {
             continue;
         }
+        if (placed.height <= 0) continue;
         if (Lines().Marked(placed.line)) {
             const QRectF band(0, placed.top, viewport()->width(), placed.height);
             painter.fillRect(band, markBand);
@@ -80,6 +81,10 @@ void ChatTextView::paintEvent(QPaintEvent* event)
         layout.Draw(painter, QPointF(textLeft, placed.top), selectionStart, selectionEnd, palette(),
                     hovered ? m_hover->start : 0, hovered ? m_hover->start + m_hover->length : 0);
         PaintNickColumn(painter, layout, placed.top);
+        if (m_readMarker == placed.line && placed.line > 0) {
+            painter.fillRect(QRectF(0, placed.top - kReadMarkerHeight / 2, viewport()->width(), kReadMarkerHeight),
+                             kReadMarkerColour);
+        }
         // Beside the first row of the line, in the same font, so both share the baseline. Set
         // for each time: drawing the paragraph may leave its own pen and font behind.
         if (const QStaticText* time = DrawnTimeOf(placed.line)) {

@@ -47,14 +47,16 @@ const ParagraphLayout& ChatTextView::LayoutOf(std::size_t line) const
         return *found;
     }
     ParagraphLayout::Head head;
-    auto layout = std::make_unique<ParagraphLayout>(BodyOf(line, &head), ChatFont(), width);
+    std::optional<std::vector<render::LineElement>> quiet = QuietBodyOf(line, head);
+    auto layout = std::make_unique<ParagraphLayout>(quiet ? *quiet : BodyOf(line, &head), ChatFont(), width);
     layout->SetHead(std::move(head));
     return m_cache.Insert(line, std::move(layout));
 }
 
 qreal ChatTextView::HeightOf(std::size_t line) const
 {
-    return LayoutOf(line).Height();
+    const ParagraphLayout& layout = LayoutOf(line);
+    return layout.LineHead().hidden ? 0 : layout.Height();
 }
 
 std::vector<render::LineElement> ChatTextView::ElementsOf(std::size_t line) const

@@ -31,6 +31,13 @@ inline constexpr qreal kNickGap = 0.4;
 inline constexpr qreal kNickColumnLetters = 14;
 inline constexpr std::size_t kNickColumnLines = 300;
 inline constexpr qreal kSeparatorWeight = 0.18;
+// Quiet joins: how far back a run or a speaker is looked for, and the colour number (grey) a
+// condensed line is drawn in, so it recedes like the event lines it stands for.
+inline constexpr std::size_t kQuietLookBack = 2000;
+inline constexpr int kQuietColour = 14;
+// The unread marker: a line of the accent colour, thin enough not to hide a row of text.
+inline constexpr qreal kReadMarkerHeight = 2;
+inline const QColor kReadMarkerColour(0xD9, 0x4A, 0x3D);
 // Enough drawn times for a few screens of lines with distinct times.
 inline constexpr std::size_t kCachedTimes = 256;
 

@@ -40,6 +40,7 @@ public:
         QString copied;
         QColor colour;
         bool bold = false;
+        bool hidden = false;  // a quiet event line (render/quiet_events.h) that takes no room
     };
     const Head& LineHead() const { return m_head; }
     void SetHead(Head head) { m_head = std::move(head); }
