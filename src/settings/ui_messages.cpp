@@ -164,6 +164,19 @@ constexpr Table kEnglish = {
     u"Lines kept per window",
     u"Every line",
     u"This line is no longer there: its window was cleared or keeps only its newest lines.",
+    u"Colour each nick",
+    u"Joins and quits",
+    u"Show every one",
+    u"Condense a run into one line",
+    u"Only for people who spoke lately",
+    u"Spoke within (minutes)",
+    u"Chat font",
+    u"Desktop font",
+    u"Monospace",
+    u"joined",
+    u"left",
+    u"is now",
+    u"Alt+Up: back to the first unread line",
 };
 
 constexpr Table kArabic = {
@@ -315,6 +328,19 @@ constexpr Table kArabic = {
     u"الأسطر المحفوظة لكل نافذة",
     u"كل الأسطر",
     u"لم يعد هذا السطر موجودًا: مُسحت نافذته أو أنها تحتفظ بأحدث الأسطر فقط.",
+    u"لوّن كل اسم مستعار",
+    u"الانضمام والمغادرة",
+    u"أظهرها كلها",
+    u"اجمع المتتالي منها في سطر واحد",
+    u"فقط لمن تحدث مؤخرًا",
+    u"تحدث خلال (دقائق)",
+    u"خط المحادثة",
+    u"خط سطح المكتب",
+    u"ثابت العرض",
+    u"انضم",
+    u"غادر",
+    u"أصبح",
+    u"Alt+أعلى: العودة إلى أول سطر غير مقروء",
 };
 
 constexpr Table kChinese = {
@@ -464,6 +490,19 @@ constexpr Table kChinese = {
     u"每个窗口保留的行数",
     u"全部行",
     u"此行已不存在：其窗口已被清空，或只保留最新的行。",
+    u"为每个昵称着色",
+    u"加入与退出",
+    u"全部显示",
+    u"将连续的合并为一行",
+    u"仅显示最近发言的人",
+    u"发言时间范围（分钟）",
+    u"聊天字体",
+    u"桌面字体",
+    u"等宽",
+    u"加入了",
+    u"离开了",
+    u"改名为",
+    u"Alt+上：回到第一条未读行",
 };
 
 constexpr Table kGerman = {
@@ -617,6 +656,19 @@ constexpr Table kGerman = {
     u"Behaltene Zeilen je Fenster",
     u"Alle Zeilen",
     u"Diese Zeile ist nicht mehr da: Ihr Fenster wurde geleert oder behält nur seine neuesten Zeilen.",
+    u"Jeden Nick einfärben",
+    u"Betreten und Verlassen",
+    u"Alle zeigen",
+    u"Eine Folge in einer Zeile zusammenfassen",
+    u"Nur für Leute, die kürzlich geschrieben haben",
+    u"Geschrieben innerhalb (Minuten)",
+    u"Schrift im Chat",
+    u"Schrift des Desktops",
+    u"Festbreite",
+    u"kamen",
+    u"gingen",
+    u"heißt jetzt",
+    u"Alt+Auf: zurück zur ersten ungelesenen Zeile",
 };
 
 constexpr Table kGreek = {
@@ -770,6 +822,19 @@ constexpr Table kGreek = {
     u"Γραμμές που κρατούνται ανά παράθυρο",
     u"Όλες οι γραμμές",
     u"Αυτή η γραμμή δεν υπάρχει πια: το παράθυρό της καθαρίστηκε ή κρατά μόνο τις νεότερες γραμμές του.",
+    u"Χρώμα σε κάθε ψευδώνυμο",
+    u"Είσοδοι και αποχωρήσεις",
+    u"Εμφάνιση όλων",
+    u"Συμπύκνωση μιας σειράς σε μία γραμμή",
+    u"Μόνο για όσους μίλησαν πρόσφατα",
+    u"Μίλησε εντός (λεπτά)",
+    u"Γραμματοσειρά συνομιλίας",
+    u"Γραμματοσειρά επιφάνειας εργασίας",
+    u"Σταθερού πλάτους",
+    u"μπήκαν",
+    u"έφυγαν",
+    u"είναι τώρα",
+    u"Alt+Πάνω: πίσω στην πρώτη μη αναγνωσμένη γραμμή",
 };
 
 constexpr Table kSpanish = {
@@ -923,6 +988,19 @@ constexpr Table kSpanish = {
     u"Líneas que guarda cada ventana",
     u"Todas las líneas",
     u"Esta línea ya no está: su ventana se vació o solo guarda sus líneas más recientes.",
+    u"Colorear cada apodo",
+    u"Entradas y salidas",
+    u"Mostrar todas",
+    u"Resumir una serie en una línea",
+    u"Solo de quienes hablaron hace poco",
+    u"Habló en los últimos (minutos)",
+    u"Fuente del chat",
+    u"Fuente del escritorio",
+    u"Monoespaciada",
+    u"entraron",
+    u"salieron",
+    u"ahora es",
+    u"Alt+Arriba: volver a la primera línea sin leer",
 };
 
 constexpr Table kFrench = {
@@ -1077,6 +1155,19 @@ constexpr Table kFrench = {
     u"Lignes gardées par fenêtre",
     u"Toutes les lignes",
     u"Cette ligne n’existe plus : sa fenêtre a été vidée ou ne garde que ses lignes les plus récentes.",
+    u"Colorer chaque pseudo",
+    u"Arrivées et départs",
+    u"Tout afficher",
+    u"Regrouper une série sur une ligne",
+    u"Seulement pour ceux qui ont parlé récemment",
+    u"A parlé dans les (minutes)",
+    u"Police de la discussion",
+    u"Police du bureau",
+    u"Chasse fixe",
+    u"sont arrivés",
+    u"sont partis",
+    u"est maintenant",
+    u"Alt+Haut : revenir à la première ligne non lue",
 };
 
 constexpr Table kRussian = {
@@ -1229,6 +1320,19 @@ constexpr Table kRussian = {
     u"Строк в каждом окне",
     u"Все строки",
     u"Этой строки больше нет: её окно очищено или хранит только самые новые строки.",
+    u"Раскрашивать ники",
+    u"Входы и выходы",
+    u"Показывать все",
+    u"Сводить серию в одну строку",
+    u"Только для недавно писавших",
+    u"Писал в течение (минут)",
+    u"Шрифт чата",
+    u"Шрифт рабочего стола",
+    u"Моноширинный",
+    u"вошли",
+    u"вышли",
+    u"теперь",
+    u"Alt+Вверх: к первой непрочитанной строке",
 };
 
 constexpr Table kHindi = {
@@ -1380,6 +1484,19 @@ constexpr Table kHindi = {
     u"प्रति विंडो रखी जाने वाली पंक्तियाँ",
     u"सभी पंक्तियाँ",
     u"यह पंक्ति अब नहीं है: इसकी विंडो साफ़ की गई या वह केवल अपनी नवीनतम पंक्तियाँ रखती है।",
+    u"हर उपनाम को रंग दें",
+    u"आना और जाना",
+    u"सभी दिखाएँ",
+    u"लगातार वालों को एक पंक्ति में जोड़ें",
+    u"केवल हाल में बोलने वालों के लिए",
+    u"इतने मिनट में बोले",
+    u"चैट का फ़ॉन्ट",
+    u"डेस्कटॉप का फ़ॉन्ट",
+    u"मोनोस्पेस",
+    u"आए",
+    u"गए",
+    u"अब है",
+    u"Alt+ऊपर: पहली अनपढ़ी पंक्ति पर जाएँ",
 };
 
 struct NumberedTable {

@@ -255,8 +255,23 @@ enum class UiMessage {
     ScrollbackKeepAll,
     // A chosen hit whose line left its window: cleared, or dropped by the lines-kept-per-window limit.
     SearchLineDropped,
+    // Settings page: the chat's look.
+    NickColoursCaption,
+    QuietJoinsCaption,
+    QuietJoinsShowAll,
+    QuietJoinsCondense,
+    QuietJoinsSmart,
+    QuietMinutesCaption,
+    ChatFontCaption,
+    ChatFontSystem,
+    ChatFontMonospace,
+    // A run of joins, parts and nick changes said in one line: "alice, bob joined · carol left · dave is now dan".
+    CondensedJoined,
+    CondensedLeft,
+    CondensedIsNow,
+    ReadMarkerKeyTip,
 };
-inline constexpr int kUiMessageCount = 145;
+inline constexpr int kUiMessageCount = 158;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

@@ -156,6 +156,7 @@ void ChatTextView::Refilled()
     m_dark.Reset(IsDark());
     m_italicLines.clear();
     RecountNickWidth();
+    m_readMarker.reset();  // it named a line of what was shown; the page sets the new one's
     m_cache.Clear();
     m_contentHeight.reset();
     m_hover.reset();  // it named a line of what was shown before
