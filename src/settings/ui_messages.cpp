@@ -177,6 +177,7 @@ constexpr Table kEnglish = {
     u"left",
     u"is now",
     u"Alt+Up: back to the first unread line",
+    u"Chat look",
 };
 
 constexpr Table kArabic = {
@@ -341,6 +342,7 @@ constexpr Table kArabic = {
     u"غادر",
     u"أصبح",
     u"Alt+أعلى: العودة إلى أول سطر غير مقروء",
+    u"مظهر المحادثة",
 };
 
 constexpr Table kChinese = {
@@ -503,6 +505,7 @@ constexpr Table kChinese = {
     u"离开了",
     u"改名为",
     u"Alt+上：回到第一条未读行",
+    u"聊天外观",
 };
 
 constexpr Table kGerman = {
@@ -669,6 +672,7 @@ constexpr Table kGerman = {
     u"gingen",
     u"heißt jetzt",
     u"Alt+Auf: zurück zur ersten ungelesenen Zeile",
+    u"Aussehen des Chats",
 };
 
 constexpr Table kGreek = {
@@ -835,6 +839,7 @@ constexpr Table kGreek = {
     u"έφυγαν",
     u"είναι τώρα",
     u"Alt+Πάνω: πίσω στην πρώτη μη αναγνωσμένη γραμμή",
+    u"Εμφάνιση συνομιλίας",
 };
 
 constexpr Table kSpanish = {
@@ -1001,6 +1006,7 @@ constexpr Table kSpanish = {
     u"salieron",
     u"ahora es",
     u"Alt+Arriba: volver a la primera línea sin leer",
+    u"Aspecto del chat",
 };
 
 constexpr Table kFrench = {
@@ -1168,6 +1174,7 @@ constexpr Table kFrench = {
     u"sont partis",
     u"est maintenant",
     u"Alt+Haut : revenir à la première ligne non lue",
+    u"Apparence de la discussion",
 };
 
 constexpr Table kRussian = {
@@ -1333,6 +1340,7 @@ constexpr Table kRussian = {
     u"вышли",
     u"теперь",
     u"Alt+Вверх: к первой непрочитанной строке",
+    u"Вид чата",
 };
 
 constexpr Table kHindi = {
@@ -1497,6 +1505,7 @@ constexpr Table kHindi = {
     u"गए",
     u"अब है",
     u"Alt+ऊपर: पहली अनपढ़ी पंक्ति पर जाएँ",
+    u"चैट का रूप",
 };
 
 struct NumberedTable {

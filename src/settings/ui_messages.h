@@ -270,8 +270,10 @@ enum class UiMessage {
     CondensedLeft,
     CondensedIsNow,
     ReadMarkerKeyTip,
+    // Settings page: the title of the chat's look group.
+    ChatLookCaption,
 };
-inline constexpr int kUiMessageCount = 158;
+inline constexpr int kUiMessageCount = 159;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

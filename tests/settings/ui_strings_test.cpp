@@ -249,6 +249,7 @@ constexpr MessageCase kMessageCases[] = {
     {"CondensedLeft", UiMessage::CondensedLeft, u""},
     {"CondensedIsNow", UiMessage::CondensedIsNow, u""},
     {"ReadMarkerKeyTip", UiMessage::ReadMarkerKeyTip, u""},
+    {"ChatLookCaption", UiMessage::ChatLookCaption, u""},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").

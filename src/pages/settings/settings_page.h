@@ -37,6 +37,10 @@ public:
     QSpinBox* SendIntervalBox() const { return m_sendInterval; }
     QSpinBox* HistoryLinesBox() const { return m_historyLines; }
     QSpinBox* ScrollbackLinesBox() const { return m_scrollbackLines; }
+    QCheckBox* NickColoursBox() const { return m_nickColours; }
+    QComboBox* QuietJoinsBox() const { return m_quietJoins; }
+    QSpinBox* QuietMinutesBox() const { return m_quietMinutes; }
+    QComboBox* ChatFontBox() const { return m_chatFont; }
 
     // Hands over every text box whose text was edited and not handed over yet.
     void CommitEdits();
@@ -49,6 +53,9 @@ private:
     void Show(std::string_view property);
     void HandOver(QLineEdit* box);
     QWidget* BuildSendingGroup();
+    QWidget* BuildLookGroup();
+    void ShowChatLook();
+    void StoreChatLook();
 
     SettingsPageModel m_model;
     QLineEdit* m_nick = nullptr;
@@ -66,6 +73,10 @@ private:
     QSpinBox* m_sendInterval = nullptr;
     QSpinBox* m_historyLines = nullptr;
     QSpinBox* m_scrollbackLines = nullptr;
+    QCheckBox* m_nickColours = nullptr;
+    QComboBox* m_quietJoins = nullptr;
+    QSpinBox* m_quietMinutes = nullptr;
+    QComboBox* m_chatFont = nullptr;
 };
 
 }  // namespace parlix::pages
