@@ -52,7 +52,11 @@ Colour ReadablePaletteColour(int index, bool dark)
     static const std::array<Colour, kPaletteSize> light = BuildReadable(false);
     static const std::array<Colour, kPaletteSize> darkTable = BuildReadable(true);
     if (index < 0 || index >= kPaletteSize) {
-        return kOutOfPaletteColour;
+        // "\x0399" is how many senders say "the default colour"; black on the dark theme would
+        // hide the text.
+        static const Colour outLight = ReadableOn(kOutOfPaletteColour, ChatBackground(false));
+        static const Colour outDark = ReadableOn(kOutOfPaletteColour, ChatBackground(true));
+        return dark ? outDark : outLight;
     }
     return (dark ? darkTable : light)[static_cast<std::size_t>(index)];
 }

@@ -27,7 +27,8 @@ Colour PaletteColour(int index, bool dark);
 // readable there (render/contrast.h), else the entry darkened (light theme) or lightened (dark
 // theme) until it is. Pure yellow on white or dark blue on the dark grey cannot be read, and a
 // sender cannot know which theme the reader has. Every entry stays distinct from the others, so
-// PaletteIndexOf still finds the code a drawn colour came from.
+// PaletteIndexOf still finds the code a drawn colour came from. An index outside the table gives
+// the readable form of kOutOfPaletteColour.
 Colour ReadablePaletteColour(int index, bool dark);
 
 // The lowest index whose entry (PaletteColour) equals colour, else the lowest whose readable

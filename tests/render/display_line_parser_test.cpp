@@ -42,6 +42,8 @@ TEST_P(ParseDisplayLineTest, GivesTheExpectedElements)
 constexpr std::uint32_t kDarkText = 0xFFFFFF;
 // Pure red reaches only 4:1 on white, so it is drawn a little darker (palette.h).
 constexpr std::uint32_t kLightRed = 0xEB0000;
+// A colour number above 15 gives black, which the dark theme lightens to a readable grey.
+constexpr std::uint32_t kDarkOutOfPalette = 0x000000;
 
 const ParseCase kCases[] = {
     {"empty_line_gives_nothing", "", 0, false, {}},
@@ -56,11 +58,12 @@ const ParseCase kCases[] = {
     // Colour
     {"colour_one_digit", "\x03" "4abc", 0, false, {Text(u"abc", {.rgb = kLightRed})}},
     {"colour_two_digits", "\x03" "04abc", 0, false, {Text(u"abc", {.rgb = kLightRed})}},
-    {"colour_third_digit_stays_text", "\x03" "123", 0, true, {Text(u"3", {.rgb = 0x000000})}},
-    {"colour_value_counts_every_digit", "\x03" "045x", 0, true, {Text(u"5x", {.rgb = 0x000000})}},
+    {"colour_third_digit_stays_text", "\x03" "123", 0, true, {Text(u"3", {.rgb = kDarkOutOfPalette})}},
+    {"colour_value_counts_every_digit", "\x03" "045x", 0, true, {Text(u"5x", {.rgb = kDarkOutOfPalette})}},
     {"long_digit_run_does_not_overflow", "\x03" "99999999999999999999x", 0, true,
-     {Text(u"999999999999999999x", {.rgb = 0x000000})}},
-    {"colour_above_15_is_black_in_dark", "\x03" "16x", 0, true, {Text(u"x", {.rgb = 0x000000})}},
+     {Text(u"999999999999999999x", {.rgb = kDarkOutOfPalette})}},
+    {"colour_above_15_is_a_readable_grey_in_dark", "\x03" "16x", 0, true, {Text(u"x", {.rgb = kDarkOutOfPalette})}},
+    {"colour_above_15_is_black_in_light", "\x03" "99x", 0, false, {Text(u"x", {.rgb = 0x000000})}},
     {"colour_uses_dark_palette", "\x03" "2x", 0, true, {Text(u"x", {.rgb = 0x578FFF})}},
     {"colour_on_background_keeps_exact_colours", "\x03" "4,12abc", 0, false,
      {Text(u"abc", {.rgb = 0xFF0000, .background = 0x0000FC})}},

@@ -101,6 +101,12 @@ TEST_F(NickColumnTest, ALongNickIsCutToTheLimit)
     const qreal wide = m_view.NickColumnWidth();
     EXPECT_GT(wide, narrow);
     EXPECT_LT(wide, m_view.width() / 2);
+    // The cut nick is whole in the column's tooltip.
+    const auto line = m_view.LineRect(0);
+    ASSERT_TRUE(line.has_value());
+    const int x = static_cast<int>(m_view.CharacterRect(0, 0)->left() - wide / 2);
+    EXPECT_EQ(m_view.NickColumnTextAt(QPoint(x, line->center().y())), QString(60, u'w'));
+    EXPECT_EQ(m_view.NickColumnTextAt(QPoint(m_view.CharacterRect(0, 0)->left() + 2, line->center().y())), QString());
 }
 
 }  // namespace

@@ -242,6 +242,7 @@ void ChatTextView::SetLetterSize(int pixels)
     m_letterSize = pixels;
     m_timeColumnWidth.reset();
     m_drawnTimes.clear();
+    RecountNickWidth();
     m_cache.Clear();
     m_contentHeight.reset();
     FollowIfAtEnd();

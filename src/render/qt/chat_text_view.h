@@ -134,6 +134,9 @@ public:
     QString NickColumnTextOf(std::size_t line) const;
     std::optional<QColor> NickColourOf(std::size_t line) const;
     qreal NickColumnWidth() const;
+    // The whole column text (a nick however long) at a viewport point in the column, as its
+    // tooltip shows it; empty elsewhere.
+    QString NickColumnTextAt(QPoint point) const;
     // How joins, parts, quits and nick changes show (render/quiet_events.h): every one, a run of
     // them as one line in place of its last, or only those of people who spoke in the minutes
     // before the line. Hidden lines take no room but stay in copies, the export and searches.
@@ -200,6 +203,7 @@ protected:
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     static constexpr int kPadding = 4;          // left and right of the text
@@ -305,6 +309,14 @@ private:
     int m_letterSize = 14;
     bool m_nickColumn = false;
     qreal m_nickWidth = 0;  // widest nick seen since the lines were filled, within the limit
+    // The column's limit for the font of now.
+    qreal m_nickLimit = 0;
+    // Nicks already measured since then: a channel's lines come from few nicks.
+    struct NickHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view nick) const { return std::hash<std::string_view>{}(nick); }
+    };
+    std::unordered_map<std::string, qreal, NickHash, std::equal_to<>> m_nickWidths;
     render::QuietJoins m_quiet = render::QuietJoins::ShowAll;
     int m_quietMinutes = 10;
     render::CondenseWords m_condenseWords;

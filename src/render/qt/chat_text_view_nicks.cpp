@@ -2,7 +2,9 @@
 #include "render/qt/chat_text_view.h"
 
 #include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include "render/nick_colour.h"
 #include "render/qt/chat_text_view_style.h"
@@ -67,12 +69,14 @@ void ChatTextView::NoteNickWidth(std::size_t line)
 {
     if (!m_nickColumn || line >= Lines().Size()) return;
     const std::string_view nick = StoredNick(Lines().TextUtf8(line));
-    if (nick.empty()) return;
+    if (nick.empty() || m_nickWidth >= m_nickLimit || m_nickWidths.find(nick) != m_nickWidths.end()) return;
+    // A flood of distinct nicks measures each once until the table is full, then starts over.
+    if (m_nickWidths.size() >= kMeasuredNicks) m_nickWidths.clear();
     QFont bold = ChatFont();
     bold.setBold(true);
     const QFontMetricsF metrics(bold);
-    const qreal limit = metrics.averageCharWidth() * kNickColumnLetters;
-    const qreal width = std::min(limit, metrics.horizontalAdvance(QString::fromUtf8(nick.data(), static_cast<qsizetype>(nick.size()))));
+    const qreal width = std::min(m_nickLimit, metrics.horizontalAdvance(QString::fromUtf8(nick.data(), static_cast<qsizetype>(nick.size()))));
+    m_nickWidths.emplace(nick, width);
     if (width <= m_nickWidth) return;
     m_nickWidth = width;
     // Every wrapped line depends on where the text starts.
@@ -83,6 +87,11 @@ void ChatTextView::NoteNickWidth(std::size_t line)
 void ChatTextView::RecountNickWidth()
 {
     m_nickWidth = 0;
+    QFont bold = ChatFont();
+    bold.setBold(true);
+    const QFontMetricsF metrics(bold);
+    m_nickWidths.clear();
+    m_nickLimit = metrics.averageCharWidth() * kNickColumnLetters;
     const std::size_t count = LineCount();
     for (std::size_t line = count > kNickColumnLines ? count - kNickColumnLines : 0; line < count; ++line) {
         NoteNickWidth(line);
@@ -122,6 +131,32 @@ std::optional<QColor> ChatTextView::NickColourOf(std::size_t line) const
 {
     if (line >= LineCount() || LayoutOf(line).LineHead().column.isEmpty()) return std::nullopt;
     return LayoutOf(line).LineHead().colour;
+}
+
+QString ChatTextView::NickColumnTextAt(QPoint point) const
+{
+    const qreal right = TextLeft();
+    if (!m_nickColumn || point.x() < right - NickColumnWidth() || point.x() >= right) return {};
+    for (const PlacedLine& placed : Place()) {
+        if (point.y() >= placed.top && point.y() < placed.top + placed.height) return LayoutOf(placed.line).LineHead().column;
+    }
+    return {};
+}
+
+bool ChatTextView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString nick = NickColumnTextAt(help->pos());
+        if (nick.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), nick, viewport());
+        }
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 // Right-aligned against the separator, cut with "…" when longer than the column; on the first

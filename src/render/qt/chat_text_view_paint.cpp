@@ -30,6 +30,7 @@ void ChatTextView::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange) {
         m_timeColumnWidth.reset();
         m_drawnTimes.clear();
+        RecountNickWidth();
         m_cache.Clear();
         m_contentHeight.reset();
         FollowIfAtEnd();
