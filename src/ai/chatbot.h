@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ai/chatbot_settings.h"
 
@@ -14,11 +15,11 @@ class ChatPageModel;
 
 namespace parlix::ai {
 
-// Owned by the chat page (UI thread), which outlives it. Start and Stop run on the UI thread;
-// HandOff on the thread of the received-message handlers (the UI thread). The worker thread
-// never waits for the UI thread: answers and notices are posted to it (ChatPageModel::PostToUi
-// and AddLine), so destroying the chatbot on the UI thread, which aborts a request in flight and
-// joins the worker, cannot deadlock.
+// Owned by the chat page (UI thread), which outlives it. Start, Stop, Running and HandOff run on
+// the UI thread (HandOff from the received-message handlers). A worker thread never waits for
+// the UI thread: answers and notices are posted to it (ChatPageModel::PostToUi and AddLine), so
+// destroying the chatbot on the UI thread, which aborts the requests in flight and joins the
+// workers, cannot deadlock.
 class Chatbot {
 public:
     explicit Chatbot(engine::ChatPageModel& page);
@@ -27,28 +28,38 @@ public:
     Chatbot& operator=(const Chatbot&) = delete;
 
     bool Running() const;
-    // Starts the worker with these settings (does nothing while running). An address that is not
-    // an http or https URL starts nothing: the server window says why.
-    void Start(ChatbotSettings settings);
-    // The toggle while running: the worker ends at its next wake-up; a request in flight is
-    // finished first and its answer still sent.
+    // Starts a new worker with these settings; true once running (also when it ran already).
+    // Settings that StartRefusal refuses start nothing: the server window says why.
+    bool Start(ChatbotSettings settings);
+    // The toggle while running: a request in flight is aborted at once (its answer is never
+    // sent) and the worker ends; a Start right after makes a fresh worker.
     void Stop();
-    // A plain private message to us from senderNick (UTF-8 text). Taken only while running, from
-    // a sender on the "Answer only" list (when it is not empty) and never from our own nick; a
-    // message arriving while the worker answers another is discarded when the worker finishes.
-    // A failed request, a service's error reply and the hourly cap are told in the server window.
-    void HandOff(std::u16string_view senderNick, std::string_view utf8Text);
+    // A plain private message to us from senderNick (UTF-8 text); live is false for one that a
+    // server or bouncer plays back (see engine::InboundHooks). Taken (true) only while running,
+    // when live, from a sender on the "Answer only" list (when it is not empty) and never from
+    // our own nick; a message arriving while the worker answers another is discarded when the
+    // worker finishes. Every request that ends without an answer (no connection, an error
+    // reply, the time limit, a reply too large, cut off, not JSON or without an answer) and the
+    // hourly cap are told in the server window, one line each.
+    bool HandOff(std::u16string_view senderNick, std::string_view utf8Text, bool live);
     // Called on the UI thread whenever Running() changes.
     void SetRunningChanged(std::function<void()> changed);
 
 private:
-    struct State;
-    std::shared_ptr<State> m_state;
+    class SharedLimit;
+    struct Worker;
+    void JoinEndedWorkers();
+
+    engine::ChatPageModel& m_page;
+    std::unique_ptr<SharedLimit> m_limit;
+    std::unique_ptr<Worker> m_worker;                 // the running one; null when stopped
+    std::vector<std::unique_ptr<Worker>> m_retired;  // stopped, ending on their own
+    std::function<void()> m_runningChanged;
 };
 
 // The session hooks' hand-off of a plain private message to us: gives it to the chatbot of that
 // page (each chatbot registers its page while it lives). False when the page has none. UI thread.
 bool HandOffPrivateMessage(const engine::ChatPageModel& page, std::u16string_view senderNick,
-                           std::string_view utf8Text);
+                           std::string_view utf8Text, bool live);
 
 }  // namespace parlix::ai

@@ -1,6 +1,7 @@
 // The chatbot's settings in the settings document.
 #include "ai/chatbot_settings.h"
 
+#include "ai/service_address.h"
 #include "settings/settings_store.h"
 
 namespace parlix::ai {
@@ -36,23 +37,27 @@ std::u16string JoinNicks(const std::vector<std::u16string>& nicks)
 ChatbotSettings ReadChatbotSettings()
 {
     ChatbotSettings read;
-    read.server = settings::ReadRootText(keys::kAiServer);
+    read.server = MaskedServiceAddress(settings::ReadRootText(keys::kAiServer));
     read.key = settings::ReadRootText(keys::kAiApiKey);
     read.model = settings::ReadRootText(keys::kAiModel);
     read.answerOnly = SplitNicks(settings::ReadRootText(keys::kAiAnswerOnly));
     // A cap below one request would make the chatbot look running while it never answers.
     const int perHour = settings::ReadRootInt(keys::kAiMaxPerHour, keys::kDefaultAiMaxPerHour);
     read.maxRequestsPerHour = perHour >= 1 ? perHour : keys::kDefaultAiMaxPerHour;
+    const int timeout = settings::ReadRootInt(keys::kAiRequestTimeout, keys::kDefaultAiRequestTimeout);
+    const bool inRange = timeout >= keys::kShortestAiRequestTimeout && timeout <= keys::kLongestAiRequestTimeout;
+    read.requestTimeoutSeconds = inRange ? timeout : keys::kDefaultAiRequestTimeout;
     return read;
 }
 
 void WriteChatbotSettings(const ChatbotSettings& written)
 {
-    settings::WriteRootText(keys::kAiServer, written.server);
+    settings::WriteRootText(keys::kAiServer, MaskedServiceAddress(written.server));
     settings::WriteRootText(keys::kAiApiKey, written.key);
     settings::WriteRootText(keys::kAiModel, written.model);
     settings::WriteRootText(keys::kAiAnswerOnly, JoinNicks(written.answerOnly));
     settings::WriteRootInt(keys::kAiMaxPerHour, written.maxRequestsPerHour);
+    settings::WriteRootInt(keys::kAiRequestTimeout, written.requestTimeoutSeconds);
     settings::SaveSettings();
 }
 

@@ -17,6 +17,9 @@ struct ChatbotSettings {
     // "AI_MaxPerHour": requests sent to the service in any hour at most; messages beyond are not
     // sent and the server window says so once.
     int maxRequestsPerHour = 60;
+    // "AI_RequestTimeout": seconds one request may take from connecting to the reply's last
+    // byte; a request still running then is given up and the server window says so.
+    int requestTimeoutSeconds = 120;
 };
 
 // "bob, alice  carol" -> bob, alice, carol: the answer-only list as the user writes it (commas
@@ -25,9 +28,12 @@ std::vector<std::u16string> SplitNicks(std::u16string_view text);
 // The list as it is stored and shown: "bob, alice".
 std::u16string JoinNicks(const std::vector<std::u16string>& nicks);
 
-// Reads the settings document (defaults for missing keys). Any thread.
+// Reads the settings document (defaults for missing keys and numbers out of range). Any thread.
+// A secret that a stored address carries is masked (MaskedServiceAddress): it was never meant
+// to be shown.
 ChatbotSettings ReadChatbotSettings();
-// Writes them into the settings document and saves the file.
+// Writes them into the settings document and saves the file. The address is written masked, so
+// a key pasted into it is never stored in clear; such an address is refused at Start anyway.
 void WriteChatbotSettings(const ChatbotSettings& settings);
 
 }  // namespace parlix::ai

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/protocol/utf_text.h"
+
 namespace parlix::ai {
 
 namespace {
@@ -62,6 +64,32 @@ json Parse(std::string_view reply)
     return json::parse(reply, nullptr, /*allow_exceptions*/ false);
 }
 
+// Checks a reply's syntax and notes where it failed, without building it.
+class SyntaxCheck : public nlohmann::json_sax<json> {
+public:
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) override
+    {
+        failedAt = position;
+        return false;
+    }
+
+    // The count of bytes read when the parser gave up, the failing one included: one past the
+    // end when the text ran out, as in a cut-off reply ({"choices":[{"mess -> 19 of 18).
+    std::size_t failedAt = 0;
+};
+
 }  // namespace
 
 std::optional<std::string> AnswerOf(Service service, std::string_view reply)
@@ -81,6 +109,16 @@ std::optional<std::string> AnswerOf(Service service, std::string_view reply)
         break;
     }
     return TextAt(parsed, {"choices", std::size_t{0}, "message", "content"});
+}
+
+ReplyFault FaultOf(Service service, std::string_view reply)
+{
+    if (AnswerOf(service, reply)) return ReplyFault::None;
+    SyntaxCheck check;
+    if (json::sax_parse(reply, &check)) return ReplyFault::NoAnswer;
+    if (!engine::IsValidUtf8(reply)) return ReplyFault::NotUtf8;
+    if (!reply.empty() && check.failedAt > reply.size()) return ReplyFault::CutOff;
+    return ReplyFault::NotJson;
 }
 
 std::optional<std::string> ErrorMessageOf(std::string_view reply)

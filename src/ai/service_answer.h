@@ -22,6 +22,16 @@ inline constexpr std::size_t kMaxReplyBytes = 4 * 1024 * 1024;
 // Nothing when the reply is not JSON or the element is missing or not a string.
 std::optional<std::string> AnswerOf(Service service, std::string_view reply);
 
+// Why a reply that was read to its end gives no answer.
+enum class ReplyFault {
+    None,      // it holds an answer
+    NotUtf8,   // it is not well-formed UTF-8, which JSON text must be
+    CutOff,    // JSON that stops before its last value is complete
+    NotJson,   // anything else that is not JSON: an HTML page, an empty body
+    NoAnswer,  // JSON without a string at the service's place ({"choices":null})
+};
+ReplyFault FaultOf(Service service, std::string_view reply);
+
 // The message of a JSON error reply: error.message, or error itself when it is a string
 // ({"error":{"message":"Invalid key"}} -> "Invalid key"). Nothing for any other reply.
 std::optional<std::string> ErrorMessageOf(std::string_view reply);

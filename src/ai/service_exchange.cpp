@@ -3,6 +3,8 @@
 
 #include "ai/service_answer.h"
 #include "restkit/rest_client.h"
+#include "settings/proxy_setting.h"
+#include "xml/text_conversion.h"
 
 namespace parlix::ai {
 
@@ -27,36 +29,59 @@ public:
     bool overflowed = false;
 };
 
+ServiceReply::Outcome FailureOf(restkit::Status status)
+{
+    switch (status) {
+    case restkit::Status::Abort:
+        return ServiceReply::Outcome::Aborted;
+    case restkit::Status::Timeout:
+        return ServiceReply::Outcome::TimedOut;
+    case restkit::Status::Ok:
+    case restkit::Status::Unexpected:
+    case restkit::Status::Fail:
+        break;
+    }
+    return ServiceReply::Outcome::Unreachable;
+}
+
 }  // namespace
 
 ServiceReply Exchange(const ServiceAddress& address, const std::u16string& path,
                       const std::vector<std::u16string>& headers, const std::string& body,
-                      const std::atomic<bool>& abort)
+                      std::chrono::milliseconds timeLimit, const std::atomic<bool>& abort)
 {
-    const restkit::Progress progress = [&abort](std::uint64_t, std::int64_t) { return abort ? -1 : 0; };
     ServiceReply reply;
     restkit::rest_client client(u"REST");
     if (client.connect(address.host, address.secure, address.port) != restkit::Status::Ok) return reply;
+    client.set_time_limit(timeLimit);
+    client.set_abort_flag(&abort);
+    // The chatbot goes through the proxy every connection uses by default.
+    const settings::ProxySetting proxy = settings::ReadGlobalProxy();
+    if (proxy.type != settings::ProxyType::None) {
+        const std::u16string address = settings::ProxyAddress(proxy);
+        // socks5h: the proxy looks the service's name up, as it does for the chat servers.
+        const std::string scheme = proxy.type == settings::ProxyType::Socks5 ? "socks5h://" : "http://";
+        client.set_proxy(scheme + XMLK::ToUtf8(address.substr(address.find(u"://") + 3)), XMLK::ToUtf8(proxy.user),
+                         XMLK::ToUtf8(proxy.password));
+    }
     restkit::memory_data_provider provider(body.data(), body.size());
-    const auto request = client.post(path, provider, headers, progress);
+    const auto request = client.post(path, provider, headers);
     if (!request) {
-        if (abort) reply.outcome = ServiceReply::Outcome::Aborted;
+        reply.outcome = FailureOf(client.last_status());
         return reply;
     }
     reply.status = client.status(request);
     BoundedWriter writer;
-    switch (client.read_response(request, writer, progress)) {
-    case restkit::Status::Ok:
+    const restkit::Status read = client.read_response(request, writer);
+    if (read == restkit::Status::Ok) {
         reply.outcome = ServiceReply::Outcome::Read;
         reply.body = std::move(writer.bytes);
-        break;
-    case restkit::Status::Abort:
-        reply.outcome = ServiceReply::Outcome::Aborted;
-        break;
-    case restkit::Status::Fail:
-    case restkit::Status::Unexpected:
-        if (writer.overflowed) reply.outcome = ServiceReply::Outcome::TooLarge;
-        break;
+    } else if (writer.overflowed) {
+        reply.outcome = ServiceReply::Outcome::TooLarge;
+    } else if (read == restkit::Status::Fail) {
+        reply.outcome = ServiceReply::Outcome::CutOff;
+    } else {
+        reply.outcome = FailureOf(read);
     }
     return reply;
 }

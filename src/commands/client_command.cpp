@@ -57,7 +57,7 @@ std::optional<ClientCommand> MatchQuoteOrQuery(std::u16string_view text)
     if (!split) {
         return std::nullopt;
     }
-    if (EqualsIgnoreCase(split->first, u"quote")) {
+    if (EqualsIgnoreCase(split->first, u"quote") || EqualsIgnoreCase(split->first, u"raw")) {
         return QuoteCommand{std::u16string(split->second)};
     }
     if (EqualsIgnoreCase(split->first, u"query")) {

@@ -11,7 +11,7 @@ namespace parlix::commands {
 struct ClearCommand {
     bool operator==(const ClearCommand&) const = default;
 };
-// "/quote text": the text goes to the server unchanged.
+// "/quote text" and "/raw text": the text goes to the server unchanged.
 struct QuoteCommand {
     std::u16string text;
     bool operator==(const QuoteCommand&) const = default;
@@ -50,6 +50,7 @@ using ClientCommand =
 // Decides which form a line has, first match wins, command words in any letter case:
 //   "/clear"            -> Clear        ("/clear " is raw "clear ")
 //   "/quote  PING x"    -> Quote "PING x"   (the word ends at the first run of white space)
+//   "/raw PING x"       -> Quote "PING x"
 //   "/msg Bob hi"       -> Message Bob "hi" (exactly one blank after "msg" and the target)
 //   "/msg Bob"          -> Raw "msg Bob"
 //   "/me waves"         -> Action "waves"  ("/me" alone is raw "me")

@@ -5,9 +5,12 @@
 
 #include "commands/client_command.h"
 #include "commands/command_environment.h"
+#include "commands/command_help.h"
+#include "commands/ignore_command.h"
 #include "commands/line_text.h"
 #include "commands/outgoing_text.h"
 #include "commands/script_run.h"
+#include "commands/server_command.h"
 #include "engine/inbound/history_fetch.h"
 #include "engine/protocol/ctcp_action.h"
 #include "engine/session/chat_page_model.h"
@@ -15,6 +18,7 @@
 #include "engine/session/session_ui.h"
 #include "engine/session/ui_dispatcher.h"
 #include "engine/session/ui_services.h"
+#include "settings/settings_store.h"
 #include "settings/ui_messages.h"
 
 namespace parlix::commands {
@@ -60,11 +64,18 @@ void RecordHistory(const LineContext& context, const std::u16string& line)
     window.HistoryPosition = 0;
 }
 
+// The channel or query a line is for: the target, else the selected child window; null for the
+// server window.
+std::shared_ptr<IRCWINDOW> LineWindow(const LineContext& context)
+{
+    return context.target ? std::dynamic_pointer_cast<IRCWINDOW>(context.target)
+                          : engine::ActiveWindow(*context.session);
+}
+
 // Message text for a channel or query: the target, else the selected child window.
 void SendWindowText(const LineContext& context, std::u16string_view line)
 {
-    const auto window = context.target ? std::dynamic_pointer_cast<IRCWINDOW>(context.target)
-                                       : engine::ActiveWindow(*context.session);
+    const auto window = LineWindow(context);
     if (!window) return;
     SendMessageText(*context.session, u"PRIVMSG", window->name, line, [&](std::u16string_view piece) {
         Echo(context, window, u"\x02<" + context.session->Identity().nick + u">\x02 " + std::u16string(piece));
@@ -76,8 +87,7 @@ void SendWindowText(const LineContext& context, std::u16string_view line)
 // server window there is nobody to send it to, which the window says.
 void SendWindowAction(const LineContext& context, std::u16string_view text)
 {
-    const auto window = context.target ? std::dynamic_pointer_cast<IRCWINDOW>(context.target)
-                                       : engine::ActiveWindow(*context.session);
+    const auto window = LineWindow(context);
     if (!window) {
         Echo(context, nullptr, settings::FormatUiMessage(settings::UiMessage::ActionNeedsWindow));
         return;
@@ -118,6 +128,75 @@ void EchoDirectMessage(const LineContext& context, const std::u16string& target,
 {
     Echo(context, engine::ActiveWindow(*context.session),
          u"\x02" + context.session->Identity().nick + u"\x02 \u2192 \x02" + target + u"\x02 :" + text);
+}
+
+// Where a server command was typed: its channel or query, for the commands' defaults.
+CommandPlace PlaceOf(const LineContext& context)
+{
+    CommandPlace place;
+    const auto window = LineWindow(context);
+    if (const auto* channel = engine::AsChannel(window.get())) {
+        place.channel = channel->name;
+        place.hostOf = [channel](std::u16string_view nick) {
+            const engine::NICK* member = channel->nicks.Find(nick);
+            return member ? member->host : std::u16string();
+        };
+    } else if (engine::AsQuery(window.get()) != nullptr) {
+        place.query = window->name;
+    }
+    place.quitReason = std::u16string(CutAtLineBreak(settings::ReadQuitReason()));
+    return place;
+}
+
+// What the client says about a command it could not send, in the window it was typed in.
+void ShowCommandNotice(const LineContext& context, std::u16string_view text)
+{
+    Echo(context, LineWindow(context), text);
+}
+
+void RunServerCommand(const LineContext& context, const ServerCommand& command)
+{
+    std::visit(Overloaded{
+                   [&](const WireLines& wire) {
+                       for (const auto& line : wire.lines) SendRawLine(*context.session, line);
+                   },
+                   [&](const NoticeText& notice) {
+                       SendMessageText(*context.session, u"NOTICE", notice.target, notice.text,
+                                       [&](std::u16string_view piece) {
+                                           EchoDirectMessage(context, u"-" + notice.target + u"-", std::u16string(piece));
+                                       });
+                   },
+                   [&](const CommandUsage& usage) {
+                       ShowCommandNotice(context, settings::FormatUiMessage(settings::UiMessage::CommandUsage,
+                                                                            {usage.synopsis}));
+                   },
+                   [&](const ChannelNeeded& needed) {
+                       ShowCommandNotice(context, settings::FormatUiMessage(settings::UiMessage::CommandNeedsChannel,
+                                                                            {u"/" + needed.command}));
+                   },
+               },
+               command);
+}
+
+// "/help [command]", "/ignore", "/unignore" and the server commands the client knows by name.
+// True when one took the line (text without its "/").
+bool RunKnownCommand(const LineContext& context, std::u16string_view text)
+{
+    if (auto help = ParseHelpRequest(text)) {
+        const auto scripts = CurrentScriptCommands();
+        const std::vector<std::u16string> names = scripts ? scripts->CommandNames() : std::vector<std::u16string>{};
+        for (const auto& line : HelpLines(*help, names)) ShowCommandNotice(context, line);
+        return true;
+    }
+    if (auto shown = RunIgnoreCommand(text)) {
+        for (const auto& line : *shown) ShowCommandNotice(context, line);
+        return true;
+    }
+    if (auto command = TranslateServerCommand(text, PlaceOf(context))) {
+        RunServerCommand(context, *command);
+        return true;
+    }
+    return false;
 }
 
 void ClearSelectedWindow(const LineContext& context)
@@ -183,6 +262,8 @@ void ExecuteOne(const std::shared_ptr<SERVER>& session, std::u16string line,
         if (plainOnly) return;
     }
     if (command && RunNamedScript(context, line)) return;
+    // Typed in the server window without "/", a line is the server's own: "TOPIC #c x" stays raw.
+    if (command && RunKnownCommand(context, std::u16string_view(line).substr(1))) return;
     RunClientCommand(context, ParseClientCommand(line));
 }
 

@@ -22,8 +22,10 @@ namespace parlix::commands {
 //
 // A text with line feeds runs as one line per piece. Nothing happens without a valid connection.
 // Each line is kept in the history of its window; text for a channel or query becomes a PRIVMSG
-// with a local echo; "/clear", "/quote", "/query", "/msg", "/me", "/shell" and "/ctcp" are handled here,
-// a "/" word naming a script runs that script, and any other line goes to the server as it stands.
+// with a local echo; "/clear", "/quote" ("/raw"), "/query", "/msg", "/me", "/shell", "/ctcp", "/help",
+// "/ignore" and "/unignore" are handled here, the server commands of server_command.h get their
+// defaults and trailing ":", a "/" word naming a script runs that script (before all of these),
+// and any other line goes to the server as it stands.
 // A line never puts a line break into the middle of a protocol line: the text is cut at its first
 // CR or NUL.
 //

@@ -6,8 +6,8 @@
 
 namespace parlix::commands {
 
-// "/clear ", "/ctcp ", "/join #", "/me ", "/msg ", "/query ", "/quote ", "/shell ", then "/" and the name
-// of every script that can be run by name, in the scripts list's order.
+// The client's commands in alphabetical order ("/away ", "/back", … "/join #", … "/whois "), then
+// "/" and the name of every script that can be run by name, in the scripts list's order.
 std::vector<std::u16string> CommandSuggestions();
 
 }  // namespace parlix::commands

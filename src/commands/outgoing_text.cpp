@@ -56,7 +56,11 @@ bool SendOrRefuseUtf8(const SERVER& session, std::string_view utf8)
 {
     const engine::SendResult result = engine::SendProtocolLine(session, utf8);
     if (result == engine::SendResult::TooLong) ShowRefusal(session, engine::ToProtocolLine(utf8).size());
-    return result == engine::SendResult::Queued;
+    if (result != engine::SendResult::Queued) return false;
+    // Every line of a command or an action the user set off passes here (the engine's own
+    // rejoins do not): a JOIN among them asks for the window to be shown once joined.
+    session.requestedJoins.Note(engine::CutAtLineBreak(utf8));
+    return true;
 }
 
 std::u16string_view SkipBlanks(std::u16string_view text)

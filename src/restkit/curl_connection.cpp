@@ -41,9 +41,10 @@ CurlConnection::~CurlConnection()
 
 }  // namespace detail
 
-request::request(std::shared_ptr<detail::CurlConnection> connection, data_provider& provider, Progress uploadProgress)
+request::request(std::shared_ptr<detail::CurlConnection> connection, data_provider& provider, Progress uploadProgress,
+                 const std::atomic<bool>* abortFlag)
     : m_connection(std::move(connection)), m_provider(&provider), m_size(provider.size()),
-      m_uploadProgress(std::move(uploadProgress))
+      m_uploadProgress(std::move(uploadProgress)), m_abortFlag(abortFlag)
 {
 }
 
@@ -62,6 +63,11 @@ void request::Start(std::unique_ptr<curl_slist, detail::CurlSlistDeleter> header
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(easy, CURLOPT_READFUNCTION, &request::OnUploadRead);
     curl_easy_setopt(easy, CURLOPT_READDATA, this);
+    if (m_abortFlag != nullptr) {
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &request::OnTransferInfo);
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    }
     if (curl_multi_add_handle(m_connection->multi, easy) != CURLM_OK) {
         Finish(CURLE_FAILED_INIT);
         return;
@@ -96,7 +102,7 @@ Status request::ReadBody(data_writer& writer, const Progress& progress)
             }
             offset += block;
             m_delivered += block;
-            if (progress && progress(m_delivered, m_contentLength) < 0) {
+            if ((progress && progress(m_delivered, m_contentLength) < 0) || AbortRequested()) {
                 m_pending.clear();
                 m_aborted = true;
                 Finish(CURLE_ABORTED_BY_CALLBACK);
@@ -105,13 +111,25 @@ Status request::ReadBody(data_writer& writer, const Progress& progress)
         }
         m_pending.clear();
         if (m_finished) {
-            if (m_aborted) {
-                return Status::Abort;
-            }
-            return m_result == CURLE_OK ? Status::Ok : Status::Fail;
+            return Result();
         }
         Drive([this] { return !m_pending.empty(); },
               [&] { return progress && progress(m_delivered, m_contentLength) < 0; });
+    }
+}
+
+Status request::Result() const
+{
+    if (m_aborted || m_result == CURLE_ABORTED_BY_CALLBACK) {
+        return Status::Abort;
+    }
+    switch (m_result) {
+    case CURLE_OK:
+        return Status::Ok;
+    case CURLE_OPERATION_TIMEDOUT:
+        return Status::Timeout;
+    default:
+        return Status::Fail;
     }
 }
 
@@ -160,7 +178,9 @@ void request::Drive(const std::function<bool()>& done, const std::function<bool(
             Finish(CURLE_FAILED_INIT);
             return;
         }
-        if (ready == 0 && idle()) {
+        // The flag is looked at after every wait, so a transfer that trickles a byte now and
+        // then ends as soon as one that sends nothing.
+        if ((ready == 0 && idle()) || AbortRequested()) {
             m_aborted = true;
             Finish(CURLE_ABORTED_BY_CALLBACK);
             return;
@@ -218,6 +238,11 @@ std::size_t request::OnUploadRead(char* buffer, std::size_t size, std::size_t co
         return CURL_READFUNC_ABORT;
     }
     return got;
+}
+
+int request::OnTransferInfo(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<request*>(self)->AbortRequested() ? 1 : 0;
 }
 
 }  // namespace parlix::restkit

@@ -3,6 +3,7 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -41,7 +42,9 @@ struct CurlSlistDeleter {
 // to a writer, and how it ended.
 class request {
 public:
-    request(std::shared_ptr<detail::CurlConnection> connection, data_provider& provider, Progress uploadProgress);
+    // abortFlag, when not null, is watched for the life of the transfer (see set_abort_flag).
+    request(std::shared_ptr<detail::CurlConnection> connection, data_provider& provider, Progress uploadProgress,
+            const std::atomic<bool>* abortFlag);
     ~request();
     request(const request&) = delete;
     request& operator=(const request&) = delete;
@@ -54,6 +57,8 @@ public:
     Status ReadBody(data_writer& writer, const Progress& progress);
     // The status code of the final response (not an interim 100); 0 until its headers are in.
     int HttpStatus() const { return m_status; }
+    // How the transfer ended so far: Ok while it runs or when it completed, else why not.
+    Status Result() const;
     // Takes the transfer off the connection (stopping it when unfinished).
     void Detach();
 
@@ -61,6 +66,9 @@ private:
     static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t OnUploadRead(char* buffer, std::size_t size, std::size_t count, void* self);
+    // libcurl asks this during every step of the transfer; non-zero ends it.
+    static int OnTransferInfo(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+    bool AbortRequested() const { return m_abortFlag != nullptr && m_abortFlag->load(); }
 
     // Runs libcurl until done() holds or the transfer ends; idle() is asked whenever a wait
     // passes without any socket becoming ready, and a true answer aborts the transfer.
@@ -73,6 +81,7 @@ private:
     data_provider* m_provider;  // only while post runs
     std::uint64_t m_size;
     Progress m_uploadProgress;
+    const std::atomic<bool>* m_abortFlag;
     std::uint64_t m_uploaded = 0;
     bool m_providerEnded = false;
 

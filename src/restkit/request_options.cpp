@@ -86,26 +86,29 @@ std::string BuildUrl(bool secure, std::string_view host, std::uint16_t port, std
     return result;
 }
 
-std::vector<std::string> HeaderLines(const std::vector<std::u16string>& headers)
+std::optional<std::vector<std::string>> HeaderLines(const std::vector<std::u16string>& headers)
 {
     std::vector<std::string> lines;
     for (const std::u16string& header : headers) {
         const std::string utf8 = XMLK::ToUtf8(header);
-        std::string_view rest = utf8;
-        while (!rest.empty()) {
-            const auto end = std::min(rest.find_first_of("\r\n"), rest.size());
-            const std::string_view line = rest.substr(0, end);
-            rest.remove_prefix(std::min(end + 1, rest.size()));
-            if (line.find(':') == std::string_view::npos || HeaderName(line).empty()) {
-                continue;
-            }
-            const auto same = std::find_if(lines.begin(), lines.end(),
-                                           [&](const std::string& l) { return SameName(HeaderName(l), HeaderName(line)); });
-            if (same != lines.end()) {
-                *same = line;
-            } else {
-                lines.emplace_back(line);
-            }
+        std::string_view line = utf8;
+        if (line.ends_with("\r\n")) {
+            line.remove_suffix(2);
+        } else if (line.ends_with('\n')) {
+            line.remove_suffix(1);
+        }
+        if (line.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) {
+            return std::nullopt;
+        }
+        if (line.find(':') == std::string_view::npos || HeaderName(line).empty()) {
+            continue;
+        }
+        const auto same = std::find_if(lines.begin(), lines.end(),
+                                       [&](const std::string& l) { return SameName(HeaderName(l), HeaderName(line)); });
+        if (same != lines.end()) {
+            *same = line;
+        } else {
+            lines.emplace_back(line);
         }
     }
     for (const char* suppressed : {"Expect:", "Content-Type:"}) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,11 +19,13 @@ std::uint16_t EffectivePort(bool secure, std::uint16_t port);
 // host name or address, so that a host like "evil.example/x" never changes where the request goes.
 std::string BuildUrl(bool secure, std::string_view host, std::uint16_t port, std::string_view path);
 
-// The lines for CURLOPT_HTTPHEADER. Each text may hold several lines separated by CR/LF, so no
-// header can smuggle another one in; empty lines and lines without a colon are skipped, and a
-// later header replaces an earlier one of the same name (ignoring case) in its place. libcurl's
-// own "Expect: 100-continue" and form Content-Type are suppressed unless the caller sets them.
-std::vector<std::string> HeaderLines(const std::vector<std::u16string>& headers);
+// The lines for CURLOPT_HTTPHEADER, one per text: a line end at the end of a text is dropped,
+// empty texts and texts without a colon are skipped, and a later header replaces an earlier one
+// of the same name (ignoring case) in its place. libcurl's own "Expect: 100-continue" and form
+// Content-Type are suppressed unless the caller sets them. Nothing at all when a text holds a CR,
+// LF or NUL anywhere else: a value that carries a line break ("x-api-key: k\r\nHost: evil")
+// would become a header of its own, so the request is refused rather than sent without it.
+std::optional<std::vector<std::string>> HeaderLines(const std::vector<std::u16string>& headers);
 
 // Time-outs in seconds; 0 leaves libcurl's default. A body in memory bounds a request that hangs
 // to 10 minutes: the connect time-out, and "nothing sent or received for 600 s" as the send and

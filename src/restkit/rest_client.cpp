@@ -44,6 +44,15 @@ bool SetConnectionOptions(CURL* easy, const std::string& agent)
            && Set(easy, CURLOPT_QUICK_EXIT, 1L);
 }
 
+// Only the proxy the user chose: libcurl's own reading of proxy variables stays off otherwise.
+bool SetProxyOptions(CURL* easy, const std::string& proxy, const std::string& user, const std::string& password)
+{
+    if (proxy.empty()) return true;
+    return Set(easy, CURLOPT_NOPROXY, "") && Set(easy, CURLOPT_PROXY, proxy.c_str())
+           && (user.empty()
+               || (Set(easy, CURLOPT_PROXYUSERNAME, user.c_str()) && Set(easy, CURLOPT_PROXYPASSWORD, password.c_str())));
+}
+
 bool SetBodyOptions(CURL* easy, const data_provider& provider)
 {
     const detail::TransferLimits limits = detail::LimitsFor(provider);
@@ -72,6 +81,12 @@ struct rest_client::State {
     bool secure = false;
     std::uint16_t port = 0;
     std::shared_ptr<detail::CurlConnection> connection;
+    std::chrono::milliseconds timeLimit{0};
+    const std::atomic<bool>* abortFlag = nullptr;
+    Status lastStatus = Status::Ok;
+    std::string proxy;
+    std::string proxyUser;
+    std::string proxyPassword;
 };
 
 rest_client::rest_client(std::u16string agent) : m_state(std::make_unique<State>())
@@ -98,7 +113,40 @@ Status rest_client::connect(std::u16string_view host, bool secure, std::uint16_t
     return m_state->connection ? Status::Ok : Status::Unexpected;
 }
 
+void rest_client::set_time_limit(std::chrono::milliseconds limit)
+{
+    m_state->timeLimit = limit;
+}
+
+void rest_client::set_proxy(std::string address, std::string user, std::string password)
+{
+    m_state->proxy = std::move(address);
+    m_state->proxyUser = std::move(user);
+    m_state->proxyPassword = std::move(password);
+}
+
+void rest_client::set_abort_flag(const std::atomic<bool>* flag)
+{
+    m_state->abortFlag = flag;
+}
+
+Status rest_client::last_status() const
+{
+    return m_state->lastStatus;
+}
+
 std::shared_ptr<request> rest_client::post(std::u16string_view path, data_provider& provider,
+                                           const std::vector<std::u16string>& headers, const Progress& progress)
+{
+    m_state->lastStatus = Status::Fail;
+    auto sent = Send(path, provider, headers, progress);
+    if (sent) {
+        m_state->lastStatus = Status::Ok;
+    }
+    return sent;
+}
+
+std::shared_ptr<request> rest_client::Send(std::u16string_view path, data_provider& provider,
                                            const std::vector<std::u16string>& headers, const Progress& progress)
 {
     const auto& connection = m_state->connection;
@@ -107,11 +155,12 @@ std::shared_ptr<request> rest_client::post(std::u16string_view path, data_provid
     }
     const std::string url =
         detail::BuildUrl(m_state->secure, XMLK::ToUtf8(m_state->host), m_state->port, XMLK::ToUtf8(path));
-    if (url.empty()) {
+    const auto lines = detail::HeaderLines(headers);
+    if (url.empty() || !lines) {
         return nullptr;
     }
     std::unique_ptr<curl_slist, detail::CurlSlistDeleter> headerList;
-    for (const std::string& line : detail::HeaderLines(headers)) {
+    for (const std::string& line : *lines) {
         curl_slist* longer = curl_slist_append(headerList.get(), line.c_str());
         if (longer == nullptr) {
             return nullptr;
@@ -125,17 +174,21 @@ std::shared_ptr<request> rest_client::post(std::u16string_view path, data_provid
     }
     CURL* easy = connection->easy;
     curl_easy_reset(easy);
-    if (!SetConnectionOptions(easy, m_state->agent) || !Set(easy, CURLOPT_URL, url.c_str())
-        || !Set(easy, CURLOPT_HTTPHEADER, headerList.get()) || !SetBodyOptions(easy, provider)) {
+    if (!SetConnectionOptions(easy, m_state->agent) || !SetProxyOptions(easy, m_state->proxy, m_state->proxyUser, m_state->proxyPassword) || !Set(easy, CURLOPT_URL, url.c_str())
+        || !Set(easy, CURLOPT_HTTPHEADER, headerList.get()) || !SetBodyOptions(easy, provider)
+        || !Set(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(m_state->timeLimit.count()))) {
         return nullptr;
     }
-    auto sent = std::make_shared<request>(connection, provider, progress);
+    auto sent = std::make_shared<request>(connection, provider, progress, m_state->abortFlag);
     sent->Start(std::move(headerList));
     if (!sent->AwaitHeaders(progress)) {
+        const Status why = sent->Result();
+        m_state->lastStatus = why == Status::Ok ? Status::Fail : why;
         return nullptr;
     }
     if (detail::SentInOnePiece(provider) && progress
         && progress(provider.size(), static_cast<std::int64_t>(provider.size())) < 0) {
+        m_state->lastStatus = Status::Abort;
         return nullptr;
     }
     return sent;
@@ -148,10 +201,8 @@ int rest_client::status(const std::shared_ptr<request>& request) const
 
 Status rest_client::read_response(const std::shared_ptr<request>& request, data_writer& writer, const Progress& progress)
 {
-    if (!request) {
-        return Status::Fail;
-    }
-    return request->ReadBody(writer, progress);
+    m_state->lastStatus = request ? request->ReadBody(writer, progress) : Status::Fail;
+    return m_state->lastStatus;
 }
 
 std::uint16_t rest_client::port() const

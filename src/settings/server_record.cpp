@@ -69,6 +69,13 @@ ServerRecord ReadServerRecord(XMLK::XMLElement& entry, std::vector<SettingsNotic
     record.nick = Text(entry, keys::kServerNick);
     record.joinFavorites = Flag(entry, keys::kJoinFavorites);
     record.connectAtStart = Flag(entry, keys::kConnectAtStart);
+    const std::u16string proxy = Text(entry, keys::kProxy);
+    record.proxy = ParseProxyAddress(proxy);
+    record.proxyChoice = proxy.empty()                          ? ProxyChoice::Global
+                         : record.proxy.type != ProxyType::None ? ProxyChoice::Own
+                                                                : ProxyChoice::None;
+    record.proxy.user = Text(entry, keys::kProxyUser);
+    record.proxy.password = RevealSecret(*entry.FindOrAddVariable(keys::kProxyPassword));
     return record;
 }
 
@@ -91,6 +98,13 @@ void WriteServerRecord(XMLK::XMLElement& entry, const ServerRecord& record)
     SetText(entry, keys::kServerNick, record.nick);
     SetFlag(entry, keys::kJoinFavorites, record.joinFavorites);
     SetFlag(entry, keys::kConnectAtStart, record.connectAtStart);
+    const std::u16string own = ProxyAddress(record.proxy);
+    SetText(entry, keys::kProxy,
+            record.proxyChoice == ProxyChoice::Global ? u""
+            : record.proxyChoice == ProxyChoice::Own && !own.empty() ? own
+                                                                      : u"none");
+    SetText(entry, keys::kProxyUser, record.proxy.user);
+    StoreSecret(*entry.FindOrAddVariable(keys::kProxyPassword), record.proxy.password);
 }
 
 std::vector<ServerRecord> ReadServers()

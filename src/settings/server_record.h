@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "settings/proxy_setting.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_notice.h"
 #include "xml/xml_element.h"
@@ -31,6 +32,8 @@ struct ServerRecord {
     std::u16string nick;              // "Nick": the nick on this server; empty: the identity's
     bool joinFavorites = false;       // "JoinFavorites": join favoriteChannels once registered
     bool connectAtStart = false;      // "ConnectAtStart": connect when the program starts
+    ProxyChoice proxyChoice = ProxyChoice::Global;  // "Proxy": "" global, "none", or the address
+    ProxySetting proxy;               // the entry's own (Own): "Proxy", "ProxyUser", "ProxyPassword"
 
     bool operator==(const ServerRecord&) const = default;
 };
@@ -41,7 +44,8 @@ int PortOrDefault(std::optional<int> port);
 // Reading and writing one entry element; the caller holds the settings lock (WithSettings).
 // Both touch the attributes in the order Group, Name, Address, Port, SSL, Password, Auto,
 // FavoriteChannels, SaslAccount, SaslPassword, SaslExternal, SaslPlainInClear, Certificate,
-// Reconnect, Nick, JoinFavorites, ConnectAtStart, adding the missing ones in that order; present
+// Reconnect, Nick, JoinFavorites, ConnectAtStart, Proxy, ProxyUser, ProxyPassword, adding the
+// missing ones in that order; present
 // ones keep their places. A missing flag reads as off, so an older file behaves as it did.
 // A stored port that no connection can use reads as the default, which is also written back
 // (saved with the next save); repairs, when given, gets a notice saying so.

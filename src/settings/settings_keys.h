@@ -12,9 +12,15 @@ inline constexpr std::string_view kLanguage = "lang";
 inline constexpr std::string_view kTheme = "Theme";
 inline constexpr std::string_view kAiServer = "AI_Server";
 inline constexpr std::string_view kAiApiKey = "AI_APIKey";  // secret
+// The proxy every connection goes through unless its entry says otherwise (root), and an entry's
+// own: "socks5://host:port" or "http://host:port"; on an entry also "" (the global one) or "none".
+inline constexpr std::string_view kProxy = "Proxy";
+inline constexpr std::string_view kProxyUser = "ProxyUser";
+inline constexpr std::string_view kProxyPassword = "ProxyPassword";  // secret
 inline constexpr std::string_view kAiModel = "AI_Model";
 inline constexpr std::string_view kAiAnswerOnly = "AI_AnswerOnly";  // nicks, separated by commas or blanks
 inline constexpr std::string_view kAiMaxPerHour = "AI_MaxPerHour";
+inline constexpr std::string_view kAiRequestTimeout = "AI_RequestTimeout";  // seconds one request may take in all
 inline constexpr std::string_view kTimeColumn = "TimeColumn";      // "1" shows each line's time, "0" not
 inline constexpr std::string_view kTimeFormat = "TimeFormat";      // index of the time column's format
 inline constexpr std::string_view kSendBurst = "SendBurst";        // lines sent at once before pacing starts
@@ -28,6 +34,9 @@ inline constexpr std::string_view kNickColours = "NickColours";    // "0" draws 
 inline constexpr std::string_view kQuietJoins = "QuietJoins";      // 0 every join line, 1 runs condensed, 2 smart
 inline constexpr std::string_view kQuietMinutes = "QuietMinutes";  // the smart filter's window
 inline constexpr std::string_view kChatFont = "ChatFont";          // "" the desktop's, "monospace", or a family
+inline constexpr std::string_view kQuitReason = "QuitReason";      // the reason QUIT gives when none is typed
+inline constexpr std::string_view kAskBeforeQuit = "AskBeforeQuit";  // "0": close without asking about connections
+inline constexpr std::string_view kPasteLines = "PasteLines";      // more lines than this at once are confirmed first
 
 // Children of the root.
 inline constexpr std::string_view kNickElement = "Nick";
@@ -66,12 +75,15 @@ inline constexpr int kDefaultLetterSize = 14;
 inline constexpr int kDefaultTheme = 0;
 inline constexpr int kDefaultPort = 6667;
 inline constexpr int kDefaultAiMaxPerHour = 60;
+inline constexpr int kDefaultAiRequestTimeout = 120;
 inline constexpr bool kDefaultTimeColumn = true;
 inline constexpr int kDefaultTimeFormat = 0;
 inline constexpr int kDefaultSendBurst = 5;
 inline constexpr int kDefaultSendInterval = 2000;
 inline constexpr int kDefaultHistoryLines = 100;
 inline constexpr int kDefaultScrollbackLines = 0;
+inline constexpr std::u16string_view kDefaultQuitReason = u"Leaving";
+inline constexpr int kDefaultPasteLines = 2;
 
 // The ranges a value must lie in to be used; outside them the default above is used instead.
 inline constexpr int kLowestPort = 1;
@@ -91,5 +103,13 @@ inline constexpr int kLongestSendInterval = 60000;
 // lines go once more are stored.
 inline constexpr int kFewestScrollbackLines = 0;
 inline constexpr int kMostScrollbackLines = 100'000'000;
+// A paste of more lines than this is confirmed before it is sent; at least one line goes out
+// unasked, and a limit above 1000 would never ask about any paste a person makes.
+inline constexpr int kFewestPasteLines = 1;
+inline constexpr int kMostPasteLines = 1000;
+// A chatbot request: long enough for a slow model's answer, short enough that a service which
+// never finishes its reply does not hold the chatbot for good.
+inline constexpr int kShortestAiRequestTimeout = 5;
+inline constexpr int kLongestAiRequestTimeout = 3600;
 
 }  // namespace parlix::settings::keys

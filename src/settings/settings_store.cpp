@@ -46,7 +46,7 @@ Store& TheStore()
     return store;
 }
 
-bool IsSecretRootKey(std::string_view key) { return key == keys::kAiApiKey; }
+bool IsSecretRootKey(std::string_view key) { return key == keys::kAiApiKey || key == keys::kProxyPassword; }
 
 std::shared_ptr<XMLK::XMLVariable> RootVariable(XMLK::XML& doc, std::string_view key)
 {
@@ -274,6 +274,18 @@ std::u16string ReadKickReason()
 {
     std::u16string reason = ReadRootText(keys::kKickReason);
     return reason.empty() ? std::u16string(keys::kDefaultKickReason) : reason;
+}
+
+std::u16string ReadQuitReason()
+{
+    std::u16string reason = ReadRootText(keys::kQuitReason);
+    return reason.empty() ? std::u16string(keys::kDefaultQuitReason) : reason;
+}
+
+int ReadPasteLines()
+{
+    return ReadRootIntInRange(keys::kPasteLines, keys::kFewestPasteLines, keys::kMostPasteLines,
+                              keys::kDefaultPasteLines);
 }
 
 std::u16string ReadHighlightWords()

@@ -98,6 +98,12 @@ int CachedScrollbackLines();
 // The kick reason, "Get lost!" when the stored value is empty (the empty value stays stored).
 std::u16string ReadKickReason();
 
+// The reason QUIT gives when none is typed (`QuitReason`), "Leaving" when it is empty.
+std::u16string ReadQuitReason();
+// A submitted text of more lines than this (`PasteLines`, 1 to 1000, 2 by default) is confirmed
+// before it is sent.
+int ReadPasteLines();
+
 // The words besides the nick that make a message a mention (`HighlightWords`, separated by commas
 // or blanks; empty by default).
 std::u16string ReadHighlightWords();

@@ -54,12 +54,14 @@ BlankedSecrets SealPlainSecrets(XMLK::XML& doc)
 {
     BlankedSecrets blanked;
     SealNamed(doc.root, keys::kAiApiKey, blanked);
+    SealNamed(doc.root, keys::kProxyPassword, blanked);
     for (const auto& servers : doc.root.Children()) {
         if (!servers || servers->name != keys::kServersElement) continue;
         for (const auto& entry : servers->Children()) {
             if (!entry) continue;
             SealNamed(*entry, keys::kPassword, blanked);
             SealNamed(*entry, keys::kSaslPassword, blanked);
+            SealNamed(*entry, keys::kProxyPassword, blanked);
         }
     }
     return blanked;

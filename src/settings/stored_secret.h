@@ -21,9 +21,9 @@ void StoreSecret(XMLK::XMLVariable& variable, std::u16string_view plain);
 // Values a save wrote as empty because they could not be sealed, to put back afterwards.
 using BlankedSecrets = std::vector<std::pair<std::shared_ptr<XMLK::XMLVariable>, std::string>>;
 
-// Before a save: seals in place every plain secret of the document (AI_APIKey on the root,
-// Password and SaslPassword on each entry of every "Servers" element); one that cannot be sealed
-// is blanked and returned. Adds no attribute or element.
+// Before a save: seals in place every plain secret of the document (AI_APIKey and ProxyPassword
+// on the root; Password, SaslPassword and ProxyPassword on each entry of every "Servers" element);
+// one that cannot be sealed is blanked and returned. Adds no attribute or element.
 BlankedSecrets SealPlainSecrets(XMLK::XML& doc);
 void RestoreBlankedSecrets(const BlankedSecrets& blanked);
 

@@ -255,6 +255,69 @@ enum class UiMessage {
     ScrollbackKeepAll,
     // A chosen hit whose line left its window: cleared, or dropped by the lines-kept-per-window limit.
     SearchLineDropped,
+    // A client command that lacks a parameter: %1 its form ("/kick [#channel] nick [reason]").
+    CommandUsage,
+    // %1 a command that acts on a channel, typed outside one without naming one.
+    CommandNeedsChannel,
+    // "/help": the heading of the commands, the heading of the scripts, %1 a script named as the
+    // topic, %1 a topic that names nothing.
+    HelpCommands,
+    HelpScripts,
+    HelpScriptLine,
+    HelpUnknown,
+    // The names pane's header: %1 members, %2 of them operators.
+    NamesHeader,
+    // "/ignore": %1 the mask now ignored, %2 what of it; %1 a mask taken off; %1 a mask that was
+    // not listed; the empty list; the heading of the list. Then the settings page's caption and
+    // tooltip of the list.
+    IgnoreAdded,
+    IgnoreRemoved,
+    IgnoreNotListed,
+    IgnoreListEmpty,
+    IgnoreListHeading,
+    IgnoreListCaption,
+    IgnoreListTip,
+    // %1 the lines of a paste about to be sent to %2. Then the settings page's caption of the limit
+    // and of the reason QUIT gives.
+    PasteConfirm,
+    PasteLinesCaption,
+    QuitReasonCaption,
+    // Closing a connected server tab: %1 its server. Closing the window: %1 connected servers. Then
+    // the tick that stops these questions.
+    CloseConnectedSession,
+    QuitWithSessions,
+    DoNotAskAgain,
+    // The colour palette's two rows.
+    ColourForeground,
+    ColourBackground,
+    // The chatbot's request and what came back: %1 the service's host, %2 the time limit in
+    // seconds; a reply over %2 MiB; cut off; not JSON; not UTF-8; JSON without the answer.
+    AiRequestTimedOut,
+    AiReplyTooLarge,
+    AiReplyCutOff,
+    AiReplyNotJson,
+    AiReplyNotUtf8,
+    AiReplyWithoutAnswer,
+    // Caption of the chatbot dialog's time limit per request.
+    AiRequestTimeoutCaption,
+    // The chatbot is not started: %1 the address (its secrets masked) carries user information;
+    // carries a secret in the parameter %2; %1 the caption of a field that holds a control
+    // character (a line break would end the header it is sent in).
+    AiAddressHasUserInfo,
+    AiAddressHasSecret,
+    AiFieldHasControl,
+    // The proxy fields: the kind box of a server entry and of the settings page, its choices, the
+    // address, user and password fields.
+    ProxyCaption,
+    ProxyGlobalChoice,
+    ProxyNoneChoice,
+    ProxySocks5Choice,
+    ProxyHttpChoice,
+    ProxyAddressCaption,
+    ProxyUserCaption,
+    ProxyPasswordCaption,
+    // Caption of the servers page's public key of the entry's own certificate (challenge login).
+    PublicKeyCaption,
     // Settings page: the chat's look.
     NickColoursCaption,
     QuietJoinsCaption,
@@ -273,7 +336,7 @@ enum class UiMessage {
     // Settings page: the title of the chat's look group.
     ChatLookCaption,
 };
-inline constexpr int kUiMessageCount = 159;
+inline constexpr int kUiMessageCount = 200;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

@@ -22,9 +22,9 @@ namespace {
 class ChatbotHooks : public engine::SessionHooks {
 public:
     void HandOffPrivateMessage(engine::ChatPageModel& page, std::u16string_view senderNick,
-                               std::string_view utf8Text) override
+                               std::string_view utf8Text, bool live) override
     {
-        ai::HandOffPrivateMessage(page, senderNick, utf8Text);
+        ai::HandOffPrivateMessage(page, senderNick, utf8Text, live);
     }
 };
 

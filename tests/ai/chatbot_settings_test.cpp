@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "settings/settings_keys.h"
 #include "settings/settings_store.h"
 #include "support/temp_dir.h"
 
@@ -36,6 +37,7 @@ TEST_F(ChatbotSettingsTest, WrittenSettingsReadBackWithTheKeyNeverInClear)
     written.model = u"model-x";
     written.answerOnly = {u"alice", u"bob"};
     written.maxRequestsPerHour = 5;
+    written.requestTimeoutSeconds = 45;
     WriteChatbotSettings(written);
 
     EXPECT_EQ(folder.Read("settings.xml").find("sk-very-secret"), std::string::npos);
@@ -46,6 +48,38 @@ TEST_F(ChatbotSettingsTest, WrittenSettingsReadBackWithTheKeyNeverInClear)
     EXPECT_EQ(read.model, written.model);
     EXPECT_EQ(read.answerOnly, written.answerOnly);
     EXPECT_EQ(read.maxRequestsPerHour, 5);
+    EXPECT_EQ(read.requestTimeoutSeconds, 45);
+}
+
+// A key pasted into the address never lands in the file in clear, and one stored there before
+// is not shown either.
+TEST_F(ChatbotSettingsTest, AnAddressIsStoredAndReadWithItsSecretsMasked)
+{
+    ChatbotSettings written;
+    written.server = u"https://me:pw-1@g.example/v1beta/models/m:generateContent?key=AIza-secret-7";
+    WriteChatbotSettings(written);
+    const std::string file = folder.Read("settings.xml");
+    EXPECT_EQ(file.find("AIza-secret-7"), std::string::npos);
+    EXPECT_EQ(file.find("pw-1"), std::string::npos);
+    EXPECT_EQ(ReadChatbotSettings().server, u"https://***@g.example/v1beta/models/m:generateContent?key=***");
+
+    settings::WriteRootText(settings::keys::kAiServer, u"https://h/v1?api_key=sk-old");
+    EXPECT_EQ(ReadChatbotSettings().server, u"https://h/v1?api_key=***");
+}
+
+TEST_F(ChatbotSettingsTest, ATimeLimitOutOfRangeReadsAsTheDefault)
+{
+    const struct {
+        const char* stored;
+        std::u16string text;
+        int seconds;
+    } cases[] = {{"Missing", u"", 120},      {"Shortest", u"5", 5},       {"Longest", u"3600", 3600},
+                 {"TooShort", u"4", 120},    {"TooLong", u"3601", 120},   {"Negative", u"-1", 120},
+                 {"NotNumber", u"soon", 120}};
+    for (const auto& c : cases) {
+        settings::WriteRootText(settings::keys::kAiRequestTimeout, c.text);
+        EXPECT_EQ(ReadChatbotSettings().requestTimeoutSeconds, c.seconds) << c.stored;
+    }
 }
 
 TEST_F(ChatbotSettingsTest, NicksSplitAtCommasAndBlanksAndABadCapReadsAsTheDefault)

@@ -3,11 +3,17 @@
 #include "ai/chatbot.h"
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 
+#include "ai/service_answer.h"
 #include "ai/service_request.h"
 #include "commands/session_fixture.h"
+#include "engine/protocol/parse_line.h"
 #include "engine/protocol/utf_text.h"
+#include "engine/session/received_batch.h"
+#include "engine/session/session_hooks.h"
+#include "engine/store/line_time.h"
 #include "support/http_test_server.h"
 
 namespace parlix::ai {
@@ -18,6 +24,7 @@ using Lines = std::vector<std::string>;
 constexpr int kServerWindow = 0;
 constexpr int kQueryBob = 2;
 const std::string kBobAnswer = "Hello bob";
+constexpr bool kLive = true;
 
 std::string ChoicesReply(std::string_view content)
 {
@@ -33,6 +40,16 @@ test::HttpReply Reply(std::string body, int status = 200)
     return reply;
 }
 
+// A reply whose connection closes after body: short of its announced length (withLength), or
+// without one, so the client sees the close as the body's end.
+test::HttpReply CutReply(std::string body, bool withLength)
+{
+    auto reply = Reply(body);
+    if (withLength) reply.headers.emplace_back("Content-Length", std::to_string(body.size() + 100));
+    reply.contentLength = false;
+    return reply;
+}
+
 test::HttpReply HeldReply(std::string body)
 {
     auto reply = Reply(std::move(body));
@@ -42,6 +59,9 @@ test::HttpReply HeldReply(std::string body)
 
 class ChatbotTest : public test::SessionFixture {
 protected:
+    ChatbotTest() = default;
+    explicit ChatbotTest(engine::SessionHooks* hooks) : SessionFixture(hooks) {}
+
     ChatbotSettings Settings() const
     {
         ChatbotSettings settings;
@@ -88,7 +108,7 @@ protected:
     {
         return dispatcher.DrainUntil([&] {
             if (done()) return true;
-            HandOffPrivateMessage(*page, u"bob", message);
+            HandOffPrivateMessage(*page, u"bob", message, kLive);
             return false;
         });
     }
@@ -98,7 +118,7 @@ protected:
     }
     void AnswerOne(std::u16string_view sender, std::string_view message, const std::string& answer, int window)
     {
-        HandOffPrivateMessage(*page, sender, message);
+        HandOffPrivateMessage(*page, sender, message, kLive);
         ASSERT_TRUE(DrainUntilShown(window, answer));
     }
 
@@ -147,7 +167,13 @@ INSTANTIATE_TEST_SUITE_P(
                     AnswerCase{"TwoLinesAreTwoMessages", "first\\nsecond", "second",
                                {"PRIVMSG bob :first", "PRIVMSG bob :second"}},
                     AnswerCase{"FormattingCodesKept", "\\u0002bold\\u0002", "bold",
-                               {"PRIVMSG bob :\x02" "bold\x02"}}),
+                               {"PRIVMSG bob :\x02" "bold\x02"}},
+                    // An answer is never a CTCP request in the user's name.
+                    AnswerCase{"CtcpMarkersRemoved", "\\u0001DCC SEND x 2130706433 6379 1\\u0001", "DCC SEND",
+                               {"PRIVMSG bob :DCC SEND x 2130706433 6379 1"}},
+                    AnswerCase{"NulRemovedAndTheRestKept", "one\\u0000two", "onetwo", {"PRIVMSG bob :onetwo"}},
+                    AnswerCase{"BareCarriageReturnSplitsLikeALineFeed", "first\\rsecond", "second",
+                               {"PRIVMSG bob :first", "PRIVMSG bob :second"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ChatbotTest, KeyAndModelGoToTheGenericServer)
@@ -170,7 +196,7 @@ TEST_F(ChatbotTest, AnswerLongerThanAnIrcLineArrivesWholeInSeveralMessages)
     for (int i = 0; i < 600; ++i) answer += "\xC3\xA9";  // no blank to cut at: cut between characters
     service.Reply(Reply(ChoicesReply(answer)));
     chatbot->Start(Settings());
-    HandOffPrivateMessage(*page, u"bob", "hi");
+    HandOffPrivateMessage(*page, u"bob", "hi", kLive);
     ASSERT_TRUE(dispatcher.DrainUntil([&] { return session->windows[1]->lines.Size() > 0; }));
     std::string received;
     const auto sent = Sent();
@@ -192,17 +218,17 @@ TEST_F(ChatbotTest, ClosedQueryIsOpenedAgainRatherThanAnsweringInTheSelectedChan
     EXPECT_EQ(Sent(), Lines{"PRIVMSG carol :Hello bob"});
 }
 
-TEST_F(ChatbotTest, ReplyWithoutAnswerSendsNothingAndTheWorkerGoesOn)
+TEST_F(ChatbotTest, ReplyWithoutAnswerSendsNothingSaysSoAndTheWorkerGoesOn)
 {
     service.Reply(Reply("<html><body><h1>Welcome to the hotel network</h1></body></html>"));
     service.Reply(Reply(ChoicesReply(kBobAnswer)));
     chatbot->Start(Settings());
-    HandOffPrivateMessage(*page, u"bob", "first");
+    HandOffPrivateMessage(*page, u"bob", "first", kLive);
     ASSERT_TRUE(service.WaitForRequests(1));
     ASSERT_TRUE(HandOffUntilRequested("second", 2));
     ASSERT_TRUE(DrainUntilShown(kQueryBob, kBobAnswer));
     EXPECT_EQ(Sent(), Lines{"PRIVMSG bob :Hello bob"});
-    EXPECT_EQ(ServerLines(), Lines{});
+    EXPECT_EQ(ServerLines(), Lines{"\x03" "04AI chatbot: the reply from 127.0.0.1 is not JSON."});
     EXPECT_EQ(Bodies(), (Lines{Body("first"), Body("second")}));
 }
 
@@ -210,9 +236,9 @@ TEST_F(ChatbotTest, MessageArrivingWhileBusyIsDropped)
 {
     service.Reply(HeldReply(ChoicesReply("one")));
     chatbot->Start(Settings());
-    HandOffPrivateMessage(*page, u"bob", "first");
+    HandOffPrivateMessage(*page, u"bob", "first", kLive);
     ASSERT_TRUE(service.WaitForRequests(1));
-    HandOffPrivateMessage(*page, u"bob", "while busy");
+    HandOffPrivateMessage(*page, u"bob", "while busy", kLive);
     service.Release();
     ASSERT_TRUE(DrainUntilShown(kQueryBob, "one"));
 
@@ -222,42 +248,64 @@ TEST_F(ChatbotTest, MessageArrivingWhileBusyIsDropped)
     EXPECT_EQ(Bodies(), (Lines{Body("first"), Body("third")}));
 }
 
-TEST_F(ChatbotTest, StopDuringRequestLetsTheAnswerGoOutThenEndsTheWorker)
+// A service that trickles its answer (two bytes a second, for ever) must not hold the chatbot:
+// Stop gives the request up at once, and a Start right after answers with a fresh worker.
+TEST_F(ChatbotTest, StopDuringRequestAbortsItAndStartAnswersAgainAtOnce)
 {
-    service.Reply(HeldReply(ChoicesReply(kBobAnswer)));
+    test::HttpReply trickled = Reply(ChoicesReply(std::string(100000, 'x')));
+    trickled.trickle = std::chrono::milliseconds(500);
+    service.Reply(trickled);
     chatbot->Start(Settings());
     int changes = 0;
     chatbot->SetRunningChanged([&] { ++changes; });
-    HandOffPrivateMessage(*page, u"bob", "hi");
+    HandOffPrivateMessage(*page, u"bob", "hi", kLive);
     ASSERT_TRUE(service.WaitForRequests(1));
 
     chatbot->Stop();
     EXPECT_FALSE(chatbot->Running());
     EXPECT_EQ(changes, 1);
-    service.Release();
-    ASSERT_TRUE(DrainUntilShown(kQueryBob, kBobAnswer));
-    EXPECT_EQ(Sent(), Lines{"PRIVMSG bob :Hello bob"});
+    EXPECT_TRUE(service.WaitForAbandonedReplies(1));
 
-    // Stopped: nothing is taken; started again, the chatbot answers as before.
-    HandOffPrivateMessage(*page, u"bob", "ignored");
+    // Stopped: nothing is taken; started again, the chatbot answers while the first request
+    // would still be held.
+    HandOffPrivateMessage(*page, u"bob", "ignored", kLive);
     service.Reply(Reply(ChoicesReply("again")));
     chatbot->Start(Settings());
     EXPECT_EQ(changes, 2);
     ASSERT_TRUE(HandOffUntilRequested("once more", 2));
     ASSERT_TRUE(DrainUntilShown(kQueryBob, "again"));
+    EXPECT_EQ(Sent(), Lines{"PRIVMSG bob :again"});
     EXPECT_EQ(Bodies(), (Lines{Body("hi"), Body("once more")}));
+    EXPECT_EQ(ServerLines(), Lines{});
+    service.Release();
+}
+
+TEST_F(ChatbotTest, ARequestOverItsTimeLimitIsGivenUpWithALine)
+{
+    test::HttpReply trickled = Reply(ChoicesReply(std::string(1000, 'x')));
+    trickled.trickle = std::chrono::milliseconds(500);  // two bytes a second
+    service.Reply(trickled);
+    auto settings = Settings();
+    settings.requestTimeoutSeconds = 1;
+    chatbot->Start(settings);
+    HandOffPrivateMessage(*page, u"bob", "hi", kLive);
+    ASSERT_TRUE(DrainUntilShown(kServerWindow, "AI chatbot"));
+    EXPECT_EQ(ServerLines(),
+              Lines{"\x03" "04AI chatbot: 127.0.0.1 did not answer within 1 seconds; the request was given up."});
+    EXPECT_EQ(Sent(), Lines{});
+    service.Release();
 }
 
 TEST_F(ChatbotTest, DestroyingDuringARequestThatNeverAnswersReturns)
 {
     service.Reply(HeldReply(ChoicesReply(kBobAnswer)));
     chatbot->Start(Settings());
-    HandOffPrivateMessage(*page, u"bob", "hi");
+    HandOffPrivateMessage(*page, u"bob", "hi", kLive);
     ASSERT_TRUE(service.WaitForRequests(1));
     chatbot.reset();
     dispatcher.Drain();
     EXPECT_EQ(Sent(), Lines{});
-    EXPECT_FALSE(HandOffPrivateMessage(*page, u"bob", "hi"));
+    EXPECT_FALSE(HandOffPrivateMessage(*page, u"bob", "hi", kLive));
 }
 
 TEST_F(ChatbotTest, AnswersOnlyTheListedNicksAndNeverItself)
@@ -266,8 +314,8 @@ TEST_F(ChatbotTest, AnswersOnlyTheListedNicksAndNeverItself)
     auto settings = Settings();
     settings.answerOnly = {u"alice", u"Carol", u"me"};  // our own nick is never answered
     chatbot->Start(settings);
-    HandOffPrivateMessage(*page, u"bob", "not listed");
-    HandOffPrivateMessage(*page, u"ME", "our own");
+    HandOffPrivateMessage(*page, u"bob", "not listed", kLive);
+    HandOffPrivateMessage(*page, u"ME", "our own", kLive);
     AnswerOne(u"CAROL", "listed", kBobAnswer, 3);
     EXPECT_EQ(Sent(), Lines{"PRIVMSG CAROL :Hello bob"});
     EXPECT_EQ(Bodies(), Lines{Body("listed")});
@@ -305,7 +353,7 @@ TEST_P(ChatbotFailureTest, ShowsOneLineWithoutTheKey)
     if (!row.serviceRuns) settings.server = u"http://127.0.0.1:1/v1/chat";
     service.Reply(row.reply);
     chatbot->Start(settings);
-    HandOffPrivateMessage(*page, u"bob", "hi");
+    HandOffPrivateMessage(*page, u"bob", "hi", kLive);
     ASSERT_TRUE(DrainUntilShown(kServerWindow, "AI chatbot"));
     EXPECT_EQ(ServerLines(), Lines{"\x03" "04AI chatbot: " + row.line});
     EXPECT_EQ(Sent(), Lines{});
@@ -327,8 +375,93 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"HtmlErrorPage", true, Reply("<html><body><h1>502 Bad Gateway</h1></body></html>", 502),
                     "127.0.0.1 refused the request: HTTP 502"},
         FailureCase{"ErrorReplyWithSuccessStatus", true, Reply(R"({"error":"model not loaded"})"),
-                    "127.0.0.1 refused the request: model not loaded"}),
+                    "127.0.0.1 refused the request: model not loaded"},
+        // What came back with a success status, read to its end, and still no answer.
+        FailureCase{"ReplyOverTheCap", true, Reply(ChoicesReply(std::string(kMaxReplyBytes, 'x'))),
+                    "the reply from 127.0.0.1 is larger than 4 MiB and was not read to its end."},
+        FailureCase{"NotJson", true, Reply("Service temporarily unavailable"), "the reply from 127.0.0.1 is not JSON."},
+        FailureCase{"EmptyBody", true, Reply(""), "the reply from 127.0.0.1 is not JSON."},
+        FailureCase{"BodyShorterThanItsLength", true, CutReply(R"({"choices":[{"message":)", true),
+                    "the reply from 127.0.0.1 broke off before its end."},
+        FailureCase{"JsonEndsBeforeItIsComplete", true, CutReply(R"({"choices":[{"message":{"content":"Hel)", false),
+                    "the reply from 127.0.0.1 broke off before its end."},
+        FailureCase{"ChoicesNull", true, Reply(R"({"choices":null})"),
+                    "the reply from 127.0.0.1 holds no answer text."},
+        FailureCase{"ContentNotText", true, Reply(R"({"choices":[{"message":{"content":[1,2]}}]})"),
+                    "the reply from 127.0.0.1 holds no answer text."},
+        FailureCase{"AnswerOfControlsOnly", true, Reply(ChoicesReply("\\u0001\\u0001")),
+                    "the reply from 127.0.0.1 holds no answer text."},
+        FailureCase{"InvalidUtf8", true, Reply(ChoicesReply("caf\xE9")),
+                    "the reply from 127.0.0.1 is not valid UTF-8 text."}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The app's wiring of the engine's hand-off, without state, so it outlives every page.
+class ChatbotHooks : public engine::SessionHooks {
+public:
+    void HandOffPrivateMessage(engine::ChatPageModel& page, std::u16string_view senderNick,
+                               std::string_view utf8Text, bool live) override
+    {
+        ai::HandOffPrivateMessage(page, senderNick, utf8Text, live);
+    }
+};
+
+ChatbotHooks g_chatbotHooks;
+
+// Received lines go the whole way: parsed, applied by the engine's handlers, handed off.
+class ChatbotReceivingTest : public ChatbotTest {
+protected:
+    ChatbotReceivingTest() : ChatbotTest(&g_chatbotHooks) {}
+
+    // One read of these lines, arrived now.
+    void Deliver(const Lines& lines)
+    {
+        engine::ReceivedBatch batch;
+        batch.Reset(0);
+        for (const std::string& line : lines) {
+            engine::ParseLine(line, batch.Next(line.size()));
+            batch.Add(line);
+        }
+        page->DeliverReceived(batch);
+    }
+};
+
+struct TakenCase {
+    const char* name;
+    std::u16string sender;
+    bool live;
+    bool taken;
+};
+
+// What the chatbot takes for an answer (and bills): live private messages from others while it
+// runs. A message a bouncer plays back is not live (the engine tells; see IsPlayedBack).
+TEST_F(ChatbotTest, TakesOnlyLiveMessagesFromOthersWhileRunning)
+{
+    const TakenCase cases[] = {
+        {"Live", u"bob", true, true},
+        {"PlayedBack", u"bob", false, false},
+        {"OwnNick", u"Me", true, false},
+    };
+    service.Reply(HeldReply(ChoicesReply(kBobAnswer)));
+    EXPECT_FALSE(chatbot->HandOff(u"bob", "before start", kLive));
+    chatbot->Start(Settings());
+    for (const auto& c : cases) EXPECT_EQ(chatbot->HandOff(c.sender, "hi", c.live), c.taken) << c.name;
+    chatbot->Stop();
+    EXPECT_FALSE(chatbot->HandOff(u"bob", "after stop", kLive));
+}
+
+TEST_F(ChatbotReceivingTest, LiveLinesAreAnsweredWithOrWithoutAServerTime)
+{
+    service.Reply(Reply(ChoicesReply(kBobAnswer)));
+    chatbot->Start(Settings());
+    Deliver({"@time=" + engine::FormatServerTime(engine::NowLineTime()) + " :bob!b@h PRIVMSG me :stamped now"});
+    ASSERT_TRUE(DrainUntilShown(kQueryBob, kBobAnswer));
+    ASSERT_TRUE(dispatcher.DrainUntil([&] {
+        if (service.Requests().size() >= 2) return true;
+        Deliver({":bob!b@h PRIVMSG me :unstamped"});
+        return false;
+    }));
+    EXPECT_EQ(Bodies(), (Lines{Body("stamped now"), Body("unstamped")}));
+}
 
 TEST_F(ChatbotTest, HttpsServiceIsReachedOverVerifiedTls)
 {
@@ -348,15 +481,64 @@ TEST_F(ChatbotTest, HttpsServiceIsReachedOverVerifiedTls)
     EXPECT_EQ(selfSigned.Requests().size(), 0u);
 }
 
-TEST_F(ChatbotTest, AddressThatIsNotHttpDoesNotStart)
+struct RefusalCase {
+    const char* name;
+    std::u16string server;  // "PORT" stands for the loopback service's port
+    std::u16string key;
+    std::u16string model;
+    std::string line;  // after "AI chatbot not started: "
+};
+
+void PrintTo(const RefusalCase& row, std::ostream* out) { *out << row.name; }
+
+class ChatbotRefusalTest : public ChatbotTest, public testing::WithParamInterface<RefusalCase> {};
+
+// Nothing starts, nothing reaches the service, and a secret in the address is never shown.
+TEST_P(ChatbotRefusalTest, SettingsThatWouldLeakOrInjectDoNotStart)
 {
+    const auto& row = GetParam();
     auto settings = Settings();
-    settings.server = u"ftp://127.0.0.1/chat";
-    chatbot->Start(settings);
+    settings.server = row.server;
+    const auto port = row.server.find(u"PORT");
+    if (port != std::u16string::npos) settings.server.replace(port, 4, engine::ToUtf16(std::to_string(service.Port())));
+    settings.key = row.key;
+    settings.model = row.model;
+    EXPECT_FALSE(chatbot->Start(settings));
     EXPECT_FALSE(chatbot->Running());
-    EXPECT_EQ(ServerLines(), Lines{"\x03" "04AI chatbot not started: \xE2\x80\x9C" "ftp://127.0.0.1/chat\xE2\x80\x9D "
-                                   "is not an http or https address."});
+    HandOffPrivateMessage(*page, u"bob", "hi", kLive);
+    std::string expected = "\x03" "04AI chatbot not started: " + row.line;
+    if (const auto at = expected.find("PORT"); at != std::string::npos) {
+        expected.replace(at, 4, std::to_string(service.Port()));
+    }
+    EXPECT_EQ(ServerLines(), Lines{expected});
+    EXPECT_EQ(service.Connections(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, ChatbotRefusalTest,
+    testing::Values(
+        RefusalCase{"NotHttp", u"ftp://127.0.0.1/chat", u"", u"",
+                    "\xE2\x80\x9C" "ftp://127.0.0.1/chat\xE2\x80\x9D is not an http or https address."},
+        RefusalCase{"NoSchemeAndAKey", u"127.0.0.1:PORT/v1/chat?api_key=sk-secret-42", u"", u"",
+                    "the address \xE2\x80\x9C" "127.0.0.1:PORT/v1/chat?api_key=***\xE2\x80\x9D carries a secret in its "
+                    "parameter \xE2\x80\x9C" "api_key\xE2\x80\x9D. Enter the key in the Key field."},
+        RefusalCase{"UserAndPassword", u"http://me:sk-secret-42@127.0.0.1:PORT/v1/chat", u"", u"",
+                    "the address \xE2\x80\x9C" "http://***@127.0.0.1:PORT/v1/chat\xE2\x80\x9D carries a user name or "
+                    "password. Enter the key in the Key field."},
+        RefusalCase{"KeyInTheQuery", u"http://127.0.0.1:PORT/v1beta/models/m:generateContent?alt=json&key=sk-secret-42",
+                    u"", u"",
+                    "the address \xE2\x80\x9C" "http://127.0.0.1:PORT/v1beta/models/m:generateContent?alt=json&key=***"
+                    "\xE2\x80\x9D carries a secret in its parameter \xE2\x80\x9C" "key\xE2\x80\x9D. Enter the key "
+                    "in the Key field."},
+        RefusalCase{"TokenInTheFragment", u"http://127.0.0.1:PORT/v1/chat#access_token=sk-secret-42", u"", u"",
+                    "the address \xE2\x80\x9C" "http://127.0.0.1:PORT/v1/chat#access_token=***\xE2\x80\x9D carries a "
+                    "secret in its parameter \xE2\x80\x9C" "access_token\xE2\x80\x9D. Enter the key in the Key field."},
+        RefusalCase{"HostHeaderInjectedThroughTheKey", u"http://127.0.0.1:PORT/v1/chat",
+                    u"sk-secret-42\r\nHost: evil.example", u"",
+                    "the field \xE2\x80\x9CKey\xE2\x80\x9D holds a line break or another control character."},
+        RefusalCase{"LineBreakInTheModel", u"http://127.0.0.1:PORT/v1/chat", u"", u"m\nX-Injected: 1",
+                    "the field \xE2\x80\x9CModel\xE2\x80\x9D holds a line break or another control character."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace parlix::ai

@@ -90,5 +90,37 @@ TEST(ErrorMessageOf, ReadsTheServicesErrorShapes)
     for (const auto& c : cases) EXPECT_EQ(ErrorMessageOf(c.reply), c.message) << c.name;
 }
 
+// Replies read to their end that give no answer, sorted by why, so the server window can say.
+TEST(FaultOf, TellsWhyAReplyGivesNoAnswer)
+{
+    using namespace std::string_literals;
+    const struct {
+        const char* name;
+        Service service;
+        std::string reply;
+        ReplyFault fault;
+    } cases[] = {
+        {"Answer", Service::Generic, R"({"choices":[{"message":{"content":"hi"}}]})", ReplyFault::None},
+        {"ChoicesNull", Service::Generic, R"({"choices":null})", ReplyFault::NoAnswer},
+        {"ContentNull", Service::DeepSeek, R"({"choices":[{"message":{"content":null}}]})", ReplyFault::NoAnswer},
+        {"OtherServicesPlace", Service::Anthropic, R"({"choices":[{"message":{"content":"hi"}}]})",
+         ReplyFault::NoAnswer},
+        {"Empty", Service::Generic, "", ReplyFault::NotJson},
+        {"HtmlPage", Service::Generic, "<html><body>Bad Gateway</body></html>", ReplyFault::NotJson},
+        {"TextAfterTheValue", Service::Generic, R"({"choices":[]} trailing)", ReplyFault::NotJson},
+        {"LoneSurrogateEscape", Service::Generic, R"({"choices":[{"message":{"content":"\ud800"}}]})",
+         ReplyFault::NotJson},
+        {"CutInAString", Service::Generic, R"({"choices":[{"message":{"content":"Hel)", ReplyFault::CutOff},
+        {"CutAfterAValue", Service::Gemini, R"({"candidates":[{"content":{"parts":[]}})", ReplyFault::CutOff},
+        {"CutInALiteral", Service::Generic, R"({"choices":tr)", ReplyFault::CutOff},
+        {"Latin1InAString", Service::Generic, "{\"choices\":[{\"message\":{\"content\":\"caf\xE9\"}}]}",
+         ReplyFault::NotUtf8},
+        {"Latin1Page", Service::Generic, "<p>D\xE9j\xE0 vu</p>", ReplyFault::NotUtf8},
+        {"NulInTheBody", Service::Generic, "{\"choices\":\0}"s, ReplyFault::NotJson},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FaultOf(c.service, c.reply), c.fault) << c.name;
+}
+
 }  // namespace
 }  // namespace parlix::ai
+

@@ -131,6 +131,39 @@ TEST_F(MainWindowTest, ConnectOpensAChatPageWithANavigationEntry)
     EXPECT_TRUE(WaitForClientLine("NICK "));
 }
 
+// Closing the window while a server is connected asks first; once the user ticked "Do not ask
+// again" it closes at once. Either way each server hears QUIT with the quit message.
+TEST_F(MainWindowTest, ClosingAsksWhileServersAreConnectedAndLeavesThemAll)
+{
+    test::UiServicesFake answers;
+    auto window = std::make_unique<MainWindow>(WindowServices{m_application->Dispatcher(), answers, nullptr});
+    window->show();
+    auto session = std::make_shared<engine::SERVER>();
+    session->host = u"127.0.0.1";
+    session->port = m_server.Port();
+    session->displayName = u"Loopback";
+    window->OpenSession(session);
+    ASSERT_TRUE(m_server.Accept());
+    m_server.Welcome();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session->registration == 2; }));
+
+    answers.yesNoAnswers = {false};
+    EXPECT_FALSE(window->close());
+    ASSERT_EQ(answers.questions.size(), 1u);
+    EXPECT_EQ(answers.questions[0].text, u"1 servers are connected. Quit Parlix and disconnect them?");
+    EXPECT_TRUE(session->IsConnected());
+
+    answers.yesNoAnswers = {true};
+    answers.optOutTicked = true;
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(WaitForClientLine("QUIT :Leaving"));
+    settings::LoadSettings();
+    EXPECT_EQ(settings::ReadRootInt(keys::kAskBeforeQuit, 1), 0) << "saved";
+    window->show();
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(answers.questions.size(), 2u) << "not asked again";
+}
+
 TEST_F(MainWindowTest, NavigationByTag)
 {
     pages::ChatPage* page = ConnectLoopback();

@@ -8,6 +8,7 @@
 #include "commands/command_hooks.h"
 #include "commands/command_suggestions.h"
 #include "engine/net/xsocket.h"
+#include "engine/protocol/utf_text.h"
 #include "session_fixture.h"
 #include "support/ui_services_fake.h"
 
@@ -191,6 +192,21 @@ TEST_F(CommandProcessorTest, StartupCommandsActAsTypedInTheServerWindow)
     hooks.RunStartupCommand(*page, u"/msg NickServ identify");
     EXPECT_EQ(Sent(), (Lines{"JOIN #x", "PRIVMSG NickServ :identify"}));
     EXPECT_EQ(History(), (HistoryEntries{{0, u"JOIN #x"}, {0, u"/msg NickServ identify"}}));
+}
+
+// A JOIN the user sends, typed or from a startup command, asks for its window to be shown when
+// the server has joined us; other lines and the engine's own rejoins ask nothing.
+TEST_F(CommandProcessorTest, JoinsTheUserSendsAreNotedAsAskedFor)
+{
+    const auto same = [this](std::u16string_view a, std::u16string_view b) { return session->SameName(a, b); };
+    ExecuteLine(session, u"/join #a,#b key");
+    ExecuteLine(session, u"/quote JOIN #c");
+    ExecuteLine(session, u"/msg bob JOIN #d");
+    EXPECT_EQ(Sent(), (Lines{"join #a,#b key", "JOIN #c", "PRIVMSG bob :JOIN #d"}));
+    for (const char* channel : {"#a", "#b", "#c"}) {
+        EXPECT_TRUE(session->requestedJoins.Take(engine::ToUtf16(channel), same)) << channel;
+    }
+    EXPECT_FALSE(session->requestedJoins.Take(u"#d", same));
 }
 
 TEST_F(CommandProcessorTest, RunCommandNeedsABoundSession)

@@ -1,4 +1,6 @@
 // Scripts run by name from typed lines, and the command suggestions they add.
+#include <algorithm>
+
 #include "commands/command_processor.h"
 #include "commands/command_suggestions.h"
 #include "commands/script_run.h"
@@ -73,11 +75,15 @@ TEST_F(ScriptCommandsTest, ARunStopsAtItsLineBoundAndSaysSo)
 
 TEST_F(ScriptCommandsTest, SuggestionsListCommandsThenScripts)
 {
-    EXPECT_EQ(CommandSuggestions(),
-              (Args{u"/clear ", u"/ctcp ", u"/join #", u"/me ", u"/msg ", u"/query ", u"/quote ", u"/shell "}));
+    const Args commands = CommandSuggestions();
+    for (const auto* command : {u"/clear ", u"/ctcp ", u"/join #", u"/me ", u"/msg ", u"/query ", u"/quote ", u"/shell "}) {
+        EXPECT_NE(std::find(commands.begin(), commands.end(), command), commands.end());
+    }
+    EXPECT_TRUE(std::is_sorted(commands.begin(), commands.end()));
     test::InstallScripts({{u"Zed", {1, u"x"}}, {u"", {1, u"y"}}, {u"alpha", {2, u"var"}}});
     const auto suggestions = CommandSuggestions();
-    EXPECT_EQ(Args(suggestions.begin() + 8, suggestions.end()), (Args{u"/Zed", u"/alpha"}));
+    EXPECT_EQ(Args(suggestions.begin() + static_cast<std::ptrdiff_t>(commands.size()), suggestions.end()),
+              (Args{u"/Zed", u"/alpha"}));
 }
 
 }  // namespace

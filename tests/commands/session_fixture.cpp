@@ -12,7 +12,7 @@
 
 namespace parlix::test {
 
-SessionFixture::SessionFixture()
+SessionFixture::SessionFixture(engine::SessionHooks* hooks)
 {
     settings::LoadSettings(settingsFolder.File("settings.xml"));
     auto connection = std::make_shared<engine::XSOCKET>();
@@ -24,7 +24,7 @@ SessionFixture::SessionFixture()
     session->registration = 2;
     session->SetNick(u"me");
     session->windows = {channel, query};
-    page = std::make_unique<engine::ChatPageModel>(dispatcher);
+    page = std::make_unique<engine::ChatPageModel>(dispatcher, hooks);
     page->SetSession(session);
     page->SetView(&view);
 }

@@ -12,6 +12,7 @@
 #include "engine/model/irc_window.h"
 #include "engine/session/chat_page_model.h"
 #include "engine/session/server.h"
+#include "engine/session/session_hooks.h"
 #include "support/outgoing_link.h"
 #include "support/queue_dispatcher.h"
 #include "support/recording_chat_view.h"
@@ -24,7 +25,9 @@ namespace parlix::test {
 // Our nick is "me". The test thread is the UI thread.
 class SessionFixture : public testing::Test {
 protected:
-    SessionFixture();
+    SessionFixture() : SessionFixture(nullptr) {}
+    // The page hands received messages to hooks, which must outlive the fixture.
+    explicit SessionFixture(engine::SessionHooks* hooks);
     ~SessionFixture() override;
 
     // The lines the client wrote since the previous call, as the server split them at LF (a CR

@@ -2,14 +2,19 @@
 // shown with the times the lines were said.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/protocol/utf_text.h"
 #include "engine/session/chat_page_model.h"
 #include "engine/session/server.h"
+#include "engine/session/session_hooks.h"
 #include "engine/store/line_time.h"
 #include "support/ngircd_server.h"
 #include "support/queue_dispatcher.h"
@@ -19,6 +24,23 @@
 
 namespace parlix::engine {
 namespace {
+
+// Records the lines the trigger check sees: a played-back line must never reach it.
+class TriggerRecorder : public SessionHooks {
+public:
+    void CheckTriggers(ChatPageModel&, std::string_view line, const std::function<void()>&) override
+    {
+        std::lock_guard lock(mutex);
+        checked.emplace_back(line);
+    }
+    bool Saw(const std::string& text)
+    {
+        std::lock_guard lock(mutex);
+        return std::any_of(checked.begin(), checked.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    }
+    std::mutex mutex;
+    std::vector<std::string> checked;
+};
 
 class ZncTest : public testing::Test {
 protected:
@@ -46,12 +68,21 @@ protected:
         session->host = u"127.0.0.1";
         session->port = bouncer.Port();
         session->password = ToUtf16(test::ZncBouncer::Login());
-        page = std::make_unique<ChatPageModel>(dispatcher);
+        page = std::make_unique<ChatPageModel>(dispatcher, &triggers);
         page->SetSession(session);
         page->SetView(&view);
         page->SetIdentitySource([] { return settings::IdentityValues{u"amy", u"amy", u"Amy Pond"}; });
         page->Connect();
         return dispatcher.DrainUntil([&] { return session->registration == 2; });
+    }
+    std::size_t TimesShown(const std::string& text)
+    {
+        std::size_t count = 0;
+        const auto channel = session->FindChannel(u"#parlix");
+        for (std::size_t i = 0; channel && i < channel->lines.Size(); ++i) {
+            if (channel->lines.TextUtf8(i).find(text) != std::string_view::npos) ++count;
+        }
+        return count;
     }
     std::optional<LineTime> TimeOf(const std::string& text)
     {
@@ -64,6 +95,7 @@ protected:
 
     test::NgircdServer ircd;
     test::ZncBouncer bouncer{ircd.Port(), {"#parlix"}};
+    TriggerRecorder triggers;
     test::QueueDispatcher dispatcher;
     test::RecordingChatView view;
     std::shared_ptr<SERVER> session = std::make_shared<SERVER>();
@@ -83,8 +115,18 @@ TEST_F(ZncTest, LogsInAndShowsThePlaybackWithItsTimes)
 
     ASSERT_TRUE(Attach()) << bouncer.Log();
     ASSERT_TRUE(dispatcher.DrainUntil([&] { return TimeOf("said while you were away").has_value(); }));
-    // Shown at the time it was said, not when it was played back.
+    // Shown at the time it was said, not when it was played back, and never acted on.
     EXPECT_LT(*TimeOf("said while you were away"), said + 1000);
+    EXPECT_FALSE(triggers.Saw("said while you were away"));
+
+    // Attached again, the bouncer plays the same buffer back: it is not shown twice.
+    page->CloseSession();
+    page.reset();
+    ASSERT_TRUE(Attach()) << bouncer.Log();
+    bob.Send("PRIVMSG #parlix :said after the second attach");
+    ASSERT_TRUE(dispatcher.DrainUntil([&] { return TimeOf("said after the second attach").has_value(); }));
+    EXPECT_EQ(TimesShown("said while you were away"), 1U);
+    EXPECT_TRUE(triggers.Saw("said after the second attach")) << "live lines still reach the triggers";
 }
 
 }  // namespace

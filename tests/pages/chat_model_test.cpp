@@ -92,18 +92,31 @@ TEST(ChatNickListItem, PrefixesAddressAndColoursInBothThemes)
     }
 }
 
-TEST(ChatNickListItem, NamesFollowTheChannelOrderAndNeedAChannel)
+// However the members arrived (joins append, renames and mode changes stay in place), the pane
+// shows the server's ranks first, then names without regard to letter case.
+TEST(ChatNickListItem, NamesInRankThenNameOrderAndNeedAChannel)
 {
+    engine::ServerSupport support;
+    support.ApplyToken(u"PREFIX=(qov)~@+");
     engine::CHANNEL channel(u"#a");
-    for (const auto* nick : {u"zed", u"Amy", u"bob"}) {
-        channel.nicks.push_back(std::make_shared<NICK>(Member(nick, false, false, false, false)));
+    const struct {
+        const char16_t* nick;
+        const char16_t* status;
+    } members[] = {{u"zed", u""}, {u"User41", u""}, {u"dave", u""}, {u"Vic", u"+"}, {u"amy", u"@"},
+                   {u"Boss", u"~"}, {u"bob", u"@"}};
+    for (const auto& m : members) {
+        NICK nick = Member(m.nick, false, false, false, false);
+        nick.status = m.status;
+        channel.nicks.push_back(std::make_shared<NICK>(nick));
     }
-    const auto items = NamesItems(&channel, false);
-    ASSERT_EQ(items.size(), 3u);
-    EXPECT_EQ(items[0].Name2, u"zed");
-    EXPECT_EQ(items[1].Name2, u"Amy");
-    EXPECT_EQ(items[2].Name2, u"bob");
-    EXPECT_TRUE(NamesItems(nullptr, false).empty());
+    std::vector<std::u16string> order;
+    for (const auto& item : NamesItems(&channel, support, false)) order.push_back(item.Name2);
+    EXPECT_EQ(order, (std::vector<std::u16string>{u"Boss", u"amy", u"bob", u"Vic", u"dave", u"User41", u"zed"}));
+    EXPECT_TRUE(NamesItems(nullptr, support, false).empty());
+    // The owner counts as an operator, the voiced member does not.
+    const NamesCount count = CountNames(&channel, support);
+    EXPECT_EQ(count.users, 7u);
+    EXPECT_EQ(count.ops, 3u);
 }
 
 struct RecallCase {
@@ -186,6 +199,29 @@ TEST(ChatFormatCode, InsertsAtTheClampedCaretAndMovesTheCaretToTheEnd)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(InsertCode(c.text, c.caret, c.code), c.expected);
+    }
+}
+
+TEST(ChatFormatCode, APickWrapsTheSelectionOrGoesInAtTheCaret)
+{
+    struct Case {
+        const char* name;
+        std::u16string text;
+        int start, end;
+        std::u16string open, close;
+        InputEdit expected;
+    };
+    const std::vector<Case> cases = {
+        {"bold around a selection", u"abcd", 1, 3, u"\x02", u"\x02", {u"a\x02" u"bc\x02" u"d", 5}},
+        {"a selection made backwards", u"abcd", 3, 1, u"\x1F", u"\x1F", {u"a\x1F" u"bc\x1F" u"d", 5}},
+        {"colour at the caret", u"ab", 1, 1, ColourCode(4), u"\x03", {u"a\x03" u"04b", 5}},
+        {"colour with background around all", u"hi", 0, 2, ColourCode(0, 12), u"\x03", {u"\x03" u"00,12hi\x03", 9}},
+        {"a selection past the end is clamped", u"ab", 1, 9, u"\x16", u"\x16", {u"a\x16" u"b\x16", 4}},
+        {"the caret follows the wrapped text", u"abcdef", 0, 2, u"\x02", u"\x02", {u"\x02" u"ab\x02" u"cdef", 4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ApplyFormat(c.text, c.start, c.end, c.open, c.close), c.expected);
     }
 }
 

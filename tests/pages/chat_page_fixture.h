@@ -63,9 +63,11 @@ protected:
         m_page->FlushPendingUpdates();
     }
 
-    // Joins a channel whose names are given (the user's own nick is added as operator).
+    // Joins a channel whose names are given (the user's own nick is added as operator), as a
+    // channel link asks for it, so its window is shown.
     void Join(const std::string& channel, const std::string& names)
     {
+        m_page->ViewModel().ChannelActions().JoinChannel(engine::ToUtf16(channel));
         const std::size_t before = Session().windows.size();
         Receive(":me!u@127.0.0.1 JOIN " + channel + "\r\n:irc.test 353 me = " + channel + " :@me " + names +
                     "\r\n:irc.test 366 me " + channel + " :End of /NAMES list.\r\n",

@@ -113,6 +113,19 @@ TEST_F(ChatPageKeysTest, TabKeysSwitchCloseAndFindActivity)
     Press(Qt::Key_W, Qt::ControlModifier);
     EXPECT_EQ(m_server.WaitForLine("PART"), "PART #a");
     ASSERT_TRUE(QTest::qWaitFor([&] { return Session().windows.size() == 2; }));
+    EXPECT_TRUE(m_services.questions.empty()) << "a channel tab closes without a question";
+
+    // The server tab of a connected session asks first; "No" keeps the connection.
+    Model().SetSelectedTabIndex(0);
+    m_services.yesNoAnswers = {false};
+    Press(Qt::Key_W, Qt::ControlModifier);
+    ASSERT_EQ(m_services.questions.size(), 1u);
+    EXPECT_EQ(m_services.questions[0].text, u"Close the connection to Local?");
+    EXPECT_TRUE(Session().IsConnected());
+    m_services.yesNoAnswers = {true};
+    Press(Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(m_server.WaitForLine("QUIT"), "QUIT :Leaving");
+    EXPECT_FALSE(Session().IsConnected());
 }
 
 TEST_F(ChatPageKeysTest, PageKeysInTheInputBoxScrollTheChatArea)

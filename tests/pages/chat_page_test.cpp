@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "commands/command_processor.h"
+#include "commands/command_suggestions.h"
 #include "controls/resizer.h"
 #include "engine/protocol/utf_text.h"
 #include "engine/session/chat_page_model.h"
@@ -38,6 +39,7 @@
 #include "pages/chat/chat_input_box.h"
 #include "pages/chat/chat_page.h"
 #include "pages/chat/chat_toolbar.h"
+#include "pages/chat/colour_palette.h"
 #include "pages/chat/connection_bar.h"
 #include "pages/chat/input_dialog.h"
 #include "pages/chat/names_list_model.h"
@@ -66,13 +68,14 @@ std::vector<QString> ListTexts(const QListWidget* list)
 TEST_F(ChatPageTest, ASlashOpensTheCommandSuggestionsAndDeletingItClosesThem)
 {
     Type(QStringLiteral("/"));
-    const std::vector<QString> all = {"/clear ", "/ctcp ", "/join #", "/me ", "/msg ", "/query ", "/quote ", "/shell "};
+    std::vector<QString> all;
+    for (const auto& command : commands::CommandSuggestions()) all.push_back(QString::fromStdU16String(command));
     EXPECT_TRUE(m_page->Suggestions()->isVisible());
     EXPECT_EQ(ListTexts(m_page->Suggestions()), all);
     Type(QStringLiteral("q"));
-    EXPECT_EQ(ListTexts(m_page->Suggestions()), (std::vector<QString>{"/query ", "/quote "}));
-    m_page->Suggestions()->item(1)->setSelected(true);
-    emit m_page->Suggestions()->itemClicked(m_page->Suggestions()->item(1));
+    EXPECT_EQ(ListTexts(m_page->Suggestions()), (std::vector<QString>{"/query ", "/quit", "/quote "}));
+    m_page->Suggestions()->item(2)->setSelected(true);
+    emit m_page->Suggestions()->itemClicked(m_page->Suggestions()->item(2));
     EXPECT_EQ(m_page->Input()->text(), QStringLiteral("/quote "));
     EXPECT_FALSE(m_page->Suggestions()->isVisible());
     m_page->Input()->clear();
@@ -104,14 +107,13 @@ TEST_F(ChatPageTest, UpAndDownRecallSentLinesAndEscapeEmptiesTheBox)
     EXPECT_EQ(m_page->Input()->text(), QStringLiteral("/quote three"));
 }
 
-TEST_F(ChatPageTest, FormattingButtonsInsertTheirCodeAtTheCaret)
+TEST_F(ChatPageTest, FormattingButtonsInsertTheirCodeAtTheCaretOrAroundTheSelection)
 {
     struct Case {
         const char* button;
         char16_t code;
     };
-    for (const Case c : {Case{"BoldButton", u'\x02'}, Case{"ItalicsButton", u'\x16'},
-                         Case{"UnderlineButton", u'\x1F'}, Case{"ColorButton", u'\x03'}}) {
+    for (const Case c : {Case{"BoldButton", u'\x02'}, Case{"ItalicsButton", u'\x16'}, Case{"UnderlineButton", u'\x1F'}}) {
         SCOPED_TRACE(c.button);
         m_page->Input()->setText(QStringLiteral("abcd"));
         m_page->Input()->setCursorPosition(2);
@@ -119,14 +121,43 @@ TEST_F(ChatPageTest, FormattingButtonsInsertTheirCodeAtTheCaret)
         EXPECT_EQ(m_page->Input()->text(), QStringLiteral("ab") + QChar(c.code) + QStringLiteral("cd"));
         EXPECT_EQ(m_page->Input()->cursorPosition(), 5);
         EXPECT_TRUE(m_page->Input()->hasFocus() || !m_page->isActiveWindow());
+        m_page->Input()->setText(QStringLiteral("abcd"));
+        m_page->Input()->setSelection(1, 3);
+        QTest::mouseClick(Button(m_page->ServerToolbar(), c.button), Qt::LeftButton);
+        EXPECT_EQ(m_page->Input()->text(), QStringLiteral("a") + QChar(c.code) + QStringLiteral("bc") + QChar(c.code) +
+                                               QStringLiteral("d"));
+        EXPECT_EQ(m_page->Input()->cursorPosition(), 5);
     }
+}
+
+// The Color button opens the sixteen colours; a text colour goes in alone, a background with
+// the text colour picked last, and a selection is coloured up to a closing code.
+TEST_F(ChatPageTest, TheColourPaletteInsertsTheCodeOfThePickedColours)
+{
+    ChatInputBox* input = m_page->Input();
+    input->setText(QStringLiteral("abcd"));
+    input->setCursorPosition(2);
+    QTest::mouseClick(Button(m_page->ServerToolbar(), "ColorButton"), Qt::LeftButton);
+    ColourPalette* palette = m_page->Palette();
+    ASSERT_TRUE(palette->isVisible());
+    EXPECT_EQ(palette->findChildren<QToolButton*>().size(), 32);
+    QTest::mouseClick(palette->findChild<QToolButton*>(QStringLiteral("Foreground4")), Qt::LeftButton);
+    EXPECT_FALSE(palette->isVisible());
+    EXPECT_EQ(input->text(), QStringLiteral("ab\x03" "04cd"));
+    EXPECT_EQ(input->cursorPosition(), 7);
+
+    input->setText(QStringLiteral("hello"));
+    input->setSelection(0, 5);
+    QTest::mouseClick(Button(m_page->ServerToolbar(), "ColorButton"), Qt::LeftButton);
+    QTest::mouseClick(palette->findChild<QToolButton*>(QStringLiteral("Background15")), Qt::LeftButton);
+    EXPECT_EQ(input->text(), QStringLiteral("\x03" "04,15hello\x03"));
 }
 
 TEST_F(ChatPageTest, TabColoursFollowTheUnreadMarkers)
 {
     Join("#a", "bob");
     Join("#b", "bob");
-    QTabBar* tabs = m_page->Tabs();
+    WindowTabBar* tabs = m_page->Tabs();
     ASSERT_EQ(tabs->count(), 3);
     const QColor quiet = m_page->palette().color(QPalette::WindowText);
     EXPECT_EQ(tabs->currentIndex(), 2);
@@ -159,7 +190,7 @@ TEST_F(ChatPageTest, ClosingAChannelTabPartsItAndAQueryTabJustGoes)
     Join("#test", "bob");
     Model().OpenQuery(u"bob");
     m_page->FlushPendingUpdates();
-    QTabBar* tabs = m_page->Tabs();
+    WindowTabBar* tabs = m_page->Tabs();
     ASSERT_EQ(tabs->count(), 3);
     emit tabs->tabCloseRequested(1);
     EXPECT_EQ(m_server.WaitForLine("PART"), "PART #test");
@@ -349,7 +380,7 @@ TEST_F(ChatPageTest, ServerTextIsShownAsPlainText)
     Join("#r&d", "bob");
     Join(markup.toStdString(), "bob");
     Receive(":eve!<b>e@h</b> JOIN #r&d\r\n", [&] { return Session().FindChannel(u"#r&d")->nicks.size() == 3; });
-    QTabBar* tabs = m_page->Tabs();
+    WindowTabBar* tabs = m_page->Tabs();
     ASSERT_EQ(tabs->count(), 3);
     EXPECT_EQ(tabs->tabText(1), QStringLiteral("#r&&d")) << "shown as #r&d, not #rd";
     const auto shownAs = [](const QString& tip) {
@@ -369,7 +400,7 @@ TEST_F(ChatPageTest, ServerTextIsShownAsPlainText)
         if (names->index(row, 0).data(NamesListModel::kNickRole).toString() == QStringLiteral("eve")) eve = row;
     }
     ASSERT_GE(eve, 0);
-    EXPECT_EQ(shownAs(names->index(eve, 0).data(Qt::ToolTipRole).toString()), QStringLiteral("eve!<b>e@h</b>"));
+    EXPECT_EQ(shownAs(names->index(eve, 0).data(Qt::ToolTipRole).toString()), QStringLiteral("<b>e@h</b>"));
 
     for (QLabel* label : m_page->InfoBar()->findChildren<QLabel*>()) {
         if (!label->text().isEmpty()) {
@@ -541,6 +572,77 @@ TEST_F(ChatPageTest, TheSplitterNarrowsAndWidensTheNamesPane)
         m_page->Splitter()->SetValue(value);
         EXPECT_EQ(names->width(), natural - value);
     }
+}
+
+}  // namespace
+}  // namespace parlix::pages
+
+namespace parlix::pages {
+namespace {
+
+std::vector<QString> PaneNicks(const NamesPane* names)
+{
+    std::vector<QString> nicks;
+    for (int row = 0; row < names->Count(); ++row) nicks.push_back(QString::fromStdU16String(names->Item(row).Name1));
+    return nicks;
+}
+
+// Joins, renames and mode changes leave members where they arrived in the channel; the pane
+// shows them by rank and then by name as the server compares names, and counts them above.
+TEST_F(ChatPageTest, TheNamesPaneKeepsRankThenNameOrderAndCountsItsMembers)
+{
+    Join("#order", "User41 dave +carl");
+    NamesPane* names = m_page->Names();
+    EXPECT_EQ(PaneNicks(names), (std::vector<QString>{"@me", "+carl", "dave", "User41"}));
+    EXPECT_EQ(names->Header(), QStringLiteral("4 users, 1 ops"));
+    const auto channel = Session().FindChannel(u"#order");
+    Receive(":amy!a@h JOIN #order\r\n:bob!b@h JOIN #order\r\n:me!u@127.0.0.1 MODE #order +o bob\r\n"
+            ":carl!c@h NICK Aaron\r\n:dave!d@h PART #order\r\n",
+            [&] { return channel->nicks.size() == 5 && channel->nicks.Find(u"Aaron"); });
+    m_page->FlushPendingUpdates();
+    EXPECT_EQ(PaneNicks(names), (std::vector<QString>{"@bob", "@me", "+Aaron", "amy", "User41"}));
+    EXPECT_EQ(names->Header(), QStringLiteral("5 users, 2 ops"));
+}
+
+}  // namespace
+}  // namespace parlix::pages
+
+namespace parlix::pages {
+namespace {
+
+// A paste keeps its line breaks in a box that grows with them; more lines than the setting
+// allows (2 by default) are sent only when the user agrees, each as its own paced message.
+TEST_F(ChatPageTest, APasteOfSeveralLinesIsConfirmedBeforeItIsSent)
+{
+    Join("#paste", "bob");
+    ChatInputBox* input = m_page->Input();
+    const int oneLine = input->height();
+    input->setFocus();
+    input->insert(QStringLiteral("one\ntwo\n\nthree"));
+    EXPECT_EQ(input->ShownLines(), 4);
+    EXPECT_GT(input->height(), oneLine);
+
+    m_services.yesNoAnswers = {false};
+    QTest::keyClick(input, Qt::Key_Return);
+    ASSERT_EQ(m_services.questions.size(), 1u);
+    EXPECT_EQ(m_services.questions[0].text, u"Send 3 lines to #paste?");
+    EXPECT_EQ(input->text(), QStringLiteral("one\ntwo\n\nthree")) << "a declined paste stays in the box";
+
+    m_services.yesNoAnswers = {true};
+    QTest::keyClick(input, Qt::Key_Return);
+    EXPECT_EQ(m_server.WaitForLine("PRIVMSG #paste :one"), "PRIVMSG #paste :one");
+    EXPECT_EQ(m_server.WaitForLine("PRIVMSG #paste :two"), "PRIVMSG #paste :two");
+    EXPECT_EQ(m_server.WaitForLine("PRIVMSG #paste :three"), "PRIVMSG #paste :three");
+    EXPECT_TRUE(input->text().isEmpty());
+    EXPECT_EQ(input->ShownLines(), 1);
+
+    // Two lines are within the limit, and Shift+Enter starts a new line instead of sending.
+    QTest::keyClicks(input, QStringLiteral("four"));
+    QTest::keyClick(input, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(input, QStringLiteral("five"));
+    QTest::keyClick(input, Qt::Key_Return);
+    EXPECT_EQ(m_server.WaitForLine("PRIVMSG #paste :five"), "PRIVMSG #paste :five");
+    EXPECT_EQ(m_services.questions.size(), 2u);
 }
 
 }  // namespace

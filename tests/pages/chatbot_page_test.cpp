@@ -39,9 +39,9 @@ constexpr char16_t kAnthropicPath[] = u"/v1/messages";
 class ChatbotHooks : public engine::SessionHooks {
 public:
     void HandOffPrivateMessage(engine::ChatPageModel& page, std::u16string_view senderNick,
-                               std::string_view utf8Text) override
+                               std::string_view utf8Text, bool live) override
     {
-        ai::HandOffPrivateMessage(page, senderNick, utf8Text);
+        ai::HandOffPrivateMessage(page, senderNick, utf8Text, live);
     }
 };
 
@@ -162,6 +162,7 @@ TEST_F(ChatbotPageTest, StartStoresTheSettingsWithTheKeyProtectedAndTheToggleSto
     QTest::keyClicks(dialog->ModelBox(), QStringLiteral("haiku"));
     QTest::keyClicks(dialog->AnswerOnlyBox(), QStringLiteral("bob  carol,"));
     dialog->PerHourBox()->setValue(20);
+    dialog->RequestTimeoutBox()->setValue(90);
     Press(dialog->StartButton());
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }));
@@ -180,12 +181,38 @@ TEST_F(ChatbotPageTest, StartStoresTheSettingsWithTheKeyProtectedAndTheToggleSto
     EXPECT_EQ(read.model, u"haiku");
     EXPECT_EQ(read.answerOnly, (std::vector<std::u16string>{u"bob", u"carol"}));
     EXPECT_EQ(read.maxRequestsPerHour, 20);
+    EXPECT_EQ(read.requestTimeoutSeconds, 90);
 
     // Pressing the toggle while it runs stops it; no dialog opens.
     Press(Toggle());
     EXPECT_FALSE(m_page->ViewModel().Chatbot().IsChatbotRunning());
     EXPECT_FALSE(Toggle()->isChecked());
     EXPECT_FALSE(dialog->isVisible());
+}
+
+// A key pasted into the address field: Start starts nothing and says why in the server window,
+// and neither that line nor the settings file shows the key.
+TEST_F(ChatbotPageTest, AnAddressCarryingAKeyIsRefusedAndNeverShownOrStoredInClear)
+{
+    OpenPage();
+    Press(Toggle());
+    ChatbotDialog* dialog = Dialog();
+    emit dialog->ServiceSelector()->activated(4);
+    QTest::keyClicks(dialog->AddressBox(), QStringLiteral("?key=AIza-pasted-secret"));
+    ASSERT_TRUE(dialog->StartButton()->isEnabled());
+    Press(dialog->StartButton());
+
+    EXPECT_FALSE(m_page->ViewModel().Chatbot().IsChatbotRunning());
+    EXPECT_FALSE(Toggle()->isChecked());
+    const auto& lines = m_page->Session()->lines;
+    ASSERT_GT(lines.Size(), 0u);
+    const std::string shown(lines.TextUtf8(lines.Size() - 1));
+    EXPECT_NE(shown.find("AI chatbot not started"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("generateContent?key=***"), std::string::npos) << shown;
+    for (std::size_t i = 0; i < lines.Size(); ++i) {
+        EXPECT_EQ(std::string(lines.TextUtf8(i)).find("AIza-pasted-secret"), std::string::npos);
+    }
+    EXPECT_EQ(SettingsFileBytes().find("AIza-pasted-secret"), std::string::npos);
 }
 
 // The chatbot's worker waits for the answer to a private message (its service took the request

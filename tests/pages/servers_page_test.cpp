@@ -5,6 +5,7 @@
 #include "engine/session/server.h"
 #include "pages/servers/model/host_choice.h"
 #include "settings/data_folder.h"
+#include "settings/proxy_setting.h"
 #include "settings/server_record.h"
 #include "settings/settings_store.h"
 #include "settings/ui_strings.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -459,6 +461,41 @@ TEST_F(ServersPageTest, LoginFieldsAreSavedAndShownAgain)
     EXPECT_EQ(m_page->SaslPasswordBox()->text(), QStringLiteral("sasl-secret"));
     EXPECT_TRUE(m_page->SaslPlainInClearSwitch()->isChecked());
     EXPECT_TRUE(m_page->ReconnectSwitch()->isChecked());
+}
+
+// An entry's own proxy is kept (its password sealed) and reaches the session; the global one
+// applies to entries that name none, and "No proxy" overrides it.
+TEST_F(ServersPageTest, ProxyChoicesAreSavedAndReachTheSession)
+{
+    settings::WriteGlobalProxy({settings::ProxyType::Http, u"global.example", 3128, u"", u""});
+    Select(0);
+    EXPECT_TRUE(m_page->ProxyKindBox()->isVisible());
+    EXPECT_FALSE(m_page->ProxyAddressBox()->isVisible()) << "the address is for an entry's own proxy";
+    m_page->ProxyKindBox()->setCurrentIndex(2);  // SOCKS5 of its own
+    EXPECT_TRUE(m_page->ProxyAddressBox()->isVisible());
+    m_page->ProxyAddressBox()->setFocus();
+    QTest::keyClicks(m_page->ProxyAddressBox(), "127.0.0.1:9050");
+    m_page->SaveButton()->click();
+    const std::vector<settings::ServerRecord> saved = Saved();
+    EXPECT_EQ(saved[0].proxyChoice, settings::ProxyChoice::Own);
+    EXPECT_EQ(saved[0].proxy, (settings::ProxySetting{settings::ProxyType::Socks5, u"127.0.0.1", 9050, u"", u""}));
+    EXPECT_NE(FileText().find("Proxy=\"socks5://127.0.0.1:9050\""), std::string::npos);
+
+    Select(0);
+    m_page->ConnectButton()->click();
+    Select(1);
+    m_page->ConnectButton()->click();
+    ASSERT_EQ(m_opened.size(), 2u);
+    EXPECT_EQ(m_opened[0]->proxy.kind, engine::ProxyKind::Socks5);
+    EXPECT_EQ(m_opened[0]->proxy.port, 9050);
+    EXPECT_EQ(m_opened[1]->proxy.kind, engine::ProxyKind::HttpConnect) << "an entry without its own takes the global one";
+    EXPECT_EQ(m_opened[1]->proxy.host, "global.example");
+
+    Select(1);
+    m_page->ProxyKindBox()->setCurrentIndex(1);  // no proxy
+    m_page->ConnectButton()->click();
+    ASSERT_EQ(m_opened.size(), 3u);
+    EXPECT_EQ(m_opened[2]->proxy.kind, engine::ProxyKind::None);
 }
 
 TEST_F(ServersPageTest, TickingExternalMakesTheCertificateOnceAndCopyTakesItsFingerprint)

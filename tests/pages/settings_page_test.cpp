@@ -3,14 +3,17 @@
 #include "pages/settings/settings_page.h"
 
 #include "engine/model/mention_match.h"
+#include "settings/ignore_list.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
 #include "settings/ui_strings.h"
 #include "support/temp_dir.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -79,6 +82,7 @@ TEST_F(SettingsPageTest, EachTextFieldIsStoredSavedAndAnnounced)
         {"full name", &SettingsPage::RealNameBox, keys::kName, "GS_RealName"},
         {"kick reason", &SettingsPage::KickReasonBox, keys::kKickReason, "IRC_KickReason", true},
         {"highlight words", &SettingsPage::HighlightWordsBox, keys::kHighlightWords, "HighlightWords", true},
+        {"quit reason", &SettingsPage::QuitReasonBox, keys::kQuitReason, "QuitReason", true},
     };
     for (const TextField& field : fields) {
         for (const QString& value : {QStringLiteral("Zoë k"), QString()}) {
@@ -166,8 +170,10 @@ TEST_F(SettingsPageTest, TheLetterSizeBoxShowsWhatTheModelKeeps)
 // sane range) and save what the user picks.
 TEST_F(SettingsPageTest, ThePaceOfSendingAndTheHistoryFetchedAreShownAndSaved)
 {
-    LoadFile("SendBurst=\"0\" SendInterval=\"750\" HistoryLines=\"5000\"");
+    LoadFile("SendBurst=\"0\" SendInterval=\"750\" HistoryLines=\"5000\" PasteLines=\"0\"");
     SettingsPage page;
+    EXPECT_EQ(page.PasteLinesBox()->value(), keys::kDefaultPasteLines);
+    page.PasteLinesBox()->setValue(5);
     EXPECT_EQ(page.SendBurstBox()->value(), keys::kDefaultSendBurst);
     EXPECT_EQ(page.SendIntervalBox()->value(), 750);
     EXPECT_EQ(page.HistoryLinesBox()->value(), keys::kDefaultHistoryLines);
@@ -179,6 +185,34 @@ TEST_F(SettingsPageTest, ThePaceOfSendingAndTheHistoryFetchedAreShownAndSaved)
     EXPECT_EQ(settings::ReadSendBurst(), 8);
     EXPECT_EQ(settings::ReadSendInterval(), 1500);
     EXPECT_EQ(settings::ReadHistoryLines(), 0);
+    EXPECT_EQ(settings::ReadPasteLines(), 5);
+}
+
+// The list is typed one entry a line, kept as full masks once the box loses the focus, and shown
+// back as it is kept.
+TEST_F(SettingsPageTest, TheIgnoreListIsStoredAsTypedMasksWhenLeft)
+{
+    auto page = std::make_unique<SettingsPage>();
+    page->show();
+    // Focus moves only inside the active window.
+    QApplication::setActiveWindow(page.get());
+    QPlainTextEdit* box = page->IgnoreListBox();
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("eve"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClicks(box, QStringLiteral("*@spam.example dcc"));
+    page->NickBox()->setFocus();
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("eve!*@* all\n*!*@spam.example dcc"));
+    Reload();
+    EXPECT_EQ(settings::ReadIgnoreList(), (std::vector<settings::IgnoreEntry>{{u"eve!*@*", settings::kIgnoreAll},
+                                                                            {u"*!*@spam.example", settings::kIgnoreDcc}}));
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClicks(box, QStringLiteral("bob"));
+    page->hide();
+    Reload();
+    EXPECT_EQ(settings::ReadIgnoreList().size(), 3u);
 }
 
 // Lines kept per window: every line unless set, a value outside the range reads as that, and

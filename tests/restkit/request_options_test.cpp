@@ -42,15 +42,17 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{"EmptyHostRefused", false, "", 80, "/", ""}),
     [](const testing::TestParamInfo<UrlCase>& info) { return info.param.name; });
 
+using Lines = std::vector<std::string>;
+
 struct HeaderCase {
     const char* name;
     std::vector<std::u16string> headers;
-    std::vector<std::string> lines;
+    std::optional<Lines> lines;  // nothing: the request is refused
 };
 
 class HeaderLinesTest : public testing::TestWithParam<HeaderCase> {};
 
-TEST_P(HeaderLinesTest, KeepsOrderAndDropsWhatCannotBeSent)
+TEST_P(HeaderLinesTest, KeepsOrderDropsWhatCannotBeSentAndRefusesInjectedLines)
 {
     EXPECT_EQ(HeaderLines(GetParam().headers), GetParam().lines);
 }
@@ -60,17 +62,26 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         HeaderCase{"InOrderEmptySkipped",
                    {u"Content-Type: application/json", u"", u"x-api-key: k", u"Connection: close"},
-                   {"Content-Type: application/json", "x-api-key: k", "Connection: close", "Expect:"}},
-        HeaderCase{"NoContentTypeSuppressesTheFormDefault", {u"A: 1"}, {"A: 1", "Expect:", "Content-Type:"}},
+                   Lines{"Content-Type: application/json", "x-api-key: k", "Connection: close", "Expect:"}},
+        HeaderCase{"NoContentTypeSuppressesTheFormDefault", {u"A: 1"}, Lines{"A: 1", "Expect:", "Content-Type:"}},
         HeaderCase{"LaterSameNameReplacesInPlace",
                    {u"Content-Type: text/plain", u"A: 1", u"content-type: application/json"},
-                   {"content-type: application/json", "A: 1", "Expect:"}},
-        HeaderCase{"LineBreaksSeparateHeaders",
-                   {u"A: 1\r\nB: 2\nC: 3\r\n", u"Content-Type: x"},
-                   {"A: 1", "B: 2", "C: 3", "Content-Type: x", "Expect:"}},
-        HeaderCase{"LineWithoutColonSkipped", {u"Content-Type: x", u"garbage", u": no name"}, {"Content-Type: x", "Expect:"}},
-        HeaderCase{"CallersExpectKept", {u"Expect: 100-continue", u"Content-Type: x"}, {"Expect: 100-continue", "Content-Type: x"}},
-        HeaderCase{"NonAsciiAsUtf8", {u"X-Name: \u00e9", u"Content-Type: x"}, {"X-Name: \xc3\xa9", "Content-Type: x", "Expect:"}}),
+                   Lines{"content-type: application/json", "A: 1", "Expect:"}},
+        HeaderCase{"LineEndAtTheEndDropped",
+                   {u"A: 1\r\n", u"B: 2\n", u"Content-Type: x"},
+                   Lines{"A: 1", "B: 2", "Content-Type: x", "Expect:"}},
+        HeaderCase{"HeaderInjectedThroughAValueRefused", {u"x-api-key: k\r\nHost: evil.example", u"A: 1"},
+                   std::nullopt},
+        HeaderCase{"LoneLineFeedInsideRefused", {u"Authorization: Bearer k\nX-Forwarded-For: 1.2.3.4"}, std::nullopt},
+        HeaderCase{"LoneCarriageReturnInsideRefused", {u"x-api-key: k\rHost: evil.example"}, std::nullopt},
+        HeaderCase{"TwoLineEndsAtTheEndRefused", {u"x-api-key: k\r\n\r\n"}, std::nullopt},
+        HeaderCase{"NulRefused", {std::u16string(u"x-api-key: k\0Host: e", 20)}, std::nullopt},
+        HeaderCase{"LineWithoutColonSkipped", {u"Content-Type: x", u"garbage", u": no name"},
+                   Lines{"Content-Type: x", "Expect:"}},
+        HeaderCase{"CallersExpectKept", {u"Expect: 100-continue", u"Content-Type: x"},
+                   Lines{"Expect: 100-continue", "Content-Type: x"}},
+        HeaderCase{"NonAsciiAsUtf8", {u"X-Name: \u00e9", u"Content-Type: x"},
+                   Lines{"X-Name: \xc3\xa9", "Content-Type: x", "Expect:"}}),
     [](const testing::TestParamInfo<HeaderCase>& info) { return info.param.name; });
 
 // A provider that only streams (its body is not one memory block).

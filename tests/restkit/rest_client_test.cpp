@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "support/http_test_server.h"
@@ -365,6 +366,125 @@ INSTANTIATE_TEST_SUITE_P(Phases, AbortFromAnotherThreadTest,
                                          AbortCase{"BeforeTheBody", HttpReply::Hold::HoldBody}),
                          [](const testing::TestParamInfo<AbortCase>& info) { return info.param.name; });
 
+// The whole reply one byte at a time, far slower than any time limit below.
+HttpReply Trickled(std::chrono::milliseconds pause)
+{
+    HttpReply reply{200, {}, Pattern(100000)};
+    reply.trickle = pause;
+    return reply;
+}
+
+HttpReply Held(HttpReply::Hold hold)
+{
+    HttpReply reply{200, {}, "never sent"};
+    reply.hold = hold;
+    return reply;
+}
+
+struct TimeLimitCase {
+    const char* name;
+    HttpReply reply;
+    bool headersArrive;  // post returns the request; read_response then runs out of time
+};
+
+void PrintTo(const TimeLimitCase& row, std::ostream* out) { *out << row.name; }
+
+class TimeLimitTest : public LoopbackClient, public testing::WithParamInterface<TimeLimitCase> {};
+
+// A service that keeps a request alive, by silence or by a byte now and then, never reaches
+// the time-outs for a stalled transfer; the time limit bounds the request all the same.
+TEST_P(TimeLimitTest, EndsTheRequestWithTimeout)
+{
+    server.Reply(GetParam().reply);
+    client.set_time_limit(std::chrono::milliseconds(300));
+    memory_data_provider provider("{}", 2);
+    const auto sent = client.post(u"/v1/messages", provider, {});
+    ASSERT_EQ(sent != nullptr, GetParam().headersArrive);
+    if (sent) {
+        BlockWriter writer;
+        EXPECT_EQ(client.read_response(sent, writer), Status::Timeout);
+    }
+    EXPECT_EQ(client.last_status(), Status::Timeout);
+    server.Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Services, TimeLimitTest,
+    testing::Values(TimeLimitCase{"NothingAnswered", Held(HttpReply::Hold::HoldReply), false},
+                    TimeLimitCase{"BodyNeverSent", Held(HttpReply::Hold::HoldBody), true},
+                    TimeLimitCase{"TwoBytesASecond", Trickled(std::chrono::milliseconds(500)), false}),
+    [](const testing::TestParamInfo<TimeLimitCase>& info) { return info.param.name; });
+
+TEST_F(LoopbackClient, ATimeLimitLeavesAQuickRequestAlone)
+{
+    server.Reply({200, {}, "quick"});
+    client.set_time_limit(std::chrono::seconds(30));
+    BlockWriter writer;
+    EXPECT_EQ(PostAndRead(client, "{}", writer), Status::Ok);
+    EXPECT_EQ(client.last_status(), Status::Ok);
+    EXPECT_EQ(writer.bytes, "quick");
+}
+
+struct AbortFlagCase {
+    const char* name;
+    HttpReply reply;
+};
+
+void PrintTo(const AbortFlagCase& row, std::ostream* out) { *out << row.name; }
+
+class AbortFlagTest : public LoopbackClient, public testing::WithParamInterface<AbortFlagCase> {};
+
+// The chatbot's Stop sets the flag from the UI thread. A reply that trickles in keeps the socket
+// busy, so the flag must be looked at while bytes arrive, not only when a wait comes back empty.
+TEST_P(AbortFlagTest, SetFromAnotherThreadEndsTheRequest)
+{
+    server.Reply(GetParam().reply);
+    std::atomic<bool> stop = false;
+    client.set_abort_flag(&stop);
+    std::thread stopper([&] {
+        server.WaitForRequests(1);
+        stop = true;
+    });
+    memory_data_provider provider("{}", 2);
+    const auto sent = client.post(u"/v1/messages", provider, {});
+    Status status = client.last_status();
+    if (sent) {
+        BlockWriter writer;
+        status = client.read_response(sent, writer);
+    }
+    stopper.join();
+    EXPECT_EQ(status, Status::Abort);
+    EXPECT_EQ(client.last_status(), Status::Abort);
+    server.Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, AbortFlagTest,
+    testing::Values(AbortFlagCase{"Silent", Held(HttpReply::Hold::HoldReply)},
+                    AbortFlagCase{"BodyNeverSent", Held(HttpReply::Hold::HoldBody)},
+                    AbortFlagCase{"TrickledInFast", Trickled(std::chrono::milliseconds(20))}),
+    [](const testing::TestParamInfo<AbortFlagCase>& info) { return info.param.name; });
+
+TEST_F(LoopbackClient, AHeaderValueWithALineBreakRefusesTheRequest)
+{
+    memory_data_provider provider("{}", 2);
+    const std::vector<std::u16string> injected = {u"Content-Type: application/json",
+                                                  u"x-api-key: k\r\nHost: evil.example"};
+    EXPECT_EQ(client.post(u"/v1/messages", provider, injected), nullptr);
+    EXPECT_EQ(client.last_status(), Status::Fail);
+    EXPECT_EQ(server.Connections(), 0u);
+}
+
+TEST_F(LoopbackClient, ABodyCutShortOfItsLengthFails)
+{
+    HttpReply cut{200, {{"Content-Length", "100"}}, R"({"choices":[)"};
+    cut.contentLength = false;  // the server closes after the first bytes
+    server.Reply(cut);
+    BlockWriter writer;
+    EXPECT_EQ(PostAndRead(client, "{}", writer), Status::Fail);
+    EXPECT_EQ(client.last_status(), Status::Fail);
+}
+
 TEST(RestClient, ARefusedConnectionFailsThePost)
 {
     std::uint16_t closedPort = 0;
@@ -376,6 +496,7 @@ TEST(RestClient, ARefusedConnectionFailsThePost)
     ASSERT_EQ(client.connect(u"127.0.0.1", false, closedPort), Status::Ok);
     memory_data_provider provider("{}", 2);
     EXPECT_EQ(client.post(u"/", provider, {}), nullptr);
+    EXPECT_EQ(client.last_status(), Status::Fail);
 }
 
 TEST(RestClient, PostWithoutConnectFails)

@@ -88,7 +88,7 @@ TEST_F(ServerRecordTest, ReadAddsMissingAttributesInWriterOrder)
     EXPECT_EQ(EntryLine(0), "<s Address=\"a.example\" Group=\"G\" Name=\"\" Port=\"\" SSL=\"\" Password=\"\" Auto=\"\""
                             " FavoriteChannels=\"\" SaslAccount=\"\" SaslPassword=\"\" SaslExternal=\"\""
                             " SaslPlainInClear=\"\" Certificate=\"\" Reconnect=\"\" Nick=\"\" JoinFavorites=\"\""
-                            " ConnectAtStart=\"\"/>\r\n");
+                            " ConnectAtStart=\"\" Proxy=\"\" ProxyUser=\"\" ProxyPassword=\"\"/>\r\n");
     ServerRecord defaults;
     defaults.group = u"G";
     defaults.address = u"a.example";
@@ -107,7 +107,8 @@ TEST_F(ServerRecordTest, WriteKeepsPlacesAndWritesSslAsOneOrZero)
     EXPECT_EQ(EntryLine(0), "<s SSL=\"1\" Name=\"New \xE2\x9C\x93\" Extra=\"x\" Group=\"\" Address=\"\" Port=\"7000\""
                             " Password=\"\" Auto=\"/join #a\r/join #b\" FavoriteChannels=\"\" SaslAccount=\"\""
                             " SaslPassword=\"\" SaslExternal=\"0\" SaslPlainInClear=\"0\" Certificate=\"\""
-                            " Reconnect=\"0\" Nick=\"\" JoinFavorites=\"0\" ConnectAtStart=\"0\"/>\r\n");
+                            " Reconnect=\"0\" Nick=\"\" JoinFavorites=\"0\" ConnectAtStart=\"0\" Proxy=\"\""
+                            " ProxyUser=\"\" ProxyPassword=\"\"/>\r\n");
     EXPECT_EQ(ReadServers().at(0), record);
 }
 
@@ -116,12 +117,15 @@ TEST_F(ServerRecordTest, EveryFieldSurvivesTheFileWithSecretsSealed)
     Load();
     const ServerRecord record{u"G", u"Net", u"a.example,b.example", 6697, true, u"server-pass", u"/join #a",
                               u"#a,#b", u"me\u00e9", u"sasl-pass", true, true, u"c0ffee.pem", true,
-                              u"other\u00e9", true, true};
+                              u"other\u00e9", true, true, ProxyChoice::Own,
+                              {ProxyType::Socks5, u"proxy.example", 1080, u"pu", u"proxy-pass"}};
     AddServer(record);
     ASSERT_EQ(SaveSettings(), 0);
     const std::string file = FileBytes();
     EXPECT_EQ(file.find("sasl-pass"), std::string::npos);
     EXPECT_EQ(file.find("server-pass"), std::string::npos);
+    EXPECT_EQ(file.find("proxy-pass"), std::string::npos);
+    EXPECT_NE(file.find("Proxy=\"socks5://proxy.example:1080\" ProxyUser=\"pu\""), std::string::npos);
     EXPECT_NE(file.find("SaslExternal=\"1\" SaslPlainInClear=\"1\" Certificate=\"c0ffee.pem\" Reconnect=\"1\""
                         " Nick=\"other\xC3\xA9\" JoinFavorites=\"1\" ConnectAtStart=\"1\""),
               std::string::npos);

@@ -374,6 +374,12 @@ bool HttpTestServer::WaitForRequests(std::size_t count) const
     return m_changed.wait_for(lock, kSafetyBound, [&] { return m_requests.size() >= count; });
 }
 
+bool HttpTestServer::WaitForAbandonedReplies(std::size_t count) const
+{
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, kSafetyBound, [&] { return m_abandoned >= count; });
+}
+
 void HttpTestServer::AcceptLoop()
 {
     for (;;) {
@@ -437,6 +443,12 @@ void HttpTestServer::Serve(Connection& connection)
             head += "Connection: close\r\n";
         }
         head += "\r\n";
+        if (reply.trickle.count() > 0) {
+            if (!Trickle(connection, head + reply.body, reply.trickle) || !reply.contentLength || clientCloses) {
+                break;
+            }
+            continue;
+        }
         if (!connection.Send(head)) {
             break;
         }
@@ -463,6 +475,25 @@ HttpReply HttpTestServer::NextReply()
     const std::size_t index = std::min(m_nextReply, m_replies.size() - 1);
     ++m_nextReply;
     return m_replies[index];
+}
+
+bool HttpTestServer::Trickle(Connection& connection, std::string_view bytes, std::chrono::milliseconds pause)
+{
+    for (const char byte : bytes) {
+        if (!connection.Send(std::string_view(&byte, 1))) {
+            {
+                std::lock_guard lock(m_mutex);
+                ++m_abandoned;
+            }
+            m_changed.notify_all();
+            return false;
+        }
+        std::unique_lock lock(m_mutex);
+        if (m_changed.wait_for(lock, pause, [&] { return m_stopping; })) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool HttpTestServer::WaitForRelease()

@@ -2,6 +2,7 @@
 // with scripted replies, in clear or over TLS with a certificate of the test CA.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -42,6 +43,9 @@ struct HttpReply {
     // at all; HoldBody sends the status line and headers, then waits before the body.
     enum class Hold { None, HoldReply, HoldBody };
     Hold hold = Hold::None;
+    // Not zero: the reply, status line first, goes out one byte at a time with this pause after
+    // each, as a service does that keeps a request alive without ever finishing it.
+    std::chrono::milliseconds trickle{0};
 };
 
 class HttpTestServer {
@@ -80,6 +84,9 @@ public:
     // Waits until count requests arrived; false when they do not come within a safety bound
     // that only a broken client runs into.
     bool WaitForRequests(std::size_t count) const;
+    // Waits until count trickled replies were cut short because their client went away (it
+    // gave the request up); false when that does not happen within the safety bound.
+    bool WaitForAbandonedReplies(std::size_t count) const;
 
 private:
     struct Connection;
@@ -87,6 +94,8 @@ private:
     void Serve(Connection& connection);
     HttpReply NextReply();
     bool WaitForRelease();
+    // Sends bytes one by one with pause after each; false once the client or the server ends.
+    bool Trickle(Connection& connection, std::string_view bytes, std::chrono::milliseconds pause);
 
     Options m_options;
     int m_listener = -1;
@@ -100,6 +109,7 @@ private:
     bool m_released = false;
     std::vector<HttpReply> m_replies;
     std::size_t m_nextReply = 0;
+    std::size_t m_abandoned = 0;
     std::vector<HttpRequest> m_requests;
     std::vector<std::unique_ptr<Connection>> m_connections;
     std::thread m_acceptThread;

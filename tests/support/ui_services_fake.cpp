@@ -14,6 +14,14 @@ bool UiServicesFake::AskYesNo(const std::u16string& title, const std::u16string&
     return answer;
 }
 
+bool UiServicesFake::AskYesNoWithOptOut(const std::u16string& title, const std::u16string& text,
+                                        const std::u16string& optOut, bool& optedOut)
+{
+    (void)optOut;
+    optedOut = optOutTicked;
+    return AskYesNo(title, text);
+}
+
 engine::SaveChoice UiServicesFake::AskSaveChanges(const std::u16string& title, const std::u16string& text)
 {
     saveChangesQuestions.push_back({title, text});

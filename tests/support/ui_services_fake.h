@@ -36,7 +36,12 @@ public:
     std::vector<std::u16string> opened;
     std::vector<std::u16string> revealed;
 
+    // What the "Do not ask again" tick of the next questions says.
+    bool optOutTicked = false;
+
     bool AskYesNo(const std::u16string& title, const std::u16string& text) override;
+    bool AskYesNoWithOptOut(const std::u16string& title, const std::u16string& text, const std::u16string& optOut,
+                            bool& optedOut) override;
     engine::SaveChoice AskSaveChanges(const std::u16string& title, const std::u16string& text) override;
     void ShowMessage(const std::u16string& title, const std::u16string& text) override;
     std::optional<std::u16string> AskSaveFile(const std::u16string& title, const std::u16string& suggestedName,

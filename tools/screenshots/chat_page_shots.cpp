@@ -8,7 +8,9 @@
 #include "engine/session/chat_page_model.h"
 #include "engine/session/server.h"
 #include "pages/chat/channel_list_dialog.h"
+#include "pages/chat/chat_input_box.h"
 #include "pages/chat/chat_page.h"
+#include "pages/chat/colour_palette.h"
 #include "pages/chat/chatbot_dialog.h"
 #include "pages/chat/find_bar.h"
 
@@ -95,7 +97,29 @@ bool SaveChatbotShots(pages::ChatPage& page, const QString& suffix, const std::f
     page.AiDialog()->StartButton()->click();
     saved &= save(QStringLiteral("chat-ai-running-") + suffix);
     chatbot.Toggle();
+    // A key pasted into the address: refused, and the line in the server window masks it.
+    chatbot.Toggle();
+    chatbot.SelectService(4);
+    chatbot.SetXAI_Server(chatbot.XAI_Server() + u"?key=AIza-example-0123456789");
+    page.AiDialog()->StartButton()->click();
+    Show(page, 0);
+    saved &= save(QStringLiteral("chat-ai-refused-") + suffix);
     return saved && !chatbot.IsChatbotRunning();
+}
+
+bool SaveInputShots(pages::ChatPage& page, const QString& suffix, const std::function<bool(const QString&)>& save,
+                    const std::function<bool(QWidget&, const QString&)>& saveWidget)
+{
+    const int channel = IndexOf(*page.Session(), u"#parlix");
+    if (channel < 1) return false;
+    Show(page, channel);
+    page.Input()->setText(QStringLiteral("first line of the paste\nsecond line\nthird line"));
+    bool saved = save(QStringLiteral("chat-paste-") + suffix);
+    page.Input()->clear();
+    page.Palette()->OpenBelow(page.Input(), suffix.contains(QStringLiteral("dark")));
+    saved &= saveWidget(*page.Palette(), QStringLiteral("chat-palette-") + suffix);
+    page.Palette()->hide();
+    return saved;
 }
 
 bool SaveChannelListShot(pages::ChatPage& page, const QString& suffix,

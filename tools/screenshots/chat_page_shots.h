@@ -36,6 +36,12 @@ bool SaveFindBarShot(pages::ChatPage& page, const QString& suffix, const std::fu
 bool SaveChatbotShots(pages::ChatPage& page, const QString& suffix, const std::function<bool(const QString&)>& save,
                       const std::function<bool(QWidget&, const QString&)>& saveWidget);
 
+// The channel "#parlix" with a pasted text of three lines in the grown input box, saved through
+// save as "chat-paste-" + suffix, and the Color button's palette through saveWidget as
+// "chat-palette-" + suffix. The box is emptied and the palette closed again.
+bool SaveInputShots(pages::ChatPage& page, const QString& suffix, const std::function<bool(const QString&)>& save,
+                    const std::function<bool(QWidget&, const QString&)>& saveWidget);
+
 // The channel list's table with a few hundred channels, filtered by a word, saved through
 // saveWidget as "channel-list-" + suffix; hidden again afterwards.
 bool SaveChannelListShot(pages::ChatPage& page, const QString& suffix,

@@ -153,10 +153,10 @@ int main(int argc, char** argv)
         const auto saveWindow = [&](const QString& name) { return Save(window, output, name); };
         allSaved &= parlix::tools::SaveChatPageShots(*chat, tail, saveWindow);
         allSaved &= parlix::tools::SaveFindBarShot(*chat, tail, saveWindow);
-        allSaved &= parlix::tools::SaveChatbotShots(
-            *chat, tail, saveWindow, [&](QWidget& widget, const QString& name) { return Save(widget, output, name); });
-        allSaved &= parlix::tools::SaveChannelListShot(
-            *chat, tail, [&](QWidget& widget, const QString& name) { return Save(widget, output, name); });
+        const auto saveWidget = [&](QWidget& widget, const QString& name) { return Save(widget, output, name); };
+        allSaved &= parlix::tools::SaveChatbotShots(*chat, tail, saveWindow, saveWidget);
+        allSaved &= parlix::tools::SaveInputShots(*chat, tail, saveWindow, saveWidget);
+        allSaved &= parlix::tools::SaveChannelListShot(*chat, tail, saveWidget);
         // The search over every window, with the hits of the demo conversation.
         parlix::pages::SearchDialog* search = window.OpenSearch();
         search->Field()->setText(QStringLiteral("the"));

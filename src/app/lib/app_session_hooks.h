@@ -24,9 +24,9 @@ public:
     }
 
     void HandOffPrivateMessage(engine::ChatPageModel& page, std::u16string_view senderNick,
-                               std::string_view utf8Text) override
+                               std::string_view utf8Text, bool live) override
     {
-        ai::HandOffPrivateMessage(page, senderNick, utf8Text);
+        ai::HandOffPrivateMessage(page, senderNick, utf8Text, live);
     }
 
     void LineStored(engine::ChatPageModel& page, const engine::IRCWINDOW* window, std::string_view utf8,

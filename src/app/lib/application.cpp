@@ -20,6 +20,7 @@
 #include "scripting/script_interrupts.h"
 #include "scripting/script_runners.h"
 #include "scripting/trigger_check.h"
+#include "settings/proxy_setting.h"
 #include "settings/settings_notice.h"
 #include "settings/theme.h"
 #include "settings/ui_strings.h"
@@ -125,6 +126,7 @@ std::shared_ptr<engine::SERVER> SessionForLink(const IrcUrl& url)
     session->port = url.port;
     session->useTls = url.tls;
     session->startupCommands = engine::ToUtf16(JoinCommandFor(url));
+    session->proxy = engine::ProxyFromSetting(settings::ReadGlobalProxy());
     return session;
 }
 

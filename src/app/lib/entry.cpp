@@ -117,7 +117,7 @@ int RunParlix(int argc, char** argv)
         TerminationSignals termination;
         // A signal ends the program the same way as closing the window, so the save below runs.
         QObject::connect(&termination, &TerminationSignals::Requested, &qtApplication, [] {
-            // Nobody is there to answer a question about unsaved edits.
+            // Nobody is there to answer a question about unsaved edits or connected servers.
             MainWindow::CloseWithoutAsking();
             QApplication::closeAllWindows();
             QApplication::quit();

@@ -7,8 +7,11 @@
 #include "app/lib/window_table.h"
 #include "controls/plain_text.h"
 #include "dcc/files_list.h"
+#include "engine/protocol/utf_text.h"
+#include "engine/session/quit_sessions.h"
 #include "engine/session/server.h"
 #include "engine/session/session_list.h"
+#include "engine/session/ui_services.h"
 #include "logs/chat_logs.h"
 #include "pages/chat/chat_page.h"
 #include "pages/files/files_page.h"
@@ -19,6 +22,7 @@
 #include "pages/settings/settings_page.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
+#include "settings/ui_messages.h"
 #include "settings/ui_strings.h"
 
 #include <QApplication>
@@ -99,6 +103,16 @@ MainWindow::~MainWindow()
         engine::RemoveSession(session);
     }
 }
+
+std::vector<std::shared_ptr<engine::SERVER>> MainWindow::ConnectedSessions() const
+{
+    std::vector<std::shared_ptr<engine::SERVER>> connected;
+    for (const auto& [key, page] : m_chatPages) {
+        if (page && page->Session() && page->Session()->IsConnected()) connected.push_back(page->Session());
+    }
+    return connected;
+}
+
 
 void MainWindow::BuildLayout()
 {
@@ -232,7 +246,30 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    if (!MayCloseConnections()) {
+        event->ignore();
+        return;
+    }
+    // Every server hears the QUIT within one second in all; the pages then close without waiting.
+    engine::QuitSessions(ConnectedSessions());
     QMainWindow::closeEvent(event);
+}
+
+bool MainWindow::MayCloseConnections()
+{
+    const auto connected = ConnectedSessions();
+    const bool ask = !g_closeWithoutAsking && settings::ReadRootInt(settings::keys::kAskBeforeQuit, 1) != 0;
+    if (connected.empty() || !ask) return true;
+    bool optedOut = false;
+    const std::u16string question = settings::FormatUiMessage(
+        settings::UiMessage::QuitWithSessions, {engine::ToUtf16(std::to_string(connected.size()))});
+    const bool yes = m_services.ui.AskYesNoWithOptOut(
+        u"Parlix", question, settings::FormatUiMessage(settings::UiMessage::DoNotAskAgain), optedOut);
+    if (yes && optedOut) {
+        settings::WriteRootInt(settings::keys::kAskBeforeQuit, 0);
+        settings::SaveSettings();
+    }
+    return yes;
 }
 
 bool MainWindow::ShowPage(QWidget* page)

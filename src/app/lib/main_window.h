@@ -99,10 +99,18 @@ public:
     void ApplyTimeColumnToPages();
 
 protected:
-    // Unsaved edits of the servers page are saved, dropped or keep the window open, as the user says.
+    // Unsaved edits of the servers page are saved, dropped or keep the window open, as the user
+    // says; then, while sessions of this window are connected, closing asks (unless the user
+    // said not to ask again) and leaves every server of the window at once.
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The sessions of this window that are connected now.
+    std::vector<std::shared_ptr<engine::SERVER>> ConnectedSessions() const;
+    // Asks whether connected sessions may be closed; true without asking when none is
+    // connected, when the user said not to ask again, or when the program ends on a signal.
+    bool MayCloseConnections();
+
     void BuildLayout();
     // Shows page; false (and nothing changes) when the servers page is left and the user wants
     // to stay with its unsaved edits.

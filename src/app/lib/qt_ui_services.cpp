@@ -4,6 +4,7 @@
 #include "settings/ui_messages.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDesktopServices>
@@ -60,6 +61,20 @@ bool QtUiServices::AskYesNo(const std::u16string& title, const std::u16string& t
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+bool QtUiServices::AskYesNoWithOptOut(const std::u16string& title, const std::u16string& text,
+                                      const std::u16string& optOut, bool& optedOut)
+{
+    QMessageBox box(QMessageBox::Question, ToQt(title), ToQt(text), QMessageBox::Yes | QMessageBox::No, Owner());
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    auto* tick = new QCheckBox(ToQt(optOut), &box);
+    box.setCheckBox(tick);
+    const bool yes = box.exec() == QMessageBox::Yes;
+    optedOut = tick->isChecked();
+    return yes;
 }
 
 engine::SaveChoice QtUiServices::AskSaveChanges(const std::u16string& title, const std::u16string& text)

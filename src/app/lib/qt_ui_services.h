@@ -17,6 +17,8 @@ public:
     void SetOwner(QWidget* owner) { m_owner = owner; }
 
     bool AskYesNo(const std::u16string& title, const std::u16string& text) override;
+    bool AskYesNoWithOptOut(const std::u16string& title, const std::u16string& text, const std::u16string& optOut,
+                            bool& optedOut) override;
     engine::SaveChoice AskSaveChanges(const std::u16string& title, const std::u16string& text) override;
     void ShowMessage(const std::u16string& title, const std::u16string& text) override;
     std::optional<std::u16string> AskSaveFile(const std::u16string& title,

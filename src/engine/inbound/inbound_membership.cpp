@@ -46,7 +46,12 @@ void OnJoin(const Context& c)
             c.session.windows.push_back(channel);
             c.page.RaisePropertyChanged("WindowList");
         }
-        c.page.SelectWindow(c.session.IndexOf(channel.get()), false);
+        // Only a join the user asked for takes them there; one the server or a bouncer made
+        // opens its tab beside the others (marked by the line below).
+        const auto same = [&](std::u16string_view a, std::u16string_view b) { return c.session.SameName(a, b); };
+        if (c.session.requestedJoins.Take(channelName, same)) {
+            c.page.SelectWindow(c.session.IndexOf(channel.get()), false);
+        }
         if (!c.message.source.host.empty()) {
             c.session.ownUser = c.message.source.user;
             c.session.ownHost = c.message.source.host;

@@ -6,6 +6,7 @@
 
 #include "engine/inbound/history_fetch.h"
 #include "engine/inbound/inbound_rules.h"
+#include "engine/ircv3/chat_history.h"
 #include "engine/net/xsocket.h"
 #include "engine/protocol/ctcp_action.h"
 #include "engine/protocol/ctcp_reply.h"
@@ -127,7 +128,10 @@ void OnPrivmsg(const Context& c)
     }
 
     // The chatbot answers what was said to us, not what someone did.
-    if (privateMessage && !action && c.hooks != nullptr) c.hooks->HandOffPrivateMessage(c.page, sender, ToUtf8(text));
+    if (privateMessage && !action && c.hooks != nullptr) {
+        const bool live = !IsPlayedBack(m, c.page.CurrentLineTime(), c.page.CurrentArrival());
+        c.hooks->HandOffPrivateMessage(c.page, sender, ToUtf8(text), live);
+    }
 }
 
 }  // namespace parlix::engine::inbound

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <utility>
 
 #include "engine/inbound/inbound_rules.h"
 #include "engine/net/xsocket.h"
@@ -230,15 +231,32 @@ void OnNickInUse(const Reply& r)
     r.session.SetNick(std::move(nick));
 }
 
+// A topic past the bound keeps its first characters and ends in "…".
+std::string ListedTopic(std::u16string_view topic)
+{
+    std::string utf8 = ToUtf8(topic);
+    if (utf8.size() <= SERVER::kMaxChannelListTopicBytes) return utf8;
+    utf8.resize(Utf8Prefix(utf8, SERVER::kMaxChannelListTopicBytes).size());
+    utf8 += "\xe2\x80\xa6";  // "…"
+    return utf8;
+}
+
 void OnListEntry(const Reply& r)
 {
     const Message& m = r.message;
     if (m.params.size() < 3) return;
-    if (r.session.channelList.size() >= SERVER::kMaxChannelListEntries) {
-        ++r.session.channelListLeftOut;
+    SERVER& session = r.session;
+    // A server (or whoever answers in its place) may send replies of any size and number: the
+    // list keeps what fits in its bounds, and the display says how many were left out.
+    ChannelListEntry entry{ToUtf8(m.params[1]), ListedTopic(m.Last()), NumericValue(ToUtf8(m.params[2]))};
+    const std::size_t bytes = entry.channel.size() + entry.topic.size() + sizeof(ChannelListEntry);
+    if (session.channelList.size() >= SERVER::kMaxChannelListEntries ||
+        session.channelListBytes + bytes > SERVER::kMaxChannelListBytes) {
+        ++session.channelListLeftOut;
         return;
     }
-    r.session.channelList.push_back({ToUtf8(m.params[1]), ToUtf8(m.Last()), NumericValue(ToUtf8(m.params[2]))});
+    session.channelListBytes += bytes;
+    session.channelList.push_back(std::move(entry));
 }
 
 void OnListEnd(const Reply& r)
@@ -299,6 +317,7 @@ void HandleNumeric(ChatPageModel& page, const Message& message, std::string_view
         break;
     case kListStart:
         session->channelList.clear();
+        session->channelListBytes = 0;
         session->channelListLeftOut = 0;
         break;
     case kListEntry:

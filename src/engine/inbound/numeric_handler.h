@@ -18,7 +18,8 @@ class ChatPageModel;
 // reply, and those the table shows, is shown raw: line (the stripped received line, UTF-8) in
 // the server window. freshNames is true at the start of a connection and after every reply but
 // 353; a 353 that meets it true starts a names round (see OnNames). The message of the day and
-// the channel list are bounded (SERVER::kMaxMotdBytes, SERVER::kMaxChannelListEntries).
+// the channel list are bounded (SERVER::kMaxMotdBytes; SERVER::kMaxChannelListEntries and
+// kMaxChannelListBytes, with topics cut to kMaxChannelListTopicBytes).
 // Does nothing when the page has no session.
 void HandleNumeric(ChatPageModel& page, const Message& message, std::string_view line, bool& freshNames);
 

@@ -10,6 +10,17 @@
 
 namespace parlix::engine {
 
+namespace {
+
+// A server's history and a bouncer's playback of what was said while no client was attached
+// are the same to the user: shown in their windows with their own times, never acted on.
+bool IsHistoryBatchType(std::string_view type)
+{
+    return type == "chathistory" || type == "znc.in/playback";
+}
+
+}  // namespace
+
 std::string HistoryRequest(std::u16string_view target, const HistoryMark& mark, int limit)
 {
     std::string bound = "*";
@@ -64,7 +75,7 @@ bool HistoryBatches::OnBatch(const Message& message)
     if (reference.front() != '+') return false;
     const std::optional<std::string> outerTag = TagValue(message.tags, "batch");
     Open* outer = outerTag ? Find(*outerTag) : nullptr;
-    const bool history = message.Param(1) == u"chathistory" && !message.Param(2).empty();
+    const bool history = IsHistoryBatchType(ToUtf8(message.Param(1))) && !message.Param(2).empty();
     if (!history && !outer) return false;
     if (m_open.size() >= kMaxOpen || Find(ref)) return true;
     Open open;
@@ -145,9 +156,15 @@ bool HistoryLineFilter::IsHistory(std::string_view tags, std::string_view untagg
         return true;
     }
     if (reference.front() != '+') return inHistory;
-    if (!inHistory && NextWord(rest) != "chathistory") return false;
+    if (!inHistory && !IsHistoryBatchType(NextWord(rest))) return false;
     if (known == m_refs.end() && m_refs.size() < HistoryBatches::kMaxOpen) m_refs.push_back(ref);
     return true;
+}
+
+bool IsPlayedBack(const Message& message, LineTime time, LineTime arrival)
+{
+    if (message.tags.empty()) return false;
+    return time < arrival - kPlaybackSlackMs || TagValue(message.tags, "batch").has_value();
 }
 
 void AdvanceHistoryMark(HistoryMark& mark, const Message& message, LineTime time)

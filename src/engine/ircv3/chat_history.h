@@ -29,6 +29,18 @@ std::string HistoryRequest(std::u16string_view target, const HistoryMark& mark, 
 // The time a received message happened: its server-time tag, else `arrival`.
 LineTime MessageTime(const Message& message, LineTime arrival);
 
+// How far a live message's server-time may lie before the arrival of its read: clocks of
+// servers and clients differ by a few seconds, and relaying takes a moment.
+inline constexpr LineTime kPlaybackSlackMs = 60'000;
+
+// True when a message handled as live traffic is really played back: it sits inside a batch
+// (of the batches this client negotiates, only history and a bouncer's playback hold messages;
+// history batches never reach the handlers), or its server-time lies more than
+// kPlaybackSlackMs before arrival, as in a bouncer's replay of what was said while the client
+// was away. time is MessageTime(message, arrival).
+//   "@time=2020-01-01T00:00:00.000Z :bob!b@h PRIVMSG me :hi", arrived now -> true
+bool IsPlayedBack(const Message& message, LineTime time, LineTime arrival);
+
 // Moves mark to message when it is not older than the mark.
 void AdvanceHistoryMark(HistoryMark& mark, const Message& message, LineTime time);
 

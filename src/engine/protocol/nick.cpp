@@ -1,6 +1,7 @@
 // Building NICK records from names entries and prefixes, and the nick-list order.
 #include "engine/protocol/nick.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/protocol/utf_text.h"
@@ -119,13 +120,35 @@ void AssignFromPrefix(NICK& out, std::u16string_view prefix)
     out.status.clear();
 }
 
-bool NickComesBefore(const NICK& a, const NICK& b)
+bool NickNameComesBefore(std::u16string_view a, std::u16string_view b, CaseMapping mapping)
+{
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const char16_t foldedA = FoldNameUnit(a[i], mapping);
+        const char16_t foldedB = FoldNameUnit(b[i], mapping);
+        if (foldedA != foldedB) return foldedA < foldedB;
+    }
+    if (a.size() != b.size()) return a.size() < b.size();
+    // Names the server holds for one ("Amy", "amy") still get a fixed order between them.
+    return a < b;
+}
+
+namespace {
+
+bool FlagsComeBefore(const NICK& a, const NICK& b, CaseMapping mapping)
 {
     if (a.owner != b.owner) return a.owner;
     if (a.op != b.op) return a.op;
     if (a.halfop != b.halfop) return a.halfop;
     if (a.voice != b.voice) return a.voice;
-    return a.nick < b.nick;
+    return NickNameComesBefore(a.nick, b.nick, mapping);
+}
+
+}  // namespace
+
+bool NickComesBefore(const NICK& a, const NICK& b)
+{
+    return FlagsComeBefore(a, b, CaseMapping::Rfc1459);
 }
 
 bool NickComesBeforeByRank(const NICK& a, const NICK& b, const ServerSupport& support)
@@ -136,7 +159,7 @@ bool NickComesBeforeByRank(const NICK& a, const NICK& b, const ServerSupport& su
     const std::size_t rankA = highest(a);
     const std::size_t rankB = highest(b);
     if (rankA != rankB) return rankA < rankB;
-    return NickComesBefore(a, b);
+    return FlagsComeBefore(a, b, support.Mapping());
 }
 
 std::u16string CutNick(std::u16string_view nick, std::size_t maxBytes)

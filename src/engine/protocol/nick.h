@@ -48,11 +48,16 @@ NICK NickFromPrefix(std::u16string_view prefix);
 // the flags are cleared. prefix must not point into out.
 void AssignFromPrefix(NICK& out, std::u16string_view prefix);
 
+// Names in the order a person looks for them: letters compared as the server folds them
+// ("dave" before "User41", "[a]" with "{a}" under rfc1459), a shorter name first; names the
+// server holds for one by their code units.
+bool NickNameComesBefore(std::u16string_view a, std::u16string_view b, CaseMapping mapping);
+
 // The order of a channel's nick list: owners, then operators, then half-operators, then voiced
-// nicks; within a group by UTF-16 code units (upper-case ASCII before lower-case), shorter first.
+// nicks; within a group by NickNameComesBefore with the rfc1459 mapping.
 bool NickComesBefore(const NICK& a, const NICK& b);
 // The order with a server's statuses: by the highest status held (members without one last),
-// then as above.
+// then as above with the server's casemapping.
 bool NickComesBeforeByRank(const NICK& a, const NICK& b, const ServerSupport& support);
 
 // The most bytes a nick is sent with before the server's 005 says how long nicks may be: the

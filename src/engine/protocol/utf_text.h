@@ -21,4 +21,8 @@ std::u16string ToUtf16(std::string_view bytes);
 // True when bytes are well-formed UTF-8, so they can be stored without a round trip.
 bool IsValidUtf8(std::string_view bytes);
 
+// The longest start of well-formed UTF-8 text of at most maxBytes that ends between two
+// characters: "aé" (61 C3 A9) cut to 2 bytes is "a".
+std::string_view Utf8Prefix(std::string_view utf8, std::size_t maxBytes);
+
 }  // namespace parlix::engine

@@ -15,6 +15,7 @@
 #include "engine/session/inbound_handling.h"
 #include "engine/session/outgoing_queue.h"
 #include "engine/session/protocol_line.h"
+#include "engine/session/quit_sessions.h"
 #include "engine/session/session_hooks.h"
 #include "engine/session/session_list.h"
 #include "engine/session/session_thread.h"
@@ -90,6 +91,7 @@ void ChatPageModel::StartConnection(bool automatic)
     });
     m_session->SetConnection(connection);
     m_session->SetOutgoing(outgoing);
+    m_session->requestedJoins.Clear();
     NotifyConnectionState();
     m_freshNames = true;
     SessionStart start;
@@ -208,7 +210,7 @@ void ChatPageModel::SendQuit()
     if (!outgoing || !m_session->IsConnected()) return;
     // Behind what the user sent last, so a parting message still goes out, and bounded, so a
     // server that stopped reading cannot hold the window.
-    if (outgoing->Finish("QUIT") == AppendResult::Queued) outgoing->WaitUntilWritten(kQuitWait);
+    if (outgoing->Finish(QuitLine()) == AppendResult::Queued) outgoing->WaitUntilWritten(kQuitWait);
 }
 
 void ChatPageModel::JoinSessionThread()
@@ -263,9 +265,11 @@ void ChatPageModel::CloseSession()
 void ChatPageModel::DeliverReceived(const ReceivedBatch& batch)
 {
     // In a busy channel many lines of one read change the member list or the window list's
-    // markers; announcing that once per read spares the page a refresh per line. The observers
+    // markers, and a burst of joins changes the list and what is shown; announcing each change
+    // once per read spares the page a refresh (and a layout of its tabs) per line. The observers
     // read the model when told, so they see every change all the same.
     m_delivering = true;
+    m_lineArrival = batch.Arrival();
     // The channel list grows by a few entries per read; its table takes them once per read too.
     const std::size_t listed = m_session ? m_session->channelList.size() : 0;
     bool listChanged = false;
@@ -281,10 +285,10 @@ void ChatPageModel::DeliverReceived(const ReceivedBatch& batch)
         Inbound().Deliver(*this, line.message, batch.Text(line), m_freshNames);
     }
     m_lineTime.reset();
+    m_lineArrival.reset();
     m_delivering = false;
     if (m_session && m_session->channelList.size() != listed) listChanged = true;
-    if (std::exchange(m_windowListChanged, false)) RaisePropertyChanged("WindowList");
-    if (std::exchange(m_namesChanged, false)) RaisePropertyChanged("Names");
+    ReleaseNotifications();
     if (listChanged) RaisePropertyChanged("ChannelList");
 }
 

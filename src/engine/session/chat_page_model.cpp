@@ -1,6 +1,7 @@
 // ChatPageModel: the page's session, its property notifications and the hand-off to the UI thread.
 #include "engine/session/chat_page_model.h"
 
+#include <algorithm>
 #include <mutex>
 #include <utility>
 
@@ -56,11 +57,31 @@ void ChatPageModel::RaisePropertyChanged(std::string_view name)
         PostToUi([this, name = std::string(name)] { RaisePropertyChanged(name); });
         return;
     }
-    if (m_delivering && (name == "Names" || name == "WindowList")) {
-        (name == "Names" ? m_namesChanged : m_windowListChanged) = true;
+    if (m_delivering) {
+        HoldNotification(name);
         return;
     }
     if (m_propertyChanged) m_propertyChanged(name);
+}
+
+void ChatPageModel::HoldNotification(std::string_view name)
+{
+    if (name == "Names" || name == "WindowList") {
+        (name == "Names" ? m_namesChanged : m_windowListChanged) = true;
+        return;
+    }
+    // A read changes few distinct properties, so a short list searched in full is enough.
+    if (std::find(m_heldNotifications.begin(), m_heldNotifications.end(), name) == m_heldNotifications.end()) {
+        m_heldNotifications.emplace_back(name);
+    }
+}
+
+void ChatPageModel::ReleaseNotifications()
+{
+    if (std::exchange(m_windowListChanged, false)) RaisePropertyChanged("WindowList");
+    if (std::exchange(m_namesChanged, false)) RaisePropertyChanged("Names");
+    const std::vector<std::string> held = std::exchange(m_heldNotifications, {});
+    for (const std::string& name : held) RaisePropertyChanged(name);
 }
 
 void ChatPageModel::PostToUi(std::function<void()> task)

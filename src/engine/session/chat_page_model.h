@@ -96,6 +96,8 @@ public:
                    bool marked = false);
     // The time lines added now take: the received message being applied, else now. UI thread.
     LineTime CurrentLineTime() const { return m_lineTime ? *m_lineTime : NowLineTime(); }
+    // When the read that carried the received message being applied arrived, else now. UI thread.
+    LineTime CurrentArrival() const { return m_lineArrival ? *m_lineArrival : NowLineTime(); }
 
     // Shows window index (0 = server window) and redraws it; nothing when the index is out of
     // range or already shown (unless force). Any thread.
@@ -187,8 +189,9 @@ public:
     // like PostToUi's tasks once the page is gone or closing.
     void QueueOnUi(std::function<void()> task);
     // The received messages of one read, applied in order (UI thread; the session thread posts).
-    // "Names", "WindowList" and "ChannelList" (the session's channel list grew or started anew)
-    // are raised at most once each, after the last message. Once the
+    // Each property is raised at most once, after the last message: "WindowList" and "Names"
+    // first, then the others in the order they first changed, then "ChannelList" when the
+    // session's channel list grew or started anew. Once the
     // session is closed for good (also by one of these messages) the rest are dropped.
     void DeliverReceived(const ReceivedBatch& batch);
     // The connection's names-reply state, used by the names handlers.
@@ -201,6 +204,9 @@ public:
 
 private:
 
+    // While a read is applied: notes that name changed, to be raised once at its end.
+    void HoldNotification(std::string_view name);
+    void ReleaseNotifications();
     bool StoreLine(const std::shared_ptr<IRCWINDOW>& window, std::string_view utf8, int style, LineTime time,
                    bool marked = false);
     void MarkUnread(IRCWINDOWBASE& window, int level);
@@ -245,6 +251,7 @@ private:
     bool m_delivering = false;
     bool m_namesChanged = false;
     bool m_windowListChanged = false;
+    std::vector<std::string> m_heldNotifications;
     // Automatic reconnection and the send backlog shown in the connection bar.
     std::function<void(bool)> m_ticker;
     bool m_ticking = false;
@@ -256,8 +263,10 @@ private:
     int m_shownCountdown = 0;
     std::size_t m_shownWaiting = 0;
     std::size_t m_sendBurst = 0;
-    // While a received message is applied: its time, which the lines it adds take.
+    // While a received message is applied: its time, which the lines it adds take, and when its
+    // read arrived.
     std::optional<LineTime> m_lineTime;
+    std::optional<LineTime> m_lineArrival;
 };
 
 }  // namespace parlix::engine

@@ -28,12 +28,15 @@ public:
 
     // A plain private message to us (never a channel message or CTCP request). The chatbot takes
     // it when the page's AI chat mode is on and its chatbot runs; otherwise it does nothing.
+    // live is false for a message played back rather than sent just now (IsPlayedBack): a
+    // bouncer's replay of what was said before, which nothing should answer again.
     virtual void HandOffPrivateMessage(ChatPageModel& page, std::u16string_view senderNick,
-                                       std::string_view utf8Text)
+                                       std::string_view utf8Text, bool live)
     {
         (void)page;
         (void)senderNick;
         (void)utf8Text;
+        (void)live;
     }
 
     // One startup command line (the session's "Auto" text, cut at CR and trimmed), to be run as

@@ -1,65 +1,27 @@
-// JoinKeys: reading the channels and keys of a JOIN line.
+// JoinKeys: the keys of the JOIN lines sent, by channel.
 #include "engine/session/join_keys.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "engine/protocol/utf_text.h"
+#include "engine/session/join_line.h"
 
 namespace parlix::engine {
 
-namespace {
-
-// The next space-separated word of rest, which loses it; a word starting with ':' is the rest.
-std::string_view NextWord(std::string_view& rest)
-{
-    const auto start = rest.find_first_not_of(' ');
-    if (start == std::string_view::npos) return rest = {};
-    rest.remove_prefix(start);
-    if (rest.front() == ':') return std::exchange(rest, {}).substr(1);
-    const auto end = std::min(rest.find(' '), rest.size());
-    const std::string_view word = rest.substr(0, end);
-    rest.remove_prefix(end);
-    return word;
-}
-
-// The comma-separated items of a list: "#a,#b" -> "#a", "#b".
-std::vector<std::string_view> Items(std::string_view list)
-{
-    std::vector<std::string_view> items;
-    while (!list.empty()) {
-        const auto comma = std::min(list.find(','), list.size());
-        items.push_back(list.substr(0, comma));
-        list.remove_prefix(std::min(comma + 1, list.size()));
-    }
-    return items;
-}
-
-bool IsJoin(std::string_view word)
-{
-    return word.size() == 4 && std::equal(word.begin(), word.end(), "JOIN", [](char a, char b) {
-        return std::toupper(static_cast<unsigned char>(a)) == b;
-    });
-}
-
-}  // namespace
-
 void JoinKeys::Note(std::string_view line)
 {
-    if (!IsJoin(NextWord(line))) return;
-    const std::string_view channels = NextWord(line);
-    const std::vector<std::string_view> keys = Items(NextWord(line));
+    const auto join = ParseJoinLine(line);
+    if (!join) return;
     std::lock_guard lock(m_mutex);
-    if (channels == "0") {
+    if (join->partAll) {
         m_keys.clear();
         return;
     }
-    const std::vector<std::string_view> names = Items(channels);
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        std::u16string name = ToUtf16(names[i]);
+    for (std::size_t i = 0; i < join->channels.size(); ++i) {
+        std::u16string name = ToUtf16(join->channels[i]);
         std::erase_if(m_keys, [&](const auto& entry) { return entry.first == name; });
         // A join without a key is recorded too: it is the newest for every spelling of the name.
-        m_keys.emplace_back(std::move(name), i < keys.size() ? ToUtf16(keys[i]) : std::u16string());
+        m_keys.emplace_back(std::move(name), i < join->keys.size() ? ToUtf16(join->keys[i]) : std::u16string());
     }
 }
 

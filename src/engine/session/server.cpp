@@ -161,4 +161,19 @@ IRCWINDOWBASE* ActiveWindowOrServer(SERVER& session)
     return ActiveWindow(session).get();
 }
 
+Proxy ProxyFromSetting(const settings::ProxySetting& setting)
+{
+    Proxy proxy;
+    switch (setting.type) {
+    case settings::ProxyType::Socks5: proxy.kind = ProxyKind::Socks5; break;
+    case settings::ProxyType::Http: proxy.kind = ProxyKind::HttpConnect; break;
+    case settings::ProxyType::None: return proxy;
+    }
+    proxy.host = ToUtf8(setting.host);
+    proxy.port = static_cast<std::uint16_t>(setting.port);
+    proxy.user = ToUtf8(setting.user);
+    proxy.password = ToUtf8(setting.password);
+    return proxy;
+}
+
 }  // namespace parlix::engine

@@ -16,7 +16,9 @@
 #include "engine/protocol/nick.h"
 #include "engine/protocol/server_support.h"
 #include "engine/session/join_keys.h"
+#include "engine/session/requested_joins.h"
 #include "engine/session/token_bucket.h"
+#include "settings/proxy_setting.h"
 
 namespace parlix::engine {
 
@@ -77,10 +79,14 @@ public:
     // The stored record is selected in the servers page's list; unused by sessions.
     bool Selected = false;
 
-    // Replies to a LIST request being collected, at most kMaxChannelListEntries; the entries
-    // beyond are only counted.
+    // Replies to a LIST request being collected, at most kMaxChannelListEntries and about
+    // kMaxChannelListBytes of them in all (each entry counts its text and its record); the
+    // entries beyond are only counted. A topic is kept to its first kMaxChannelListTopicBytes.
     static constexpr std::size_t kMaxChannelListEntries = 100000;
+    static constexpr std::size_t kMaxChannelListBytes = 32 * 1024 * 1024;
+    static constexpr std::size_t kMaxChannelListTopicBytes = 1000;
     std::vector<ChannelListEntry> channelList;
+    std::size_t channelListBytes = 0;
     std::size_t channelListLeftOut = 0;
     // Counts the lists the server started (321), so a page that shows the list while it arrives
     // knows when to start its table afresh.
@@ -116,6 +122,9 @@ public:
     // The keys the user joined channels with, so a new connection joins them again. Noted by
     // SendProtocolLine from any thread (it locks inside), hence mutable.
     mutable JoinKeys joinKeys;
+    // The channels the user asked to join on this connection and not yet joined: only those
+    // windows are selected when the server joins us (noted by the commands from any thread).
+    mutable RequestedJoins requestedJoins;
 
     // The transport of the current connection, or null. Safe from any thread.
     std::shared_ptr<XSOCKET> Connection() const;
@@ -180,5 +189,8 @@ private:
 std::shared_ptr<IRCWINDOW> ActiveWindow(const SERVER& session);
 // The same, but the session itself when selected is 0.
 IRCWINDOWBASE* ActiveWindowOrServer(SERVER& session);
+
+// The proxy a connection uses for a proxy of the settings (UTF-8 for the socket layer).
+Proxy ProxyFromSetting(const settings::ProxySetting& setting);
 
 }  // namespace parlix::engine

@@ -29,6 +29,7 @@
 #include "engine/protocol/utf_text.h"
 #include "engine/session/chat_page_model.h"
 #include "engine/session/default_identity.h"
+#include "engine/session/ignored_sender.h"
 #include "engine/session/outgoing_queue.h"
 #include "engine/session/outgoing_writer.h"
 #include "engine/session/protocol_line.h"
@@ -212,6 +213,8 @@ void TakeLine(ChatPageModel& page, OutgoingQueue& queue, ConnectionState& state,
     if (state.upgradePort) return;  // the rest of the read belongs to a connection being left
     const TaggedLine tagged = SplitTags(line);
     const std::string_view untagged = tagged.rest;
+    // Ignored senders go first: their lines must not run a trigger either.
+    if (FromIgnoredSender(untagged)) return;
     if (SessionHooks* hooks = page.Hooks(); hooks && !state.history.IsHistory(tagged.tags, untagged)) {
         hooks->CheckTriggers(page, untagged, handOver);
     }

@@ -17,6 +17,15 @@ public:
 
     // A yes/no question; "No" is the default button. True when the user answered yes.
     virtual bool AskYesNo(const std::u16string& title, const std::u16string& text) = 0;
+    // The same with a "Do not ask again" tick captioned optOut; optedOut tells whether the user
+    // ticked it. Services without such a tick ask the plain question.
+    virtual bool AskYesNoWithOptOut(const std::u16string& title, const std::u16string& text,
+                                    const std::u16string& optOut, bool& optedOut)
+    {
+        (void)optOut;
+        optedOut = false;
+        return AskYesNo(title, text);
+    }
     // Save / Discard / Cancel about changes that would be lost; "Save" is the default button and
     // closing the dialog cancels.
     virtual SaveChoice AskSaveChanges(const std::u16string& title, const std::u16string& text) = 0;

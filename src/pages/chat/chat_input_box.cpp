@@ -1,9 +1,11 @@
-// The chat page's input line: a line edit whose Up, Down, Escape, PgUp, PgDown and Tab keys the page may take.
+// The chat page's input box: growing with a pasted text's lines, with keys the page may take.
 #include "pages/chat/chat_input_box.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
+#include <QTextBlock>
 
-#include <limits>
+#include <algorithm>
 
 namespace parlix::pages {
 
@@ -33,14 +35,86 @@ bool IsPageKey(const QKeyEvent& key)
     }
 }
 
+bool IsEnter(const QKeyEvent& key)
+{
+    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+}
+
 }  // namespace
 
-ChatInputBox::ChatInputBox(QWidget* parent) : QLineEdit(parent)
+ChatInputBox::ChatInputBox(QWidget* parent) : QPlainTextEdit(parent)
 {
     setObjectName(QStringLiteral("InputTextBox"));
-    // No limit of the box's own (Qt's default cuts a paste at 32767 characters): a long text is
-    // split into protocol lines when it is sent.
-    setMaxLength(std::numeric_limits<int>::max());
+    setTabChangesFocus(false);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    document()->setDocumentMargin(2);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        FitHeight();
+        emit TextChanged(toPlainText());
+    });
+    setFixedHeight(HeightFor(1));
+}
+
+void ChatInputBox::setText(const QString& text)
+{
+    setPlainText(text);
+    moveCursor(QTextCursor::End);
+}
+
+void ChatInputBox::setCursorPosition(int position)
+{
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(std::clamp(position, 0, static_cast<int>(toPlainText().size())));
+    setTextCursor(cursor);
+}
+
+void ChatInputBox::deselect()
+{
+    QTextCursor cursor = textCursor();
+    cursor.clearSelection();
+    setTextCursor(cursor);
+}
+
+void ChatInputBox::setSelection(int start, int end)
+{
+    const int size = static_cast<int>(toPlainText().size());
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(std::clamp(start, 0, size));
+    cursor.setPosition(std::clamp(end, 0, size), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+QSize ChatInputBox::sizeHint() const
+{
+    return {QPlainTextEdit::sizeHint().width(), HeightFor(m_shownLines)};
+}
+
+int ChatInputBox::HeightFor(int lines) const
+{
+    const int margins = static_cast<int>(2 * document()->documentMargin()) + 2 * frameWidth() +
+                        contentsMargins().top() + contentsMargins().bottom();
+    return lines * fontMetrics().lineSpacing() + margins + 4;
+}
+
+void ChatInputBox::FitHeight()
+{
+    // The plain-text layout measures its document in lines, wrapped ones included.
+    const int lines = static_cast<int>(document()->documentLayout()->documentSize().height());
+    const int shown = std::clamp(lines, 1, kMostLines);
+    if (shown == m_shownLines) return;
+    m_shownLines = shown;
+    setFixedHeight(HeightFor(shown));
+    updateGeometry();
+}
+
+void ChatInputBox::resizeEvent(QResizeEvent* event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    // A narrower box wraps more lines.
+    FitHeight();
 }
 
 bool ChatInputBox::event(QEvent* event)
@@ -50,7 +124,7 @@ bool ChatInputBox::event(QEvent* event)
         keyPressEvent(static_cast<QKeyEvent*>(event));
         return true;
     }
-    return QLineEdit::event(event);
+    return QPlainTextEdit::event(event);
 }
 
 void ChatInputBox::keyPressEvent(QKeyEvent* event)
@@ -64,7 +138,12 @@ void ChatInputBox::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    QLineEdit::keyPressEvent(event);
+    if (IsEnter(*event) && !(event->modifiers() & Qt::ShiftModifier)) {
+        event->accept();
+        emit returnPressed();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
 }
 
 }  // namespace parlix::pages

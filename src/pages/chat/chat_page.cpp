@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
-#include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -23,6 +22,7 @@
 #include "pages/chat/chat_toolbar.h"
 #include "pages/chat/chat_view_adapter.h"
 #include "pages/chat/chatbot_dialog.h"
+#include "pages/chat/colour_palette.h"
 #include "pages/chat/connection_bar.h"
 #include "pages/chat/find_bar.h"
 #include "pages/chat/input_dialog.h"
@@ -30,6 +30,7 @@
 #include "pages/chat/nick_menu.h"
 #include "pages/chat/suggestion_list.h"
 #include "pages/chat/throttled_refresh.h"
+#include "pages/chat/window_tab_bar.h"
 #include "render/qt/chat_text_view.h"
 #include "render/qt/topic_bar.h"
 #include "settings/theme.h"
@@ -125,6 +126,8 @@ void ChatPage::BuildLayout()
     m_send->setFocusPolicy(Qt::NoFocus);
     m_suggestions = new SuggestionList(this);
     m_dialog = new InputDialog(this);
+    m_palette = new ColourPalette(this);
+    connect(m_palette, &ColourPalette::Picked, this, &ChatPage::InsertColour);
     m_aiDialog = new ChatbotDialog(m_viewModel->Chatbot(), this);
     m_channelList = new ChannelListDialog(this);
 
@@ -164,13 +167,8 @@ void ChatPage::BuildLayout()
 QWidget* ChatPage::BuildTabStrip()
 {
     auto* strip = new QWidget(this);
-    m_tabs = new QTabBar(strip);
+    m_tabs = new WindowTabBar(strip);
     m_tabs->setObjectName(QStringLiteral("WindowTabs"));
-    m_tabs->setTabsClosable(true);
-    m_tabs->setExpanding(false);
-    m_tabs->setDocumentMode(true);
-    m_tabs->setElideMode(Qt::ElideRight);
-    m_tabs->setUsesScrollButtons(true);
     m_tabs->setFocusPolicy(Qt::NoFocus);
     m_addTab = new QToolButton(strip);
     m_addTab->setObjectName(QStringLiteral("AddTabButton"));
@@ -201,7 +199,11 @@ ChatToolbar* ChatPage::BuildToolbar(const QString& name, bool channel, bool quer
                                       {kColorText, "ColorButton", FormatCode::Color}};
     for (const Format& format : kFormats) {
         QToolButton* button = bar->AddButton(Caption(format.caption), QLatin1String(format.name),
-                                             [this, code = format.code] { InsertCode(code); });
+                                             [this, bar, code = format.code] {
+                                                 if (code != FormatCode::Color) return InsertCode(code);
+                                                 m_palette->OpenBelow(bar->Button(QStringLiteral("ColorButton")),
+                                                                      m_viewModel->IsDark());
+                                             });
         QFont font = button->font();
         font.setBold(format.code == FormatCode::Bold);
         font.setItalic(format.code == FormatCode::Italics);
@@ -271,11 +273,11 @@ void ChatPage::BindControls()
         });
     });
 
-    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
+    connect(m_tabs, &WindowTabBar::currentChanged, this, [this](int index) {
         if (!m_fillingTabs && index >= 0) Model().SetSelectedTabIndex(index);
     });
-    connect(m_tabs, &QTabBar::tabCloseRequested, this,
-            [this](int index) { Model().CloseTab(m_tabs->tabData(index).toULongLong()); });
+    connect(m_tabs, &WindowTabBar::tabCloseRequested, this,
+            [this](int index) { Model().CloseTab(m_tabs->TabWindow(index)); });
     connect(m_addTab, &QToolButton::clicked, this, [&channelActions] { channelActions.OpenJoinDialog(); });
     connect(m_infoBar->ReconnectButton(), &QPushButton::clicked, this, [this] { Model().Connect(); });
     connect(m_infoBar->DisconnectButton(), &QPushButton::clicked, this, [this] { Model().CloseSession(); });
@@ -292,9 +294,9 @@ void ChatPage::BindControls()
         }
     });
 
-    connect(m_input, &QLineEdit::returnPressed, this, &ChatPage::SubmitInput);
+    connect(m_input, &ChatInputBox::returnPressed, this, &ChatPage::SubmitInput);
     connect(m_send, &QPushButton::clicked, this, &ChatPage::SubmitInput);
-    connect(m_input, &QLineEdit::textChanged, this, &ChatPage::OnInputTextChanged);
+    connect(m_input, &ChatInputBox::TextChanged, this, &ChatPage::OnInputTextChanged);
     m_input->SetKeyHandler([this](int key) { return OnInputKey(key); });
     connect(m_suggestions, &SuggestionList::Picked, this, [this](const QString& suggestion) {
         m_input->setText(suggestion);
@@ -386,13 +388,27 @@ void ChatPage::resizeEvent(QResizeEvent* event)
 void ChatPage::SubmitInput()
 {
     const QString text = m_input->text();
+    // Cleared before the lines run; a paste the user did not want sent comes back.
     m_input->clear();
-    m_viewModel->SubmitInput(text.toStdU16String());
+    m_viewModel->SetUiServices(m_services ? m_services : commands::CurrentDesktopServices());
+    if (!m_viewModel->SubmitInput(text.toStdU16String())) m_input->setText(text);
 }
 
 void ChatPage::InsertCode(FormatCode code)
 {
-    const InputEdit edit = m_viewModel->InsertCode(m_input->text().toStdU16String(), m_input->cursorPosition(), code);
+    const std::u16string open(1, static_cast<char16_t>(code));
+    ApplyFormat(open, open);
+}
+
+void ChatPage::InsertColour(int foreground, int background)
+{
+    ApplyFormat(ColourCode(foreground, background), std::u16string(1, static_cast<char16_t>(FormatCode::Color)));
+}
+
+void ChatPage::ApplyFormat(const std::u16string& open, const std::u16string& close)
+{
+    const InputEdit edit = pages::ApplyFormat(m_input->text().toStdU16String(), m_input->selectionStart(),
+                                              m_input->selectionEnd(), open, close);
     m_input->setText(QString::fromStdU16String(edit.text));
     m_input->setCursorPosition(edit.caret);
     m_input->deselect();
@@ -429,7 +445,9 @@ void ChatPage::Show(std::string_view property)
     if (is({"LetterSize"})) ApplyLetterSizeToViews(m_viewModel->LetterSize());
     if (is({"V1", "VV1"})) ShowNamesWidth();
     if (is({"i1", "i2", "InputSuggestions"})) ShowDialogTexts(property);
-    if (is({"XAI_Server", "XAI_APIKey", "XAI_Model", "XAI_AnswerOnly", "XAI_MaxPerHour"})) m_aiDialog->Show(property);
+    if (is({"XAI_Server", "XAI_APIKey", "XAI_Model", "XAI_AnswerOnly", "XAI_MaxPerHour", "XAI_RequestTimeout"})) {
+        m_aiDialog->Show(property);
+    }
     if (is({"IsChatbotRunning"})) ShowChatbotRunning();
     if (property == "ChannelList" && Session()) m_channelList->Follow(*Session());
 }
@@ -452,29 +470,31 @@ void ChatPage::ShowWindowKind()
 
 void ChatPage::ShowTabs()
 {
-    m_fillingTabs = true;
     const std::vector<engine::ListItem> windows = Model().WindowList();
-    while (m_tabs->count() > static_cast<int>(windows.size())) m_tabs->removeTab(m_tabs->count() - 1);
-    for (std::size_t i = 0; i < windows.size(); ++i) {
-        const int index = static_cast<int>(i);
-        if (index >= m_tabs->count()) m_tabs->addTab(QString());
+    std::vector<WindowTab> tabs;
+    tabs.reserve(windows.size());
+    for (const engine::ListItem& window : windows) {
+        WindowTab tab;
+        tab.ptr = window.Ptr;
         // Window names come from the network: shown as they are, never as markup or shortcuts.
-        m_tabs->setTabText(index, controls::PlainCaption(ToQt(windows[i].Name1)));
-        m_tabs->setTabToolTip(index, controls::PlainToolTip(ToQt(windows[i].Name1)));
-        m_tabs->setTabData(index, QVariant::fromValue<qulonglong>(windows[i].Ptr));
+        const QString name = ToQt(window.Name1);
+        tab.caption = controls::PlainCaption(name);
+        tab.toolTip = controls::PlainToolTip(name);
         // A quiet tab (half transparent black) takes the theme's text colour; unread ones their
         // marker colour, which reads on light and dark backgrounds alike.
-        const engine::ItemColor colour = windows[i].ColorX();
-        m_tabs->setTabTextColor(index, colour.a < 255 ? palette().color(QPalette::WindowText)
-                                                      : QColor(colour.r, colour.g, colour.b));
+        const engine::ItemColor colour = window.ColorX();
+        tab.textColor = colour.a < 255 ? palette().color(QPalette::WindowText) : QColor(colour.r, colour.g, colour.b);
+        tabs.push_back(std::move(tab));
     }
-    m_tabs->setCurrentIndex(Model().SelectedTabIndex());
+    m_fillingTabs = true;
+    m_tabs->ShowWindows(tabs, Model().SelectedTabIndex());
     m_fillingTabs = false;
 }
 
 void ChatPage::ShowNames()
 {
     m_names->SetItems(m_viewModel->Names());
+    m_names->SetHeader(ToQt(m_viewModel->NamesHeader()));
 }
 
 void ChatPage::ShowNamesWidth()

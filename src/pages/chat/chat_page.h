@@ -9,10 +9,10 @@
 #include <string_view>
 
 #include "pages/chat/model/chat_page_view_model.h"
+#include "pages/chat/window_tab_bar.h"
 
 class QMenu;
 class QPushButton;
-class QTabBar;
 class QTimer;
 class QToolButton;
 
@@ -35,6 +35,7 @@ namespace parlix::pages {
 
 class ChannelListDialog;
 class ChatInputBox;
+class ColourPalette;
 class ChatToolbar;
 class ChatbotDialog;
 class ChatViewAdapter;
@@ -49,8 +50,9 @@ class ThrottledRefresh;
 // is shown. The page lives until its session is closed for good; then the closed handler runs
 // (the app removes the navigation entry, shows the servers page and deletes this page later).
 //
-// The names pane and the tabs are rebuilt at most a few times a second while a busy channel
-// changes them with nearly every line; the chat area takes each line as it comes.
+// The names pane is rebuilt and the tabs are brought up to date at most a few times a second
+// while a busy channel changes them with nearly every line; the chat area takes each line as it
+// comes. The tabs change only where windows came, went or changed.
 class ChatPage : public QWidget {
     Q_OBJECT
 
@@ -88,7 +90,11 @@ public:
 
     // The operations of the page's controls.
     void SubmitInput();
+    // A formatting button: its code at the caret, or around the selected text.
     void InsertCode(FormatCode code);
+    // A palette pick: the colour code at the caret, or around the selected text.
+    void InsertColour(int foreground, int background);
+    ColourPalette* Palette() const { return m_palette; }
     void SaveLog();
 
     render_qt::ChatTextView* ChatArea() const { return m_chat; }
@@ -97,7 +103,7 @@ public:
     FindBar* Finder() const { return m_find; }
     ChatInputBox* Input() const { return m_input; }
     QPushButton* SendButton() const { return m_send; }
-    QTabBar* Tabs() const { return m_tabs; }
+    WindowTabBar* Tabs() const { return m_tabs; }
     NamesPane* Names() const { return m_names; }
     controls::Resizer* Splitter() const { return m_resizer; }
     SuggestionList* Suggestions() const { return m_suggestions; }
@@ -128,6 +134,7 @@ private:
     void ShowWindowKind();
     void ShowTabs();
     void ShowNames();
+    void ApplyFormat(const std::u16string& open, const std::u16string& close);
     void ShowNamesWidth();
     void ShowConnectionState();
     void ShowConnectionNote();
@@ -171,7 +178,7 @@ private:
     ConnectionBar* m_infoBar = nullptr;
     // Runs the model's Tick while it counts down to a reconnection or lines wait to be sent.
     QTimer* m_ticker = nullptr;
-    QTabBar* m_tabs = nullptr;
+    WindowTabBar* m_tabs = nullptr;
     QToolButton* m_addTab = nullptr;
     ChatToolbar* m_serverBar = nullptr;
     ChatToolbar* m_channelBar = nullptr;
@@ -185,6 +192,7 @@ private:
     QPushButton* m_send = nullptr;
     SuggestionList* m_suggestions = nullptr;
     InputDialog* m_dialog = nullptr;
+    ColourPalette* m_palette = nullptr;
     ChatbotDialog* m_aiDialog = nullptr;
     ChannelListDialog* m_channelList = nullptr;
     QMenu* m_nickMenu = nullptr;

@@ -3,6 +3,7 @@
 
 #include <QShortcut>
 
+#include "commands/command_environment.h"
 #include "pages/chat/chat_input_box.h"
 #include "pages/chat/find_bar.h"
 #include "pages/chat/suggestion_list.h"
@@ -31,7 +32,10 @@ void ChatPage::AddAccelerators()
     add(QKeySequence(Qt::CTRL | Qt::Key_Return), [this] { SubmitInput(); });
     add(QKeySequence(Qt::CTRL | Qt::Key_PageUp), [this] { m_viewModel->StepTab(-1); });
     add(QKeySequence(Qt::CTRL | Qt::Key_PageDown), [this] { m_viewModel->StepTab(1); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_W), [this] { m_viewModel->CloseSelectedTab(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_W), [this] {
+        m_viewModel->SetUiServices(m_services ? m_services : commands::CurrentDesktopServices());
+        m_viewModel->CloseSelectedTab();
+    });
     add(QKeySequence(Qt::ALT | Qt::Key_A), [this] { m_viewModel->SelectNextActive(); });
     add(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { m_find->Open(); });
     add(QKeySequence(Qt::ALT | Qt::Key_Up), [this] { m_chat->ShowReadMarker(); });

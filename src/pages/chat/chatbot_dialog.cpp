@@ -12,6 +12,7 @@
 
 #include "ai/services.h"
 #include "pages/chat/model/chatbot_view_model.h"
+#include "settings/settings_keys.h"
 #include "settings/ui_messages.h"
 #include "settings/ui_strings.h"
 
@@ -62,7 +63,8 @@ ChatbotDialog::ChatbotDialog(ChatbotViewModel& model, QWidget* parent)
       m_key(NewTextBox("ApiKey", this)),
       m_model(NewTextBox("Model", this)),
       m_answerOnly(NewTextBox("AnswerOnly", this)),
-      m_perHour(new QSpinBox(this))
+      m_perHour(new QSpinBox(this)),
+      m_requestTimeout(new QSpinBox(this))
 {
     setObjectName(QStringLiteral("AIChat"));
     setWindowTitle(Caption(kChatbotText));
@@ -75,6 +77,8 @@ ChatbotDialog::ChatbotDialog(ChatbotViewModel& model, QWidget* parent)
     m_key->setEchoMode(QLineEdit::Password);
     m_perHour->setObjectName(QStringLiteral("PerHour"));
     m_perHour->setRange(1, kMostPerHour);
+    m_requestTimeout->setObjectName(QStringLiteral("RequestTimeout"));
+    m_requestTimeout->setRange(settings::keys::kShortestAiRequestTimeout, settings::keys::kLongestAiRequestTimeout);
 
     auto* heading = new QLabel(Caption(kChatbotText), this);
     QFont headingFont = heading->font();
@@ -89,6 +93,7 @@ ChatbotDialog::ChatbotDialog(ChatbotViewModel& model, QWidget* parent)
     form->addRow(Message(settings::UiMessage::AiModelCaption), m_model);
     form->addRow(Message(settings::UiMessage::AiAnswerOnlyCaption), m_answerOnly);
     form->addRow(Message(settings::UiMessage::AiPerHourCaption), m_perHour);
+    form->addRow(Message(settings::UiMessage::AiRequestTimeoutCaption), m_requestTimeout);
 
     auto* buttons = new QDialogButtonBox(this);
     m_start = buttons->addButton(Message(settings::UiMessage::AiStart), QDialogButtonBox::AcceptRole);
@@ -113,6 +118,9 @@ ChatbotDialog::ChatbotDialog(ChatbotViewModel& model, QWidget* parent)
             [this](const QString& text) { m_viewModel.SetXAI_AnswerOnly(text.toStdU16String()); });
     connect(m_perHour, &QSpinBox::valueChanged, this, [this](int value) {
         if (value != m_viewModel.XAI_MaxPerHour()) m_viewModel.SetXAI_MaxPerHour(value);
+    });
+    connect(m_requestTimeout, &QSpinBox::valueChanged, this, [this](int value) {
+        if (value != m_viewModel.XAI_RequestTimeout()) m_viewModel.SetXAI_RequestTimeout(value);
     });
 
     auto* layout = new QVBoxLayout(this);
@@ -142,6 +150,7 @@ void ChatbotDialog::Show(std::string_view property)
     if (all || property == "XAI_Model") ShowText(m_model, m_viewModel.XAI_Model());
     if (all || property == "XAI_AnswerOnly") ShowText(m_answerOnly, m_viewModel.XAI_AnswerOnly());
     if (all || property == "XAI_MaxPerHour") m_perHour->setValue(m_viewModel.XAI_MaxPerHour());
+    if (all || property == "XAI_RequestTimeout") m_requestTimeout->setValue(m_viewModel.XAI_RequestTimeout());
 }
 
 void ChatbotDialog::ShowService()

@@ -35,6 +35,7 @@ public:
     QLineEdit* ModelBox() const { return m_model; }
     QLineEdit* AnswerOnlyBox() const { return m_answerOnly; }
     QSpinBox* PerHourBox() const { return m_perHour; }
+    QSpinBox* RequestTimeoutBox() const { return m_requestTimeout; }
     QPushButton* StartButton() const { return m_start; }
 
 private:
@@ -47,6 +48,7 @@ private:
     QLineEdit* m_model;
     QLineEdit* m_answerOnly;
     QSpinBox* m_perHour;
+    QSpinBox* m_requestTimeout;
     QPushButton* m_start = nullptr;
 };
 

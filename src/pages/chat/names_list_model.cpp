@@ -14,6 +14,15 @@ void NamesListModel::SetItems(std::vector<engine::ListItem> items)
     endResetModel();
 }
 
+std::u16string NamesListModel::AddressOf(const engine::ListItem& item)
+{
+    // Name3 is "nick!user@host" with the nick first, so what follows it is the address.
+    const std::u16string_view full = item.Name3;
+    const std::size_t bang = item.Name2.size();
+    if (full.size() <= bang + 2 || full.ends_with(u'@')) return item.Name2;
+    return std::u16string(full.substr(bang + 1));
+}
+
 int NamesListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(m_items.size());
@@ -27,8 +36,8 @@ QVariant NamesListModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return QString::fromStdU16String(item.Name1);
     case Qt::ToolTipRole:
-        // nick!user@host as the server sent it, never read as markup.
-        return controls::PlainToolTip(QString::fromStdU16String(item.Name3));
+        // user@host as the server sent it, never read as markup; the nick alone while unknown.
+        return controls::PlainToolTip(QString::fromStdU16String(AddressOf(item)));
     case kNickRole:
         return QString::fromStdU16String(item.Name2);
     case Qt::ForegroundRole: {

@@ -3,13 +3,14 @@
 
 #include <QAbstractListModel>
 
+#include <string>
 #include <vector>
 
 #include "engine/model/list_item.h"
 
 namespace parlix::pages {
 
-// Shows Name1 (prefixes and nick) in the item's colour, with Name3 (nick!user@host) as the tip.
+// Shows Name1 (prefixes and nick) in the item's colour, with the member's user@host as the tip.
 // The items are replaced as a whole, as the page rebuilds the list on every change.
 class NamesListModel : public QAbstractListModel {
     Q_OBJECT
@@ -25,6 +26,9 @@ public:
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+    // "user@host" of an item, or its nick while the server has not told the address.
+    static std::u16string AddressOf(const engine::ListItem& item);
 
 private:
     std::vector<engine::ListItem> m_items;

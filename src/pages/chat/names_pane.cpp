@@ -10,8 +10,15 @@
 
 namespace parlix::pages {
 
-NamesPane::NamesPane(QWidget* parent) : QListView(parent), m_model(new NamesListModel(this))
+NamesPane::NamesPane(QWidget* parent)
+    : QListView(parent), m_model(new NamesListModel(this)), m_header(new QLabel(this))
 {
+    // The header sits in the frame above the rows, so it never scrolls away and shares the
+    // pane's width and visibility.
+    m_header->setObjectName(QStringLiteral("NamesHeader"));
+    m_header->setTextFormat(Qt::PlainText);
+    m_header->setContentsMargins(4, 2, 4, 2);
+    setViewportMargins(0, m_header->sizeHint().height(), 0, 0);
     setObjectName(QStringLiteral("NamesList"));
     setModel(m_model);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -33,6 +40,23 @@ void NamesPane::SetItems(std::vector<engine::ListItem> items)
     if (!selected.empty()) SelectNicks(selected);
     // A rebuild keeps the scroll position, so a busy channel does not jump under the pointer.
     if (top > 0 && top < Count()) scrollTo(m_model->index(top), QAbstractItemView::PositionAtTop);
+}
+
+void NamesPane::SetHeader(const QString& text)
+{
+    m_header->setText(text);
+}
+
+QString NamesPane::Header() const
+{
+    return m_header->text();
+}
+
+void NamesPane::resizeEvent(QResizeEvent* event)
+{
+    QListView::resizeEvent(event);
+    const QRect inside = contentsRect();
+    m_header->setGeometry(inside.left(), inside.top(), inside.width(), viewportMargins().top());
 }
 
 int NamesPane::Count() const

@@ -1,6 +1,7 @@
 // The names pane: the shown channel's members, several selectable, with a menu and double-click.
 #pragma once
 
+#include <QLabel>
 #include <QListView>
 
 #include <vector>
@@ -22,6 +23,9 @@ public:
 
     // Replaces the items; nicks that were selected stay selected when they are still listed.
     void SetItems(std::vector<engine::ListItem> items);
+    // The line above the list ("12 users, 3 ops").
+    void SetHeader(const QString& text);
+    QString Header() const;
     int Count() const;
     const engine::ListItem& Item(int row) const;
     // The selected items, in the order they were selected.
@@ -36,9 +40,11 @@ signals:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     NamesListModel* m_model;
+    QLabel* m_header;
 };
 
 }  // namespace parlix::pages

@@ -10,6 +10,7 @@
 #include "settings/ui_strings.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QFontDatabase>
@@ -168,6 +169,7 @@ QWidget* ServersPage::BuildEditor()
     form->addRow(Caption(53), m_favorites);
     form->addRow(QString(), m_joinFavorites);
     BuildLoginFields(form);
+    BuildProxyFields(form);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
@@ -239,6 +241,22 @@ void ServersPage::BuildLoginFields(QFormLayout* form)
     form->addRow(m_saslPlainInClear);
     form->addRow(m_saslExternal);
     form->addRow(Caption(UiMessage::CertificateFingerprintCaption), fingerprintRow);
+    // The same key for services that log in by a signed challenge instead of the certificate.
+    m_publicKey = new QLabel(m_editor);
+    m_publicKey->setTextFormat(Qt::PlainText);
+    m_publicKey->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_publicKey->setObjectName(QStringLiteral("CertificatePublicKey"));
+    m_publicKey->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_publicKey->setWordWrap(true);
+    m_copyPublicKey = new QPushButton(Caption(UiMessage::CopyCaption), m_editor);
+    auto* publicKeyRow = new QHBoxLayout;
+    publicKeyRow->setSpacing(8);
+    publicKeyRow->addWidget(m_publicKey, 1);
+    publicKeyRow->addWidget(m_copyPublicKey, 0, Qt::AlignTop);
+    m_publicKeyRow = publicKeyRow;
+    form->addRow(Caption(UiMessage::PublicKeyCaption), publicKeyRow);
+    connect(m_copyPublicKey, &QPushButton::clicked, this,
+            [this] { QGuiApplication::clipboard()->setText(ToQt(m_model.CertificatePublicKey())); });
     form->addRow(m_certificateMessage);
     form->addRow(m_reconnect);
     form->addRow(m_connectAtStart);
@@ -256,6 +274,51 @@ void ServersPage::BuildLoginFields(QFormLayout* form)
     });
 }
 
+void ServersPage::BuildProxyFields(QFormLayout* form)
+{
+    using settings::UiMessage;
+    m_proxyKind = new QComboBox(m_editor);
+    m_proxyKind->setObjectName(QStringLiteral("ProxyKind"));
+    for (const UiMessage choice : {UiMessage::ProxyGlobalChoice, UiMessage::ProxyNoneChoice, UiMessage::ProxySocks5Choice,
+                                   UiMessage::ProxyHttpChoice}) {
+        m_proxyKind->addItem(Caption(choice));
+    }
+    m_proxyAddress = new QLineEdit(m_editor);
+    m_proxyAddress->setObjectName(QStringLiteral("ProxyAddress"));
+    m_proxyAddress->setPlaceholderText(QStringLiteral("127.0.0.1:9050"));
+    m_proxyUser = new QLineEdit(m_editor);
+    m_proxyPassword = new QLineEdit(m_editor);
+    m_proxyPassword->setEchoMode(QLineEdit::Password);
+    form->addRow(Caption(UiMessage::ProxyCaption), m_proxyKind);
+    form->addRow(Caption(UiMessage::ProxyAddressCaption), m_proxyAddress);
+    form->addRow(Caption(UiMessage::ProxyUserCaption), m_proxyUser);
+    form->addRow(Caption(UiMessage::ProxyPasswordCaption), m_proxyPassword);
+    connect(m_proxyKind, &QComboBox::currentIndexChanged, this, [this](int index) { m_model.SetPROP_ProxyKind(index); });
+    connect(m_proxyAddress, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_model.SetPROP_ProxyAddress(text.trimmed().toStdU16String()); });
+    connect(m_proxyUser, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_model.SetPROP_ProxyUser(text.toStdU16String()); });
+    connect(m_proxyPassword, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_model.SetPROP_ProxyPassword(text.toStdU16String()); });
+}
+
+// The address and login rows only for an entry's own proxy.
+void ServersPage::ShowProxy()
+{
+    {
+        const QSignalBlocker quiet(m_proxyKind);
+        m_proxyKind->setCurrentIndex(m_model.PROP_ProxyKind());
+    }
+    ShowLine(m_proxyAddress, m_model.PROP_ProxyAddress());
+    ShowLine(m_proxyUser, m_model.PROP_ProxyUser());
+    ShowLine(m_proxyPassword, m_model.PROP_ProxyPassword());
+    const bool own = m_model.PROP_ProxyKind() >= 2;
+    for (QWidget* field : {static_cast<QWidget*>(m_proxyAddress), static_cast<QWidget*>(m_proxyUser),
+                           static_cast<QWidget*>(m_proxyPassword)}) {
+        m_form->setRowVisible(field, own);
+    }
+}
+
 void ServersPage::ShowCertificate()
 {
     // Groups of eight digits wrap to the editor's width; Copy gives the digits without blanks.
@@ -264,6 +327,8 @@ void ServersPage::ShowCertificate()
     for (qsizetype at = 0; at < fingerprint.size(); at += 8) groups << fingerprint.mid(at, 8);
     m_fingerprint->setText(groups.join(QLatin1Char(' ')));
     m_form->setRowVisible(m_fingerprintRow, !m_model.CertificateFingerprint().empty());
+    m_publicKey->setText(ToQt(m_model.CertificatePublicKey()));
+    m_form->setRowVisible(m_publicKeyRow, !m_model.CertificatePublicKey().empty());
     m_certificateMessage->setText(ToQt(m_model.CertificateMessage()));
     m_form->setRowVisible(m_certificateMessage, !m_model.CertificateMessage().empty());
 }
@@ -296,6 +361,7 @@ void ServersPage::Show(std::string_view property)
     if (all || property == "PROP_Nick") ShowLine(m_nick, m_model.PROP_Nick());
     if (all || property == "PROP_JoinFavorites") ShowSwitch(m_joinFavorites, m_model.PROP_JoinFavorites());
     if (all || property == "PROP_ConnectAtStart") ShowSwitch(m_connectAtStart, m_model.PROP_ConnectAtStart());
+    if (all || property.starts_with("PROP_Proxy")) ShowProxy();
     if (property == "SelectedIndex") ShowSelectedRow();
     if (all || property == "CertificateFingerprint" || property == "CertificateMessage") ShowCertificate();
     if (all || property == "ConnectMessage") {

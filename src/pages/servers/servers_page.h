@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QComboBox;
 class QFormLayout;
 class QLabel;
 class QLayout;
@@ -40,6 +41,8 @@ public:
     QPlainTextEdit* StartupBox() const { return m_startup; }
     QLineEdit* FavoritesBox() const { return m_favorites; }
     QLineEdit* SaslAccountBox() const { return m_saslAccount; }
+    QComboBox* ProxyKindBox() const { return m_proxyKind; }
+    QLineEdit* ProxyAddressBox() const { return m_proxyAddress; }
     QLineEdit* SaslPasswordBox() const { return m_saslPassword; }
     QCheckBox* SaslExternalSwitch() const { return m_saslExternal; }
     // The fingerprint in two lines of 32 digits, so that it shows whole in a narrow editor.
@@ -70,6 +73,8 @@ private:
     QWidget* BuildListColumn();
     QWidget* BuildEditor();
     void BuildLoginFields(QFormLayout* form);
+    void BuildProxyFields(QFormLayout* form);
+    void ShowProxy();
     void ShowCertificate();
     void Show(std::string_view property);
     void ShowServers();
@@ -92,6 +97,13 @@ private:
     QPlainTextEdit* m_startup = nullptr;
     QLineEdit* m_favorites = nullptr;
     QLineEdit* m_saslAccount = nullptr;
+    QComboBox* m_proxyKind = nullptr;
+    QLabel* m_publicKey = nullptr;
+    QPushButton* m_copyPublicKey = nullptr;
+    QLayout* m_publicKeyRow = nullptr;
+    QLineEdit* m_proxyAddress = nullptr;
+    QLineEdit* m_proxyUser = nullptr;
+    QLineEdit* m_proxyPassword = nullptr;
     QLineEdit* m_saslPassword = nullptr;
     QCheckBox* m_saslExternal = nullptr;
     QFormLayout* m_form = nullptr;

@@ -5,6 +5,7 @@
 #include "pages/settings/model/settings_caption.h"
 #include "pages/settings/model/time_captions.h"
 #include "render/qt/time_text.h"
+#include "settings/proxy_setting.h"
 #include "settings/settings_keys.h"
 #include "settings/time_column.h"
 #include "settings/ui_messages.h"
@@ -17,7 +18,9 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -65,6 +68,13 @@ void SettingsPage::BuildLayout()
     m_highlightWords->setObjectName(QStringLiteral("HighlightWordsBox"));
     m_highlightWords->setToolTip(
         QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::HighlightWordsTip)));
+    m_quitReason = new QLineEdit(this);
+    m_quitReason->setObjectName(QStringLiteral("QuitReasonBox"));
+    m_ignoreList = new QPlainTextEdit(this);
+    m_ignoreList->setObjectName(QStringLiteral("IgnoreListBox"));
+    m_ignoreList->setToolTip(QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::IgnoreListTip)));
+    m_ignoreList->setFixedHeight(m_ignoreList->fontMetrics().lineSpacing() * 4 + 12);
+    m_ignoreList->installEventFilter(this);
     m_letterSize = new QSpinBox(this);
     // The sizes the chat view can show, which are the sizes the setting accepts.
     m_letterSize->setRange(settings::keys::kSmallestLetterSize, settings::keys::kLargestLetterSize);
@@ -96,6 +106,10 @@ void SettingsPage::BuildLayout()
     form->addRow(Caption(57), m_kickReason);
     form->addRow(QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::HighlightWordsCaption)),
                  m_highlightWords);
+    form->addRow(QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::QuitReasonCaption)),
+                 m_quitReason);
+    form->addRow(QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::IgnoreListCaption)),
+                 m_ignoreList);
     form->addRow(Caption(62), m_letterSize);
     form->addRow(QString(), m_showTimes);
     form->addRow(QString::fromStdU16String(TimeFormatCaption()), m_timeFormat);
@@ -114,9 +128,10 @@ void SettingsPage::BuildLayout()
     page->addWidget(formHolder);
     page->addWidget(BuildLookGroup());
     page->addWidget(BuildSendingGroup());
+    page->addWidget(BuildProxyGroup());
     page->addStretch(1);
 
-    for (QLineEdit* box : {m_nick, m_email, m_realName, m_kickReason, m_highlightWords}) {
+    for (QLineEdit* box : {m_nick, m_email, m_realName, m_kickReason, m_highlightWords, m_quitReason}) {
         connect(box, &QLineEdit::editingFinished, this, [this, box] { HandOver(box); });
     }
     connect(m_letterSize, &QSpinBox::valueChanged, this, [this](int value) { m_model.SetLetterSize(value); });
@@ -150,7 +165,10 @@ QWidget* SettingsPage::BuildSendingGroup()
     // Room for the longest number and for "Every line" in every language, which the narrow form
     // would otherwise cut.
     m_scrollbackLines->setMinimumWidth(m_scrollbackLines->sizeHint().width());
-    for (QSpinBox* box : {m_sendBurst, m_sendInterval, m_historyLines, m_scrollbackLines}) {
+    m_pasteLines = new QSpinBox(this);
+    m_pasteLines->setObjectName(QStringLiteral("PasteLinesBox"));
+    m_pasteLines->setRange(settings::keys::kFewestPasteLines, settings::keys::kMostPasteLines);
+    for (QSpinBox* box : {m_sendBurst, m_sendInterval, m_historyLines, m_scrollbackLines, m_pasteLines}) {
         box->setKeyboardTracking(false);
     }
 
@@ -162,12 +180,14 @@ QWidget* SettingsPage::BuildSendingGroup()
     form->addRow(message(settings::UiMessage::SendIntervalCaption), m_sendInterval);
     form->addRow(message(settings::UiMessage::HistoryLinesCaption), m_historyLines);
     form->addRow(message(settings::UiMessage::ScrollbackLinesCaption), m_scrollbackLines);
+    form->addRow(message(settings::UiMessage::PasteLinesCaption), m_pasteLines);
     group->setLayout(form);
 
     connect(m_sendBurst, &QSpinBox::valueChanged, this, [this](int value) { m_model.SetSendBurst(value); });
     connect(m_sendInterval, &QSpinBox::valueChanged, this, [this](int value) { m_model.SetSendInterval(value); });
     connect(m_historyLines, &QSpinBox::valueChanged, this, [this](int value) { m_model.SetHistoryLines(value); });
     connect(m_scrollbackLines, &QSpinBox::valueChanged, this, [this](int value) { m_model.SetScrollbackLines(value); });
+    connect(m_pasteLines, &QSpinBox::valueChanged, this, [this](int value) { m_model.SetPasteLines(value); });
     return group;
 }
 
@@ -263,14 +283,93 @@ void SettingsPage::HandOver(QLineEdit* box)
         m_model.SetIRC_KickReason(text);
     } else if (box == m_highlightWords) {
         m_model.SetHighlightWords(text);
+    } else if (box == m_quitReason) {
+        m_model.SetQuitReason(text);
     }
+}
+
+QWidget* SettingsPage::BuildProxyGroup()
+{
+    const auto message = [](settings::UiMessage which) {
+        return QString::fromStdU16String(settings::FormatUiMessage(which));
+    };
+    m_proxyKind = new QComboBox(this);
+    m_proxyKind->setObjectName(QStringLiteral("GlobalProxyKind"));
+    for (const auto choice : {settings::UiMessage::ProxyNoneChoice, settings::UiMessage::ProxySocks5Choice,
+                              settings::UiMessage::ProxyHttpChoice}) {
+        m_proxyKind->addItem(message(choice));
+    }
+    m_proxyAddress = new QLineEdit(this);
+    m_proxyAddress->setObjectName(QStringLiteral("GlobalProxyAddress"));
+    m_proxyAddress->setPlaceholderText(QStringLiteral("127.0.0.1:9050"));
+    m_proxyUser = new QLineEdit(this);
+    m_proxyPassword = new QLineEdit(this);
+    m_proxyPassword->setEchoMode(QLineEdit::Password);
+
+    auto* group = new QGroupBox(message(settings::UiMessage::ProxyCaption), this);
+    group->setObjectName(QStringLiteral("ProxyGroup"));
+    group->setMaximumWidth(640);
+    auto* form = new QFormLayout;
+    form->addRow(message(settings::UiMessage::ProxyCaption), m_proxyKind);
+    form->addRow(message(settings::UiMessage::ProxyAddressCaption), m_proxyAddress);
+    form->addRow(message(settings::UiMessage::ProxyUserCaption), m_proxyUser);
+    form->addRow(message(settings::UiMessage::ProxyPasswordCaption), m_proxyPassword);
+    group->setLayout(form);
+    connect(m_proxyKind, &QComboBox::activated, this, [this] { HandOverProxy(); });
+    for (QLineEdit* box : {m_proxyAddress, m_proxyUser, m_proxyPassword}) {
+        connect(box, &QLineEdit::editingFinished, this, [this] { HandOverProxy(); });
+    }
+    return group;
+}
+
+// The kind and "host:port" make the address the settings keep; an address that does not read as
+// one leaves the proxy off.
+void SettingsPage::HandOverProxy()
+{
+    const int kind = m_proxyKind->currentIndex();
+    const QString scheme = kind == 1 ? QStringLiteral("socks5://") : QStringLiteral("http://");
+    settings::ProxySetting proxy;
+    if (kind > 0) proxy = settings::ParseProxyAddress((scheme + m_proxyAddress->text().trimmed()).toStdU16String());
+    proxy.user = m_proxyUser->text().toStdU16String();
+    proxy.password = m_proxyPassword->text().toStdU16String();
+    m_model.SetGlobalProxy(proxy);
+}
+
+void SettingsPage::ShowProxy()
+{
+    const settings::ProxySetting proxy = m_model.GlobalProxy();
+    {
+        const QSignalBlocker quiet(m_proxyKind);
+        m_proxyKind->setCurrentIndex(proxy.type == settings::ProxyType::Socks5 ? 1
+                                     : proxy.type == settings::ProxyType::Http ? 2
+                                                                               : 0);
+    }
+    const QString address = QString::fromStdU16String(settings::ProxyAddress(proxy));
+    const qsizetype scheme = address.indexOf(QStringLiteral("://"));
+    if (!m_proxyAddress->hasFocus()) m_proxyAddress->setText(scheme < 0 ? QString() : address.mid(scheme + 3));
+    if (!m_proxyUser->hasFocus()) m_proxyUser->setText(QString::fromStdU16String(proxy.user));
+    if (!m_proxyPassword->hasFocus()) m_proxyPassword->setText(QString::fromStdU16String(proxy.password));
+}
+
+void SettingsPage::HandOverIgnoreList()
+{
+    if (!m_ignoreList->document()->isModified()) return;
+    m_ignoreList->document()->setModified(false);
+    m_model.SetIgnoreList(m_ignoreList->toPlainText().toStdU16String());
+}
+
+bool SettingsPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_ignoreList && event->type() == QEvent::FocusOut) HandOverIgnoreList();
+    return QWidget::eventFilter(watched, event);
 }
 
 void SettingsPage::CommitEdits()
 {
-    for (QLineEdit* box : {m_nick, m_email, m_realName, m_kickReason, m_highlightWords}) {
+    for (QLineEdit* box : {m_nick, m_email, m_realName, m_kickReason, m_highlightWords, m_quitReason}) {
         HandOver(box);
     }
+    HandOverIgnoreList();
 }
 
 void SettingsPage::hideEvent(QHideEvent* event)
@@ -288,6 +387,16 @@ void SettingsPage::Show(std::string_view property)
     if (all || property == "GS_RealName") ShowText(m_realName, m_model.GS_RealName());
     if (all || property == "IRC_KickReason") ShowText(m_kickReason, m_model.IRC_KickReason());
     if (all || property == "HighlightWords") ShowText(m_highlightWords, m_model.HighlightWords());
+    if (all || property == "QuitReason") ShowText(m_quitReason, m_model.QuitReason());
+    if (all || property == "GlobalProxy") ShowProxy();
+    if (all || property == "IgnoreList") {
+        m_ignoreList->setPlainText(QString::fromStdU16String(m_model.IgnoreList()));
+        m_ignoreList->document()->setModified(false);
+    }
+    if (all || property == "PasteLines") {
+        const QSignalBlocker quiet(m_pasteLines);
+        m_pasteLines->setValue(m_model.PasteLines());
+    }
     if (all || property == "LetterSize") {
         const QSignalBlocker quiet(m_letterSize);
         m_letterSize->setValue(m_model.LetterSize());

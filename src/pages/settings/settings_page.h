@@ -9,6 +9,7 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QPlainTextEdit;
 class QSpinBox;
 
 namespace parlix::pages {
@@ -27,6 +28,9 @@ public:
     QLineEdit* RealNameBox() const { return m_realName; }
     QLineEdit* KickReasonBox() const { return m_kickReason; }
     QLineEdit* HighlightWordsBox() const { return m_highlightWords; }
+    QLineEdit* QuitReasonBox() const { return m_quitReason; }
+    QPlainTextEdit* IgnoreListBox() const { return m_ignoreList; }
+    QSpinBox* PasteLinesBox() const { return m_pasteLines; }
     QSpinBox* LetterSizeBox() const { return m_letterSize; }
     QCheckBox* ShowTimesBox() const { return m_showTimes; }
     QComboBox* TimeFormatBox() const { return m_timeFormat; }
@@ -47,15 +51,22 @@ public:
 
 protected:
     void hideEvent(QHideEvent* event) override;
+    // The ignore list is handed over when it loses the focus, as the line boxes are when their
+    // editing finishes.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildLayout();
     void Show(std::string_view property);
     void HandOver(QLineEdit* box);
+    void HandOverIgnoreList();
     QWidget* BuildSendingGroup();
     QWidget* BuildLookGroup();
     void ShowChatLook();
     void StoreChatLook();
+    QWidget* BuildProxyGroup();
+    void HandOverProxy();
+    void ShowProxy();
 
     SettingsPageModel m_model;
     QLineEdit* m_nick = nullptr;
@@ -63,6 +74,13 @@ private:
     QLineEdit* m_realName = nullptr;
     QLineEdit* m_kickReason = nullptr;
     QLineEdit* m_highlightWords = nullptr;
+    QLineEdit* m_quitReason = nullptr;
+    QComboBox* m_proxyKind = nullptr;
+    QLineEdit* m_proxyAddress = nullptr;
+    QLineEdit* m_proxyUser = nullptr;
+    QLineEdit* m_proxyPassword = nullptr;
+    QPlainTextEdit* m_ignoreList = nullptr;
+    QSpinBox* m_pasteLines = nullptr;
     QSpinBox* m_letterSize = nullptr;
     QCheckBox* m_showTimes = nullptr;
     QComboBox* m_timeFormat = nullptr;

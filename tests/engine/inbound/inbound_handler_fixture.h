@@ -34,9 +34,10 @@ public:
     {
         offers.push_back(ToUtf8(sender.nick) + " " + std::string(request));
     }
-    void HandOffPrivateMessage(ChatPageModel&, std::u16string_view nick, std::string_view text) override
+    // "nick text", with " (played back)" after a message that is not live.
+    void HandOffPrivateMessage(ChatPageModel&, std::u16string_view nick, std::string_view text, bool live) override
     {
-        handOffs.push_back(ToUtf8(nick) + " " + std::string(text));
+        handOffs.push_back(ToUtf8(nick) + " " + std::string(text) + (live ? "" : " (played back)"));
     }
     void RunStartupCommand(ChatPageModel&, std::u16string_view line) override { startup.push_back(ToUtf8(line)); }
     // "window sender text"
@@ -70,9 +71,17 @@ public:
     }
 
     // Handles each line as the session thread hands it over (PING excepted: it never gets here).
+    // A line written "> JOIN #c" is one the user's command sent instead: it asks for the window of
+    // the join that answers it to be shown, as the command processor notes.
     void Feed(const std::vector<std::string>& lines)
     {
-        for (const std::string& line : lines) HandleInbound(page, ParseLine(line), line, page.FreshNames());
+        for (const std::string& line : lines) {
+            if (line.starts_with("> ")) {
+                session->requestedJoins.Note(std::string_view(line).substr(2));
+                continue;
+            }
+            HandleInbound(page, ParseLine(line), line, page.FreshNames());
+        }
     }
 
     // Forgets the display lines so far and marks the point from which SentSince counts.

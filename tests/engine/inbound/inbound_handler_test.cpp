@@ -14,7 +14,7 @@ namespace parlix::engine {
 namespace {
 
 // We joined #c; amy is operator, bob voiced.
-const std::vector<std::string> kJoined = {":me!u@h JOIN #c", ":srv 353 me = #c :@amy +bob me",
+const std::vector<std::string> kJoined = {"> JOIN #c", ":me!u@h JOIN #c", ":srv 353 me = #c :@amy +bob me",
                                           ":srv 366 me #c :End of /NAMES list."};
 const std::string kJoinedModel = "me sel=1 | #c C {@amy,+bob,me}";
 
@@ -35,16 +35,35 @@ TEST_P(InboundHandlerTest, AppliesRule)
 INSTANTIATE_TEST_SUITE_P(
     Join, InboundHandlerTest,
     testing::Values(
-        HandlerCase{"OwnJoinOpensAndSelectsChannel", {}, {":me!u@h JOIN :#new"}, "me sel=1 | #new C {me}",
-                    {"#new> {B}{K} → me{B} has joined #new"}, {}},
+        HandlerCase{"OwnJoinTheUserAskedForOpensAndSelectsChannel", {}, {"> JOIN #new", ":me!u@h JOIN :#new"},
+                    "me sel=1 | #new C {me}", {"#new> {B}{K} → me{B} has joined #new"}, {}},
         HandlerCase{"OtherJoinAppendsMember", kJoined, {":zed!z@zh JOIN #c"}, "me sel=1 | #c C {@amy,+bob,me,zed}",
                     {"#c> {B}{K} → zed{B} has joined #c"}, {}},
         HandlerCase{"JoinWithoutWindowShownInServerWindow", {}, {":zed!z@h JOIN #x"}, "me sel=0",
                     {"*> {B}{K} → zed{B} has joined #x"}, {}},
+        // A reconnection's own rejoin is no request: the shown window stays.
         HandlerCase{"OwnJoinTakesBackWindowOfEarlierConnection",
-                    Plus(kJoined, {":me!u@h JOIN #d"}),
+                    Plus(kJoined, {"> JOIN #d", ":me!u@h JOIN #d"}),
                     {":me!u@h JOIN #c", ":srv 353 me = #c :me amy", ":srv 366 me #c :End"},
-                    "me sel=1 | #c C {amy,me} | #d C {me}", {"#c> {B}{K} → me{B} has joined #c"}, {}}),
+                    "me sel=2 | #c C {amy,me} | #d C {me}", {"#c> {B}{K} → me{B} has joined #c"}, {}},
+        // Joins nobody asked for (the server's, a bouncer's, a redirect's) open their window beside
+        // the shown one.
+        HandlerCase{"ForcedOwnJoinOpensChannelWithoutSelectingIt", {}, {":me!u@h JOIN :#new"},
+                    "me sel=0 | #new C {me}", {"#new> {B}{K} → me{B} has joined #new"}, {}},
+        HandlerCase{"ForcedOwnJoinKeepsTheShownChannel", kJoined, {":me!u@h JOIN #d", ":me!u@h JOIN #e"},
+                    "me sel=1 | #c C {@amy,+bob,me} | #d C {me} | #e C {me}",
+                    {"#d> {B}{K} → me{B} has joined #d", "#e> {B}{K} → me{B} has joined #e"}, {}},
+        HandlerCase{"RedirectedJoinIsNotTheOneAskedFor", {"> JOIN #a"}, {":me!u@h JOIN #a-overflow"},
+                    "me sel=0 | #a-overflow C {me}", {"#a-overflow> {B}{K} → me{B} has joined #a-overflow"}, {}},
+        HandlerCase{"RequestMatchesAsTheServerComparesNames", {"> JOIN #New"}, {":me!u@h JOIN #new"},
+                    "me sel=1 | #new C {me}", {"#new> {B}{K} → me{B} has joined #new"}, {}},
+        HandlerCase{"EveryChannelOfARequestSelectsWhenJoined", {"> JOIN #a,#b k1"},
+                    {":me!u@h JOIN #b", ":me!u@h JOIN #a"}, "me sel=2 | #b C {me} | #a C {me}",
+                    {"#b> {B}{K} → me{B} has joined #b", "#a> {B}{K} → me{B} has joined #a"}, {}},
+        HandlerCase{"ARequestSelectsOnlyOnce", {"> JOIN #a", ":me!u@h JOIN #a", ":me!u@h PART #a"},
+                    {":me!u@h JOIN #a"}, "me sel=0 | #a C {me}", {"#a> {B}{K} → me{B} has joined #a"}, {}},
+        HandlerCase{"JoinZeroForgetsTheRequests", {"> JOIN #a", "> JOIN 0"}, {":me!u@h JOIN #a"},
+                    "me sel=0 | #a C {me}", {"#a> {B}{K} → me{B} has joined #a"}, {}}),
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -56,8 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         HandlerCase{"OwnQuitRemovesEveryWindow", Plus(kJoined, {":zed!z@h PRIVMSG me :hi"}), {":me!u@h QUIT :bye"},
                     "me sel=0", {}, {}},
         HandlerCase{"QuitRemovesNickFromEveryChannel",
-                    {":me!u@h JOIN #a", ":srv 353 me = #a :amy me", ":srv 366 me #a :e", ":me!u@h JOIN #b",
-                     ":srv 353 me = #b :me @amy", ":srv 366 me #b :e", ":me!u@h JOIN #c",
+                    {"> JOIN #a", ":me!u@h JOIN #a", ":srv 353 me = #a :amy me", ":srv 366 me #a :e", "> JOIN #b", ":me!u@h JOIN #b",
+                     ":srv 353 me = #b :me @amy", ":srv 366 me #b :e", "> JOIN #c", ":me!u@h JOIN #c",
                      ":srv 353 me = #c :amy bob me", ":srv 366 me #c :e"},
                     {":amy!a@h QUIT :gone"}, "me sel=3 | #a C {me} | #b C {me} | #c C {bob,me}", {}, {}},
         HandlerCase{"KickRemovesKickedNotKicker", kJoined, {":amy!a@h KICK #c bob :behave"},
@@ -163,22 +182,22 @@ INSTANTIATE_TEST_SUITE_P(
 // A server that announces more statuses than the defaults, and the rfc1459 casemapping.
 const std::string kSupported =
     ":srv 005 me PREFIX=(qaohv)~&@%+ CHANMODES=beI,k,l,imnpst CASEMAPPING=rfc1459 :are supported by this server";
-const std::vector<std::string> kRanked = {kSupported, ":me!u@h JOIN #c", ":srv 353 me = #c :+bob me @amy &ann ~zed",
+const std::vector<std::string> kRanked = {kSupported, "> JOIN #c", ":me!u@h JOIN #c", ":srv 353 me = #c :+bob me @amy &ann ~zed",
                                           ":srv 366 me #c :End of /NAMES list."};
 const std::string kRankedModel = "me sel=1 | #c C {~zed,&ann,@amy,+bob,me}";
 
 INSTANTIATE_TEST_SUITE_P(
     ServerStatusesAndCaseMapping, InboundHandlerTest,
     testing::Values(
-        HandlerCase{"NamesTakeEveryStatusAndSkipBareStatuses", {kSupported, ":me!u@h JOIN #c"},
+        HandlerCase{"NamesTakeEveryStatusAndSkipBareStatuses", {kSupported, "> JOIN #c", ":me!u@h JOIN #c"},
                     {":srv 353 me = #c :@@+ + @ ~ dup dup +@bob ~&amy", ":srv 366 me #c :End"},
                     "me sel=1 | #c C {~&amy,@+bob,dup}", {}, {}},
-        HandlerCase{"NickListedTwiceInNamesIsKeptOnceWithBothStatuses", {kSupported, ":me!u@h JOIN #c"},
+        HandlerCase{"NickListedTwiceInNamesIsKeptOnceWithBothStatuses", {kSupported, "> JOIN #c", ":me!u@h JOIN #c"},
                     {":srv 353 me = #c :dup +DUP", ":srv 353 me = #c :@dup", ":srv 366 me #c :End"},
                     "me sel=1 | #c C {@+dup}", {}, {}},
-        HandlerCase{"WithinARankTheOrderOfFlagsThenCodeUnits", {kSupported, ":me!u@h JOIN #c"},
+        HandlerCase{"WithinARankTheOrderOfFlagsThenNamesWithoutLetterCase", {kSupported, "> JOIN #c", ":me!u@h JOIN #c"},
                     {":srv 353 me = #c :@amy @+carl @Bob me", ":srv 366 me #c :End"},
-                    "me sel=1 | #c C {@+carl,@Bob,@amy,me}", {}, {}},
+                    "me sel=1 | #c C {@+carl,@amy,@Bob,me}", {}, {}},
         HandlerCase{"ModeLettersTakeTheirArguments", kRanked,
                     {":zed!z@h MODE #c +ov bob me", ":zed!z@h MODE #c -o+v bob bob",
                      ":zed!z@h MODE #c +lk-b+h 10 key mask me", ":zed!z@h MODE #c -k+a * me",
@@ -195,11 +214,11 @@ INSTANTIATE_TEST_SUITE_P(
         HandlerCase{"NickChangeOfLetterCaseOnly", kRanked, {":bob!b@h NICK BOB"},
                     "me sel=1 | #c C {~zed,&ann,@amy,+BOB,me}", {"#c> {B}{K} ⎈ bob{B} now known as {B}BOB{B}"}, {}},
         HandlerCase{"PartKickAndQuitFindMembersWhateverTheCase",
-                    {kSupported, ":me!u@h JOIN #c", ":srv 353 me = #c :x[1] Y^ zed me", ":srv 366 me #c :End"},
+                    {kSupported, "> JOIN #c", ":me!u@h JOIN #c", ":srv 353 me = #c :x[1] Y^ zed me", ":srv 366 me #c :End"},
                     {":X{1}!x@h PART #C", ":me!u@h KICK #c y~ :out", ":ZED!z@h QUIT :bye"}, "me sel=1 | #c C {me}",
                     {"#c> {B}{K}me{B} KICK #c y~ out"}, {}},
         HandlerCase{"AsciiCaseMappingKeepsBracketsApart",
-                    {":srv 005 me CASEMAPPING=ascii :are supported", ":me!u@h JOIN #c",
+                    {":srv 005 me CASEMAPPING=ascii :are supported", "> JOIN #c", ":me!u@h JOIN #c",
                      ":srv 353 me = #c :x[1] x{1} me", ":srv 366 me #c :End"},
                     {":X{1}!x@h PART #c"}, "me sel=1 | #c C {me,x[1]}", {}, {}},
         HandlerCase{"JoinOfListedNickKeepsOneWithoutStatus", kJoined, {":AMY!a@h JOIN #c"},
@@ -208,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {":BOB!b@h PRIVMSG ME :again"}, kJoinedModel + " | bob Q", {"bob> <{B}BOB{B}> again"}, {}},
         HandlerCase{"OwnNickInAnotherCaseIsMe", kJoined, {":ME!u@h PART #C :bye"}, "me sel=0", {}, {}},
         HandlerCase{"WelcomeForgetsWhatAnEarlierServerSupported",
-                    {":srv 005 me PREFIX=(ov)@+ :are supported", ":srv 001 me :Welcome", ":me!u@h JOIN #c"},
+                    {":srv 005 me PREFIX=(ov)@+ :are supported", ":srv 001 me :Welcome", "> JOIN #c", ":me!u@h JOIN #c"},
                     {":srv 353 me = #c :me amy", ":srv 366 me #c :End", ":zed!z@h MODE #c +q amy"},
                     "me sel=1 | #c C {.amy,me}", {"#c> {B}{K} ⌘ zed{B} MODE #c +q amy"}, {}}),
     CaseName);
@@ -219,10 +238,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         HandlerCase{"ExtendedJoinNamesTheChannelFirst", kJoined, {":zed!z@h JOIN #c zedaccount :Zed Real"},
                     "me sel=1 | #c C {@amy,+bob,me,zed}", {"#c> {B}{K} → zed{B} has joined #c"}, {}},
-        HandlerCase{"OwnExtendedJoinOpensTheChannel", {}, {":me!u@h JOIN #new * :Full Name"}, "me sel=1 | #new C {me}",
+        HandlerCase{"OwnExtendedJoinOpensTheChannel", {}, {"> JOIN #new", ":me!u@h JOIN #new * :Full Name"}, "me sel=1 | #new C {me}",
                     {"#new> {B}{K} → me{B} has joined #new"}, {}},
         HandlerCase{"NamesWithEveryStatusAndMaskListTheNick",
-                    {":me!u@h JOIN #c"},
+                    {"> JOIN #c", ":me!u@h JOIN #c"},
                     {":srv 353 me = #c :@+amy!a@ahost +bob!b@bhost me!u@h", ":srv 366 me #c :End"},
                     "me sel=1 | #c C {@+amy,+bob,me}", {}, {}},
         HandlerCase{"AwayAccountAndHostChangesShowNothing", kJoined,
@@ -234,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(InboundCapabilities, MasksFromNamesAndHostChangesReachTheNickList)
 {
     InboundFixture f;
-    f.Feed({":me!u@h JOIN #c", ":srv 353 me = #c :@amy!a@ahost me!u@h", ":srv 366 me #c :End"});
+    f.Feed({"> JOIN #c", ":me!u@h JOIN #c", ":srv 353 me = #c :@amy!a@ahost me!u@h", ":srv 366 me #c :End"});
     const auto channel = f.session->FindChannel(u"#c");
     ASSERT_TRUE(channel);
     const NICK* amy = channel->nicks.Find(u"amy");
@@ -285,6 +304,34 @@ TEST(InboundHandOff, PlainPrivateMessagesOnlyReachTheChatbot)
                           ":zed!z@h PRIVMSG me :\x01" "ACTION waves\x01",
                           ":zed!z@h PRIVMSG me :hi \xc3\xa9", ":zed!z@h PRIVMSG me :again"}));
     EXPECT_EQ(f.hooks.handOffs, (std::vector<std::string>{"zed hi \xc3\xa9", "zed again"}));
+}
+
+// The hand-off tells the chatbot which private messages are played back, as a bouncer replays
+// them on attaching: one read as the session thread delivers it, arrived at a known time.
+TEST(InboundHandOff, PlayedBackPrivateMessagesAreMarkedAndStillShown)
+{
+    InboundFixture f;
+    f.Feed(kJoined);
+    const std::vector<std::string> lines = {
+        "@time=2020-03-01T10:00:00.000Z :zed!z@h PRIVMSG me :from 2020",
+        ":znc BATCH +p1 znc.in/playback zed",
+        "@batch=p1;time=2023-11-14T22:13:19.000Z :zed!z@h PRIVMSG me :in playback",
+        ":znc BATCH -p1",
+        "@time=2023-11-14T22:13:19.000Z :zed!z@h PRIVMSG me :just now",
+        ":zed!z@h PRIVMSG me :unstamped",
+    };
+    ReceivedBatch batch;
+    batch.Reset(0);
+    batch.SetArrival(1'700'000'000'000);  // 2023-11-14T22:13:20Z
+    for (const std::string& line : lines) {
+        ParseLine(line, batch.Next(line.size()));
+        batch.Add(line);
+    }
+    f.page.DeliverReceived(batch);
+    // A bouncer's playback batch goes the way of the server's history: shown, never handed on.
+    EXPECT_EQ(f.hooks.handOffs, (std::vector<std::string>{"zed from 2020 (played back)", "zed just now",
+                                                          "zed unstamped"}));
+    EXPECT_EQ(f.session->windows.back()->lines.Size(), 4u);
 }
 
 TEST(InboundHandOff, DccOffersRecordedWhateverTargetAndNeverShown)
@@ -362,8 +409,8 @@ TEST(InboundMessages, TopicOfAPausedChannelShowsNoHeldBackLine)
 TEST(InboundNotifications, QuitAnnouncesNamesForEachChannelThatLostTheNick)
 {
     InboundFixture f;
-    f.Feed({":me!u@h JOIN #a", ":srv 353 me = #a :amy me", ":me!u@h JOIN #b", ":srv 353 me = #b :me",
-            ":me!u@h JOIN #c", ":srv 353 me = #c :amy"});
+    f.Feed({"> JOIN #a", ":me!u@h JOIN #a", ":srv 353 me = #a :amy me", "> JOIN #b", ":me!u@h JOIN #b", ":srv 353 me = #b :me",
+            "> JOIN #c", ":me!u@h JOIN #c", ":srv 353 me = #c :amy"});
     std::vector<std::string> raised;
     f.page.SetPropertyChanged([&](std::string_view name) { raised.emplace_back(name); });
     f.Feed({":amy!a@h QUIT :gone"});

@@ -16,7 +16,7 @@ class MentionTest : public ::testing::Test, public InboundFixture {
 protected:
     MentionTest()
     {
-        Feed({":me!u@h JOIN #c", ":srv 353 me = #c :amy me", ":srv 366 me #c :End", ":me!u@h JOIN #me"});
+        Feed({"> JOIN #c", ":me!u@h JOIN #c", ":srv 353 me = #c :amy me", ":srv 366 me #c :End", "> JOIN #me", ":me!u@h JOIN #me"});
         page.SelectWindow(0);
         hooks.attention.clear();
     }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -12,7 +13,7 @@
 namespace parlix::engine {
 namespace {
 
-const std::vector<std::string> kJoined = {":me!u@h JOIN #c", ":srv 353 me = #c :@amy +bob me",
+const std::vector<std::string> kJoined = {"> JOIN #c", ":me!u@h JOIN #c", ":srv 353 me = #c :@amy +bob me",
                                           ":srv 366 me #c :End of /NAMES list."};
 const std::string kJoinedModel = "me sel=1 | #c C {@amy,+bob,me}";
 std::vector<std::string> Plus(std::vector<std::string> lines, const std::vector<std::string>& more)
@@ -70,18 +71,18 @@ INSTANTIATE_TEST_SUITE_P(
                     {}},
         HandlerCase{"TopicReplyForOtherOrTooShortIgnored", kJoined, {":srv 332 me #x :t", ":srv 332 me :t"},
                     kJoinedModel, {}, {}},
-        HandlerCase{"TwoNamesRepliesMakeOneSortedList", {":me!u@h JOIN #c"},
+        HandlerCase{"TwoNamesRepliesMakeOneSortedList", {"> JOIN #c", ":me!u@h JOIN #c"},
                     {":srv 353 me = #c :zed +bob", ":srv 353 me = #c :@amy me Dave .owner %half",
                      ":srv 366 me #c :End"},
                     "me sel=1 | #c C {.owner,@amy,%half,+bob,Dave,me,zed}", {}, {}},
         HandlerCase{"NamesAfterOtherReplyReplaceList", kJoined, {":srv 353 me = #c :carl me", ":srv 366 me #c :End"},
                     "me sel=1 | #c C {carl,me}", {}, {}},
-        HandlerCase{"BlankRunsInNamesMakeNoEmptyMember", {":me!u@h JOIN #c"},
+        HandlerCase{"BlankRunsInNamesMakeNoEmptyMember", {"> JOIN #c", ":me!u@h JOIN #c"},
                     {":srv 353 me = #c :b  a ", ":srv 366 me #c :End"}, "me sel=1 | #c C {a,b}", {}, {}},
         HandlerCase{"NamesRepliesTooShortShownRaw", kJoined, {":srv 353 me #c", ":srv 366 me"}, kJoinedModel,
                     {"*> :srv 353 me #c", "*> :srv 366 me"}, {}},
         HandlerCase{"BareNamesForTwoChannelsFillsEachOnce",
-                    Plus(kJoined, {":me!u@h JOIN #d", ":srv 353 me = #d :me bob", ":srv 366 me #d :End"}),
+                    Plus(kJoined, {"> JOIN #d", ":me!u@h JOIN #d", ":srv 353 me = #d :me bob", ":srv 366 me #d :End"}),
                     {":srv 353 me = #other :x y", ":srv 353 me = #c :me amy", ":srv 353 me = #d :me +bob carl",
                      ":srv 353 me * * :lonely", ":srv 366 me * :End of NAMES list"},
                     "me sel=2 | #c C {amy,me} | #d C {+bob,carl,me}", {}, {}},
@@ -162,6 +163,59 @@ TEST(NumericBounds, ChannelListKeepsTheFirstHundredThousandEntriesAndCountsTheRe
     f.Feed({":srv 321 me Channel :Users  Name", ":srv 322 me #one 2 :x", ":srv 323 me :End of /LIST"});
     EXPECT_EQ(list.TextUtf8(1), "\x15\x01" "002 \x02 #one \x02 " + Blanks(26) + "x\r\n\x15\x01");
 }
+
+// The channel list is bounded in bytes too: each topic to its first 1,000 bytes, the whole list
+// to about 32 MiB, the rest counted in the "left out" line.
+struct ListBytesCase {
+    const char* name;
+    std::size_t replies;
+    std::size_t channelBytes;  // each reply's channel: "#", its number, then "n" up to this size
+    std::string topic;
+    std::string keptTopic;  // every listed entry's topic as kept
+    std::size_t listed;
+};
+
+void PrintTo(const ListBytesCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ChannelListBytesTest : public testing::TestWithParam<ListBytesCase> {};
+
+TEST_P(ChannelListBytesTest, KeepsWhatFitsAndCountsTheRest)
+{
+    const ListBytesCase& c = GetParam();
+    InboundFixture f;
+    f.Feed({":srv 321 me Channel :Users  Name"});
+    for (std::size_t i = 0; i < c.replies; ++i) {
+        std::string channel = "#" + std::to_string(i);
+        if (channel.size() < c.channelBytes) channel.append(c.channelBytes - channel.size(), 'n');
+        f.Feed({":srv 322 me " + channel + " 5 :" + c.topic});
+    }
+    ASSERT_EQ(f.session->channelList.size(), c.listed);
+    for (const ChannelListEntry& entry : f.session->channelList) ASSERT_EQ(entry.topic, c.keptTopic);
+    EXPECT_LE(f.session->channelListBytes, SERVER::kMaxChannelListBytes);
+    f.Feed({":srv 323 me :End of /LIST"});
+    ASSERT_EQ(f.session->windows.size(), 1u);
+    const std::string_view shown = f.session->windows[0]->lines.TextUtf8(0);
+    const std::string leftOut = std::to_string(c.replies - c.listed) + " more channels were left out";
+    EXPECT_EQ(shown.find(leftOut) != std::string_view::npos, c.replies > c.listed);
+}
+
+const std::string kTopicOfTheBound(SERVER::kMaxChannelListTopicBytes, 't');
+const std::string kMebibyte(1 << 20, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, ChannelListBytesTest,
+    testing::Values(
+        ListBytesCase{"ATopicOfTheBoundIsKeptWhole", 1, 4, kTopicOfTheBound, kTopicOfTheBound, 1},
+        ListBytesCase{"ALongerTopicIsCutAndMarked", 1, 4, kTopicOfTheBound + "x", kTopicOfTheBound + "\xe2\x80\xa6", 1},
+        ListBytesCase{"ACutNeverSplitsACharacter", 1, 4, kTopicOfTheBound.substr(1) + "\xc3\xa9x",
+                      kTopicOfTheBound.substr(1) + "\xe2\x80\xa6", 1},
+        ListBytesCase{"MebibyteTopicsAreListedCut", 40, 4, kMebibyte, std::string(SERVER::kMaxChannelListTopicBytes, 'x') + "\xe2\x80\xa6", 40},
+        // 32 names of a mebibyte and their records pass 32 MiB.
+        ListBytesCase{"MebibyteNamesFillTheListAt32MiB", 40, 1 << 20, "t", "t", 31}),
+    [](const testing::TestParamInfo<ListBytesCase>& info) { return std::string(info.param.name); });
 
 TEST(NumericNickInUse, EachCollisionDuringRegistrationTriesNewRandomNick)
 {

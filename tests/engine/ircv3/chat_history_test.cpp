@@ -83,6 +83,33 @@ TEST(HistoryBatches, BoundedAndClearedWithTheConnection)
     EXPECT_FALSE(batches.Take(ParseLine("@batch=r0 :a!u@h PRIVMSG #c :x"), 0));
 }
 
+// Messages that reach the handlers as live traffic but are played back: a bouncer's replay is
+// stamped with when it was said, or wrapped in a batch.
+TEST(IsPlayedBack, ByItsBatchOrAServerTimeWellBeforeItsArrival)
+{
+    constexpr LineTime kArrival = 1'700'000'000'000;  // 2023-11-14T22:13:20Z
+    const struct {
+        const char* name;
+        std::string line;
+        bool playedBack;
+    } cases[] = {
+        {"NoTags", ":bob!b@h PRIVMSG me :hi", false},
+        {"OtherTagsOnly", "@msgid=abc :bob!b@h PRIVMSG me :hi", false},
+        {"StampedAtArrival", "@time=2023-11-14T22:13:20.000Z :bob!b@h PRIVMSG me :hi", false},
+        {"ClockAMinuteBehind", "@time=2023-11-14T22:12:20.000Z :bob!b@h PRIVMSG me :hi", false},
+        {"ClockAhead", "@time=2023-11-14T22:20:00.000Z :bob!b@h PRIVMSG me :hi", false},
+        {"JustOverAMinuteOld", "@time=2023-11-14T22:12:19.999Z :bob!b@h PRIVMSG me :hi", true},
+        {"StampedIn2020", "@time=2020-03-01T10:00:00.000Z :bob!b@h PRIVMSG me :hi", true},
+        {"InABatch", "@batch=p1;time=2023-11-14T22:13:20.000Z :bob!b@h PRIVMSG me :hi", true},
+        {"InABatchWithoutTime", "@batch=p1 :bob!b@h PRIVMSG me :hi", true},
+        {"TimeNotReadable", "@time=yesterday :bob!b@h PRIVMSG me :hi", false},
+    };
+    for (const auto& c : cases) {
+        const Message message = ParseLine(c.line);
+        EXPECT_EQ(IsPlayedBack(message, MessageTime(message, kArrival), kArrival), c.playedBack) << c.name;
+    }
+}
+
 TEST(HistoryBatches, KeepTheNewestMessagesAndCountTheOlderOnes)
 {
     // Answers in time order, in reverse, and with equal times: the newest three are kept, in

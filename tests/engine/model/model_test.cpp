@@ -128,16 +128,41 @@ INSTANTIATE_TEST_SUITE_P(
                     PrefixCase{"AtBeforeBangOnly", "a@b!c", Who(u"a@b!c")}),
     [](const auto& info) { return info.param.name; });
 
-TEST(NickOrderTest, StatusGroupsThenCodeUnits)
+TEST(NickOrderTest, StatusGroupsThenNamesWithoutLetterCase)
 {
     std::vector<NICK> nicks = {Flags(u"anna", false, false, false, false), Flags(u"carl", false, true, false, false),
                                Flags(u"Dave", false, false, false, false), Flags(u"bob", false, false, false, true),
                                Flags(u"amy", true, false, false, false),   Flags(u"zed", false, false, true, false),
-                               Flags(u"annabel", false, false, false, false), Flags(u"ann", false, false, false, false)};
+                               Flags(u"annabel", false, false, false, false), Flags(u"ann", false, false, false, false),
+                               Flags(u"User41", false, false, false, false), Flags(u"dave", false, false, false, false)};
     std::sort(nicks.begin(), nicks.end(), NickComesBefore);
     std::vector<std::u16string> order;
     for (const NICK& n : nicks) order.push_back(n.nick);
-    EXPECT_EQ(order, (std::vector<std::u16string>{u"zed", u"amy", u"bob", u"carl", u"Dave", u"ann", u"anna", u"annabel"}));
+    EXPECT_EQ(order, (std::vector<std::u16string>{u"zed", u"amy", u"bob", u"carl", u"ann", u"anna", u"annabel",
+                                                  u"Dave", u"dave", u"User41"}));
+}
+
+// Each mapping folds its own letters: "[" sorts with "{" only where the server holds them equal.
+TEST(NickOrderTest, NamesFoldAsTheServerComparesThem)
+{
+    struct Case {
+        const char* name;
+        std::u16string a, b;
+        CaseMapping mapping;
+        bool before;
+    } const cases[] = {
+        {"UpperAfterLowerLetter", u"User41", u"dave", CaseMapping::Ascii, false},
+        {"LowerBeforeUpperLetter", u"dave", u"User41", CaseMapping::Ascii, true},
+        {"ShorterFirst", u"ann", u"Anna", CaseMapping::Ascii, true},
+        {"BracketFoldsUnderRfc1459", u"[x]", u"|y", CaseMapping::Rfc1459, true},
+        {"BracketKeptUnderAscii", u"[x]", u"a", CaseMapping::Ascii, true},
+        {"CaretAndTildeDifferUnderStrict", u"^a", u"~a", CaseMapping::StrictRfc1459, true},
+        {"SameNameByCodeUnits", u"Amy", u"amy", CaseMapping::Ascii, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NickNameComesBefore(c.a, c.b, c.mapping), c.before) << c.name;
+        EXPECT_EQ(NickNameComesBefore(c.b, c.a, c.mapping), !c.before) << c.name;
+    }
 }
 
 TEST(NickOrderTest, ServerRanksFirstThenTheStatusGroups)

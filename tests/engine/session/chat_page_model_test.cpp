@@ -313,11 +313,11 @@ TEST_F(ChatPageModelTest, CloseTabPartsChannelsRemovesQueriesAndQuitsTheSession)
     EXPECT_EQ(page.SelectedTabIndex(), 0);
 
     page.CloseTab(page.PageIdentity());
-    EXPECT_EQ(server.WaitForLine("QUIT"), "QUIT");
+    EXPECT_EQ(server.WaitForLine("QUIT"), "QUIT :Leaving");
     EXPECT_TRUE(closed);
     EXPECT_EQ(FindSession(session->Handle()), nullptr);
     EXPECT_EQ(session->Connection(), nullptr);
-    EXPECT_EQ(server.Lines(), (std::vector<std::string>{"PART #a", "QUIT"}));  // no PART for the query
+    EXPECT_EQ(server.Lines(), (std::vector<std::string>{"PART #a", "QUIT :Leaving"}));  // no PART for the query
 }
 
 TEST_F(ChatPageModelTest, RecordCertificateThatCannotBeUsedIsToldAndTheConnectionGoesOn)

@@ -65,6 +65,8 @@ protected:
     {
         page->Connect();
         ASSERT_TRUE(DrainUntil([&] { return session->registration == 2; }));
+        // Asked for as the command processor notes a join the user typed, so its window is shown.
+        session->requestedJoins.Note("JOIN #parlix");
         Send("JOIN #parlix");
         ASSERT_TRUE(DrainUntil([&] { return Member(u"amy") && Member(u"amy")->op; }));
         bob.Send("NICK bob");

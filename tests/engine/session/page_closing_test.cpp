@@ -35,7 +35,7 @@ public:
     {
         handOffs.push_back("offer " + ToUtf8(sender.nick));
     }
-    void HandOffPrivateMessage(ChatPageModel&, std::u16string_view nick, std::string_view text) override
+    void HandOffPrivateMessage(ChatPageModel&, std::u16string_view nick, std::string_view text, bool) override
     {
         handOffs.push_back("chatbot " + ToUtf8(nick) + " " + std::string(text));
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +80,41 @@ TEST(DeliverReceivedTest, ListNotificationsComeOnceAfterTheWholeRead)
     raised.clear();
     page.RaisePropertyChanged("Names");
     EXPECT_EQ(raised, (std::vector<std::string>{"Names 2"}));
+}
+
+// Our own joins from a server or bouncer, hundreds in one read: the list is announced once and
+// the shown window stays; a join the user asked for shows its window, announced once too.
+TEST(DeliverReceivedTest, ABurstOfOwnJoinsAnnouncesOnceAndSelectsOnlyWhatWasAskedFor)
+{
+    test::QueueDispatcher dispatcher;
+    auto session = std::make_shared<SERVER>();
+    session->SetIdentity(NICK{u"me", u"u", u"Me"});
+    ChatPageModel page(dispatcher);
+    page.SetSession(session);
+    std::vector<std::string> raised;
+    page.SetPropertyChanged([&](std::string_view name) { raised.push_back(std::string(name)); });
+    const auto count = [&](std::string_view name) { return std::count(raised.begin(), raised.end(), name); };
+
+    std::vector<std::string> burst;
+    for (int i = 0; i < 300; ++i) burst.push_back(":me!u@h JOIN #c" + std::to_string(i));
+    ReceivedBatch batch;
+    Fill(batch, burst);
+    page.DeliverReceived(batch);
+    EXPECT_EQ(session->windows.size(), 300u);
+    EXPECT_EQ(session->selected, 0);
+    EXPECT_EQ(count("WindowList"), 1);
+    EXPECT_EQ(count("SelectedTabIndex"), 0);
+
+    raised.clear();
+    session->requestedJoins.Note("JOIN #asked");
+    burst.insert(burst.begin() + 100, ":me!u@h JOIN #asked");
+    Fill(batch, burst);
+    page.DeliverReceived(batch);
+    EXPECT_EQ(session->windows.size(), 301u);
+    EXPECT_EQ(session->selected, 301);
+    EXPECT_EQ(count("WindowList"), 1);
+    EXPECT_EQ(count("SelectedTabIndex"), 1);
+    EXPECT_EQ(raised.front(), "WindowList");
 }
 
 }  // namespace

@@ -346,7 +346,7 @@ TEST_F(SessionTest, DisconnectSendsQuitBehindTheLinesStillWaiting)
     EXPECT_FALSE(page->HasSessionThread());
     ASSERT_TRUE(server.WaitForClientClose());
     const auto lines = server.Lines();
-    EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()), (std::vector<std::string>{"PRIVMSG #a :see you", "QUIT"}));
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()), (std::vector<std::string>{"PRIVMSG #a :see you", "QUIT :Leaving"}));
 }
 
 TEST_F(SessionTest, DisconnectFromAServerThatStopsReadingWaitsOnlyBriefly)

@@ -3,8 +3,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "commands/command_processor.h"
 #include "commands/command_suggestions.h"
+#include "commands/line_text.h"
 #include "engine/net/xsocket.h"
 #include "engine/protocol/utf_text.h"
 #include "engine/session/server.h"
@@ -13,6 +16,7 @@
 #include "pages/chat/model/log_file_writer.h"
 #include "pages/chat/model/nick_list_item.h"
 #include "pages/chat/model/tab_steps.h"
+#include "settings/settings_store.h"
 #include "settings/theme.h"
 #include "settings/ui_messages.h"
 #include "settings/ui_strings.h"
@@ -78,11 +82,31 @@ bool ChatPageViewModel::IsOpenRight() const
     return m_page->IsChannelVisible();
 }
 
+// The lines a submitted text sends: the pieces between line feeds that are not empty once
+// their line ends are trimmed (as the command processor cuts them).
+std::size_t ChatPageViewModel::SentLineCount(std::u16string_view text)
+{
+    const auto pieces = commands::SplitSubmittedLines(text);
+    return static_cast<std::size_t>(
+        std::count_if(pieces.begin(), pieces.end(), [](const std::u16string& piece) { return !piece.empty(); }));
+}
+
 std::vector<engine::ListItem> ChatPageViewModel::Names() const
 {
     if (!Session()) return {};
     const auto channel = engine::AsChannel(engine::ActiveWindow(*Session()));
-    return NamesItems(channel.get(), IsDark());
+    return NamesItems(channel.get(), Session()->support, IsDark());
+}
+
+std::u16string ChatPageViewModel::NamesHeader() const
+{
+    if (!Session()) return {};
+    const auto channel = engine::AsChannel(engine::ActiveWindow(*Session()));
+    if (!channel) return {};
+    const NamesCount count = CountNames(channel.get(), Session()->support);
+    return settings::FormatUiMessage(settings::UiMessage::NamesHeader,
+                                     {engine::ToUtf16(std::to_string(count.users)),
+                                      engine::ToUtf16(std::to_string(count.ops))});
 }
 
 std::vector<std::u16string> ChatPageViewModel::Suggestions() const
@@ -114,10 +138,20 @@ GridLength ChatPageViewModel::VV1()
     return m_namesPane.VV1(m_v1, m_namesWidth);
 }
 
-void ChatPageViewModel::SubmitInput(std::u16string text)
+bool ChatPageViewModel::SubmitInput(std::u16string text)
 {
-    if (text.empty()) return;
+    if (text.empty()) return true;
+    const std::size_t lines = SentLineCount(text);
+    if (lines > static_cast<std::size_t>(settings::ReadPasteLines()) && m_services) {
+        engine::IRCWINDOWBASE* window = SelectedWindow();
+        const auto* named = dynamic_cast<const engine::IRCWINDOW*>(window);
+        const std::u16string where = named ? named->name : Session() ? Session()->displayName : std::u16string();
+        const std::u16string question = settings::FormatUiMessage(
+            settings::UiMessage::PasteConfirm, {engine::ToUtf16(std::to_string(lines)), where});
+        if (!m_services->AskYesNo(u"Parlix", question)) return false;
+    }
     commands::RunCommand(*m_page, std::move(text));
+    return true;
 }
 
 CommandSuggestionSwitch::Change ChatPageViewModel::InputTextChanged(std::u16string_view text)
@@ -165,7 +199,15 @@ void ChatPageViewModel::CloseSelectedTab()
 {
     const std::vector<engine::ListItem> tabs = m_page->WindowList();
     const auto selected = static_cast<std::size_t>(m_page->SelectedTabIndex());
-    if (selected < tabs.size()) m_page->CloseTab(tabs[selected].Ptr);
+    if (selected >= tabs.size()) return;
+    // The server tab closes the whole session: a slip of the keys must not end a connection.
+    const bool serverTab = tabs[selected].Ptr == m_page->PageIdentity();
+    if (serverTab && Session() && Session()->IsConnected() && m_services) {
+        const std::u16string& name = Session()->displayName.empty() ? Session()->host : Session()->displayName;
+        const std::u16string question = settings::FormatUiMessage(settings::UiMessage::CloseConnectedSession, {name});
+        if (!m_services->AskYesNo(u"Parlix", question)) return;
+    }
+    m_page->CloseTab(tabs[selected].Ptr);
 }
 
 void ChatPageViewModel::SelectNextActive()

@@ -64,6 +64,8 @@ public:
     bool IsOpenRight() const;
     // The shown channel's members as names-pane items, else nothing.
     std::vector<engine::ListItem> Names() const;
+    // The names pane's header: "12 users, 3 ops" for the shown channel, else empty.
+    std::u16string NamesHeader() const;
     // The command prefixes while the input starts with "/", else nothing.
     std::vector<std::u16string> Suggestions() const;
     bool SuggestionsOn() const { return m_suggestions.IsOn(); }
@@ -82,8 +84,11 @@ public:
 
     // The input box's operations. Each returns what the box must do; keys that are not handled
     // (no valid connection) come back as nothing so the box keeps their usual meaning.
-    // Enter or the send button: runs the text as typed in the selected window.
-    void SubmitInput(std::u16string text);
+    // Enter or the send button: runs the text as typed in the selected window. A text of more
+    // lines than the PasteLines setting is sent only when the user agrees ("Send 5 lines to
+    // #chan?"); false when the user declined, so the box keeps the text.
+    bool SubmitInput(std::u16string text);
+    static std::size_t SentLineCount(std::u16string_view text);
     // The text changed: whether the suggestion list opens, closes or stays.
     CommandSuggestionSwitch::Change InputTextChanged(std::u16string_view text);
     // The suggestion list was closed without a text change (it was used or dismissed).
@@ -98,7 +103,8 @@ public:
     void SelectByKey(int index);
     // Ctrl+PgUp and Ctrl+PgDown: the tab step tabs away, wrapping around at either end.
     void StepTab(int step);
-    // Ctrl+W: closes the selected tab as its close button does.
+    // Ctrl+W: closes the selected tab as its close button does; the server tab of a connected
+    // session only after the user agreed.
     void CloseSelectedTab();
     // Alt+A: selects the window with the most unread activity (see NextActiveTab); nothing
     // happens when no other window has any.
@@ -114,10 +120,12 @@ public:
     // Raises a property (UI thread).
     void Raise(std::string_view name) const;
 
+    // Whether the dark theme is in effect (the colour palette paints its swatches by it).
+    bool IsDark() const;
+
 private:
     bool HasValidConnection() const;
     engine::IRCWINDOWBASE* SelectedWindow() const;
-    bool IsDark() const;
 
     std::unique_ptr<engine::ChatPageModel> m_page;
     commands::NickListActions m_nickActions;

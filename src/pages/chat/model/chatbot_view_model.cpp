@@ -64,6 +64,12 @@ void ChatbotViewModel::SetXAI_MaxPerHour(int value)
     Raise("XAI_MaxPerHour");
 }
 
+void ChatbotViewModel::SetXAI_RequestTimeout(int value)
+{
+    m_settings.requestTimeoutSeconds = value;
+    Raise("XAI_RequestTimeout");
+}
+
 bool ChatbotViewModel::IsChatbotRunning() const
 {
     return m_chatbot.Running();
@@ -81,6 +87,7 @@ void ChatbotViewModel::Toggle()
     SetXAI_Model(std::move(stored.model));
     SetXAI_AnswerOnly(ai::JoinNicks(stored.answerOnly));
     SetXAI_MaxPerHour(stored.maxRequestsPerHour);
+    SetXAI_RequestTimeout(stored.requestTimeoutSeconds);
     if (m_showDialog) m_showDialog();
 }
 

@@ -15,8 +15,9 @@ class ChatPageModel;
 namespace parlix::pages {
 
 // Owns the page's chatbot, so the chatbot (and its worker) ends before the page it answers for.
-// The properties XAI_Server, XAI_APIKey, XAI_Model, XAI_AnswerOnly and XAI_MaxPerHour are what
-// the "AIChat" dialog shows and edits; every setter stores the value and raises its own name.
+// The properties XAI_Server, XAI_APIKey, XAI_Model, XAI_AnswerOnly, XAI_MaxPerHour and
+// XAI_RequestTimeout are what the "AIChat" dialog shows and edits; every setter stores the value
+// and raises its own name.
 // IsChatbotRunning is raised whenever the chatbot starts or stops. UI thread only.
 class ChatbotViewModel {
 public:
@@ -40,6 +41,9 @@ public:
     void SetXAI_AnswerOnly(std::u16string value);
     int XAI_MaxPerHour() const { return m_settings.maxRequestsPerHour; }
     void SetXAI_MaxPerHour(int value);
+    // Seconds one request may take in all.
+    int XAI_RequestTimeout() const { return m_settings.requestTimeoutSeconds; }
+    void SetXAI_RequestTimeout(int value);
 
     bool IsChatbotRunning() const;
 
@@ -55,6 +59,8 @@ public:
     // Start needs an address to send to.
     bool CanStart() const;
     // The dialog's Start: stores the settings, saves the settings file and starts the chatbot.
+    // Settings the chatbot refuses start nothing, and the server window says why; the address
+    // is stored with its secrets masked.
     void Start();
 
 private:

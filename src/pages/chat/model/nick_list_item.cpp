@@ -1,6 +1,8 @@
 // The names pane's entries: prefixes, address text and colours of channel members.
 #include "pages/chat/model/nick_list_item.h"
 
+#include <algorithm>
+
 #include "engine/model/irc_window.h"
 
 namespace parlix::pages {
@@ -44,15 +46,40 @@ engine::ListItem NickListItem(const engine::NICK& nick, bool dark)
     return item;
 }
 
-std::vector<engine::ListItem> NamesItems(const engine::CHANNEL* channel, bool dark)
+std::vector<engine::ListItem> NamesItems(const engine::CHANNEL* channel, const engine::ServerSupport& support,
+                                         bool dark)
 {
     std::vector<engine::ListItem> items;
     if (channel == nullptr) return items;
-    items.reserve(channel->nicks.size());
+    // Sorted here rather than kept sorted in the channel: joins, renames and mode changes leave
+    // members where they were, and the pane is rebuilt (throttled) after each of them anyway.
+    std::vector<const engine::NICK*> members;
+    members.reserve(channel->nicks.size());
     for (const auto& member : channel->nicks) {
-        if (member) items.push_back(NickListItem(*member, dark));
+        if (member) members.push_back(member.get());
     }
+    std::stable_sort(members.begin(), members.end(), [&](const engine::NICK* a, const engine::NICK* b) {
+        return engine::NickComesBeforeByRank(*a, *b, support);
+    });
+    items.reserve(members.size());
+    for (const engine::NICK* member : members) items.push_back(NickListItem(*member, dark));
     return items;
+}
+
+NamesCount CountNames(const engine::CHANNEL* channel, const engine::ServerSupport& support)
+{
+    NamesCount count;
+    if (channel == nullptr) return count;
+    // Owners and admins rank above operators and hold their powers too.
+    const std::size_t opRank = support.RankOfMode(u'o');
+    for (const auto& member : channel->nicks) {
+        if (!member) continue;
+        ++count.users;
+        const bool ranked = !member->status.empty() && opRank != engine::ServerSupport::kNoRank &&
+                            support.RankOfChar(member->status.front()) <= opRank;
+        if (ranked || member->op || member->owner) ++count.ops;
+    }
+    return count;
 }
 
 }  // namespace parlix::pages

@@ -1,6 +1,7 @@
 // The names pane's entries: one list item per channel member with its prefixes and colour.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,16 @@ engine::ItemColor NickColor(const engine::NICK& nick, bool dark);
 // Name1 prefix and nick, Name2 the nick, Name3 "nick!user@host" (unknown parts empty).
 engine::ListItem NickListItem(const engine::NICK& nick, bool dark);
 
-// One item per member of the channel, in the channel's order; empty without a channel.
-std::vector<engine::ListItem> NamesItems(const engine::CHANNEL* channel, bool dark);
+// One item per member of the channel, highest status first in the server's PREFIX order, then by
+// name as the server compares names; empty without a channel.
+std::vector<engine::ListItem> NamesItems(const engine::CHANNEL* channel, const engine::ServerSupport& support,
+                                         bool dark);
+
+// The names pane's header: members, and operators with those ranked above them (owners, admins).
+struct NamesCount {
+    std::size_t users = 0;
+    std::size_t ops = 0;
+};
+NamesCount CountNames(const engine::CHANNEL* channel, const engine::ServerSupport& support);
 
 }  // namespace parlix::pages

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/net/challenge_signature.h"
 #include "engine/net/persistent_certificate.h"
 #include "engine/protocol/utf_text.h"
 #include "engine/session/server.h"
@@ -117,6 +118,15 @@ void ServersPageModel::LoadIntoEditor(const settings::ServerRecord& record)
     SetPROP_Nick(record.nick);
     SetPROP_JoinFavorites(record.joinFavorites);
     SetPROP_ConnectAtStart(record.connectAtStart);
+    const bool own = record.proxyChoice == settings::ProxyChoice::Own;
+    SetPROP_ProxyKind(!own ? (record.proxyChoice == settings::ProxyChoice::None ? 1 : 0)
+                           : (record.proxy.type == settings::ProxyType::Http ? 3 : 2));
+    // "socks5://host:port" shows as "host:port"; the kind box holds the scheme.
+    const std::u16string address = settings::ProxyAddress(record.proxy);
+    const std::size_t scheme = address.find(u"://");
+    SetPROP_ProxyAddress(scheme == std::u16string::npos ? std::u16string() : address.substr(scheme + 3));
+    SetPROP_ProxyUser(record.proxy.user);
+    SetPROP_ProxyPassword(record.proxy.password);
     m_certificateFile = record.certificate;
     ShowCertificate(false);
 }
@@ -140,6 +150,8 @@ void ServersPageModel::ShowCertificate(bool create)
         }
     }
     const bool problem = m_saslExternal && (create || !m_certificateFile.empty()) && !own.certificate;
+    Set(m_publicKey, own.certificate ? engine::ToUtf16(engine::ChallengePublicKey(*own.certificate)) : std::u16string(),
+        "CertificateFingerprint");
     Set(m_fingerprint, own.certificate ? engine::ToUtf16(engine::FingerprintHex(*own.certificate)) : std::u16string(),
         "CertificateFingerprint");
     Set(m_certificateMessage, problem ? engine::CertificateProblem(folder, own) : std::u16string(), "CertificateMessage");
@@ -236,6 +248,13 @@ settings::ServerRecord ServersPageModel::EditorRecord() const
     record.nick = m_nick;
     record.joinFavorites = m_joinFavorites;
     record.connectAtStart = m_connectAtStart;
+    record.proxyChoice = m_proxyKind >= 2 ? settings::ProxyChoice::Own
+                         : m_proxyKind == 1 ? settings::ProxyChoice::None
+                                            : settings::ProxyChoice::Global;
+    record.proxy = m_proxyKind >= 2 ? settings::ParseProxyAddress((m_proxyKind == 3 ? u"http://" : u"socks5://") + m_proxyAddress)
+                                    : settings::ProxySetting{};
+    record.proxy.user = m_proxyUser;
+    record.proxy.password = m_proxyPassword;
     return record;
 }
 

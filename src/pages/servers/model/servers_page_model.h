@@ -91,9 +91,22 @@ public:
     void SetPROP_JoinFavorites(bool value) { Set(m_joinFavorites, value, "PROP_JoinFavorites"); }
     bool PROP_ConnectAtStart() const { return m_connectAtStart; }
     void SetPROP_ConnectAtStart(bool value) { Set(m_connectAtStart, value, "PROP_ConnectAtStart"); }
+    // The proxy: 0 the global one (settings page), 1 none, 2 an own SOCKS5 proxy, 3 an own HTTP
+    // CONNECT proxy at PROP_ProxyAddress ("host:port"), with a login when PROP_ProxyUser is set.
+    int PROP_ProxyKind() const { return m_proxyKind; }
+    void SetPROP_ProxyKind(int value) { Set(m_proxyKind, value >= 0 && value <= 3 ? value : 0, "PROP_ProxyKind"); }
+    const std::u16string& PROP_ProxyAddress() const { return m_proxyAddress; }
+    void SetPROP_ProxyAddress(std::u16string value) { Set(m_proxyAddress, std::move(value), "PROP_ProxyAddress"); }
+    const std::u16string& PROP_ProxyUser() const { return m_proxyUser; }
+    void SetPROP_ProxyUser(std::u16string value) { Set(m_proxyUser, std::move(value), "PROP_ProxyUser"); }
+    const std::u16string& PROP_ProxyPassword() const { return m_proxyPassword; }
+    void SetPROP_ProxyPassword(std::u16string value) { Set(m_proxyPassword, std::move(value), "PROP_ProxyPassword"); }
     // The SHA-256 fingerprint of the entry's own certificate in the form network services take
     // (lower-case hex); empty while EXTERNAL is off or there is no usable certificate.
     const std::u16string& CertificateFingerprint() const { return m_fingerprint; }
+    // The certificate's public key in the form services register for a challenge login
+    // (ECDSA-NIST256P-CHALLENGE, base64 of the compressed point); empty with the fingerprint.
+    const std::u16string& CertificatePublicKey() const { return m_publicKey; }
     // Why the entry's own certificate cannot be used or made; empty when nothing is wrong.
     const std::u16string& CertificateMessage() const { return m_certificateMessage; }
     // What the editor tells the user about the last action (empty when nothing to say).
@@ -172,6 +185,10 @@ private:
     int m_port = 6667;
     bool m_ssl = false;
     std::u16string m_saslAccount;
+    int m_proxyKind = 0;
+    std::u16string m_proxyAddress;
+    std::u16string m_proxyUser;
+    std::u16string m_proxyPassword;
     std::u16string m_saslPassword;
     bool m_saslExternal = false;
     bool m_saslPlainInClear = false;
@@ -182,6 +199,7 @@ private:
     // The entry's certificate file, kept apart from the editor fields: it is stored as it is made.
     std::u16string m_certificateFile;
     std::u16string m_fingerprint;
+    std::u16string m_publicKey;
     std::u16string m_certificateMessage;
     std::u16string m_connectMessage;
 };

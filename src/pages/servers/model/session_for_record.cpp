@@ -25,6 +25,11 @@ std::shared_ptr<engine::SERVER> SessionForRecord(const settings::ServerRecord& r
     session->saslPlainInClear = record.saslPlainInClear;
     session->certificateFile = record.certificate;
     session->reconnectOnDrop = record.reconnect;
+    switch (record.proxyChoice) {
+    case settings::ProxyChoice::Global: session->proxy = engine::ProxyFromSetting(settings::ReadGlobalProxy()); break;
+    case settings::ProxyChoice::Own: session->proxy = engine::ProxyFromSetting(record.proxy); break;
+    case settings::ProxyChoice::None: break;
+    }
     session->host = std::move(host);
     return session;
 }

@@ -3,6 +3,7 @@
 
 #include "engine/model/mention_match.h"
 #include "settings/chat_logs_setting.h"
+#include "settings/ignore_list.h"
 #include "settings/notifications_setting.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
@@ -99,6 +100,43 @@ void SettingsPageModel::SetHighlightWords(std::u16string_view value)
     Raise("HighlightWords");
 }
 
+std::u16string SettingsPageModel::QuitReason() const
+{
+    return settings::ReadQuitReason();
+}
+
+void SettingsPageModel::SetQuitReason(std::u16string_view value)
+{
+    settings::WriteRootText(keys::kQuitReason, value);
+    settings::SaveSettings();
+    Raise("QuitReason");
+}
+
+settings::ProxySetting SettingsPageModel::GlobalProxy() const
+{
+    return settings::ReadGlobalProxy();
+}
+
+void SettingsPageModel::SetGlobalProxy(const settings::ProxySetting& proxy)
+{
+    if (proxy == settings::ReadGlobalProxy()) return;
+    settings::WriteGlobalProxy(proxy);
+    settings::SaveSettings();
+    Raise("GlobalProxy");
+}
+
+std::u16string SettingsPageModel::IgnoreList() const
+{
+    return settings::IgnoreListText(settings::ReadIgnoreList());
+}
+
+void SettingsPageModel::SetIgnoreList(std::u16string_view text)
+{
+    settings::WriteIgnoreList(settings::ParseIgnoreListText(text));
+    settings::SaveSettings();
+    Raise("IgnoreList");
+}
+
 int SettingsPageModel::LetterSize() const
 {
     return settings::ReadLetterSize();
@@ -124,6 +162,16 @@ void SettingsPageModel::StoreInt(std::string_view key, int value, std::string_vi
     settings::WriteRootInt(key, value);
     settings::SaveSettings();
     Raise(property);
+}
+
+int SettingsPageModel::PasteLines() const
+{
+    return settings::ReadPasteLines();
+}
+
+void SettingsPageModel::SetPasteLines(int value)
+{
+    StoreInt(keys::kPasteLines, std::clamp(value, keys::kFewestPasteLines, keys::kMostPasteLines), "PasteLines");
 }
 
 int SettingsPageModel::SendBurst() const

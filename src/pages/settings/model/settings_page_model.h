@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "settings/chat_look.h"
+#include "settings/proxy_setting.h"
 
 namespace parlix::pages {
 
@@ -47,6 +48,16 @@ public:
     // empty by default). A change reaches the open sessions at once.
     std::u16string HighlightWords() const;
     void SetHighlightWords(std::u16string_view value);
+    // The reason QUIT gives when none is typed: "Leaving" while the stored one is empty.
+    std::u16string QuitReason() const;
+    void SetQuitReason(std::u16string_view value);
+    // The proxy every connection and the chatbot use unless a server entry says otherwise.
+    settings::ProxySetting GlobalProxy() const;
+    void SetGlobalProxy(const settings::ProxySetting& proxy);
+    // The ignore list, one "mask kinds" entry a line (settings/ignore_list.h). A new text is read
+    // as the list, stored and shown again in its stored form; lines that say nothing are dropped.
+    std::u16string IgnoreList() const;
+    void SetIgnoreList(std::u16string_view text);
 
     // The chat letter size, 14 by default and when the stored one is outside the sizes the chat
     // view shows (4 to 400). A new value is kept within those sizes; setting the stored value
@@ -70,6 +81,10 @@ public:
     // Windows apply it as their next line is stored.
     int ScrollbackLines() const;
     void SetScrollbackLines(int value);
+    // More submitted lines than this are confirmed before they are sent (1 to 1000, 2 by
+    // default); a new value is kept within that range.
+    int PasteLines() const;
+    void SetPasteLines(int value);
     // Told after the time column's settings changed, so the open chat pages take them.
     void SetTimeColumnApplier(TimeColumnApplier apply) { m_applyTimeColumn = std::move(apply); }
     // Whether chat views show each line's time (on by default), and in which format (0 to 2, see

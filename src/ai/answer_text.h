@@ -1,0 +1,17 @@
+// What of a model's answer may go out as the user's own messages.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace parlix::ai {
+
+// The answer (UTF-8) as it is sent: the IRC formatting codes (bold 0x02, colour 0x03, reset
+// 0x0F, monospace 0x11, reverse 0x16, italics 0x1D, strike 0x1E, underline 0x1F) are kept, line
+// breaks (LF, CR LF, a lone CR) become LF, which still splits the answer into messages, a tab
+// becomes a blank, and every other C0 control is removed. So no answer becomes a CTCP request
+// in the user's name, and a NUL no longer cuts off the rest:
+//   "\x01" "DCC SEND x 1 2 3\x01" -> "DCC SEND x 1 2 3"      "one\0two" -> "onetwo"
+std::string SendableAnswer(std::string_view utf8);
+
+}  // namespace parlix::ai
