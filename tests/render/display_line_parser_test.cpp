@@ -43,7 +43,7 @@ constexpr std::uint32_t kDarkText = 0xFFFFFF;
 // Pure red reaches only 4:1 on white, so it is drawn a little darker (palette.h).
 constexpr std::uint32_t kLightRed = 0xEB0000;
 // A colour number above 15 gives black, which the dark theme lightens to a readable grey.
-constexpr std::uint32_t kDarkOutOfPalette = 0x000000;
+constexpr std::uint32_t kDarkOutOfPalette = 0x949494;
 
 const ParseCase kCases[] = {
     {"empty_line_gives_nothing", "", 0, false, {}},

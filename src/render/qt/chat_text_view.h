@@ -255,6 +255,8 @@ private:
     void NoteNickWidth(std::size_t line);
     void RecountNickWidth();
     void PaintNickColumn(QPainter& painter, const ParagraphLayout& layout, qreal top) const;
+    // The nick column's head of the line at a point in the column, or null.
+    const ParagraphLayout::Head* HeadAt(QPoint point) const;
     // What the quiet-joins mode draws in place of a line, when it changes it.
     std::optional<std::vector<render::LineElement>> QuietBodyOf(std::size_t line, ParagraphLayout::Head& head) const;
     bool SpokeWithin(std::size_t line, std::string_view nick) const;

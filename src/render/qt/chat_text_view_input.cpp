@@ -230,7 +230,9 @@ void ChatTextView::contextMenuEvent(QContextMenuEvent* event)
 {
     const QPoint point = viewport()->mapFrom(this, event->pos());
     if (!LinkAt(point) && m_wordMenuHandler) {
-        const QString word = WordAt(point);
+        // A message's nick in the nick column is a word like the others; an event's marker is not.
+        const ParagraphLayout::Head* head = HeadAt(point);
+        const QString word = head ? (head->bold ? head->column : QString()) : WordAt(point);
         if (!word.isEmpty() && m_wordMenuHandler(word, event->globalPos())) return;
     }
     QMenu* menu = CreateContextMenu(this, point);

@@ -133,14 +133,20 @@ std::optional<QColor> ChatTextView::NickColourOf(std::size_t line) const
     return LayoutOf(line).LineHead().colour;
 }
 
-QString ChatTextView::NickColumnTextAt(QPoint point) const
+const ParagraphLayout::Head* ChatTextView::HeadAt(QPoint point) const
 {
     const qreal right = TextLeft();
-    if (!m_nickColumn || point.x() < right - NickColumnWidth() || point.x() >= right) return {};
+    if (!m_nickColumn || point.x() < right - NickColumnWidth() || point.x() >= right) return nullptr;
     for (const PlacedLine& placed : Place()) {
-        if (point.y() >= placed.top && point.y() < placed.top + placed.height) return LayoutOf(placed.line).LineHead().column;
+        if (point.y() >= placed.top && point.y() < placed.top + placed.height) return &LayoutOf(placed.line).LineHead();
     }
-    return {};
+    return nullptr;
+}
+
+QString ChatTextView::NickColumnTextAt(QPoint point) const
+{
+    const ParagraphLayout::Head* head = HeadAt(point);
+    return head ? head->column : QString();
 }
 
 bool ChatTextView::viewportEvent(QEvent* event)
