@@ -118,6 +118,11 @@ std::vector<render::LineElement> ChatTextView::BodyOf(std::size_t line, Paragrap
                                                                   palette().color(QPalette::Base), kTimeTextWeight);
     }
     std::vector<render::LineElement> body = render::DropHead(elements, split->headLength);
+    // The formats close the nick's bold with a second 0x02, which leaves the text thin; next to
+    // the column it reads at the normal weight (the export still writes the codes as stored).
+    for (render::LineElement& e : body) {
+        if (e.run.style.weight == render::kWeightThin) e.run.style.weight = render::kWeightNormal;
+    }
     if (nickColour && !split->nickInColumn) render::ColourStart(body, split->nick.size(), *nickColour);
     return body;
 }
