@@ -252,7 +252,8 @@ void Chatbot::Worker::SendAnswer(const std::u16string& nick, std::u16string answ
             // window is selected, a channel perhaps.
             window = page.OpenQuery(nick);
         }
-        if (window) commands::ExecuteLine(session, std::move(answer), window, /*plainOnly*/ true);
+        // Behind what the user types and bounded; what the last answer still has waiting goes.
+        if (window) commands::SendAnswer(session, std::move(answer), window);
     });
 }
 
@@ -295,6 +296,8 @@ bool Chatbot::Start(ChatbotSettings chosen)
 void Chatbot::Stop()
 {
     if (!m_worker) return;
+    // What the last answer still has waiting to be sent goes with it.
+    if (const auto& session = m_page.Session()) commands::DropAnswerLines(*session);
     m_worker->Retire();
     m_retired.push_back(std::move(m_worker));
     if (m_runningChanged) m_runningChanged();

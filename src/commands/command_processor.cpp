@@ -1,6 +1,7 @@
 // ExecuteLine: the one road by which a line of text becomes IRC traffic or a client action.
 #include "commands/command_processor.h"
 
+#include <limits>
 #include <variant>
 
 #include "commands/client_command.h"
@@ -14,6 +15,7 @@
 #include "engine/inbound/history_fetch.h"
 #include "engine/protocol/ctcp_action.h"
 #include "engine/session/chat_page_model.h"
+#include "engine/session/outgoing_queue.h"
 #include "engine/session/server.h"
 #include "engine/session/session_ui.h"
 #include "engine/session/ui_dispatcher.h"
@@ -98,6 +100,19 @@ void SendWindowAction(const LineContext& context, std::u16string_view text)
     });
 }
 
+// Runs a script of the run now, on this thread, at the depth it was named at.
+void RunScriptNow(ScriptRun& run, const DeferredScript& named)
+{
+    const int depth = run.Depth();
+    run.SetDepth(named.depth);
+    if (named.script.kind == 1) {
+        RunCommandList(named.session, named.script.content, named.target);
+    } else if (named.script.kind == 2 || named.script.kind == 3) {
+        if (const auto scripts = CurrentScriptCommands()) scripts->RunScript(named.session, named.script, named.arguments);
+    }
+    run.SetDepth(depth);
+}
+
 // "/name words…" runs the script of that name. True when a script took the line.
 bool RunNamedScript(const LineContext& context, std::u16string_view line)
 {
@@ -111,15 +126,17 @@ bool RunNamedScript(const LineContext& context, std::u16string_view line)
     if (!script) return false;
     // ExecuteLine always runs inside a run; deeper nesting than the bound is dropped, so a script
     // that runs itself by name (directly or through other scripts) cannot recurse without end.
-    ScriptRunState* run = CurrentScriptRun();
-    if (!run || run->spent || run->depth >= kMaxScriptNesting) return true;
-    ++run->depth;
-    if (script->kind == 1) {
-        RunCommandList(context.session, script->content, context.target);
-    } else if (script->kind == 2 || script->kind == 3) {
-        scripts->RunScript(context.session, *script, words);
+    const auto run = CurrentScriptRun();
+    if (!run || run->Spent() || run->Depth() >= kMaxScriptNesting) return true;
+    DeferredScript named{context.session, *script, std::move(words), context.target, run->Depth() + 1};
+    // This thread only carries a line of a run whose scripts execute elsewhere (a trigger's
+    // session thread): the script runs there once the line is done, so a received line never
+    // makes the UI thread run a script.
+    if (!run->OnScriptThread()) {
+        run->Defer(std::move(named));
+        return true;
     }
-    --run->depth;
+    RunScriptNow(*run, named);
     return true;
 }
 
@@ -274,7 +291,13 @@ void ExecuteLine(const std::shared_ptr<SERVER>& session, std::u16string line,
 {
     if (!session || line.empty()) return;
     // The caller's run goes along, so that scripts a trigger runs count against its bounds.
-    ScriptRunState* callerRun = CurrentScriptRun();
+    const auto callerRun = CurrentScriptRun();
+    const bool scriptThread = callerRun && callerRun->OnScriptThread() && !engine::OnUiThread();
+    if (scriptThread && line.find(u'\n') != std::u16string::npos) {
+        // One piece at a time, so a script that a piece names runs before the next piece.
+        for (auto& piece : SplitSubmittedLines(line)) ExecuteLine(session, std::move(piece), target, plainOnly);
+        return;
+    }
     engine::RunOnSessionUi(session, [&] {
         AdoptedScriptRun adopted(callerRun);
         ScriptRunScope run;  // a line outside any run opens its own
@@ -286,6 +309,19 @@ void ExecuteLine(const std::shared_ptr<SERVER>& session, std::u16string line,
             ExecuteOne(session, std::move(piece), target, plainOnly);
         }
     });
+    if (scriptThread) RunDeferredScripts();
+}
+
+void RunDeferredScripts()
+{
+    const auto run = CurrentScriptRun();
+    if (!run || !run->OnScriptThread()) return;
+    // A deferred script may name further scripts; those come back here through its own lines.
+    for (auto deferred = run->TakeDeferred(); !deferred.empty(); deferred = run->TakeDeferred()) {
+        for (const DeferredScript& named : deferred) {
+            if (!run->Spent()) RunScriptNow(*run, named);
+        }
+    }
 }
 
 void RunCommandList(const std::shared_ptr<SERVER>& session, std::u16string_view content,
@@ -301,6 +337,27 @@ void RunCommandList(const std::shared_ptr<SERVER>& session, std::u16string_view 
 void RunCommand(ChatPageModel& page, std::u16string line, const std::shared_ptr<IRCWINDOWBASE>& window)
 {
     if (page.Session()) ExecuteLine(page.Session(), std::move(line), window, false);
+}
+
+void SendAnswer(const std::shared_ptr<SERVER>& session, std::u16string answer,
+                const std::shared_ptr<IRCWINDOWBASE>& window)
+{
+    if (!session) return;
+    DropAnswerLines(*session);
+    const ScriptRunScope run(RunOrigin::Answer);
+    ExecuteLine(session, std::move(answer), window, /*plainOnly*/ true);
+}
+
+std::size_t DropAnswerLines(const SERVER& session)
+{
+    const auto queue = session.Outgoing();
+    return queue ? queue->DropScriptLines(kAnswerLineOwner, kAnswerLineOwner) : 0;
+}
+
+std::size_t DropScriptRunLines(const SERVER& session)
+{
+    const auto queue = session.Outgoing();
+    return queue ? queue->DropScriptLines(kFirstRunLineOwner, std::numeric_limits<engine::LineOwner>::max()) : 0;
 }
 
 }  // namespace parlix::commands

@@ -1,6 +1,7 @@
 // ExecuteLine: the one road by which a line of text becomes IRC traffic or a client action.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,8 +32,11 @@ namespace parlix::commands {
 //
 // Any thread: elsewhere the line runs on the UI thread of the session's page while the caller
 // waits (engine::RunOnSessionUi); it is dropped when the session has no page or the page is
-// closing. Each call outside a script run opens a run with its bounds (commands/script_run.h);
-// a call from inside one, on any thread, counts against that run.
+// closing. Each call outside a script run opens a typed run with its bounds
+// (commands/script_run.h); a call from inside one, on any thread, counts against that run. A
+// script that the line names runs on the run's script thread: when the caller is that thread
+// (a trigger's session thread), the script runs there once the line's part on the UI thread is
+// done, never on the UI thread.
 void ExecuteLine(const std::shared_ptr<engine::SERVER>& session, std::u16string line,
                  const std::shared_ptr<engine::IRCWINDOWBASE>& target = nullptr, bool plainOnly = false);
 
@@ -41,8 +45,25 @@ void ExecuteLine(const std::shared_ptr<engine::SERVER>& session, std::u16string 
 void RunCommandList(const std::shared_ptr<engine::SERVER>& session, std::u16string_view content,
                     const std::shared_ptr<engine::IRCWINDOWBASE>& target = nullptr);
 
+// On the thread of the open run's scripts: runs the scripts its lines named on the UI thread
+// meanwhile, in order (ExecuteLine does so itself; the automation object after its calls, the
+// PowerShell runner while it waits for its child).
+void RunDeferredScripts();
+
 // The chat page's entry: ExecuteLine for the page's session, when it has one.
 void RunCommand(engine::ChatPageModel& page, std::u16string line,
                 const std::shared_ptr<engine::IRCWINDOWBASE>& window = nullptr);
+
+// Sends a chatbot's answer to window as message text, never as a command: behind what the user
+// types, at most kMaxAnswerLines protocol lines (the rest dropped with one line in the server
+// window), after dropping what the session's previous answer still has waiting. UI thread.
+void SendAnswer(const std::shared_ptr<engine::SERVER>& session, std::u16string answer,
+                const std::shared_ptr<engine::IRCWINDOWBASE>& window);
+// Drops what the session's chatbot answers still have waiting to be sent (the chatbot stopped).
+// Any thread; returns how many lines.
+std::size_t DropAnswerLines(const engine::SERVER& session);
+// Drops what script runs still have waiting to be sent on the session (the user stopped the
+// scripts). Any thread; returns how many lines.
+std::size_t DropScriptRunLines(const engine::SERVER& session);
 
 }  // namespace parlix::commands

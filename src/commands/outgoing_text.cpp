@@ -6,14 +6,15 @@
 #include <vector>
 
 #include "commands/line_text.h"
-#include "engine/model/irc_window.h"
-#include "engine/protocol/ctcp_action.h"
-#include "engine/protocol/message_split.h"
-#include "engine/protocol/utf_text.h"
+#include "commands/script_run.h"
 #include "engine/session/chat_page_model.h"
+#include "engine/protocol/ctcp_action.h"
+#include "engine/model/irc_window.h"
+#include "engine/protocol/message_split.h"
 #include "engine/session/outgoing_queue.h"
 #include "engine/session/protocol_line.h"
 #include "engine/session/server.h"
+#include "engine/protocol/utf_text.h"
 
 namespace parlix::commands {
 
@@ -52,9 +53,20 @@ void ShowRefusal(const SERVER& session, std::size_t wireBytes)
     page->AddLine(engine::ActiveWindow(session), engine::TooLongNotice(wireBytes));
 }
 
+// What scripts and the chatbot send waits behind what the user types, and each run may leave only
+// so much of it for the pacing (commands/script_run.h).
+engine::SendResult QueueLine(const SERVER& session, std::string_view utf8)
+{
+    const auto run = CurrentScriptRun();
+    if (!run || !run->SendsAsScript()) return engine::SendProtocolLine(session, utf8);
+    // A connection that is gone takes nothing, so it uses up none of the run's lines.
+    if (session.Outgoing() && !run->TakeQueuedLine(session)) return engine::SendResult::NotConnected;
+    return engine::SendProtocolLine(session, utf8, engine::OutgoingLane::Script, run->LineOwner());
+}
+
 bool SendOrRefuseUtf8(const SERVER& session, std::string_view utf8)
 {
-    const engine::SendResult result = engine::SendProtocolLine(session, utf8);
+    const engine::SendResult result = QueueLine(session, utf8);
     if (result == engine::SendResult::TooLong) ShowRefusal(session, engine::ToProtocolLine(utf8).size());
     if (result != engine::SendResult::Queued) return false;
     // Every line of a command or an action the user set off passes here (the engine's own
@@ -143,7 +155,12 @@ void SendRawLine(const SERVER& session, std::u16string_view line)
     line = CutAtLineBreak(line);
     if (line.empty()) {
         // A lone "/" is meant to send CR LF alone.
-        if (const auto queue = session.Outgoing()) queue->Append({});
+        const auto run = CurrentScriptRun();
+        const bool script = run && run->SendsAsScript();
+        if (const auto queue = session.Outgoing(); queue && (!script || run->TakeQueuedLine(session))) {
+            queue->Append({}, script ? engine::OutgoingLane::Script : engine::OutgoingLane::Normal,
+                          script ? run->LineOwner() : 0);
+        }
         return;
     }
     // "<PRIVMSG|NOTICE> <target> :<text>", blanks between as a server reads them.

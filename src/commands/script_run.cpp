@@ -1,69 +1,209 @@
-// The bounds of one run of scripts, kept per thread and carried along to the UI thread.
+// The bounds of one run of scripts, kept per thread and carried along to the threads it passes.
 #include "commands/script_run.h"
 
+#include <atomic>
 #include <string>
+#include <utility>
 
 #include "engine/session/chat_page_model.h"
 #include "engine/session/server.h"
+#include "engine/protocol/utf_text.h"
 #include "settings/ui_messages.h"
 
 namespace parlix::commands {
 
 namespace {
 
-thread_local ScriptRunState* t_run = nullptr;
+thread_local std::shared_ptr<ScriptRun> t_run;
+
+engine::LineOwner NextLineOwner()
+{
+    static std::atomic<engine::LineOwner> next{kFirstRunLineOwner};
+    return next++;
+}
+
+// A red line in the server window; the session's page is read on the UI thread only.
+void ShowRunNotice(const engine::SERVER& session, settings::UiMessage message, std::size_t bound)
+{
+    if (!session.chatPage) return;
+    session.chatPage->AddLine(nullptr, u"\x03" u"04" + settings::FormatUiMessage(
+                                           message, {engine::ToUtf16(std::to_string(bound))}));
+}
 
 }  // namespace
+
+ScriptRun::ScriptRun(RunOrigin origin)
+    : m_origin(origin),
+      m_owner(origin == RunOrigin::Answer ? kAnswerLineOwner : NextLineOwner()),
+      m_started(std::chrono::steady_clock::now()),
+      m_queuedLeft(origin == RunOrigin::Answer ? kMaxAnswerLines : kMaxQueuedRunLines),
+      m_scriptThread(std::this_thread::get_id())
+{
+}
+
+bool ScriptRun::SendsAsScript() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_origin != RunOrigin::Typed || m_depth > 0 || m_scripts > 0;
+}
+
+void ScriptRun::EnterScript()
+{
+    std::lock_guard lock(m_mutex);
+    ++m_scripts;
+}
+
+void ScriptRun::LeaveScript()
+{
+    std::lock_guard lock(m_mutex);
+    --m_scripts;
+}
+
+int ScriptRun::Depth() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_depth;
+}
+
+void ScriptRun::SetDepth(int depth)
+{
+    std::lock_guard lock(m_mutex);
+    m_depth = depth;
+}
+
+bool ScriptRun::Spent() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_spent;
+}
+
+void ScriptRun::Stop()
+{
+    std::lock_guard lock(m_mutex);
+    m_spent = true;
+}
+
+bool ScriptRun::TakeLine(const std::shared_ptr<engine::SERVER>& session)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_spent) return false;
+        if (m_linesLeft > 0) {
+            --m_linesLeft;
+            return true;
+        }
+        m_spent = true;
+    }
+    if (session) ShowRunNotice(*session, settings::UiMessage::ScriptRunStopped, kMaxRunLines);
+    return false;
+}
+
+bool ScriptRun::TakeQueuedLine(const engine::SERVER& session)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_queuedLeft > 0) {
+            --m_queuedLeft;
+            return true;
+        }
+        if (m_spent) return false;
+        m_spent = true;
+    }
+    const bool answer = m_origin == RunOrigin::Answer;
+    ShowRunNotice(session, answer ? settings::UiMessage::AnswerLinesDropped : settings::UiMessage::ScriptLinesDropped,
+                  answer ? kMaxAnswerLines : kMaxQueuedRunLines);
+    return false;
+}
+
+std::thread::id ScriptRun::ScriptThread() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_scriptThread;
+}
+
+void ScriptRun::SetScriptThread(std::thread::id thread)
+{
+    std::lock_guard lock(m_mutex);
+    m_scriptThread = thread;
+}
+
+bool ScriptRun::OnScriptThread() const
+{
+    return ScriptThread() == std::this_thread::get_id();
+}
+
+void ScriptRun::Defer(DeferredScript script)
+{
+    std::lock_guard lock(m_mutex);
+    m_deferred.push_back(std::move(script));
+}
+
+std::vector<DeferredScript> ScriptRun::TakeDeferred()
+{
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_deferred, {});
+}
 
 ScriptRunScope::ScriptRunScope()
 {
     if (t_run) return;
-    t_run = &m_state;
+    t_run = std::make_shared<ScriptRun>(RunOrigin::Typed);
     m_opened = true;
+}
+
+ScriptRunScope::ScriptRunScope(RunOrigin origin) : m_previous(std::move(t_run)), m_opened(true)
+{
+    t_run = std::make_shared<ScriptRun>(origin);
 }
 
 ScriptRunScope::~ScriptRunScope()
 {
-    if (m_opened) t_run = nullptr;
+    if (m_opened) t_run = std::move(m_previous);
 }
 
-bool ScriptRunSpent()
-{
-    return t_run && t_run->spent;
-}
-
-ScriptRunState* CurrentScriptRun()
+std::shared_ptr<ScriptRun> CurrentScriptRun()
 {
     return t_run;
 }
 
-AdoptedScriptRun::AdoptedScriptRun(ScriptRunState* run) : m_previous(t_run)
+bool ScriptRunSpent()
 {
-    if (run) t_run = run;
+    return t_run && t_run->Spent();
+}
+
+AdoptedScriptRun::AdoptedScriptRun(std::shared_ptr<ScriptRun> run) : m_previous(t_run)
+{
+    if (run) t_run = std::move(run);
 }
 
 AdoptedScriptRun::~AdoptedScriptRun()
 {
-    t_run = m_previous;
+    t_run = std::move(m_previous);
+}
+
+SuspendedScriptRun::SuspendedScriptRun() : m_previous(std::move(t_run))
+{
+    t_run = nullptr;
+}
+
+SuspendedScriptRun::~SuspendedScriptRun()
+{
+    t_run = std::move(m_previous);
+}
+
+ScriptThreadScope::ScriptThreadScope(ScriptRun& run) : m_run(run), m_previous(run.ScriptThread())
+{
+    m_run.SetScriptThread(std::this_thread::get_id());
+}
+
+ScriptThreadScope::~ScriptThreadScope()
+{
+    m_run.SetScriptThread(m_previous);
 }
 
 bool TakeRunLine(const std::shared_ptr<engine::SERVER>& session)
 {
-    if (!t_run) return true;
-    if (t_run->linesLeft > 0) {
-        --t_run->linesLeft;
-        return true;
-    }
-    if (!t_run->spent) {
-        t_run->spent = true;
-        if (session && session->chatPage) {
-            const std::string lines = std::to_string(kMaxRunLines);
-            session->chatPage->AddLine(nullptr, u"\x03" u"04" + settings::FormatUiMessage(
-                                                    settings::UiMessage::ScriptRunStopped,
-                                                    {std::u16string(lines.begin(), lines.end())}));
-        }
-    }
-    return false;
+    return !t_run || t_run->TakeLine(session);
 }
 
 }  // namespace parlix::commands

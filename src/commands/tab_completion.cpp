@@ -111,6 +111,12 @@ bool TabCompletion::Continues(std::u16string_view text, std::size_t caret) const
     return !m_candidates.empty() && caret == m_last.caret && text == m_last.text;
 }
 
+bool TabCompletion::HasWord(std::u16string_view text, std::size_t caret) const
+{
+    caret = std::min(caret, text.size());
+    return Continues(text, caret) || (caret > 0 && text[caret - 1] != u' ');
+}
+
 std::optional<CompletedText> TabCompletion::Complete(std::u16string_view text, std::size_t caret, bool forward,
                                                      const std::function<CompletionNames()>& names)
 {

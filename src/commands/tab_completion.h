@@ -57,6 +57,9 @@ public:
     // Nothing when the word has no completion. names is asked only when a new word is completed.
     std::optional<CompletedText> Complete(std::u16string_view text, std::size_t caret, bool forward,
                                           const std::function<CompletionNames()>& names);
+    // Whether a press would work on a word: one stands before the caret, or the last press's
+    // candidate is still in place. Without one, Tab is left to move the focus.
+    bool HasWord(std::u16string_view text, std::size_t caret) const;
 
 private:
     bool Continues(std::u16string_view text, std::size_t caret) const;

@@ -41,17 +41,39 @@ bool InRange(std::uint32_t address, const Range& range)
     return (address & mask) == range.network;
 }
 
-}  // namespace
-
-AddressClass ClassifyAddress(std::string_view dotted)
+AddressClass ClassifyIpv4(std::uint32_t address)
 {
-    in_addr parsed{};
-    if (::inet_pton(AF_INET, std::string(dotted).c_str(), &parsed) != 1) return AddressClass::Reserved;
-    const std::uint32_t address = ntohl(parsed.s_addr);
     for (const Range& range : kRanges) {
         if (InRange(address, range)) return range.kind;
     }
     return AddressClass::Public;
+}
+
+// "::1" loopback, "fe80::..." link-local, "fd00::..." a private network (unique local), "::" and
+// multicast reserved, "::ffff:127.0.0.1" as the IPv4 address it maps.
+AddressClass ClassifyIpv6(const in6_addr& address)
+{
+    const std::uint8_t* b = address.s6_addr;
+    if (IN6_IS_ADDR_V4MAPPED(&address)) {
+        return ClassifyIpv4(Address(b[12], b[13], b[14], b[15]));
+    }
+    if (IN6_IS_ADDR_LOOPBACK(&address)) return AddressClass::Loopback;
+    if (IN6_IS_ADDR_UNSPECIFIED(&address) || IN6_IS_ADDR_MULTICAST(&address)) return AddressClass::Reserved;
+    if (IN6_IS_ADDR_LINKLOCAL(&address)) return AddressClass::LinkLocal;
+    if ((b[0] & 0xFE) == 0xFC) return AddressClass::PrivateNetwork;
+    return AddressClass::Public;
+}
+
+}  // namespace
+
+AddressClass ClassifyAddress(std::string_view text)
+{
+    const std::string address(text);
+    in_addr ipv4{};
+    if (::inet_pton(AF_INET, address.c_str(), &ipv4) == 1) return ClassifyIpv4(ntohl(ipv4.s_addr));
+    in6_addr ipv6{};
+    if (::inet_pton(AF_INET6, address.c_str(), &ipv6) == 1) return ClassifyIpv6(ipv6);
+    return AddressClass::Reserved;
 }
 
 bool NeedsConfirmation(AddressClass kind)

@@ -16,9 +16,10 @@ enum class AddressClass {
     Reserved,            // 0.0.0.0/8, multicast 224.0.0.0/4, 240.0.0.0/4 (broadcast included)
 };
 
-// dotted: IPv4 text as an offer's address is kept ("127.0.0.1"). Text that is not one reads as
-// Reserved: nothing that cannot be placed counts as the internet.
-AddressClass ClassifyAddress(std::string_view dotted);
+// text: an offer's address as it is kept, IPv4 ("127.0.0.1") or IPv6 ("::1", "fd00::5"; the
+// ranges of IPv6 map onto the same classes). Text that is neither reads as Reserved: nothing
+// that cannot be placed counts as the internet.
+AddressClass ClassifyAddress(std::string_view text);
 
 // A connection there reaches something other than a peer on the internet: the user is asked
 // before it is made. Every class but Public.

@@ -102,6 +102,8 @@ OfferOutcome RecordOffer(const engine::NICK& sender, std::string_view ctcp, std:
     OfferReading reading = ReadOffer(ctcp);
     if (reading.verdict == OfferVerdict::TooShort) return OfferOutcome::Ignored;
     if (reading.verdict == OfferVerdict::Malformed) return OfferOutcome::Malformed;
+    if (reading.verdict == OfferVerdict::Invalid) return OfferOutcome::Invalid;
+    if (reading.Passive()) return OfferOutcome::Passive;
     auto record = std::make_shared<PENDING_FILE>();
     record->sender = sender;
     record->origin = std::move(origin);
@@ -109,6 +111,7 @@ OfferOutcome RecordOffer(const engine::NICK& sender, std::string_view ctcp, std:
     record->remotePort = reading.offer.port;
     record->announcedSize = reading.offer.size;
     record->remoteFileName = std::move(reading.offer.fileName);
+    record->acknowledge = reading.form == OfferForm::Send;
     {
         std::lock_guard lock(TheList().mutex);
         FilesList& list = TheList();

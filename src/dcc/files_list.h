@@ -22,9 +22,11 @@ enum class OfferOutcome {
     Recorded,
     Ignored,     // not an offer, or fewer than six fields: nothing is said
     Malformed,   // dropped: its quoted name is never closed; the caller says so
+    Invalid,     // dropped: a SEND with an empty name or a field out of range; the caller says so
     SenderFull,  // dropped: the first since this sender reached its bound; the caller says so
     ListFull,    // dropped: the first since the list reached its bound; the caller says so
     DroppedQuietly,  // dropped, after SenderFull or ListFull was said
+    Passive,     // dropped: a passive SEND (port 0), which needs a listening socket; the caller says so
 };
 
 // Each call holds the list's lock for that one access only, never while calling back.

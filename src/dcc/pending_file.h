@@ -35,14 +35,18 @@ enum EndReason : int {
     kEndNothingArrived = 6,  // no byte came for the idle time
     kEndWriteFailed = 7,    // the file took fewer bytes than it was given: a full disk (endError)
     kEndMoreThanAnnounced = 8,  // the peer went on past the announced size
+    kEndResumeNotAccepted = 9,  // asked to resume, the peer did not accept in time
+    kEndResumeRefused = 10,     // the peer accepted another position, or the partial file changed
 };
 
 struct PENDING_FILE {
     engine::NICK sender;
-    std::string remoteAddress;  // dotted IPv4 text
+    std::string remoteAddress;  // dotted IPv4 text, or IPv6 text
     std::int32_t remotePort = 0;
     std::int64_t announcedSize = 0;
     std::u16string remoteFileName;
+    // A "DCC SEND" offer: the receiver tells the peer how many bytes it has after every read.
+    bool acknowledge = false;
     // The session whose server window hears about this offer and its transfer; empty when the
     // offer came some other way. UI thread only.
     std::weak_ptr<engine::SERVER> origin;

@@ -1,10 +1,14 @@
-// The receive loop: connect, append to the local file up to the announced size, never send.
+// The receive loop: connect, append to the local file up to the announced size; for a SEND
+// offer, acknowledge the count after every read.
 #include "dcc/receive_worker.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -13,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "dcc/acknowledgement.h"
 #include "dcc/pending_file.h"
 #include "engine/protocol/utf_text.h"
 
@@ -43,7 +48,19 @@ std::int64_t WriteAll(int fd, const char* data, std::int64_t length, int& error)
 // reaches this machine, which an offer with an unreadable address must never do.
 bool Connectable(const PENDING_FILE& record)
 {
-    return record.remotePort > 0 && record.remotePort <= 65535 && record.remoteAddress != "0.0.0.0";
+    in6_addr ipv6{};
+    const bool unspecifiedIpv6 = ::inet_pton(AF_INET6, record.remoteAddress.c_str(), &ipv6) == 1 &&
+                                 (IN6_IS_ADDR_UNSPECIFIED(&ipv6) || (IN6_IS_ADDR_V4MAPPED(&ipv6) &&
+                                                                    ipv6.s6_addr32[3] == 0));
+    return record.remotePort > 0 && record.remotePort <= 65535 && record.remoteAddress != "0.0.0.0" &&
+           !unspecifiedIpv6;
+}
+
+bool Acknowledge(engine::XSOCKET& socket, std::int64_t received)
+{
+    const auto bytes = Acknowledgement(received);
+    return socket.SendPlain(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size())) ==
+           static_cast<int>(bytes.size());
 }
 
 int WaitMilliseconds(std::chrono::milliseconds timeout)
@@ -55,11 +72,11 @@ int WaitMilliseconds(std::chrono::milliseconds timeout)
 // the announced size is reached. Bytes past the announced size are never written, so a peer
 // that keeps sending cannot fill the disk: the file then holds exactly the announced bytes, and
 // an offer of 0 bytes (or fewer) stops at the first byte that comes.
-EndReason ReceiveInto(engine::XSOCKET& socket, int fd, PENDING_FILE& record, int idleMs, int& error)
+EndReason ReceiveInto(engine::XSOCKET& socket, int fd, PENDING_FILE& record, int idleMs, std::int64_t received,
+                      int& error)
 {
     const std::int64_t size = record.announcedSize;
     std::vector<char> buffer(kBufferSize);
-    std::int64_t received = 0;
     for (;;) {
         const int ready = socket.WaitReadable(idleMs);
         if (ready == 0) return kEndNothingArrived;
@@ -74,15 +91,23 @@ EndReason ReceiveInto(engine::XSOCKET& socket, int fd, PENDING_FILE& record, int
         record.bytesReceived = received;
         if (written < wanted) return kEndWriteFailed;
         if (wanted < n) return kEndMoreThanAnnounced;
+        // A sender waits for the last acknowledgement before it closes; one that cannot take it
+        // went away.
+        if (record.acknowledge && wanted > 0 && !Acknowledge(socket, received)) return kEndClosedEarly;
         if (received == size) return kEndComplete;
     }
+}
+
+std::string PartPath(const std::string& path)
+{
+    return path + ".part";
 }
 
 }  // namespace
 
 ReceiveWorker::ReceiveWorker(PENDING_FILE& record, std::u16string localPath, std::chrono::milliseconds idleTimeout,
-                             TransferEnded ended)
-    : m_idleTimeout(idleTimeout)
+                             TransferEnded ended, std::optional<ResumeStart> resume)
+    : m_idleTimeout(idleTimeout), m_resume(resume), m_awaiting(resume.has_value())
 {
     // Created here, before the thread runs, so that a Stop at any moment reaches the socket.
     m_socket.Create(AF_INET6);
@@ -96,8 +121,69 @@ ReceiveWorker::~ReceiveWorker()
 
 void ReceiveWorker::Stop()
 {
-    m_stopped = true;
+    {
+        std::lock_guard lock(m_acceptMutex);
+        m_stopped = true;
+    }
+    m_acceptChanged.notify_all();
     m_socket.Close();
+}
+
+bool ReceiveWorker::ResumeAccepted(std::int64_t position)
+{
+    {
+        std::lock_guard lock(m_acceptMutex);
+        if (!m_awaiting || m_acceptedAt) return false;
+        m_acceptedAt = position;
+    }
+    m_acceptChanged.notify_all();
+    return true;
+}
+
+bool ReceiveWorker::AwaitingAccept() const
+{
+    std::lock_guard lock(m_acceptMutex);
+    return m_awaiting && !m_acceptedAt;
+}
+
+// The peer answers a resume with ACCEPT, or not at all: the wait is bounded, and only the very
+// position asked for is taken, since any other would leave a gap or an overlap in the file.
+EndReason ReceiveWorker::AwaitAccept()
+{
+    std::unique_lock lock(m_acceptMutex);
+    const bool answered = m_acceptChanged.wait_for(lock, m_resume->acceptTimeout,
+                                                   [this] { return m_stopped || m_acceptedAt.has_value(); });
+    m_awaiting = false;
+    if (m_stopped) return kEndStopped;
+    if (!answered) return kEndResumeNotAccepted;
+    return *m_acceptedAt == m_resume->position ? kNotEnded : kEndResumeRefused;
+}
+
+// A new file is created, never opened: the accept saw no file at this path, and a file or link
+// that appeared since (another transfer to the same name, anything in a shared folder) must not
+// be written into. A resumed file is opened without following a link, and only when it still
+// has the size the peer was asked to go on from.
+int ReceiveWorker::OpenTarget(PENDING_FILE& record, const std::string& path, TransferEnd& end, std::int64_t& received)
+{
+    const int flags = m_resume ? O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC
+                               : O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC;
+    const int fd = ::open(path.c_str(), flags, 0644);
+    if (fd < 0) {
+        end.error = errno;
+        return -1;
+    }
+    received = 0;
+    if (m_resume) {
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != m_resume->position) {
+            ::close(fd);
+            end.error = 0;
+            return -2;
+        }
+        received = m_resume->position;
+    }
+    record.bytesReceived = received;
+    return fd;
 }
 
 void ReceiveWorker::StopAndJoin()
@@ -108,30 +194,43 @@ void ReceiveWorker::StopAndJoin()
 
 EndReason ReceiveWorker::Receive(PENDING_FILE& record, const std::u16string& localPath, TransferEnd& end)
 {
+    if (m_resume) {
+        const EndReason accepted = AwaitAccept();
+        if (accepted != kNotEnded) return accepted;
+    }
     const bool connected = Connectable(record) && m_socket.IsValid() &&
                            m_socket.ConnectByName(record.remoteAddress, static_cast<std::uint16_t>(record.remotePort));
     if (!connected) return kEndNoConnection;
-    // Created here, never opened: the accept saw no file at this path, and a file or link that
-    // appeared since (another transfer to the same name, anything in a shared folder) must not be
-    // written into.
-    const int fd = ::open(engine::ToUtf8(localPath).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        end.error = errno;
-        return kEndNoFile;
-    }
+    // A peer that stops reading its acknowledgements must not hold the worker for ever.
+    m_socket.SetSendTimeout(m_idleTimeout);
+    const std::string finalPath = engine::ToUtf8(localPath);
+    const std::string writtenPath = record.acknowledge ? PartPath(finalPath) : finalPath;
+    std::int64_t received = 0;
+    const int fd = OpenTarget(record, writtenPath, end, received);
+    if (fd == -2) return kEndResumeRefused;
+    if (fd < 0) return kEndNoFile;
     end.fileMade = true;
+    end.path = engine::ToUtf16(writtenPath);
     record.state = kReceiving;
-    const EndReason reason = ReceiveInto(m_socket, fd, record, WaitMilliseconds(m_idleTimeout), end.error);
+    EndReason reason = ReceiveInto(m_socket, fd, record, WaitMilliseconds(m_idleTimeout), received, end.error);
     // What was written stays, also after a failed write: the file is closed, never removed.
     ::close(fd);
+    if (reason == kEndComplete && record.acknowledge) {
+        // Never over a file that took the name meanwhile: then the whole file keeps ".part".
+        if (::renameat2(AT_FDCWD, writtenPath.c_str(), AT_FDCWD, finalPath.c_str(), RENAME_NOREPLACE) != 0) {
+            end.error = errno;
+            return kEndNoFile;
+        }
+        end.path = localPath;
+    }
     return reason;
 }
 
 void ReceiveWorker::Run(PENDING_FILE& record, std::u16string localPath, TransferEnded ended)
 {
     TransferEnd end;
-    end.path = std::move(localPath);
-    end.reason = Receive(record, end.path, end);
+    end.path = localPath;
+    end.reason = Receive(record, localPath, end);
     if (end.reason != kEndComplete && m_stopped) end.reason = kEndStopped;
     m_socket.Close();
     record.endError = end.error;

@@ -3,6 +3,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -13,14 +17,25 @@ namespace parlix::dcc {
 
 struct PENDING_FILE;
 
+// How a worker begins: a new file, or the rest of a partial one once the peer accepted.
+struct ResumeStart {
+    std::int64_t position = 0;  // the size of the partial file, where the peer is asked to go on
+    std::chrono::milliseconds acceptTimeout{0};  // how long the peer may take to accept
+};
+
 // Owned by its record, which it writes to (bytes received, state, end reason) from its own
 // thread. Created and stopped on the UI thread; the destructor stops and joins.
+//
+// A SEND transfer (record.acknowledge) is written to localPath + ".part" and renamed to
+// localPath when every byte came, never over a file that appeared there meanwhile; a half file
+// therefore never carries the whole file's name. A TSEND transfer is written to localPath.
 class ReceiveWorker {
 public:
     // Starts the thread at once. record must outlive this object. The transfer fails when no
-    // byte comes for idleTimeout.
+    // byte comes for idleTimeout. With resume, the worker first waits for ResumeAccepted (up to
+    // its acceptTimeout), then appends to the partial file from its position.
     ReceiveWorker(PENDING_FILE& record, std::u16string localPath, std::chrono::milliseconds idleTimeout,
-                  TransferEnded ended);
+                  TransferEnded ended, std::optional<ResumeStart> resume = std::nullopt);
     ~ReceiveWorker();
     ReceiveWorker(const ReceiveWorker&) = delete;
     ReceiveWorker& operator=(const ReceiveWorker&) = delete;
@@ -29,15 +44,27 @@ public:
     void Stop();
     // Stop, then wait for the thread to end. Safe to call repeatedly.
     void StopAndJoin();
+    // The peer accepted the resume at position (UI thread). False when this worker does not
+    // wait for an acceptance (any more).
+    bool ResumeAccepted(std::int64_t position);
+    // True while the worker waits for the peer to accept its resume.
+    bool AwaitingAccept() const;
 
 private:
     void Run(PENDING_FILE& record, std::u16string localPath, TransferEnded ended);
     EndReason Receive(PENDING_FILE& record, const std::u16string& localPath, TransferEnd& end);
+    EndReason AwaitAccept();
+    int OpenTarget(PENDING_FILE& record, const std::string& path, TransferEnd& end, std::int64_t& received);
 
     engine::XSOCKET m_socket;
     std::chrono::milliseconds m_idleTimeout;
     // Set before the socket is shut down, so the worker tells a stop from a peer that went.
     std::atomic<bool> m_stopped{false};
+    std::optional<ResumeStart> m_resume;
+    mutable std::mutex m_acceptMutex;  // held for one access, never while waiting on the network
+    std::condition_variable m_acceptChanged;
+    std::optional<std::int64_t> m_acceptedAt;
+    bool m_awaiting = false;
     std::thread m_thread;
 };
 

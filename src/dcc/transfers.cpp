@@ -1,7 +1,11 @@
 // Accept, cancel and quit for the records of the files list; the save name to suggest.
 #include "dcc/transfers.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <algorithm>
 #include <atomic>
@@ -11,13 +15,33 @@
 #include "dcc/files_list.h"
 #include "dcc/offered_name.h"
 #include "dcc/receive_worker.h"
+#include "dcc/resume_request.h"
 #include "engine/protocol/utf_text.h"
+#include "engine/session/protocol_line.h"
+#include "engine/session/server.h"
 
 namespace parlix::dcc {
 
 namespace {
 
+constexpr std::size_t kMaxFileNameBytes = 255;
+constexpr std::size_t kMaxKeptExtension = 16;  // with its dot
+
 std::atomic<std::chrono::milliseconds::rep> g_idleTimeout{kDefaultIdleTimeout.count()};
+std::atomic<std::chrono::milliseconds::rep> g_resumeTimeout{kDefaultResumeTimeout.count()};
+
+std::u16string PartOf(const std::u16string& path)
+{
+    return path + u".part";
+}
+
+// The size of a regular file at path (a link is not followed), or nothing.
+std::optional<std::int64_t> RegularFileSize(const std::u16string& path)
+{
+    struct stat info {};
+    if (::lstat(engine::ToUtf8(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return static_cast<std::int64_t>(info.st_size);
+}
 
 // True also when the existence cannot be determined (no permission, a file where a folder
 // should be): an accept must never write to something that might be there. A dangling symbolic
@@ -27,6 +51,43 @@ bool MayExist(const std::u16string& path)
     struct stat info {};
     if (::lstat(engine::ToUtf8(path).c_str(), &info) == 0) return true;
     return errno != ENOENT;
+}
+
+// UTF-8 bytes of one UTF-16 unit (a surrogate counts two, so a pair makes four).
+std::size_t Utf8Bytes(char16_t c)
+{
+    if (c < 0x80) return 1;
+    if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) return 2;
+    return 3;
+}
+
+std::size_t Utf8Length(std::u16string_view text)
+{
+    std::size_t bytes = 0;
+    for (const char16_t c : text) bytes += Utf8Bytes(c);
+    return bytes;
+}
+
+// A name longer than a Linux file system takes (255 bytes) could never be created: the stem is
+// cut, never inside a surrogate pair, and a short extension is kept so the file still opens with
+// the right program.
+void CutToFileNameLength(std::u16string& name)
+{
+    if (Utf8Length(name) <= kMaxFileNameBytes) return;
+    const auto dot = name.find_last_of(u'.');
+    std::u16string extension;
+    if (dot != std::u16string::npos && dot > 0 && name.size() - dot <= kMaxKeptExtension) {
+        extension = name.substr(dot);
+        name.erase(dot);
+    }
+    std::size_t room = kMaxFileNameBytes - Utf8Length(extension);
+    std::size_t keep = 0;
+    for (std::size_t used = 0; keep < name.size() && used + Utf8Bytes(name[keep]) <= room; ++keep) {
+        used += Utf8Bytes(name[keep]);
+    }
+    if (keep > 0 && keep < name.size() && name[keep - 1] >= 0xD800 && name[keep - 1] <= 0xDBFF) --keep;
+    name.erase(keep);
+    name += extension;
 }
 
 }  // namespace
@@ -41,15 +102,99 @@ std::chrono::milliseconds IdleTimeout()
     return std::chrono::milliseconds(g_idleTimeout.load());
 }
 
+void SetResumeTimeout(std::chrono::milliseconds timeout)
+{
+    g_resumeTimeout = timeout.count();
+}
+
+std::chrono::milliseconds ResumeTimeout()
+{
+    return std::chrono::milliseconds(g_resumeTimeout.load());
+}
+
 AcceptResult Accept(std::uint64_t identity, const std::u16string& path, TransferEnded ended)
 {
     const auto record = Find(identity);
     if (!record) return AcceptResult::NotFound;
     if (!record->WorkerStarted()) record->localPath = path;
     if (path.empty() || MayExist(path)) return AcceptResult::TargetExists;
+    // A SEND is written to its ".part" first, which must be new as well.
+    if (record->acknowledge && MayExist(PartOf(path))) return AcceptResult::TargetExists;
     if (record->WorkerStarted()) return AcceptResult::AlreadyStarted;
     record->worker = std::make_shared<ReceiveWorker>(*record, record->localPath, IdleTimeout(), std::move(ended));
     return AcceptResult::Started;
+}
+
+std::optional<Partial> FindPartial(const PENDING_FILE& record, const std::u16string& path)
+{
+    if (!record.acknowledge || path.empty()) return std::nullopt;
+    for (const std::u16string& candidate : {PartOf(path), path}) {
+        if (!MayExist(candidate)) continue;
+        const auto size = RegularFileSize(candidate);
+        // The first that exists decides: a ".part" that is a link or too long is not skipped
+        // for the file beside it.
+        if (!size || *size >= record.announcedSize) return std::nullopt;
+        return Partial{candidate, *size};
+    }
+    return std::nullopt;
+}
+
+ResumeResult Resume(std::uint64_t identity, const std::u16string& path, TransferEnded ended)
+{
+    const auto record = Find(identity);
+    if (!record) return ResumeResult::NotFound;
+    if (record->WorkerStarted()) return ResumeResult::AlreadyStarted;
+    const auto partial = FindPartial(*record, path);
+    if (!partial) return ResumeResult::NotResumable;
+    const std::shared_ptr<engine::SERVER> session = record->origin.lock();
+    if (!session) return ResumeResult::NotSent;
+    if (partial->path != PartOf(path) &&
+        ::renameat2(AT_FDCWD, engine::ToUtf8(partial->path).c_str(), AT_FDCWD, engine::ToUtf8(PartOf(path)).c_str(),
+                    RENAME_NOREPLACE) != 0) {
+        return ResumeResult::NotResumable;
+    }
+    const std::string request = ResumeRequest(record->remoteFileName, record->remotePort, partial->size);
+    const std::string line = "PRIVMSG " + engine::ToUtf8(record->sender.nick) + " :\x01" + request + "\x01";
+    if (engine::SendProtocolLine(*session, line) != engine::SendResult::Queued) return ResumeResult::NotSent;
+    record->localPath = path;
+    record->worker = std::make_shared<ReceiveWorker>(*record, path, IdleTimeout(), std::move(ended),
+                                                     ResumeStart{partial->size, ResumeTimeout()});
+    return ResumeResult::Requested;
+}
+
+AcceptResult Overwrite(std::uint64_t identity, const std::u16string& path, TransferEnded ended)
+{
+    const auto record = Find(identity);
+    if (!record) return AcceptResult::NotFound;
+    if (record->WorkerStarted()) return AcceptResult::AlreadyStarted;
+    if (const auto partial = FindPartial(*record, path)) ::unlink(engine::ToUtf8(partial->path).c_str());
+    return Accept(identity, path, std::move(ended));
+}
+
+std::u16string FreeName(const std::u16string& path)
+{
+    const auto slash = path.find_last_of(u'/');
+    const std::size_t nameStart = slash == std::u16string::npos ? 0 : slash + 1;
+    auto dot = path.find_last_of(u'.');
+    if (dot == std::u16string::npos || dot <= nameStart) dot = path.size();
+    std::u16string candidate = path;
+    for (int n = 1; n < 10000 && (MayExist(candidate) || MayExist(PartOf(candidate))); ++n) {
+        const std::string number = " (" + std::to_string(n) + ")";
+        candidate = path.substr(0, dot) + std::u16string(number.begin(), number.end()) + path.substr(dot);
+    }
+    return candidate;
+}
+
+bool TakeResumeAnswer(const engine::NICK& sender, const engine::SERVER* origin, std::string_view ctcp)
+{
+    const auto answer = ReadResumeAnswer(ctcp);
+    if (!answer) return false;
+    for (const auto& record : Records()) {
+        if (record->sender.nick != sender.nick || record->remotePort != answer->port || !record->worker) continue;
+        if (origin != nullptr && record->origin.lock().get() != origin) continue;
+        if (record->worker->ResumeAccepted(answer->position)) return true;
+    }
+    return false;
 }
 
 bool Cancel(std::uint64_t identity)
@@ -99,7 +244,10 @@ std::u16string SuggestedSaveName(std::u16string_view offered)
     // Both separators: a peer on another system may send either.
     const auto slash = name.find_last_of(u"/\\");
     if (slash != std::u16string::npos) name.erase(0, slash + 1);
-    name.erase(0, name.find_first_not_of(u'.'));
+    // A leading dot hides the file; a leading dash makes it read as an option to every command
+    // the user later gives it to; leading blanks are invisible in a file manager.
+    name.erase(0, name.find_first_not_of(u".- "));
+    CutToFileNameLength(name);
     return name.empty() ? u"download" : name;
 }
 

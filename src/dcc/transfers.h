@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,48 @@ std::chrono::milliseconds IdleTimeout();
 // gets a second worker.
 AcceptResult Accept(std::uint64_t identity, const std::u16string& path, TransferEnded ended);
 
+// A file that holds the start of a SEND offer's file and can be continued.
+struct Partial {
+    std::u16string path;
+    std::int64_t size = 0;
+};
+
+// For a SEND record and the path the user chose: path + ".part" (what a broken transfer leaves),
+// else path itself, when it is a regular file (not a link) shorter than the announced size.
+// Nothing for a TSEND record, which has no resume.
+std::optional<Partial> FindPartial(const PENDING_FILE& record, const std::u16string& path);
+
+enum class ResumeResult {
+    Requested,     // "DCC RESUME" was queued and a worker waits for the answer
+    NotFound,      // no record has this identity
+    NotResumable,  // no partial file at the path (any more), or it could not take the ".part" name
+    AlreadyStarted,
+    NotSent,       // the offer's session is gone or not connected: nothing was started
+};
+
+// How long a resume waits for the peer's "DCC ACCEPT" before it fails with
+// kEndResumeNotAccepted: 30 s. Any thread; applies to resumes started afterwards.
+inline constexpr std::chrono::milliseconds kDefaultResumeTimeout{30000};
+void SetResumeTimeout(std::chrono::milliseconds timeout);
+std::chrono::milliseconds ResumeTimeout();
+
+// UI thread. Continues the record's file at path from its partial file: a partial at path itself
+// is first renamed to path + ".part" (never over another file), the peer is asked through the
+// offer's session to send from the partial's size, and a worker waits for its answer.
+ResumeResult Resume(std::uint64_t identity, const std::u16string& path, TransferEnded ended);
+
+// UI thread. "Overwrite": removes the partial file of path (never anything else), then Accept.
+AcceptResult Overwrite(std::uint64_t identity, const std::u16string& path, TransferEnded ended);
+
+// A name next to path that nothing takes, nor its ".part": "a/b.txt" -> "a/b (1).txt", then
+// "(2)" ...; path itself when it is free.
+std::u16string FreeName(const std::u16string& path);
+
+// UI thread. A "DCC ACCEPT" from sender on the session origin: the record of that sender and
+// session whose offer has the answer's port and whose worker waits for an answer takes it. False
+// when none does (a stray or forged answer changes nothing).
+bool TakeResumeAnswer(const engine::NICK& sender, const engine::SERVER* origin, std::string_view ctcp);
+
 // UI thread. Shuts the record's connection down (so a silent peer cannot block), waits for its
 // worker, then removes the record and calls the list-changed callback. The local file stays.
 // False when no record has this identity.
@@ -56,8 +99,9 @@ std::size_t ClearEnded();
 // Quitting: shuts every worker's connection down and joins every worker. Records stay.
 void StopAllTransfers();
 
-// The name to suggest in the save dialog: no folder part, no leading dots, no control
-// characters, no direction controls. "../../.bashrc" -> "bashrc"; "download" when nothing is left.
+// The name to suggest in the save dialog: no folder part, no leading dots, dashes or blanks, no
+// control characters, no direction controls, at most 255 UTF-8 bytes (the stem is cut, a short
+// extension kept). "../../.bashrc" -> "bashrc", "-rf" -> "rf"; "download" when nothing is left.
 std::u16string SuggestedSaveName(std::u16string_view offered);
 
 }  // namespace parlix::dcc

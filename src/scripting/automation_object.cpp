@@ -1,6 +1,7 @@
 // The automation object's members and the process-wide most recent object.
 #include "scripting/automation_object.h"
 
+#include <optional>
 #include <utility>
 
 #include "commands/command_processor.h"
@@ -25,22 +26,29 @@ AutomationResult Shown(bool shown)
 }  // namespace
 
 AutomationObject::AutomationObject(const std::shared_ptr<engine::SERVER>& session, ScriptArguments arguments)
-    : m_session(session), m_home(session), m_arguments(std::move(arguments))
+    : m_session(session), m_home(session), m_arguments(std::move(arguments)), m_run(commands::CurrentScriptRun())
 {
 }
 
 template <class Work>
 AutomationResult AutomationObject::OnHomeUi(Work&& work)
 {
-    const auto home = m_home.lock();
-    if (!home) return work();
-    // The caller's run goes along, so a script's lines count against its own bounds.
-    commands::ScriptRunState* run = commands::CurrentScriptRun();
-    AutomationResult result = AutomationResult::Refused;
-    const bool ran = engine::RunOnSessionUi(home, [&] {
+    // The caller's run goes along, so a script's lines count against its own bounds; a call from
+    // another process has no run of its own and belongs to the run that made this object.
+    auto run = commands::CurrentScriptRun();
+    if (!run) run = m_run.lock();
+    const auto inRun = [&] {
         const commands::AdoptedScriptRun adopted(run);
-        result = work();
-    });
+        std::optional<commands::ScriptRunScope> remote;
+        if (!run) remote.emplace(commands::RunOrigin::Remote);
+        return work();
+    };
+    const auto home = m_home.lock();
+    if (!home) return inRun();
+    AutomationResult result = AutomationResult::Refused;
+    const bool ran = engine::RunOnSessionUi(home, [&] { result = inRun(); });
+    // The scripts that work named run here when this is the thread of the run's scripts.
+    if (run && run->OnScriptThread() && !engine::OnUiThread()) commands::RunDeferredScripts();
     return ran ? result : AutomationResult::NoSession;  // the run's own page is gone or closing
 }
 

@@ -8,6 +8,9 @@
 
 #include "scripting/script_runners.h"
 
+namespace parlix::commands {
+class ScriptRun;
+}
 namespace parlix::engine {
 class SERVER;
 }
@@ -23,7 +26,9 @@ enum class AutomationResult {
 
 // One per JavaScript or PowerShell run. Its members may be called from any thread (the script's
 // own thread, or the UI thread serving another process); the session binding has a lock. The
-// session is held weakly: a script never keeps a closed session alive.
+// session is held weakly: a script never keeps a closed session alive. So is the run it was made
+// in: calls from another process (a PowerShell child) count against that run while it lasts,
+// and the scripts they name run on its thread.
 class AutomationObject {
 public:
     AutomationObject(const std::shared_ptr<engine::SERVER>& session, ScriptArguments arguments);
@@ -50,7 +55,8 @@ public:
 private:
     // Runs a member's work on the UI thread through the run's own session, so that a script
     // bound to another session waits only on its own page (which gives up when its thread is
-    // being joined), never on a page that has no reason to give up.
+    // being joined), never on a page that has no reason to give up. The work runs in the
+    // caller's run; a call outside any run opens a remote one.
     template <class Work>
     AutomationResult OnHomeUi(Work&& work);
 
@@ -58,10 +64,12 @@ private:
     std::weak_ptr<engine::SERVER> m_session;
     const std::weak_ptr<engine::SERVER> m_home;  // the session the run was made for; never rebound
     const ScriptArguments m_arguments;
+    const std::weak_ptr<commands::ScriptRun> m_run;  // the run open where the object was made
 };
 
-// Makes the automation object of a run; it becomes the most recent one, which other processes
-// reach (and which stays alive until a newer one replaces it). Any thread.
+// Makes the automation object of a run (the run open on the calling thread); it becomes the most
+// recent one, which other processes reach (and which stays alive until a newer one replaces it).
+// Any thread.
 std::shared_ptr<AutomationObject> MakeAutomationObject(const std::shared_ptr<engine::SERVER>& session,
                                                        ScriptArguments arguments);
 // The most recently made automation object, or null before the first run. Any thread.

@@ -12,17 +12,20 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
 
-#include "engine/protocol/utf_text.h"
+#include "commands/command_processor.h"
+#include "commands/script_run.h"
 #include "engine/session/server.h"
 #include "engine/session/session_ui.h"
+#include "engine/protocol/utf_text.h"
 #include "scripting/automation_object.h"
+#include "scripting/script_budgets.h"
 #include "scripting/script_interrupts.h"
 #include "scripting/script_output.h"
+#include "scripting/ui_wait.h"
 #include "settings/ui_messages.h"
 
 extern char** environ;
@@ -36,15 +39,6 @@ using namespace std::chrono_literals;
 constexpr auto kPollInterval = 20ms;
 // How long a stopped child may take to end after SIGTERM before it is killed.
 constexpr auto kKillAfter = 2s;
-
-std::mutex g_pumpMutex;
-std::function<void()> g_pump;
-
-std::function<void()> CurrentPump()
-{
-    std::lock_guard lock(g_pumpMutex);
-    return g_pump;
-}
 
 // The characters one argument takes on a Windows command line: in double quotes, a quote
 // escaped with a backslash, and the backslashes directly before a quote (or the closing quote)
@@ -147,32 +141,52 @@ std::optional<pid_t> Spawn(const std::vector<std::string>& arguments)
     return pid;
 }
 
-// Waits for the child without a time limit. Once stop is set the child gets SIGTERM,
-// and SIGKILL when it is still there kKillAfter later. Signals go out only before the child is
-// reaped, so they never reach a process that took its number over. On the UI thread the wait
-// pump keeps the program serving the child's calls.
+// Waits for the child. Once stop is set the child gets SIGTERM, and SIGKILL when it is still
+// there kKillAfter later. Signals go out only before the child is reaped, so they never reach a
+// process that took its number over.
+class ChildWait {
+public:
+    ChildWait(pid_t pid, const std::atomic<bool>& stop) : m_pid(pid), m_stop(stop) {}
+
+    // True once the child has ended.
+    bool Ended()
+    {
+        int status = 0;
+        const pid_t ended = waitpid(m_pid, &status, WNOHANG);
+        if (ended == m_pid || (ended < 0 && errno != EINTR)) return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (m_stop && !m_terminated) {
+            kill(m_pid, SIGTERM);
+            m_terminated = now;
+        } else if (m_terminated && !m_killed && now - *m_terminated >= kKillAfter) {
+            kill(m_pid, SIGKILL);
+            m_killed = true;
+        }
+        return false;
+    }
+
+private:
+    const pid_t m_pid;
+    const std::atomic<bool>& m_stop;
+    std::optional<std::chrono::steady_clock::time_point> m_terminated;
+    bool m_killed = false;
+};
+
+// On the UI thread the program goes on serving the child's calls meanwhile; on a session thread
+// the scripts those calls named for this run are run here.
 void WaitForChild(pid_t pid, const std::atomic<bool>& stop)
 {
-    const bool pumping = engine::OnUiThread();
-    std::optional<std::chrono::steady_clock::time_point> terminated;
-    bool killed = false;
-    for (;;) {
-        int status = 0;
-        const pid_t ended = waitpid(pid, &status, WNOHANG);
-        if (ended == pid || (ended < 0 && errno != EINTR)) return;
-        const auto now = std::chrono::steady_clock::now();
-        if (stop && !terminated) {
-            kill(pid, SIGTERM);
-            terminated = now;
-        } else if (terminated && !killed && now - *terminated >= kKillAfter) {
-            kill(pid, SIGKILL);
-            killed = true;
-        }
-        if (pumping) {
-            if (const auto pump = CurrentPump()) pump();
-        }
+    ChildWait wait(pid, stop);
+    if (engine::OnUiThread()) {
+        WaitOnUi([&] { return wait.Ended(); });
+        return;
+    }
+    while (!wait.Ended()) {
+        commands::RunDeferredScripts();
         std::this_thread::sleep_for(kPollInterval);
     }
+    // What the child named just before it ended.
+    commands::RunDeferredScripts();
 }
 
 std::u16string Decimal(std::size_t value)
@@ -181,12 +195,6 @@ std::u16string Decimal(std::size_t value)
 }
 
 }  // namespace
-
-void SetWaitPump(std::function<void()> pump)
-{
-    std::lock_guard lock(g_pumpMutex);
-    g_pump = std::move(pump);
-}
 
 std::size_t PowerShellCommandLineLength(std::u16string_view path, std::uint64_t sessionHandle,
                                         const ScriptArguments& arguments)
@@ -220,9 +228,29 @@ void RunPowerShell(const std::shared_ptr<engine::SERVER>& session, const std::u1
     for (const auto& argument : arguments) argv.push_back(engine::ToUtf8(argument));
 
     std::atomic<bool> stop{false};
-    const ScriptInterruptRegistration registration(handle, [&stop] { stop = true; });
-    if (stop) return;
-    if (const auto pid = Spawn(argv)) WaitForChild(*pid, stop);
+    std::atomic<bool> timedOut{false};
+    const auto run = commands::CurrentScriptRun();
+    ScriptLimits limits;
+    if (run) limits.deadline = RunDeadline(*run);
+    std::optional<commands::RunningScript> running;
+    if (run) running.emplace(*run);
+    {
+        const ScriptInterruptRegistration registration(
+            handle,
+            [&stop, &timedOut, run](StopReason reason) {
+                if (reason == StopReason::Time && !stop) timedOut = true;
+                stop = true;
+                if (run) run->Stop();
+            },
+            limits);
+        if (stop) return;
+        if (const auto pid = Spawn(argv)) WaitForChild(*pid, stop);
+    }
+    if (timedOut && run) {
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(TimeBudget(run->Origin())).count();
+        AddServerLine(session, u"\x03" u"04" + settings::FormatUiMessage(settings::UiMessage::ScriptTimedOut,
+                                                                        {Decimal(static_cast<std::size_t>(seconds))}));
+    }
 }
 
 }  // namespace parlix::scripting

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,10 +19,6 @@ namespace parlix::scripting {
 // limit of a Windows command line, which scripts written for this client are made for).
 inline constexpr std::size_t kMaxPowerShellCommandLine = 20000;
 
-// Called every few milliseconds while the UI thread waits for a child, so that the program
-// keeps serving what the child asks of it over D-Bus. The Qt layer installs it; null removes it.
-void SetWaitPump(std::function<void()> pump);
-
 // The characters of the command line "powershell -NoProfile -ExecutionPolicy Bypass -File
 // "<path>" -ServerPtr <handle>[ -Args "<argument>"...]" with each argument quoted and escaped by
 // the Windows rules, terminating zero included.
@@ -35,8 +30,11 @@ std::size_t PowerShellCommandLineLength(std::u16string_view path, std::uint64_t 
 // and -Args with the arguments when there are any. Makes the run's automation object first, so
 // the script reaches it over D-Bus. Returns when the child has ended; the file is removed then.
 // Neither program found: nothing runs. A command line past kMaxPowerShellCommandLine is refused
-// with a line in the server window. The child is stopped by InterruptScripts for the session.
-// Any thread.
+// with a line in the server window. The child is stopped (SIGTERM, then SIGKILL) by
+// InterruptScripts for the session, by the user's stop, and by its watchdog once its run is past
+// its time budget, which the server window then says. On the UI thread the wait goes through
+// WaitOnUi; on a session thread the scripts that the child's calls name run on that thread while
+// it waits. Any thread.
 void RunPowerShell(const std::shared_ptr<engine::SERVER>& session, const std::u16string& content,
                    const ScriptArguments& arguments);
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <unordered_map>
 #include <utility>
 
 #include "settings/int_format.h"
@@ -87,14 +88,31 @@ std::vector<std::shared_ptr<A_SCRIPT>> DemoScripts()
     };
 }
 
-ScriptCopy CopyForRunning(const A_SCRIPT& script)
+// The compiled patterns of a view by their text, for the next view to take over.
+using CompiledPatterns = std::unordered_map<std::string, std::shared_ptr<const TriggerPattern>>;
+
+CompiledPatterns PatternsOf(const ScriptsView* view)
+{
+    CompiledPatterns patterns;
+    if (!view) return patterns;
+    for (const auto& script : view->scripts) {
+        for (const auto& pattern : script.patterns) patterns.emplace(pattern->Text(), pattern);
+    }
+    return patterns;
+}
+
+ScriptCopy CopyForRunning(const A_SCRIPT& script, const CompiledPatterns& compiled)
 {
     ScriptCopy copy;
     copy.name = script.name;
     copy.kind = EffectiveKind(script);
     copy.content = script.content;
     for (const auto& trigger : script.triggers) {
-        if (!trigger.empty()) copy.triggers.push_back(XMLK::ToUtf8(trigger));
+        if (trigger.empty()) continue;
+        copy.triggers.push_back(XMLK::ToUtf8(trigger));
+        const auto found = compiled.find(copy.triggers.back());
+        copy.patterns.push_back(found != compiled.end() ? found->second
+                                                        : std::make_shared<const TriggerPattern>(copy.triggers.back()));
     }
     return copy;
 }
@@ -106,7 +124,7 @@ struct ScriptsList::State {
     mutable std::recursive_mutex mutex;
     std::vector<std::shared_ptr<A_SCRIPT>> records;
     // Rebuilt by the first View() after a change, so an unchanged list costs readers one lock
-    // and one shared-pointer copy per line.
+    // and one shared-pointer copy per line; a rebuild compiles only triggers that are new.
     mutable std::shared_ptr<const ScriptsView> view;
     mutable bool changed = true;
 };
@@ -159,7 +177,8 @@ std::shared_ptr<const ScriptsView> ScriptsList::View() const
     if (m_state->changed) {
         auto view = std::make_shared<ScriptsView>();
         view->scripts.reserve(m_state->records.size());
-        for (const auto& record : m_state->records) view->scripts.push_back(CopyForRunning(*record));
+        const CompiledPatterns compiled = PatternsOf(m_state->view.get());
+        for (const auto& record : m_state->records) view->scripts.push_back(CopyForRunning(*record, compiled));
         m_state->view = std::move(view);
         m_state->changed = false;
     }

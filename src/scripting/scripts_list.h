@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "scripting/script_record.h"
+#include "scripting/trigger_pattern.h"
 
 namespace parlix::scripting {
 
@@ -19,6 +20,9 @@ struct ScriptCopy {
     int kind = kAutomatic;  // the effective kind
     std::u16string content;
     std::vector<std::string> triggers;  // UTF-8
+    // The triggers compiled, in the same order. A new copy takes over the compiled patterns of
+    // the last one for every trigger text it still has, so only edited triggers are compiled.
+    std::vector<std::shared_ptr<const TriggerPattern>> patterns;
 };
 
 // The list's state for matching and running: an immutable copy that threads share; a new one is

@@ -6,7 +6,6 @@
 #include "commands/script_run.h"
 #include "scripting/script_runners.h"
 #include "scripting/scripts_list.h"
-#include "scripting/trigger_pattern.h"
 
 namespace parlix::scripting {
 
@@ -62,13 +61,13 @@ void CheckTriggers(const std::shared_ptr<engine::SERVER>& session, std::string_v
     bool ran = false;
     for (const auto& script : view->scripts) {
         if (script.kind == kAutomatic) continue;  // nothing would run
-        for (const auto& trigger : script.triggers) {
-            const auto arguments = MatchWholeLine(trigger, line);
+        for (const auto& pattern : script.patterns) {
+            const auto arguments = pattern->Match(line);
             if (!arguments) continue;
             if (!ran && beforeFirstRun) beforeFirstRun();
             ran = true;
             // Each matching trigger is one run, with its own bound on the lines it may send.
-            commands::ScriptRunScope run;
+            const commands::ScriptRunScope run(commands::RunOrigin::Trigger);
             if (script.kind == kCommandList) {
                 if (session) commands::RunCommandList(session, script.content, nullptr);
             } else {

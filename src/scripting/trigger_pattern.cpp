@@ -1,11 +1,11 @@
-// Trigger patterns over PCRE2 (8-bit, no UTF mode), compiled once per thread and text, with bounded work.
+// Trigger patterns over PCRE2 (8-bit, no UTF mode), compiled once and shared, with bounded work per thread.
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include "scripting/trigger_pattern.h"
 
 #include <pcre2.h>
 
+#include <atomic>
 #include <memory>
-#include <unordered_map>
 
 #include "engine/protocol/utf_text.h"
 
@@ -21,10 +21,6 @@ constexpr std::uint32_t kDepthLimit = 10'000;
 // The JIT's backtracking stack grows up to this size; beyond it the match fails as "no match".
 constexpr std::size_t kJitStackStart = 32 * 1024;
 constexpr std::size_t kJitStackMax = 4 * 1024 * 1024;
-// Patterns come from the user's scripts; a few dozen is usual. The cache is dropped whole
-// beyond this so that a stream of distinct patterns cannot grow it without end.
-constexpr std::size_t kCacheLimit = 256;
-
 // The whole line must match: anchored at both ends, "$" only at the very end.
 constexpr std::uint32_t kCompileOptions = PCRE2_ANCHORED | PCRE2_ENDANCHORED | PCRE2_DOLLAR_ENDONLY;
 
@@ -41,10 +37,7 @@ struct JitStackDeleter {
     void operator()(pcre2_jit_stack* stack) const { pcre2_jit_stack_free(stack); }
 };
 
-struct CompiledPattern {
-    std::unique_ptr<pcre2_code, CodeDeleter> code;  // null: the pattern does not compile
-    std::optional<PatternError> error;
-};
+std::atomic<std::uint64_t> g_compilations{0};
 
 std::u16string ErrorMessage(int code)
 {
@@ -84,24 +77,27 @@ bool HasEmptyBranches(std::string_view pattern)
     return false;
 }
 
-CompiledPattern Compile(std::string_view pattern)
+using CodePtr = std::unique_ptr<pcre2_code, CodeDeleter>;
+
+// Machine code is made here, before the pattern is shared: matching only reads the code.
+CodePtr Compile(std::string_view pattern, std::optional<PatternError>& error)
 {
-    CompiledPattern compiled;
+    ++g_compilations;
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
-    compiled.code.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), kCompileOptions,
-                                      &errorCode, &errorOffset, nullptr));
-    if (!compiled.code) {
-        compiled.error = PatternError{ErrorMessage(errorCode), errorOffset};
-        return compiled;
+    CodePtr code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), kCompileOptions,
+                               &errorCode, &errorOffset, nullptr));
+    if (!code) {
+        error = PatternError{ErrorMessage(errorCode), errorOffset};
+        return code;
     }
     // Without JIT (not built in, no executable memory, a pattern that calls groups or has empty
     // branches) the interpreter matches instead.
-    if (!CallsGroups(pattern) && !HasEmptyBranches(pattern)) pcre2_jit_compile(compiled.code.get(), PCRE2_JIT_COMPLETE);
-    return compiled;
+    if (!CallsGroups(pattern) && !HasEmptyBranches(pattern)) pcre2_jit_compile(code.get(), PCRE2_JIT_COMPLETE);
+    return code;
 }
 
-// Everything one thread needs to match: compiled patterns, match data and the limits.
+// Everything one thread needs to match: match data and the limits.
 class ThreadMatcher {
 public:
     ThreadMatcher()
@@ -115,27 +111,17 @@ public:
         }
     }
 
-    const CompiledPattern& Find(std::string_view pattern)
-    {
-        m_key.assign(pattern);
-        if (const auto found = m_cache.find(m_key); found != m_cache.end()) return found->second;
-        if (m_cache.size() >= kCacheLimit) m_cache.clear();
-        return m_cache.emplace(m_key, Compile(pattern)).first->second;
-    }
-
-    std::optional<std::vector<std::u16string>> Match(std::string_view pattern, std::string_view line)
+    std::optional<std::vector<std::u16string>> Match(const pcre2_code& code, std::string_view line)
     {
         // Without a match context the limits could not be set: no match rather than no bound.
         if (!m_context) return std::nullopt;
-        const CompiledPattern& compiled = Find(pattern);
-        if (!compiled.code) return std::nullopt;
-        pcre2_match_data* data = MatchData(*compiled.code);
+        pcre2_match_data* data = MatchData(code);
         if (!data) return std::nullopt;
         const auto subject = reinterpret_cast<PCRE2_SPTR>(line.data());
-        const int result = pcre2_match(compiled.code.get(), subject, line.size(), 0, 0, data, m_context.get());
+        const int result = pcre2_match(&code, subject, line.size(), 0, 0, data, m_context.get());
         // Any error (match or depth limit, JIT stack exhausted, no memory) counts as no match.
         if (result <= 0) return std::nullopt;
-        return Captures(*compiled.code, data, static_cast<std::uint32_t>(result), line);
+        return Captures(code, data, static_cast<std::uint32_t>(result), line);
     }
 
 private:
@@ -171,8 +157,6 @@ private:
     std::unique_ptr<pcre2_match_context, MatchContextDeleter> m_context;
     std::unique_ptr<pcre2_jit_stack, JitStackDeleter> m_jitStack;
     std::unique_ptr<pcre2_match_data, MatchDataDeleter> m_data;
-    std::unordered_map<std::string, CompiledPattern> m_cache;
-    std::string m_key;  // reused for lookups, so a cached pattern costs no allocation
 };
 
 ThreadMatcher& Matcher()
@@ -183,11 +167,30 @@ ThreadMatcher& Matcher()
 
 }  // namespace
 
-std::optional<PatternError> CheckPattern(std::string_view pattern) { return Matcher().Find(pattern).error; }
+struct TriggerPattern::Code {
+    CodePtr code;
+};
+
+TriggerPattern::TriggerPattern(std::string_view pattern) : m_text(pattern)
+{
+    if (CodePtr code = Compile(pattern, m_error)) m_code = std::make_unique<Code>(Code{std::move(code)});
+}
+
+TriggerPattern::~TriggerPattern() = default;
+
+std::optional<std::vector<std::u16string>> TriggerPattern::Match(std::string_view line) const
+{
+    if (!m_code) return std::nullopt;
+    return Matcher().Match(*m_code->code, line);
+}
+
+std::optional<PatternError> CheckPattern(std::string_view pattern) { return TriggerPattern(pattern).Error(); }
 
 std::optional<std::vector<std::u16string>> MatchWholeLine(std::string_view pattern, std::string_view line)
 {
-    return Matcher().Match(pattern, line);
+    return TriggerPattern(pattern).Match(line);
 }
+
+std::uint64_t PatternCompilations() { return g_compilations; }
 
 }  // namespace parlix::scripting

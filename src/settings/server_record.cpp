@@ -2,6 +2,7 @@
 #include "settings/server_record.h"
 
 #include "settings/int_format.h"
+#include "settings/keyring_secrets.h"
 #include "settings/settings_store.h"
 #include "settings/stored_secret.h"
 #include "xml/xml_error.h"
@@ -118,6 +119,7 @@ std::vector<ServerRecord> ReadServers()
         return read;
     });
     // Told outside the settings lock: the notice handler posts to the UI.
+    for (SettingsNotice& notice : TakeKeyringNotices()) repairs.push_back(std::move(notice));
     for (SettingsNotice& notice : repairs) AddSettingsNotice(std::move(notice));
     return records;
 }

@@ -37,6 +37,7 @@ inline constexpr std::string_view kChatFont = "ChatFont";          // "" the des
 inline constexpr std::string_view kQuitReason = "QuitReason";      // the reason QUIT gives when none is typed
 inline constexpr std::string_view kAskBeforeQuit = "AskBeforeQuit";  // "0": close without asking about connections
 inline constexpr std::string_view kPasteLines = "PasteLines";      // more lines than this at once are confirmed first
+inline constexpr std::string_view kShowRawLines = "ShowRawLines";  // "1" shows welcome and user counts as received
 
 // Children of the root.
 inline constexpr std::string_view kNickElement = "Nick";
@@ -47,6 +48,8 @@ inline constexpr std::string_view kScriptsElement = "Scripts";
 inline constexpr std::string_view kNick = "Nick";
 inline constexpr std::string_view kUser = "User";
 inline constexpr std::string_view kName = "Name";
+inline constexpr std::string_view kNick2 = "Nick2";  // tried when the nick is in use
+inline constexpr std::string_view kNick3 = "Nick3";  // tried when the second nick is in use too
 
 // Attributes of a server entry, in the order the writer touches them.
 inline constexpr std::string_view kGroup = "Group";
@@ -70,7 +73,6 @@ inline constexpr std::string_view kConnectAtStart = "ConnectAtStart";    // "1" 
 inline constexpr std::string_view kServerEntry = "s";
 
 // Defaults used when a value is empty or not a number.
-inline constexpr std::u16string_view kDefaultKickReason = u"Get lost!";
 inline constexpr int kDefaultLetterSize = 14;
 inline constexpr int kDefaultTheme = 0;
 inline constexpr int kDefaultPort = 6667;

@@ -37,6 +37,9 @@ std::u16string NoticeText(const SettingsNotice& notice)
         return FormatUiMessage(UiMessage::PortReset, {notice.server, XMLK::ToUtf16(notice.reason),
                                                       XMLK::ToUtf16(std::to_string(keys::kDefaultPort))});
     }
+    if (notice.kind == SettingsNotice::Kind::KeyringRefused) {
+        return FormatUiMessage(UiMessage::KeyringRefused, {XMLK::ToUtf16(notice.reason)});
+    }
     return FormatUiMessage(UiMessage::SettingsNotSaved, {PathText(notice.file), XMLK::ToUtf16(notice.reason)});
 }
 

@@ -19,11 +19,14 @@ struct SettingsNotice {
         // A server entry's port was no port a connection can use; the default was written in
         // its place.
         PortReset,
+        // The desktop keyring refused or is locked (or did not answer); told once per run.
+        // Secrets stay sealed in the file and references stay as they are.
+        KeyringRefused,
     };
     Kind kind;
     std::filesystem::path file;
     std::filesystem::path copy;  // BrokenFileKept only
-    std::string reason;          // CannotSave: the system's words; PortReset: the value read (UTF-8)
+    std::string reason;          // CannotSave, KeyringRefused: the system's words; PortReset: the value read (UTF-8)
     std::u16string server = {};  // PortReset only: the entry's name, else its address
 };
 

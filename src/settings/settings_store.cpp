@@ -1,6 +1,8 @@
 // The process-wide settings document behind one recursive mutex.
 #include "settings/settings_store.h"
 
+#include "settings/ui_messages.h"
+
 #include <atomic>
 #include <cerrno>
 #include <ctime>
@@ -9,6 +11,7 @@
 
 #include "settings/broken_copy.h"
 #include "settings/int_format.h"
+#include "settings/keyring_secrets.h"
 #include "settings/secret_keeper.h"
 #include "settings/settings_notice.h"
 #include "settings/stored_secret.h"
@@ -144,6 +147,7 @@ void LoadSettings(const std::filesystem::path& file)
                 KeepBrokenOriginal(store, file, notices);
             }
         }
+        NoteLoadedReferences(doc);
     }
     g_scrollbackLines.store(-1, std::memory_order_relaxed);
     Announce(notices);
@@ -154,6 +158,12 @@ void LoadSettings() { LoadSettings(SettingsFilePath()); }
 int SaveSettings()
 {
     std::vector<SettingsNotice> notices;
+    const bool willWrite = WithSettings([](XMLK::XML& doc) {
+        return !doc.fileName.empty() && TheStore().unreadableError == 0;
+    });
+    // Only for a save that will write: what moved is in the file once it succeeds.
+    if (willWrite) MoveSecretsToKeyring(notices);
+    std::vector<std::string> dropped;
     int result = XMLK::kXmlSuccess;
     {
         std::lock_guard lock(TheStore().mutex);
@@ -173,11 +183,14 @@ int SaveSettings()
             RestoreBlankedSecrets(blanked);
             if (result == XMLK::kXmlSuccess) {
                 store.saveFailureTold = false;
+                // Only a file on disk that no longer refers to an entry lets it go.
+                dropped = DroppedReferences(doc);
             } else {
                 SaveFailed(store, file, error, notices);
             }
         }
     }
+    RemoveEntries(dropped, notices);
     Announce(notices);
     return result;
 }
@@ -197,10 +210,13 @@ void WriteRootInt(std::string_view key, int value)
 
 std::u16string ReadRootText(std::string_view key)
 {
-    return WithSettings([&](XMLK::XML& doc) {
+    std::u16string text = WithSettings([&](XMLK::XML& doc) {
         const auto variable = RootVariable(doc, key);
         return IsSecretRootKey(key) ? RevealSecret(*variable) : variable->ValueWide();
     });
+    // A keyring that refused the read is told outside the settings lock.
+    for (SettingsNotice& notice : TakeKeyringNotices()) AddSettingsNotice(std::move(notice));
+    return text;
 }
 
 void WriteRootText(std::string_view key, std::u16string_view value)
@@ -273,7 +289,8 @@ int ReadHistoryLines()
 std::u16string ReadKickReason()
 {
     std::u16string reason = ReadRootText(keys::kKickReason);
-    return reason.empty() ? std::u16string(keys::kDefaultKickReason) : reason;
+    // Unset, the reason speaks the interface's language.
+    return reason.empty() ? FormatUiMessage(UiMessage::DefaultKickReason) : reason;
 }
 
 std::u16string ReadQuitReason()

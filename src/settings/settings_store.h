@@ -22,9 +22,11 @@ namespace parlix::settings {
 // Secrets (AI_APIKey on the root, Password and SaslPassword on server entries) are kept in the
 // document in their protected form, the same text the file holds; the helpers here and in
 // server_record.h reveal them only to the caller that asks and protect new values as they are
-// written. A plain value
-// found in an older file stays readable and is protected by the next save. Code that reads a
-// secret attribute directly through WithSettings sees the protected form, never the secret.
+// written. A plain value found in an older file stays readable and is protected by the next
+// save. With a desktop keyring installed (keyring_secrets.h), a save moves sealed and plain
+// values into it and the attribute then holds only a reference; without one, or when it refuses,
+// they stay sealed. Code that reads a secret attribute directly through WithSettings sees the
+// protected form or the reference, never the secret.
 
 // Where settings.xml lives: DefaultDataFolder() unless the program was started with
 // --data-dir. The folder is created (with parents) when settings are loaded from it. Both are

@@ -1,6 +1,7 @@
 // Secret attributes in the settings document: sealed at rest, revealed only on request.
 #include "settings/stored_secret.h"
 
+#include "settings/keyring_secrets.h"
 #include "settings/secret_box.h"
 #include "settings/secret_keeper.h"
 #include "settings/settings_keys.h"
@@ -13,6 +14,7 @@ namespace {
 void SealInPlace(const std::shared_ptr<XMLK::XMLVariable>& variable, BlankedSecrets& blanked)
 {
     if (!variable || variable->Value().empty() || IsSealed(variable->Value())) return;
+    if (IsKeyringReference(variable->Value())) return;
     if (auto sealed = SealWithUserKey(variable->Value(), variable->name)) {
         variable->SetValue(*sealed);
         return;
@@ -32,12 +34,21 @@ void SealNamed(XMLK::XMLElement& element, std::string_view name, BlankedSecrets&
 
 std::u16string RevealSecret(const XMLK::XMLVariable& variable)
 {
+    if (IsKeyringReference(variable.Value())) return XMLK::ToUtf16(RevealReference(variable.Value()).value_or(""));
     return XMLK::ToUtf16(RevealWithUserKey(variable.Value(), variable.name));
 }
 
 void StoreSecret(XMLK::XMLVariable& variable, std::u16string_view plain)
 {
     const std::string utf8 = XMLK::ToUtf8(plain);
+    if (IsKeyringReference(variable.Value())) {
+        // Writers hand every field back, changed or not. The same secret keeps its entry, and
+        // an empty one over a secret that could not be read (a locked keyring) is no change
+        // either: it must not wipe what the keyring still holds. A new value is sealed here and
+        // moves to the keyring at the next save, which then drops the old entry.
+        const std::optional<std::string> kept = RevealReference(variable.Value());
+        if (kept ? *kept == utf8 : utf8.empty()) return;
+    }
     if (utf8.empty()) {
         variable.SetValue("");
         return;

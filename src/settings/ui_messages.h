@@ -318,6 +318,175 @@ enum class UiMessage {
     ProxyPasswordCaption,
     // Caption of the servers page's public key of the entry's own certificate (challenge login).
     PublicKeyCaption,
+    // %1 the most protocol lines one script run may queue for the server.
+    ScriptLinesDropped,
+    // %1 the most protocol lines one chatbot answer may send.
+    AnswerLinesDropped,
+    // %1 the seconds a script run may take.
+    ScriptTimedOut,
+    // %1 the megabytes a script may use.
+    ScriptOutOfMemory,
+    // %1 the script's error: "description - (line:column)".
+    ScriptErrorLine,
+    // A script's message box shown as a line instead: %1 its title, %2 its text.
+    ScriptMessageLine,
+    // The action that stops every running script, and the notice shown while a script holds the window.
+    StopScripts,
+    ScriptRunning,
+    // %1 the lines of scripts that were waiting to be sent and were dropped.
+    ScriptsStopped,
+    // A settings notice: the desktop keyring refused or is locked; %1 its words. Secrets stay sealed in the file.
+    KeyringRefused,
+    // The settings page: where secrets are kept while the desktop keyring serves them.
+    KeyringInUse,
+    // The settings page: no keyring service runs, so secrets stay sealed in the file.
+    KeyringMissing,
+    // The settings page: the keyring refused or is locked this run; secrets stay sealed in the file.
+    KeyringUnusable,
+    // A keyring entry's label: the server password of network %1.
+    KeyringServerLabel,
+    // A keyring entry's label: the SASL password of network %1.
+    KeyringSaslLabel,
+    // A keyring entry's label: the key of the AI service %1 (its address; may be empty).
+    KeyringAiLabel,
+    // A keyring entry's label: the proxy password of network %1 (or of the global proxy %1).
+    KeyringProxyLabel,
+    // Someone left a channel: %1 the nick, %2 user@host, %3 the channel; with %4 their reason.
+    PartLine,
+    PartLineReason,
+    // Someone quit IRC: %1 the nick, %2 user@host; with %3 their reason.
+    QuitLine,
+    QuitLineReason,
+    // %1 the nick that set the topic, %2 the new topic.
+    TopicChangedBy,
+    // On joining: %1 the channel's topic; %1 who set it, %2 when (local date and time).
+    TopicIs,
+    TopicSetBy,
+    // After the names list: %1 members, %2 of them operators.
+    ChannelUsers,
+    // %1 the CTCP request's word (VERSION, PING ...), %2 the nick that sent it.
+    CtcpReceived,
+    // %1 the nick that invites us, %2 the channel (drawn as a link that joins it).
+    InviteReceived,
+    // In every channel and query when the connection dropped: %1 why.
+    DisconnectedReason,
+    // The reason when the server gave none.
+    ConnectionClosed,
+    // %1 the channel joined again after a drop or a kick.
+    Rejoined,
+    // %1 the channel (a link that joins it again), %2 who kicked us, %3 their reason.
+    KickedFrom,
+    // Follows our message the server refused to pass on: %1 the server's reason.
+    NotDelivered,
+    // The server's errors about what the user asked for, in words: %1 the nick, channel or command named.
+    NoSuchNick,
+    NoSuchChannel,
+    TooManyChannels,
+    NotOnChannel,
+    NeedMoreParams,
+    ChannelFull,
+    InviteOnly,
+    BannedFromChannel,
+    WrongChannelKey,
+    NeedRegisteredNick,
+    // %1 the channel, %2 the mode letter whose list (bans, exceptions ...) is full.
+    ListFull,
+    NotChannelOperator,
+    UnknownCommand,
+    NickNotValid,
+    NickCollision,
+    // At registration: %1 the nick in use, %2 the nick tried next.
+    NickInUseTrying,
+    // %1 the nick, %2 their away message.
+    UserIsAway,
+    NoLongerAway,
+    NowAway,
+    // %1 the nick we invite, %2 the channel.
+    Inviting,
+    // %1 the channel, %2 its modes.
+    ChannelModes,
+    // %1 the channel, %2 when it was made (local date and time).
+    ChannelCreated,
+    // The WHOIS block, each line led by the nick asked about (%1): user@host (%2, %3) and real name (%4);
+    // the server (%2) and its description (%3); operator; idle time (%2) and sign-on (%3); channels (%2);
+    // account (%2); real host (%2); secure connection; certificate fingerprint (%2); the end.
+    WhoisUser,
+    WhoisServer,
+    WhoisOperator,
+    WhoisIdle,
+    WhoisChannels,
+    WhoisAccount,
+    WhoisHost,
+    WhoisSecure,
+    WhoisFingerprint,
+    WhoisEnd,
+    // A duration: %1 days, %2 hours, %3 minutes, %4 seconds; the same without days.
+    DurationDays,
+    DurationHours,
+    // The settings page's tick that shows the welcome and user-count replies as received.
+    ShowRawLinesCaption,
+    // A connection that failed: %1 host:port. Refused, no such host, no answer in time, unreachable;
+    // %2 the system's reason for any other failure.
+    ConnectRefused,
+    ConnectNoSuchHost,
+    ConnectTimedOut,
+    ConnectUnreachable,
+    ConnectFailed,
+    // The server's certificate was refused: %1 host:port, %2 why (one of the reasons below).
+    TlsRefused,
+    TlsExpired,
+    TlsNotYetValid,
+    TlsWrongHost,
+    TlsUnknownIssuer,
+    TlsSelfSigned,
+    TlsRevokedReason,
+    // The refused certificate: %1 its subject, %2 its issuer, %3 its SHA-256 fingerprint.
+    TlsCertificateDetails,
+    // The identity's alternative nicks, tried in turn when the nick is in use.
+    SecondNickCaption,
+    ThirdNickCaption,
+    // The first start's small dialog: its title, and its text with %1 the nick kept on Enter.
+    FirstNickTitle,
+    FirstNickPrompt,
+    // A passive file offer (the peer asks to be connected to) that is not recorded; %1 the sender, %2 the file name.
+    FileOfferPassive,
+    // The desktop notification of a recorded file offer: %1 the sender, %2 the file name, %3 its size.
+    NotificationFileOffer,
+    // A file offer dropped because its name is empty or its address, port, size or token is out of range; %1 the sender.
+    FileOfferInvalid,
+    // The save dialog's target already holds part of a SEND offer: %1 the partial file, %2 its size, %3 the offered size, %4 the sender; then the three buttons.
+    FileResumeQuestion,
+    FileResumeButton,
+    FileOverwriteButton,
+    FileRenameButton,
+    // A resume the peer did not accept: %1 the file, %2 the sender, %3 seconds waited, %4 the partial file.
+    FileEndResumeNotAccepted,
+    // A resume answered with another position, or a partial file that changed: %1 the file, %2 the sender, %3 the partial file.
+    FileEndResumeRefused,
+    // A resume that could not be asked for: %1 the sender.
+    FileResumeNotSent,
+    // Screen reader names of a tab's close cross (%1 the tab's caption) and of its close action.
+    TabCloseNamed,
+    TabCloseAction,
+    // Screen reader names: the window tabs, the navigation list, the names list and the input line.
+    WindowTabsName,
+    NavigationListName,
+    NamesListName,
+    InputLineName,
+    // The settings page's language box: its caption and its first entry (%1 the desktop's language).
+    LanguageCaption,
+    SystemDefaultLanguage,
+    // The kick reason while none is set.
+    DefaultKickReason,
+    // The tip of a toolbar's menu of the buttons that do not fit.
+    MoreButtons,
+    // Why a TLS connection was refused: %1 the fingerprint of the certificate the entry trusts
+    // (the one presented follows in the certificate's details).
+    TlsPinMismatch,
+    // The connection bar's button that trusts the certificate a connection refused, and the
+    // servers page's field that shows (and clears) the trusted certificate's fingerprint.
+    TrustCertificateCaption,
+    TrustedCertificateCaption,
     // Settings page: the chat's look.
     NickColoursCaption,
     QuietJoinsCaption,
@@ -336,7 +505,7 @@ enum class UiMessage {
     // Settings page: the title of the chat's look group.
     ChatLookCaption,
 };
-inline constexpr int kUiMessageCount = 200;
+inline constexpr int kUiMessageCount = 307;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

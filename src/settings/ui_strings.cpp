@@ -57,6 +57,10 @@ int ResolveLanguage() {
 
 }  // namespace
 
+int SystemUiLanguage() {
+    return Normalized(SystemLanguage());
+}
+
 int CurrentLanguage() {
     LanguageCache seen = g_cache.load(std::memory_order_acquire);
     while (seen.language == kUnresolved) {

@@ -43,6 +43,10 @@ std::span<const std::u16string_view, kUiStringCount> UiStringTable(int number);
 // come back as kEnglishLanguage.
 int CurrentLanguage();
 
+// The language txt speaks while `lang` is unset: the system language when it has a table, else
+// kEnglishLanguage.
+int SystemUiLanguage();
+
 // Forgets the resolved language so the next lookup reads `lang` again. Write the new `lang`
 // into the settings first, then call this.
 void ResetLanguageCache();

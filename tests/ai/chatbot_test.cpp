@@ -8,6 +8,7 @@
 
 #include "ai/service_answer.h"
 #include "ai/service_request.h"
+#include "commands/script_run.h"
 #include "commands/session_fixture.h"
 #include "engine/protocol/parse_line.h"
 #include "engine/protocol/utf_text.h"
@@ -206,6 +207,23 @@ TEST_F(ChatbotTest, AnswerLongerThanAnIrcLineArrivesWholeInSeveralMessages)
         received += line.substr(13);
     }
     EXPECT_EQ(received, answer);
+}
+
+// An answer of many lines would hold the pacing for minutes: ten lines go, and the server
+// window says that the rest was dropped.
+TEST_F(ChatbotTest, AnAnswerOfManyLinesSendsItsShareAndSaysTheRestWasDropped)
+{
+    std::string answer;
+    for (int i = 0; i < 300; ++i) answer += "line " + std::to_string(i) + "\\n";
+    service.Reply(Reply(ChoicesReply(answer)));
+    chatbot->Start(Settings());
+    AnswerOne(u"bob", "hi", "line " + std::to_string(commands::kMaxAnswerLines - 1), kQueryBob);
+    const auto sent = Sent();
+    ASSERT_EQ(sent.size(), commands::kMaxAnswerLines);
+    EXPECT_EQ(sent.back(), "PRIVMSG bob :line " + std::to_string(commands::kMaxAnswerLines - 1));
+    const auto lines = ServerLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("at most " + std::to_string(commands::kMaxAnswerLines) + " lines"), std::string::npos);
 }
 
 TEST_F(ChatbotTest, ClosedQueryIsOpenedAgainRatherThanAnsweringInTheSelectedChannel)

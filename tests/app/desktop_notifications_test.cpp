@@ -1,6 +1,7 @@
 // Desktop notifications against a fake notification server on a private bus: what is sent, when
 // nothing is, and a click bringing the window to the front.
 #include "app/lib/desktop_notifications.h"
+#include "pages/files/files_page.h"
 
 #include "app/lib/main_window.h"
 #include "app/lib/main_window_model.h"
@@ -224,6 +225,27 @@ TEST_F(DesktopNotificationsTest, OnlyTheDefaultActionOfAnOpenNotificationShowsIt
     emit m_server.ActionInvoked(2, QStringLiteral("default"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_page->Model().SelectedTabIndex() == 2; }, 5000));
     EXPECT_EQ(Channel().unread, 1);
+}
+
+// A recorded file offer: one notification per sender and pace, none while the files page is in
+// front; a click brings the files page up.
+TEST_F(DesktopNotificationsTest, AFileOfferNotifiesUnlessTheFilesPageIsShown)
+{
+    m_notifications->FileOffer(m_page->Model(), u"bob", u"photo\u202Egpj.exe", 1536);
+    m_notifications->FileOffer(m_page->Model(), u"bob", u"second.txt", 1);
+    m_notifications->FileOffer(m_page->Model(), u"carol", u"song.ogg", 100);
+    m_window->ShowFiles();
+    m_notifications->FileOffer(m_page->Model(), u"dave", u"seen.txt", 1);
+    ASSERT_TRUE(WaitForCalls(2));
+    EXPECT_EQ(m_server.calls[0].summary, QStringLiteral("bob offers photo<U+202E>gpj.exe (1.5 KB)"));
+    EXPECT_EQ(m_server.calls[1].summary, QStringLiteral("carol offers song.ogg (100 bytes)"));
+
+    m_window->Navigate(SessionTag(m_session->Handle()));
+    QWidget other;
+    Activate(&other);
+    emit m_server.ActionInvoked(1, QStringLiteral("default"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FilesPageInFront(); }, 5000));
+    EXPECT_NE(qobject_cast<pages::FilesPage*>(m_window->ShownPage()), nullptr);
 }
 
 }  // namespace

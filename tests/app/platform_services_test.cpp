@@ -1,5 +1,6 @@
 // The Qt side of the core's seams: the UI-thread dispatcher, dialogs, the desktop opener,
 // the system language and theme readings, and the termination signals.
+#include "app/lib/orderly_exit.h"
 #include "app/lib/qt_ui_dispatcher.h"
 #include "app/lib/qt_ui_services.h"
 #include "app/lib/system_language.h"
@@ -19,7 +20,9 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -224,18 +227,70 @@ TEST(SystemTheme, WithoutAPortalThePaletteDecides)
     EXPECT_EQ(darkSource.UsesLightTheme(), std::optional<bool>(false));
 }
 
-TEST(TerminationSignals, EachSignalIsReportedOnTheUiThread)
+// Each signal is heard, in order, on the watcher's own thread: the UI thread may be busy.
+TEST(TerminationSignals, EachSignalIsHeardOffTheUiThread)
 {
-    TerminationSignals termination;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<int> heard;
+    bool onUiThread = false;
+    const auto uiThread = std::this_thread::get_id();
+    TerminationSignals termination([&](int signalNumber) {
+        std::lock_guard lock(mutex);
+        heard.push_back(signalNumber);
+        onUiThread = onUiThread || std::this_thread::get_id() == uiThread;
+        changed.notify_all();
+    });
     ASSERT_TRUE(termination.IsActive());
-    QSignalSpy spy(&termination, &TerminationSignals::Requested);
     for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
         std::raise(signalNumber);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 3, 5000);
-    EXPECT_EQ(spy[0][0].toInt(), SIGTERM);
-    EXPECT_EQ(spy[1][0].toInt(), SIGINT);
-    EXPECT_EQ(spy[2][0].toInt(), SIGHUP);
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return heard.size() == 3; });
+    EXPECT_EQ(heard, (std::vector<int>{SIGTERM, SIGINT, SIGHUP}));
+    EXPECT_FALSE(onUiThread);
+}
+
+// Acting on a signal: the orderly ending when the UI thread begins it, else a last save and the
+// signal's own ending; a signal after the first changes nothing.
+TEST(OrderlyExit, TheOrderlyEndingWhenTheUiThreadCanElseALastSave)
+{
+    struct Case {
+        const char* name;
+        bool uiBegins;    // the UI thread answers the quit request
+        bool uiFinishes;  // and the final save comes
+        bool lastSave;    // expected: saved from the signal's thread and ended at once
+    };
+    const Case cases[] = {
+        {"a UI thread that answers", true, true, false},
+        {"a stuck UI thread", false, false, true},
+        {"an ending that never finishes", true, false, true},
+    };
+    using namespace std::chrono_literals;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int stopped = 0;
+        int saved = 0;
+        int ended = 0;
+        OrderlyExit* self = nullptr;
+        OrderlyExit ending(
+            {
+                [&] { ++stopped; },
+                [&] {
+                    if (c.uiBegins) self->QuitBegan();
+                    if (c.uiFinishes) self->Finished();
+                },
+                [&] { ++saved; },
+                [&](int signalNumber) { ended = signalNumber; },
+            },
+            50ms, 50ms);
+        self = &ending;
+        ending.Heard(SIGTERM);
+        ending.Heard(SIGINT);
+        EXPECT_EQ(stopped, 1);
+        EXPECT_EQ(saved, c.lastSave ? 1 : 0);
+        EXPECT_EQ(ended, c.lastSave ? SIGTERM : 0);
+    }
 }
 
 }  // namespace

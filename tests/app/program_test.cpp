@@ -1,5 +1,6 @@
 // The real program started as a process: command-line exits, the first start with an empty data
 // folder, and termination signals that still save the settings.
+#include "support/scripted_irc_server.h"
 #include "support/temp_dir.h"
 
 #include <QProcess>
@@ -91,6 +92,39 @@ TEST(Program, EachTerminationSignalEndsWithTheFinalSave)
         EXPECT_NE(saved.find("Theme=\"\""), std::string::npos) << "the final save writes the keys read while running";
         EXPECT_NE(saved.find("Name=\"Efnet\""), std::string::npos) << signalNumber;
     }
+}
+
+// A script the user's own startup command runs on the UI thread (the link's "/join", which a
+// script of that name takes over) and that never ends: the session still answers the server's
+// PING, and a termination signal still ends the program the orderly way, with the final save.
+TEST(Program, ASignalEndsTheProgramWhileATypedScriptRuns)
+{
+    test::TempDir folder;
+    folder.Write("settings.xml",
+                 "<e><Scripts><e Command=\"join\" Type=\"2\"><Content>for (;;) {}</Content></e></Scripts></e>");
+    test::ScriptedIrcServer server;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(kProgram, {QStringLiteral("--data-dir"), QString::fromStdString(folder.Path().string()),
+                             QStringLiteral("irc://127.0.0.1:%1/loop").arg(server.Port())});
+    ASSERT_TRUE(server.Accept());
+    const std::string nick = server.Welcome();
+    ASSERT_FALSE(nick.empty());
+    // The startup command runs once registration is over: the script starts after this.
+    server.Send(":srv 376 " + nick + " :End of MOTD\r\n");
+    QTest::qWait(500);
+    server.Send("PING :still-there\r\n");
+    EXPECT_EQ(server.WaitForLine("PONG"), "PONG :still-there");
+
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    const std::string saved = folder.Read("settings.xml");
+    EXPECT_NE(saved.find("Theme=\"\""), std::string::npos) << "the final save ran";
+    EXPECT_NE(saved.find("Command=\"join\""), std::string::npos);
 }
 
 // A settings file cut short: the program starts, keeps the original beside it before its

@@ -56,11 +56,12 @@ TEST_F(ScriptCommandsTest, AScriptCallingItselfStops)
 
 // Ten calls of itself per level would run 10^8 lines within the nesting bound: the run stops at
 // its line bound instead, says so once in the server window, and the next typed line runs again.
+// (Its lines send nothing, so the bound on queued lines does not end it first.)
 TEST_F(ScriptCommandsTest, ARunStopsAtItsLineBoundAndSaysSo)
 {
     std::u16string tenCalls;
     for (int i = 0; i < 10; ++i) tenCalls += u"/fan\n";
-    test::InstallScripts({{u"fan", {1, tenCalls + u"/quote X"}}});
+    test::InstallScripts({{u"fan", {1, tenCalls + u"/idle"}}, {u"idle", {0, u""}}});
     ExecuteLine(session, u"/fan");
     EXPECT_EQ(channel->InputHistory.size() + session->InputHistory.size(), kMaxRunLines);
     const auto shown = Shown();

@@ -37,9 +37,10 @@ SessionFixture::~SessionFixture()
 
 std::vector<std::string> SessionFixture::Sent()
 {
-    // A marker line written after everything else tells where this batch ends.
+    // A marker line written after everything else tells where this batch ends: the script lane
+    // goes out last, and no stop drops lines of owner 0.
     const std::string mark = "MARK " + std::to_string(++m_marks) + ";";
-    EXPECT_EQ(link->queue->Append(mark), engine::AppendResult::Queued);
+    EXPECT_EQ(link->queue->Append(mark, engine::OutgoingLane::Script, 0), engine::AppendResult::Queued);
     EXPECT_EQ(server.WaitForLine(mark), mark);
     const auto lines = server.Lines();
     const auto end = std::find(lines.begin() + static_cast<std::ptrdiff_t>(m_consumed), lines.end(), mark);

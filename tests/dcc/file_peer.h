@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace parlix::dcc::test {
 
@@ -14,10 +15,17 @@ public:
         Close,      // close after the bytes
         StayOpen,   // keep the connection open and silent until destroyed
         KeepSending,  // send the bytes again and again until the receiver goes away
+        // A "DCC SEND" sender that waits for every acknowledgement: sends a block, reads 4-byte
+        // counts until one says the block arrived, sends the next; closes after the last one.
+        // Without acknowledgements the transfer stalls.
+        AwaitAcks,
     };
 
-    // Listens on 127.0.0.1 at once; serves the first connection from its own thread.
-    FilePeer(std::string bytes, Then then);
+    // Listens on 127.0.0.1 (::1 with ipv6) at once; serves the first connection from its own
+    // thread.
+    // ackBase: what the receiver had before this connection (a resume): AwaitAcks then waits for
+    // counts from there.
+    FilePeer(std::string bytes, Then then, bool ipv6 = false, std::int64_t ackBase = 0);
     ~FilePeer();
     FilePeer(const FilePeer&) = delete;
     FilePeer& operator=(const FilePeer&) = delete;
@@ -25,16 +33,21 @@ public:
     std::int32_t Port() const { return m_port; }
     // True once a receiver connected.
     bool Connected() const { return m_connected; }
+    // AwaitAcks: waits until the peer is done, then every count it read, in order.
+    std::vector<std::uint32_t> TakeAcks();
 
 private:
     void Serve();
+    void SendAwaitingAcks(int fd);
 
     std::string m_bytes;
     Then m_then;
+    std::int64_t m_ackBase = 0;
     int m_listenFd = -1;
     int m_stopFd = -1;  // eventfd that ends the silent wait
     std::int32_t m_port = 0;
     std::atomic<bool> m_connected{false};
+    std::vector<std::uint32_t> m_acks;  // the serving thread's until it ends
     std::thread m_thread;
 };
 

@@ -129,5 +129,61 @@ TEST_F(FilesList, TakeOfferTellsTheServerWindowWhatWasDropped)
     EXPECT_NE(lines[1].find("50"), std::string::npos);
 }
 
+// Offers that cannot be received each give one line that names the sender; a SEND records the
+// acknowledging kind of transfer.
+TEST_F(FilesList, TakeOfferTellsOfSendOffersItCannotTake)
+{
+    parlix::test::QueueDispatcher dispatcher;
+    const auto session = std::make_shared<engine::SERVER>();
+    engine::ChatPageModel page(dispatcher);
+    page.SetSession(session);
+    const struct {
+        const char* name;
+        std::string ctcp;
+        OfferOutcome outcome;
+        const char* told;  // a piece of the line, or nothing when no line comes
+    } cases[] = {
+        {"port_0_not_passive", "DCC SEND a 2130706433 0 12\x01", OfferOutcome::Invalid, "not valid"},
+        {"port_70000", "DCC SEND a 2130706433 70000 12\x01", OfferOutcome::Invalid, "not valid"},
+        {"size_minus_5", "DCC SEND a 2130706433 5000 -5\x01", OfferOutcome::Invalid, "not valid"},
+        {"size_20_digits", "DCC SEND a 2130706433 5000 12345678901234567890\x01", OfferOutcome::Invalid, "not valid"},
+        {"passive", "DCC SEND \"x y.txt\" 2130706433 0 12 7\x01", OfferOutcome::Passive, "x y.txt"},
+        {"bidi_name_escaped", "DCC SEND a\xE2\x80\xAE" "b 2130706433 0 12 7\x01", OfferOutcome::Passive, "a<U+202E>b"},
+        {"recorded", "DCC SEND ../-x 2130706433 5000 0\x01", OfferOutcome::Recorded, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = parlix::test::StoredTexts(session->lines).size();
+        EXPECT_EQ(TakeOffer(page, Nick(u"bob"), c.ctcp), c.outcome);
+        dispatcher.Drain();
+        const std::vector<std::string> lines = parlix::test::StoredTexts(session->lines);
+        if (c.told == nullptr) {
+            EXPECT_EQ(lines.size(), before);
+            continue;
+        }
+        ASSERT_EQ(lines.size(), before + 1);
+        EXPECT_NE(lines.back().find("bob"), std::string::npos);
+        EXPECT_NE(lines.back().find(c.told), std::string::npos) << lines.back();
+    }
+    ASSERT_EQ(Count(), 1u);
+    EXPECT_TRUE(Records().front()->acknowledge);
+    EXPECT_EQ(Records().front()->announcedSize, 0);
+}
+
+// A sender that offers without end: its first offers up to the bound are kept, then one line.
+TEST_F(FilesList, TenThousandSendOffersFromOneNickCostOneLine)
+{
+    parlix::test::QueueDispatcher dispatcher;
+    const auto session = std::make_shared<engine::SERVER>();
+    engine::ChatPageModel page(dispatcher);
+    page.SetSession(session);
+    for (int i = 0; i < 10000; ++i) {
+        TakeOffer(page, Nick(u"bob"), "DCC SEND f" + std::to_string(i) + " 2130706433 5000 10\x01");
+    }
+    dispatcher.Drain();
+    EXPECT_EQ(Count(), kMaxOffersPerSender);
+    EXPECT_EQ(parlix::test::StoredTexts(session->lines).size(), 1u);
+}
+
 }  // namespace
 }  // namespace parlix::dcc::test

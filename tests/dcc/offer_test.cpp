@@ -23,7 +23,7 @@ const ParseCase kParseCases[] = {
     {"five_fields", "DCC TSEND a b 1", std::nullopt},
     {"five_fields_with_closing_marker", "DCC TSEND a b 1\x01", std::nullopt},
     {"lower_case", "dcc tsend report.pdf 3232235777 995 100", std::nullopt},
-    {"other_dcc_request", "DCC SEND report.pdf 3232235777 995 100", std::nullopt},
+    {"other_dcc_request", "DCC CHAT chat 3232235777 995", std::nullopt},
     // The name ends at the space; the address is read from "file.txt", the rest shifts along.
     {"name_with_space", "DCC TSEND my file.txt 3232235777 995 100", Offer{u"my", "0.0.0.0", -1062731519, 995}},
     {"double_space_gives_empty_name", "DCC TSEND  3232235777 995 100", Offer{u"", "192.168.1.1", 995, 100}},
@@ -100,6 +100,84 @@ TEST(ParseOffer, Table)
     }
 }
 
+// "DCC SEND", the form every other client sends: read strictly, since the receiver answers it.
+struct SendCase {
+    const char* name;
+    std::string_view ctcp;
+    OfferVerdict verdict;
+    Offer expected;  // when Parsed
+    std::string_view token;
+};
+
+constexpr auto kParsed = OfferVerdict::Parsed;
+constexpr auto kInvalid = OfferVerdict::Invalid;
+
+const SendCase kSendCases[] = {
+    {"plain", "DCC SEND report.pdf 3232235777 995 100\x01", kParsed, {u"report.pdf", "192.168.1.1", 995, 100}, ""},
+    {"leading_marker", "\x01" "DCC SEND a 2130706433 1 2\x01", kParsed, {u"a", "127.0.0.1", 1, 2}, ""},
+    {"quoted_name_with_blanks", "DCC SEND \"my holiday photo.jpg\" 3232235777 995 100\x01", kParsed,
+     {u"my holiday photo.jpg", "192.168.1.1", 995, 100}, ""},
+    {"trailing_blank", "DCC SEND a 1 2 3 \x01", kParsed, {u"a", "0.0.0.1", 2, 3}, ""},
+    {"ipv6", "DCC SEND a 2001:db8::7 5000 12\x01", kParsed, {u"a", "2001:db8::7", 5000, 12}, ""},
+    {"ipv6_made_canonical", "DCC SEND a 2001:DB8:0:0::7 5000 12", kParsed, {u"a", "2001:db8::7", 5000, 12}, ""},
+    {"ipv6_loopback", "DCC SEND a ::1 5000 12", kParsed, {u"a", "::1", 5000, 12}, ""},
+    {"largest_address", "DCC SEND a 4294967295 1 1", kParsed, {u"a", "255.255.255.255", 1, 1}, ""},
+    {"size_over_4_gib", "DCC SEND big.iso 3232235777 995 5000000000", kParsed,
+     {u"big.iso", "192.168.1.1", 995, 5000000000}, ""},
+    {"largest_size", "DCC SEND a 1 1 9223372036854775807", kParsed, {u"a", "0.0.0.1", 1, kMax}, ""},
+    {"size_0_is_an_empty_file", "DCC SEND empty 1 1 0", kParsed, {u"empty", "0.0.0.1", 1, 0}, ""},
+    {"with_token", "DCC SEND a 2130706433 5000 12 77\x01", kParsed, {u"a", "127.0.0.1", 5000, 12}, "77"},
+    {"passive_port_0_with_token", "DCC SEND a 2130706433 0 12 77\x01", kParsed, {u"a", "127.0.0.1", 0, 12}, "77"},
+    {"fields_after_the_token_ignored", "DCC SEND a 1 2 3 4 extra", kParsed, {u"a", "0.0.0.1", 2, 3}, "4"},
+    {"name_with_folders_kept_as_offered", "DCC SEND ../../.bashrc 1 2 3", kParsed, {u"../../.bashrc", "0.0.0.1", 2, 3}, ""},
+    {"largest_port", "DCC SEND a 1 65535 3", kParsed, {u"a", "0.0.0.1", 65535, 3}, ""},
+    // Broken forms: dropped and told, never read into the wrong place.
+    {"port_0_without_token", "DCC SEND a 2130706433 0 12", kInvalid, {}, ""},
+    {"port_70000", "DCC SEND a 2130706433 70000 12", kInvalid, {}, ""},
+    {"negative_size", "DCC SEND a 2130706433 5000 -5", kInvalid, {}, ""},
+    {"size_20_digits", "DCC SEND a 2130706433 5000 99999999999999999999", kInvalid, {}, ""},
+    {"size_with_letters", "DCC SEND a 2130706433 5000 12k", kInvalid, {}, ""},
+    {"size_with_sign", "DCC SEND a 2130706433 5000 +12", kInvalid, {}, ""},
+    {"no_size", "DCC SEND a 2130706433 5000", kInvalid, {}, ""},
+    {"only_a_name", "DCC SEND a", kInvalid, {}, ""},
+    {"address_past_32_bits", "DCC SEND a 4294967296 5000 12", kInvalid, {}, ""},
+    {"address_not_a_number", "DCC SEND a host.example 5000 12", kInvalid, {}, ""},
+    {"dotted_address", "DCC SEND a 127.0.0.1 5000 12", kInvalid, {}, ""},
+    {"broken_ipv6", "DCC SEND a 2001:::1 5000 12", kInvalid, {}, ""},
+    {"double_blank_shifts_nothing", "DCC SEND a 1  2 3", kInvalid, {}, ""},
+    {"empty_quoted_name", "DCC SEND \"\" 1 2 3", kInvalid, {}, ""},
+    {"token_with_a_control", "DCC SEND a 1 0 3 7\x02", kInvalid, {}, ""},
+    {"token_too_long", "DCC SEND a 1 0 3 123456789012345678901234567890123", kInvalid, {}, ""},
+    {"quote_never_closed", "DCC SEND \"a b 1 2 3", OfferVerdict::Malformed, {}, ""},
+};
+
+TEST(ReadOffer, SendForms)
+{
+    for (const auto& c : kSendCases) {
+        SCOPED_TRACE(c.name);
+        const OfferReading reading = ReadOffer(c.ctcp);
+        ASSERT_EQ(reading.verdict, c.verdict);
+        if (c.verdict != kParsed) continue;
+        EXPECT_EQ(reading.form, OfferForm::Send);
+        EXPECT_EQ(reading.offer.fileName, c.expected.fileName);
+        EXPECT_EQ(reading.offer.address, c.expected.address);
+        EXPECT_EQ(reading.offer.port, c.expected.port);
+        EXPECT_EQ(reading.offer.size, c.expected.size);
+        EXPECT_EQ(reading.token, c.token);
+        EXPECT_EQ(reading.Passive(), c.expected.port == 0);
+    }
+}
+
+TEST(ReadOffer, TSendKeepsItsOwnReading)
+{
+    const OfferReading reading = ReadOffer("DCC TSEND a 1 0 -5 7");
+    EXPECT_EQ(reading.verdict, kParsed);
+    EXPECT_EQ(reading.form, OfferForm::TSend);
+    EXPECT_EQ(reading.offer.size, -5);
+    EXPECT_TRUE(reading.token.empty());
+    EXPECT_FALSE(reading.Passive());
+}
+
 TEST(IsOffer, NeedsExactlyTheUpperCaseWords)
 {
     EXPECT_TRUE(IsOffer("DCC TSEND x"));
@@ -107,6 +185,9 @@ TEST(IsOffer, NeedsExactlyTheUpperCaseWords)
     EXPECT_FALSE(IsOffer("dcc tsend x"));
     EXPECT_FALSE(IsOffer("DCC TSEN"));
     EXPECT_FALSE(IsOffer(" DCC TSEND x"));
+    EXPECT_TRUE(IsOffer("DCC SEND x"));
+    EXPECT_FALSE(IsOffer("DCC SENDX x"));
+    EXPECT_FALSE(IsOffer("dcc send x"));
 }
 
 }  // namespace

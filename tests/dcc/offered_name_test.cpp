@@ -55,6 +55,16 @@ TEST(ClassifyAddress, NamesEveryRangeThatIsNotTheInternet)
         {"224.0.0.1", AddressClass::Reserved},
         {"255.255.255.255", AddressClass::Reserved},
         {"not an address", AddressClass::Reserved},
+        {"2001:4860::8888", AddressClass::Public},
+        {"::1", AddressClass::Loopback},
+        {"::ffff:127.0.0.1", AddressClass::Loopback},
+        {"::ffff:192.168.1.1", AddressClass::PrivateNetwork},
+        {"::ffff:8.8.8.8", AddressClass::Public},
+        {"fd12:3456::1", AddressClass::PrivateNetwork},
+        {"fc00::1", AddressClass::PrivateNetwork},
+        {"fe80::1", AddressClass::LinkLocal},
+        {"::", AddressClass::Reserved},
+        {"ff02::1", AddressClass::Reserved},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address);

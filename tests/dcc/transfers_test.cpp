@@ -5,6 +5,8 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -13,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "dcc/acknowledgement.h"
 #include "dcc/file_peer.h"
 #include "dcc/files_list_fixture.h"
 #include "support/temp_dir.h"
@@ -27,6 +30,15 @@ protected:
     {
         RecordOffer(Nick(u"bob"), "DCC TSEND f " + std::string(address) + " " + std::to_string(port) + " " +
                                       std::to_string(size) + "\x01");
+        return Records().back();
+    }
+
+    // Records a "DCC SEND" offer and returns it.
+    std::shared_ptr<PENDING_FILE> SendOffer(std::int32_t port, std::int64_t size, const char* address = "2130706433")
+    {
+        EXPECT_EQ(RecordOffer(Nick(u"bob"), "DCC SEND f " + std::string(address) + " " + std::to_string(port) + " " +
+                                                std::to_string(size) + "\x01"),
+                  OfferOutcome::Recorded);
         return Records().back();
     }
 
@@ -96,6 +108,86 @@ TEST_F(Transfers, ReceivesIntoTheFileAndEndsInTheRightState)
         EXPECT_EQ(record->bytesReceived, static_cast<std::int64_t>(c.expectedFile.size()));
         EXPECT_EQ(m_dir.Read(c.name), c.expectedFile);
         EXPECT_EQ(record->localPath, Target(c.name));
+    }
+}
+
+// A sender that waits for each acknowledgement only finishes when the counts are right; the
+// counts it read go up with every read and end at the size.
+TEST_F(Transfers, SendOffersAreAcknowledgedAfterEveryRead)
+{
+    const struct {
+        const char* name;
+        std::size_t size;
+        bool ipv6;
+    } cases[] = {
+        {"one_block", 100, false},
+        {"many_blocks", 50000, false},
+        {"over_ipv6", 20000, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string sent = Bytes(c.size);
+        FilePeer peer(sent, FilePeer::Then::AwaitAcks, c.ipv6);
+        const auto record = SendOffer(peer.Port(), static_cast<std::int64_t>(c.size), c.ipv6 ? "::1" : "2130706433");
+
+        const TransferEnd end = ReceiveInto(*record, c.name);
+        EXPECT_EQ(end.reason, kEndComplete);
+        EXPECT_EQ(m_dir.Read(c.name), sent);
+        const std::vector<std::uint32_t> acks = peer.TakeAcks();
+        ASSERT_FALSE(acks.empty());
+        EXPECT_TRUE(std::ranges::is_sorted(acks)) << "counts only grow";
+        EXPECT_EQ(acks.back(), c.size);
+    }
+}
+
+// A SEND peer that ignores acknowledgements, sends too much, goes silent or closes early ends the
+// same way as a TSEND one; nothing past the announced size is written.
+TEST_F(Transfers, SendOffersEndLikeTSendOnes)
+{
+    SetIdleTimeout(std::chrono::milliseconds(200));
+    const std::string big = Bytes(25000);
+    const ReceiveCase cases[] = {
+        {"acks_never_read", big, FilePeer::Then::StayOpen, 25000, big, kComplete, kEndComplete},
+        {"early_close", "abcd", FilePeer::Then::Close, 100, "abcd", kFailed, kEndClosedEarly},
+        {"empty_file", "", FilePeer::Then::Close, 0, "", kComplete, kEndComplete},
+        {"more_than_announced", Bytes(1000), FilePeer::Then::KeepSending, 2500,
+         Bytes(1000) + Bytes(1000) + Bytes(500), kFailed, kEndMoreThanAnnounced},
+        {"stalls", "first bytes", FilePeer::Then::StayOpen, 1000, "first bytes", kFailed, kEndNothingArrived},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FilePeer peer(c.sent, c.then);
+        const auto record = SendOffer(peer.Port(), c.announced);
+        const TransferEnd end = ReceiveInto(*record, c.name);
+        EXPECT_EQ(end.reason, c.expectedReason);
+        EXPECT_EQ(record->state, c.expectedState);
+        // A half file keeps ".part", so it is never taken for the whole one.
+        const std::string kept = c.expectedState == kComplete ? c.name : std::string(c.name) + ".part";
+        EXPECT_EQ(end.path, Target(kept));
+        EXPECT_EQ(m_dir.Read(kept), c.expectedFile);
+        EXPECT_EQ(std::filesystem::exists(m_dir.File(std::string(c.name) + ".part")), c.expectedState != kComplete);
+        EXPECT_EQ(std::filesystem::exists(m_dir.File(c.name)), c.expectedState == kComplete);
+    }
+    SetIdleTimeout(kDefaultIdleTimeout);
+}
+
+TEST(Acknowledgement, FourBytesMostSignificantFirstWrappingPast4GiB)
+{
+    using Bytes4 = std::array<unsigned char, 4>;
+    const struct {
+        const char* name;
+        std::int64_t received;
+        Bytes4 expected;
+    } cases[] = {
+        {"zero", 0, {0, 0, 0, 0}},
+        {"order", 0x01020304, {1, 2, 3, 4}},
+        {"largest_before_wrap", 4294967295LL, {255, 255, 255, 255}},
+        {"4_gib_wraps_to_0", 4294967296LL, {0, 0, 0, 0}},
+        {"past_4_gib", 4294967301LL, {0, 0, 0, 5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Acknowledgement(c.received), c.expected);
     }
 }
 
@@ -192,6 +284,29 @@ TEST_F(Transfers, AConnectionThatFailsEndsInStateTwoWithoutAFile)
     }
 }
 
+TEST_F(Transfers, ASendToAnUnspecifiedOrRefusingAddressMakesNoFile)
+{
+    RefusingPort refusing;
+    for (const char* address : {"0", "::", "::ffff:0.0.0.0", "2130706433"}) {
+        SCOPED_TRACE(address);
+        const auto record = SendOffer(refusing.Port(), 10, address);
+        const TransferEnd end = ReceiveInto(*record, "unreachable");
+        EXPECT_EQ(end.reason, kEndNoConnection);
+        EXPECT_FALSE(std::filesystem::exists(m_dir.File("unreachable")));
+    }
+}
+
+TEST_F(Transfers, CancelOfASendThatWaitsForItsPeerReturns)
+{
+    FilePeer peer("", FilePeer::Then::StayOpen);
+    const auto record = SendOffer(peer.Port(), 100);
+    ASSERT_EQ(Accept(record->Identity(), Target("waiting"), {}), AcceptResult::Started);
+    WaitUntil([&] { return record->state == kReceiving; });
+    EXPECT_TRUE(Cancel(record->Identity()));
+    EXPECT_EQ(record->endReason, kEndStopped);
+    EXPECT_EQ(Count(), 0u);
+}
+
 TEST_F(Transfers, AnExistingTargetStartsNothing)
 {
     FilePeer peer("new", FilePeer::Then::Close);
@@ -283,6 +398,19 @@ struct NameCase {
     std::u16string_view suggested;
 };
 
+// A name no file system takes: cut to 255 UTF-8 bytes, the extension kept, no half character.
+TEST(SuggestedSaveName, LongNamesAreCutToWhatAFileSystemTakes)
+{
+    const std::u16string ascii(4096, u'a');
+    EXPECT_EQ(SuggestedSaveName(ascii), std::u16string(255, u'a'));
+    EXPECT_EQ(SuggestedSaveName(ascii + u".tar.gz"), std::u16string(252, u'a') + u".gz");
+    std::u16string wide;
+    for (int i = 0; i < 2000; ++i) wide += u"\U0001F600";  // four UTF-8 bytes each
+    const std::u16string cut = SuggestedSaveName(wide + u".png");
+    EXPECT_EQ(cut, wide.substr(0, 2 * 62) + u".png");
+    EXPECT_EQ(SuggestedSaveName(std::u16string(300, u'\u00e9')), std::u16string(127, u'\u00e9'));
+}
+
 TEST(SuggestedSaveName, KeepsOnlyAPlainFileName)
 {
     const NameCase cases[] = {
@@ -301,6 +429,10 @@ TEST(SuggestedSaveName, KeepsOnlyAPlainFileName)
         {"only_dots", u"..", u"download"},
         {"ends_in_slash", u"folder/", u"download"},
         {"empty", u"", u"download"},
+        {"leading_dash", u"-rf", u"rf"},
+        {"leading_dashes_dots_and_blanks", u" -.-x.txt", u"x.txt"},
+        {"folders_then_dash", u"../-n", u"n"},
+        {"only_dashes", u"--", u"download"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

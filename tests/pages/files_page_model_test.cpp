@@ -8,6 +8,7 @@
 #include "dcc/transfers.h"
 #include "engine/session/chat_page_model.h"
 #include "engine/protocol/utf_text.h"
+#include "engine/session/outgoing_queue.h"
 #include "engine/session/server.h"
 #include "pages/files_page_fixture.h"
 #include "support/queue_dispatcher.h"
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <memory>
 #include <utility>
 #include <string>
 #include <vector>
@@ -344,6 +347,86 @@ TEST_F(FilesPageModelTest, CancelRemovesTheEntryAndLowersTheCount)
 
     m_model.Cancel(first);
     EXPECT_EQ(dcc::Count(), 1u) << "a stale tag changes nothing";
+}
+
+// A SEND whose chosen file holds its start: the user's answer decides what is written where,
+// and only Resume asks the peer to go on; a half file keeps ".part" until it is whole.
+TEST_F(FilesPageModelTest, APartialFileIsResumedOverwrittenOrSavedBeside)
+{
+    const std::string whole = Bytes(40000);
+    const struct {
+        const char* name;
+        ExistingFileChoice choice;
+        const char* expectedFile;      // where the whole file ends up, or null when nothing starts
+        std::string expectedPart;      // what f.part holds afterwards ("" when it is gone)
+    } cases[] = {
+        {"resume", ExistingFileChoice::Resume, "f", ""},
+        {"overwrite", ExistingFileChoice::Overwrite, "f", ""},
+        {"rename", ExistingFileChoice::Rename, "f (1)", whole.substr(0, 15000)},
+        {"cancel", ExistingFileChoice::Cancel, nullptr, whole.substr(0, 15000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Clear();
+        for (const char* stale : {"f", "f (1)"}) std::filesystem::remove(m_folder.File(stale));
+        m_folder.Write("f.part", whole.substr(0, 15000));
+        const bool resume = c.choice == ExistingFileChoice::Resume;
+        FilePeer peer(resume ? whole.substr(15000) : whole, FilePeer::Then::AwaitAcks, false, resume ? 15000 : 0);
+        const auto session = std::make_shared<engine::SERVER>();
+        const auto queue = std::make_shared<engine::OutgoingQueue>();
+        session->SetOutgoing(queue);
+        dcc::RecordOffer(Nick(u"bob"), "DCC SEND f 2130706433 " + std::to_string(peer.Port()) + " 40000\x01", session);
+        const std::uint64_t tag = dcc::Records().back()->Identity();
+        std::vector<std::u16string> asked;
+        m_model.SetAskExistingFile([&](const std::u16string&, const std::u16string& text) {
+            asked.push_back(text);
+            return c.choice;
+        });
+        m_services.yesNoAnswers.push_back(true);
+        m_services.saveAnswers.push_back(m_folder.File("f").u16string());
+        m_services.revealed.clear();
+
+        m_model.Accept(tag);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_NE(engine::ToUtf8(asked[0]).find("f.part already holds"), std::string::npos) << engine::ToUtf8(asked[0]);
+        if (resume) {
+            std::string line;
+            ASSERT_TRUE(queue->TryTake(line, std::chrono::steady_clock::now()));
+            EXPECT_EQ(line, "PRIVMSG bob :\x01" "DCC RESUME f " + std::to_string(peer.Port()) + " 15000\x01\r\n");
+            engine::ChatPageModel page(m_dispatcher);
+            page.SetSession(session);
+            dcc::TakeOffer(page, Nick(u"bob"), "DCC ACCEPT f " + std::to_string(peer.Port()) + " 15000\x01");
+        }
+        if (c.expectedFile == nullptr) {
+            EXPECT_FALSE(dcc::Records().back()->WorkerStarted());
+        } else {
+            ASSERT_TRUE(WaitForReveal());
+            EXPECT_EQ(m_services.revealed.back(), m_folder.File(c.expectedFile).u16string());
+            EXPECT_EQ(m_folder.Read(c.expectedFile), whole);
+        }
+        EXPECT_EQ(std::filesystem::exists(m_folder.File("f.part")), !c.expectedPart.empty());
+        if (!c.expectedPart.empty()) {
+            EXPECT_EQ(m_folder.Read("f.part"), c.expectedPart);
+        }
+        m_model.SetAskExistingFile({});
+    }
+}
+
+// The app's page starts the save dialog in a folder, and the next one where the last file went.
+TEST_F(FilesPageModelTest, TheSaveDialogStartsWhereTheLastFileWent)
+{
+    m_model.SetStartInSaveFolder(true);
+    const std::uint64_t first = Offer("one.txt", 1, 3);
+    const std::uint64_t second = Offer("two.txt", 1, 3);
+    std::filesystem::create_directory(m_folder.File("chosen"));
+    m_services.yesNoAnswers = {true, true};
+    m_services.saveAnswers.push_back(m_folder.File("chosen/one.txt").u16string());
+    m_model.Accept(first);
+    m_model.Accept(second);  // the dialog is cancelled
+    ASSERT_EQ(m_services.saveDialogs.size(), 2u);
+    EXPECT_TRUE(m_services.saveDialogs[0].text.starts_with(u"/"));
+    EXPECT_TRUE(m_services.saveDialogs[0].text.ends_with(u"/one.txt"));
+    EXPECT_EQ(m_services.saveDialogs[1].text, m_folder.File("chosen/two.txt").u16string());
 }
 
 }  // namespace

@@ -4,11 +4,16 @@
 #include "pages/files/files_page.h"
 
 #include "dcc/file_peer.h"
+#include "dcc/transfers.h"
 #include "pages/files/files_list_model.h"
 #include "pages/files_page_fixture.h"
 #include "support/qt/event_loop_dispatcher.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QLabel>
 #include <QListView>
 #include <QPixmap>
@@ -188,6 +193,52 @@ TEST_F(FilesPageTest, ChangesReachTheListAsRowInsertsAndRemovals)
     EXPECT_EQ(removals.count(), 1);
     EXPECT_EQ(removals.at(0).at(1).toInt(), 0);
     EXPECT_EQ(resets.count(), 0);
+}
+
+// The question about a partial file is a real message box whose buttons give the choices;
+// closing it cancels.
+TEST_F(FilesPageTest, ThePartialFileQuestionOffersResumeOverwriteAndRename)
+{
+    const struct {
+        const char* name;
+        const char* button;  // null: the box is closed with Escape
+        const char* expectedFile;  // what is created, or null
+    } cases[] = {
+        {"rename", "Rename", "f (1)"},
+        {"escape_cancels", nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Clear();
+        m_folder.Write("f.part", "abc");
+        FilePeer peer("abcdefghij", FilePeer::Then::Close);
+        dcc::RecordOffer(Nick(u"bob"), "DCC SEND f 2130706433 " + std::to_string(peer.Port()) + " 10\x01");
+        m_services.yesNoAnswers.push_back(true);
+        m_services.saveAnswers.push_back(m_folder.File("f").u16string());
+        QStringList captions;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            for (QAbstractButton* button : box->buttons()) captions << button->text();
+            if (c.button == nullptr) {
+                QTest::keyClick(box, Qt::Key_Escape);
+                return;
+            }
+            for (QAbstractButton* button : box->buttons()) {
+                if (button->text() == QString::fromUtf8(c.button)) button->click();
+            }
+        });
+        Page().Model().Accept(dcc::Records().back()->Identity());
+        EXPECT_TRUE(captions.contains(QStringLiteral("Resume")));
+        EXPECT_TRUE(captions.contains(QStringLiteral("Overwrite")));
+        EXPECT_TRUE(captions.contains(QStringLiteral("Rename")));
+        EXPECT_EQ(dcc::Records().back()->WorkerStarted(), c.expectedFile != nullptr);
+        if (c.expectedFile != nullptr) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return dcc::Records().back()->state == dcc::kComplete; }, 5000));
+            EXPECT_EQ(m_folder.Read(c.expectedFile), "abcdefghij");
+        }
+        EXPECT_EQ(m_folder.Read("f.part"), "abc");
+    }
 }
 
 }  // namespace

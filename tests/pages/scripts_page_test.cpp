@@ -2,6 +2,7 @@
 // folder: what it shows, typing into the record, the kind selector, the trigger notes and Save.
 #include "pages/scripts/scripts_page.h"
 
+#include "scripting/script_interrupts.h"
 #include "scripting/scripts_list.h"
 #include "settings/settings_store.h"
 #include "settings/ui_strings.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace parlix::pages {
 namespace {
@@ -123,6 +125,18 @@ TEST_F(ScriptsPageTest, NewThenSaveThroughTheButtonsWritesTheFile)
     EXPECT_EQ(m_page->List()->count(), 3);
     EXPECT_EQ(m_page->List()->currentRow(), 2) << "the one before the last";
     EXPECT_EQ(m_page->NameBox()->text(), QStringLiteral("DemoJSEvent"));
+}
+
+// "Stop scripts" beside the list stops whatever script is running, edited or not.
+TEST_F(ScriptsPageTest, StopScriptsStopsTheRunningScripts)
+{
+    std::vector<scripting::StopReason> stopped;
+    const scripting::ScriptInterruptRegistration running(
+        0xB000'0000'0000'0001, [&](scripting::StopReason reason) { stopped.push_back(reason); });
+    ASSERT_NE(m_page->StopButton(), nullptr);
+    EXPECT_EQ(m_page->StopButton()->text(), QStringLiteral("Stop scripts"));
+    QTest::mouseClick(m_page->StopButton(), Qt::LeftButton);
+    EXPECT_EQ(stopped, std::vector<scripting::StopReason>{scripting::StopReason::User});
 }
 
 }  // namespace

@@ -4,14 +4,17 @@
 
 #include "engine/model/mention_match.h"
 #include "settings/ignore_list.h"
+#include "settings/keyring_secrets.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
+#include "settings/ui_messages.h"
 #include "settings/ui_strings.h"
 #include "support/temp_dir.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -21,6 +24,7 @@
 #include "settings/chat_look.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,10 +78,49 @@ struct TextField {
     bool onRoot = false;
 };
 
+// A keyring that gives one answer to every question.
+class AnsweringVault : public settings::SecretVault {
+public:
+    explicit AnsweringVault(settings::VaultStatus status) : m_status(status) {}
+    settings::VaultRead Write(const settings::VaultEntry&, std::string_view) override { return {m_status, {}, "x"}; }
+    settings::VaultRead Read(const settings::VaultEntry&) override { return {m_status, {}, "x"}; }
+    settings::VaultRead Remove(const settings::VaultEntry&) override { return {m_status, {}, "x"}; }
+
+private:
+    settings::VaultStatus m_status;
+};
+
+TEST_F(SettingsPageTest, TheNoteSaysWhereSecretsAreKept)
+{
+    using settings::UiMessage;
+    using settings::VaultStatus;
+    struct Case {
+        const char* name;
+        std::shared_ptr<settings::SecretVault> vault;
+        UiMessage note;
+    };
+    const Case cases[] = {
+        {"no keyring installed", nullptr, UiMessage::KeyringMissing},
+        {"no keyring service", std::make_shared<AnsweringVault>(VaultStatus::NoService), UiMessage::KeyringMissing},
+        {"keyring answers", std::make_shared<AnsweringVault>(VaultStatus::NotFound), UiMessage::KeyringInUse},
+        {"keyring refuses", std::make_shared<AnsweringVault>(VaultStatus::Refused), UiMessage::KeyringUnusable},
+        {"keyring does not answer", std::make_shared<AnsweringVault>(VaultStatus::Failed), UiMessage::KeyringUnusable},
+    };
+    for (const Case& c : cases) {
+        settings::SetSecretVault(c.vault);
+        SettingsPage page;
+        EXPECT_EQ(page.KeyringNote()->text().toStdU16String(), settings::FormatUiMessage(c.note)) << c.name;
+    }
+    settings::SetSecretVault(nullptr);
+    settings::TakeSettingsNotices();
+}
+
 TEST_F(SettingsPageTest, EachTextFieldIsStoredSavedAndAnnounced)
 {
     const std::vector<TextField> fields = {
         {"nick", &SettingsPage::NickBox, keys::kNick, "GS_Nick"},
+        {"second nick", &SettingsPage::SecondNickBox, keys::kNick2, "GS_Nick2"},
+        {"third nick", &SettingsPage::ThirdNickBox, keys::kNick3, "GS_Nick3"},
         {"user name captioned e-mail", &SettingsPage::EMailBox, keys::kUser, "GS_EMail"},
         {"full name", &SettingsPage::RealNameBox, keys::kName, "GS_RealName"},
         {"kick reason", &SettingsPage::KickReasonBox, keys::kKickReason, "IRC_KickReason", true},
@@ -313,6 +356,17 @@ TEST_F(SettingsPageTest, KeepLogsTickIsSavedAndAppliedOnChange)
     EXPECT_FALSE(page.KeepLogsBox()->isChecked());
 }
 
+TEST_F(SettingsPageTest, RawLinesTickIsOffByDefaultAndSaved)
+{
+    SettingsPage page;
+    page.show();
+    EXPECT_FALSE(page.ShowRawLinesBox()->isChecked()) << "off by default";
+    QTest::mouseClick(page.ShowRawLinesBox(), Qt::LeftButton, {}, QPoint(6, page.ShowRawLinesBox()->height() / 2));
+    EXPECT_TRUE(page.ShowRawLinesBox()->isChecked());
+    Reload();
+    EXPECT_EQ(settings::ParseRootInt(keys::kShowRawLines), 1);
+}
+
 TEST_F(SettingsPageTest, NotificationsTickIsOnByDefaultAndSaved)
 {
     SettingsPage page;
@@ -351,11 +405,11 @@ struct LanguageCase {
 TEST_F(SettingsPageTest, LanguageBoxShowsTheStoredLanguage)
 {
     const std::vector<LanguageCase> cases = {
-        {"empty lang shows English", "lang=\"\"", u"9"},
-        {"not a number shows English", "lang=\"fr\"", u"9"},
+        {"empty lang shows the system default", "lang=\"\"", u""},
+        {"not a number shows the system default", "lang=\"fr\"", u""},
         {"German", "lang=\"7\"", u"7"},
         {"hex form of Hindi", "lang=\"0x39\"", u"57"},
-        {"number without a table shows the first", "lang=\"16\"", u"1"},
+        {"number without a table shows English, which it speaks", "lang=\"16\"", u"9"},
     };
     for (const LanguageCase& c : cases) {
         LoadFile(c.rootAttributes);
@@ -364,6 +418,18 @@ TEST_F(SettingsPageTest, LanguageBoxShowsTheStoredLanguage)
         ASSERT_GE(index, 0) << c.name;
         EXPECT_EQ(page.Model().LanguageItems()[index].tag, c.shownTag) << c.name;
     }
+}
+
+TEST_F(SettingsPageTest, SystemDefaultNamesTheDesktopsLanguageAndForgetsTheChoice)
+{
+    // The tests' desktop speaks English (no system language source is installed).
+    LoadFile("lang=\"12\"");
+    SettingsPage page;
+    ASSERT_EQ(page.Model().LanguageItems()[0].name, u"Par défaut du système (English)");
+    page.Model().SetWhatLanguage(0);
+    EXPECT_EQ(page.Model().WhatLanguage(), 0);
+    EXPECT_EQ(settings::CurrentLanguage(), settings::kEnglishLanguage);
+    EXPECT_FALSE(settings::ParseRootInt(settings::keys::kLanguage).has_value());
 }
 
 TEST_F(SettingsPageTest, PickingFrenchStoresItAndLaterStringsAreFrench)

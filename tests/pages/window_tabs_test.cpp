@@ -24,10 +24,10 @@ protected:
         return captions;
     }
 
-    // The captions the window list asks for.
+    // The captions the window list asks for; the server's tab goes by the session's name.
     std::vector<std::string> Windows()
     {
-        std::vector<std::string> names{"127.0.0.1"};
+        std::vector<std::string> names{engine::ToUtf8(engine::SessionTabName(Session()))};
         for (const auto& window : Session().windows) names.push_back(engine::ToUtf8(window->name));
         return names;
     }

@@ -8,11 +8,13 @@
 #include "commands/session_fixture.h"
 #include "engine/session/session_list.h"
 #include "engine/session/session_ui.h"
+#include "scripting/ui_wait.h"
 #include "support/ui_services_fake.h"
 
 namespace parlix::test {
 
-// The test thread is the UI thread; message boxes land in `boxes`.
+// The test thread is the UI thread; message boxes land in `boxes`. While it waits for a script
+// that runs elsewhere it serves the dispatcher, as the program's event loop would.
 class ScriptFixture : public SessionFixture {
 protected:
     ScriptFixture()
@@ -20,9 +22,14 @@ protected:
         engine::MarkUiThread();
         commands::SetDesktopServices(&boxes);
         engine::AddSession(session);
+        scripting::SetUiWaiter([this](const std::function<bool()>& finished) {
+            while (!dispatcher.DrainUntil(finished)) {
+            }
+        });
     }
     ~ScriptFixture() override
     {
+        scripting::SetUiWaiter(nullptr);
         engine::RemoveSession(session.get());
         commands::SetDesktopServices(nullptr);
     }

@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "commands/session_fixture.h"
+#include "commands/command_environment.h"
 #include "engine/session/server.h"
+#include "engine/session/session_ui.h"
 #include "scripting/script_runners.h"
 #include "scripting/scripts_list.h"
 #include "scripting/trigger_check.h"
+#include "scripting/trigger_pattern.h"
 
 namespace {
 
@@ -122,6 +125,30 @@ TEST_F(TriggerCheckTest, SessionThreadChecksWhileTheListIsEdited)
     for (const auto& run : m_runners->runs) EXPECT_EQ(run.content.size(), 2u);
 }
 
+// Every received line is matched against every trigger without compiling one, however many
+// triggers there are (a cache that emptied itself at some size would compile them all for every
+// line); an edit compiles the triggers it changed, and only those.
+TEST_F(TriggerCheckTest, LinesCompileNoPatternWhateverTheNumberOfTriggers)
+{
+    std::vector<std::shared_ptr<A_SCRIPT>> records;
+    for (int i = 0; i < 300; ++i) {
+        const std::string n = std::to_string(i);
+        records.push_back(MakeScript(u"s" + std::u16string(n.begin(), n.end()), kJavaScript, u"x",
+                                     {u"PRIVMSG #c" + std::u16string(n.begin(), n.end()) + u" :.*"}));
+    }
+    const auto last = records.back();
+    Scripts().Replace(records);
+    Check("PING :first");  // the first line after a change takes the new list
+    const auto compiled = PatternCompilations();
+    for (int i = 0; i < 3; ++i) Check("PRIVMSG #c299 :hi");
+    EXPECT_EQ(PatternCompilations(), compiled);
+    EXPECT_EQ(m_runners->runs.size(), 3u);
+    Scripts().Edit([&] { last->triggers = {u"PRIVMSG #c299 :.*", u"PRIVMSG #other :.*"}; });
+    Check("PRIVMSG #other :hi");
+    EXPECT_EQ(PatternCompilations(), compiled + 1);
+    EXPECT_EQ(m_runners->runs.size(), 4u);
+}
+
 TEST_F(TriggerCheckTest, FindByNameSkipsScriptsWithTriggers)
 {
     Scripts().Replace({
@@ -167,6 +194,61 @@ TEST_F(CommandListTriggerTest, RunsItsLinesForTheSessionOnly)
     CheckTriggers(session, "JOIN #x", {});
     EXPECT_EQ(Sent(), (std::vector<std::string>{"JOIN #a", "JOIN #b"}));
     Scripts().Replace({});
+}
+
+// Records where each script ran and what the session had sent by then.
+class ThreadRecordingRunners : public ScriptRunners {
+public:
+    struct Run {
+        std::u16string content;
+        ScriptArguments arguments;
+        std::thread::id thread;
+    };
+    void RunJavaScript(const std::shared_ptr<SERVER>&, const std::u16string& content,
+                       const ScriptArguments& arguments) override
+    {
+        runs.push_back({content, arguments, std::this_thread::get_id()});
+    }
+    void RunPowerShell(const std::shared_ptr<SERVER>&, const std::u16string& content,
+                       const ScriptArguments& arguments) override
+    {
+        runs.push_back({content, arguments, std::this_thread::get_id()});
+    }
+    std::vector<Run> runs;  // the session thread's alone until it is joined
+};
+
+// A trigger's command list that names JavaScript and PowerShell scripts runs them on the session
+// thread that checked the line, never on the UI thread.
+TEST_F(CommandListTriggerTest, ScriptsItNamesRunOnTheSessionThread)
+{
+    parlix::engine::MarkUiThread();
+    const auto runners = std::make_shared<ThreadRecordingRunners>();
+    SetScriptRunners(runners);
+    parlix::commands::SetScriptCommands(MakeScriptCommands());
+    Scripts().Replace({
+        MakeScript(u"OnJoin", kCommandList, u"/quote A\n/js one\n/list\n/quote D\n", {u"JOIN.*"}),
+        MakeScript(u"js", kJavaScript, u"js();"),
+        MakeScript(u"list", kCommandList, u"/quote B\n/ps two\n/quote C"),
+        MakeScript(u"ps", kPowerShell, u"ps"),
+    });
+    std::thread::id sessionThreadId;
+    std::atomic<bool> done{false};
+    std::thread sessionThread([&] {
+        sessionThreadId = std::this_thread::get_id();
+        CheckTriggers(session, "JOIN #x", {});
+        done = true;
+    });
+    ASSERT_TRUE(dispatcher.DrainUntil([&] { return done.load(); }));
+    sessionThread.join();
+    Scripts().Replace({});
+    SetScriptRunners(nullptr);
+    ASSERT_EQ(runners->runs.size(), 2u);
+    EXPECT_EQ(runners->runs[0].content, u"js();");
+    EXPECT_EQ(runners->runs[0].arguments, (ScriptArguments{u"/js", u"one"}));
+    EXPECT_EQ(runners->runs[1].content, u"ps");
+    EXPECT_EQ(runners->runs[1].arguments, (ScriptArguments{u"/ps", u"two"}));
+    for (const auto& run : runners->runs) EXPECT_EQ(run.thread, sessionThreadId);
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"A", "B", "C", "D"}));
 }
 
 }  // namespace

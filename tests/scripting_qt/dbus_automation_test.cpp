@@ -11,6 +11,7 @@
 
 #include "scripting/automation_object.h"
 #include "scripting/powershell_runner.h"
+#include "scripting/ui_wait.h"
 #include "scripting/qt/qt_script_runners.h"
 #include "scripting/scoped_env.h"
 #include "scripting/script_fixture.h"
@@ -112,9 +113,9 @@ TEST_F(DbusAutomationTest, APowerShellChildCallsBackWhileTheUiThreadWaits) {
               "call org.parlix.Automation.AddServerText \"child says $(call org.parlix.Automation.Arg 1)\" >/dev/null\n");
     std::filesystem::permissions(bin.File("powershell"), std::filesystem::perms::owner_all);
     const test::ScopedEnv path("PATH", bin.Path().string());
-    InstallWaitPump();
+    InstallUiWaiter();
     RunPowerShell(session, u"Write-Host", {u"/greet", u"bob"});
-    SetWaitPump(nullptr);
+    SetUiWaiter(nullptr);
     EXPECT_EQ(ServerLines(), std::vector<std::string>{"child says ('bob',)"});
 }
 

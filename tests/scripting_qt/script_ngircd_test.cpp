@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "commands/command_environment.h"
 #include "engine/session/chat_page_model.h"
 #include "engine/session/protocol_line.h"
 #include "scripting/qt/dbus_automation.h"
@@ -19,6 +21,7 @@
 #include "scripting/scoped_env.h"
 #include "scripting/script_runners.h"
 #include "scripting/script_session_hooks.h"
+#include "scripting/trigger_check.h"
 #include "scripting/scripts_list.h"
 #include "support/ngircd_server.h"
 #include "support/queue_dispatcher.h"
@@ -183,6 +186,63 @@ TEST_F(DbusScriptNgircdTest, APowerShellTriggerAnswersThroughTheBus)
     ASSERT_NO_FATAL_FAILURE(MeetInChannel(alice));
     alice.Send("PRIVMSG #scripts :ping-ps now");
     EXPECT_NE(WaitFor(alice, "PRIVMSG #scripts :pong-ps now"), "");
+}
+
+// Runs scripts as the program does, but records where the JavaScript "named();" ran.
+class RecordingQtRunners : public ScriptRunners {
+public:
+    void RunJavaScript(const std::shared_ptr<engine::SERVER>& session, const std::u16string& content,
+                       const ScriptArguments& arguments) override
+    {
+        if (content == u"named();") {
+            namedThread = std::this_thread::get_id();
+            named = true;
+            return;
+        }
+        m_runners->RunJavaScript(session, content, arguments);
+    }
+    void RunPowerShell(const std::shared_ptr<engine::SERVER>& session, const std::u16string& content,
+                       const ScriptArguments& arguments) override
+    {
+        m_runners->RunPowerShell(session, content, arguments);
+    }
+
+    std::atomic<bool> named{false};
+    std::thread::id namedThread;  // written before named is set
+
+private:
+    std::shared_ptr<ScriptRunners> m_runners = MakeQtScriptRunners();
+};
+
+// A PowerShell trigger that runs a script by name over the bus: the script runs on the trigger's
+// session thread, which waits for the child, not on the UI thread that serves the bus (the call
+// returns before it ran, as a call from another process cannot wait for that thread).
+TEST_F(DbusScriptNgircdTest, AScriptAPowerShellTriggerNamesRunsOnItsSessionThread)
+{
+    test::TempDir bin;
+    bin.Write("powershell",
+              "#!/bin/sh\n"
+              "PATH=/usr/bin:/bin\n"
+              "call() { gdbus call --session --dest org.parlix.Parlix --object-path /Parlix --method \"$@\"; }\n"
+              "call org.freedesktop.DBus.Properties.Set org.parlix.Automation ServerPtr \"<uint64 $7>\" >/dev/null\n"
+              "call org.parlix.Automation.Run \"/named\" >/dev/null\n"
+              "call org.parlix.Automation.Run \"/msg #scripts after-named\" >/dev/null\n");
+    std::filesystem::permissions(bin.File("powershell"), std::filesystem::perms::owner_all);
+    const test::ScopedEnv path("PATH", bin.Path().string());
+    const auto runners = std::make_shared<RecordingQtRunners>();
+    SetScriptRunners(runners);
+    commands::SetScriptCommands(MakeScriptCommands());
+    Scripts().Replace({MakeScript(u"PongPs", kPowerShell, u"Write-Host pong", {u":alice!\\S+ PRIVMSG #scripts :ping-ps"}),
+                       MakeScript(u"named", kJavaScript, u"named();")});
+    test::RawIrcClient alice(ircd.Port());
+    ASSERT_NO_FATAL_FAILURE(MeetInChannel(alice));
+    alice.Send("PRIVMSG #scripts :ping-ps");
+    EXPECT_NE(WaitFor(alice, "PRIVMSG #scripts :after-named"), "");
+    // The child's calls do not wait for the session thread: it runs the script at its next look.
+    EXPECT_TRUE(DrainUntil([&] { return runners->named.load(); }));
+    commands::SetScriptCommands(nullptr);
+    ASSERT_TRUE(runners->named);
+    EXPECT_NE(runners->namedThread, std::this_thread::get_id());
 }
 
 }  // namespace

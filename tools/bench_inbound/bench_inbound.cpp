@@ -2,7 +2,8 @@
 // session thread (read, cut, parse, one post per read) and the UI-thread handlers into a window
 // whose view only counts, then prints the throughput, the CPU time each side spends per line and
 // the memory cost of a stored line. A second run does the same with the three demo scripts in the
-// scripts list and every line put through their trigger check, as the app's session hooks do.
+// scripts list and every line put through their trigger check, as the app's session hooks do,
+// and a third with 257 triggers (on a tenth of the lines).
 //   bench_inbound [repeats]   the corpus of 10,000 lines is sent `repeats` times (default 200);
 //                             fewer repeats keep instruction-counting runs (callgrind) short.
 #include <arpa/inet.h>
@@ -10,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -20,12 +22,14 @@
 #include <thread>
 
 #include "common/in_process_page.h"
-#include "engine/model/chat_view.h"
 #include "engine/session/chat_page_model.h"
+#include "engine/model/chat_view.h"
 #include "engine/session/session_hooks.h"
 #include "engine/session/ui_dispatcher.h"
-#include "scripting/script_session_hooks.h"
+#include "engine/protocol/utf_text.h"
+#include "scripting/script_record.h"
 #include "scripting/scripts_list.h"
+#include "scripting/script_session_hooks.h"
 
 namespace {
 
@@ -34,6 +38,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kDistinctLines = 10000;
 constexpr int kDefaultRepeats = 200;  // 2,000,000 lines
+constexpr int kManyTriggers = 257;
 
 // CPU time of the calling thread or of the whole process, in seconds.
 double CpuSeconds(clockid_t clock)
@@ -171,5 +176,17 @@ int main(int argc, char** argv)
     parlix::scripting::LoadScripts();
     parlix::scripting::ScriptSessionHooks hooks;
     const std::size_t triggered = Run(repeats, &hooks, "_with_triggers");
-    return plain == totalLines && triggered == totalLines ? 0 : 1;
+    // Many triggers, none of which matches: each line is matched against all of them, and a list
+    // that large must cost matching only, never compiling. A tenth of the corpus is enough.
+    auto many = parlix::scripting::Scripts().Records();
+    for (int i = static_cast<int>(many.size()); i < kManyTriggers; ++i) {
+        const std::u16string n = parlix::engine::ToUtf16(std::to_string(i));
+        many.push_back(parlix::scripting::MakeScript(u"Quiet" + n, parlix::scripting::kJavaScript, u"quiet();",
+                                                    {u":nobody" + n + u"!\\S+ PRIVMSG #bench :.*"}));
+    }
+    parlix::scripting::Scripts().Replace(std::move(many));
+    const int fewer = std::max(1, repeats / 10);
+    const std::size_t manyTriggered = Run(fewer, &hooks, "_with_257_triggers");
+    const std::size_t fewerLines = static_cast<std::size_t>(kDistinctLines) * static_cast<std::size_t>(fewer);
+    return plain == totalLines && triggered == totalLines && manyTriggered == fewerLines ? 0 : 1;
 }

@@ -68,6 +68,16 @@ bool SaveChatPageShots(pages::ChatPage& page, const QString& suffix, const std::
     return saved;
 }
 
+bool SaveEventsShot(pages::ChatPage& page, const QString& suffix, const std::function<bool(const QString&)>& save)
+{
+    const int lively = IndexOf(*page.Session(), u"#lively");
+    if (lively < 1) return false;
+    Show(page, lively);
+    const bool saved = save(QStringLiteral("chat-events-") + suffix);
+    Show(page, IndexOf(*page.Session(), u"#parlix"));
+    return saved;
+}
+
 bool SaveFindBarShot(pages::ChatPage& page, const QString& suffix, const std::function<bool(const QString&)>& save)
 {
     const int channel = IndexOf(*page.Session(), u"#parlix");

@@ -26,6 +26,9 @@ bool ChatDemoComplete(const engine::SERVER& session);
 // "chat-query-" and "chat-mention-" followed by suffix. True when all were saved.
 bool SaveChatPageShots(pages::ChatPage& page, const QString& suffix, const std::function<bool(const QString&)>& save);
 
+// The channel "#lively", where every kind of event line happened, saved as "chat-events-" + suffix.
+bool SaveEventsShot(pages::ChatPage& page, const QString& suffix, const std::function<bool(const QString&)>& save);
+
 // The channel "#parlix" with the find bar open on a word that several lines hold, one step back
 // from the newest match, saved through save as "chat-find-" + suffix. The bar is closed again.
 bool SaveFindBarShot(pages::ChatPage& page, const QString& suffix, const std::function<bool(const QString&)>& save);

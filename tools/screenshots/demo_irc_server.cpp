@@ -48,6 +48,33 @@ QByteArray Script(const QByteArray& nick)
     lines += ":demo.parlix 366 " + nick + " #help :End of NAMES list\r\n";
     lines += ":trent!trent@example.org PRIVMSG #help :How do I join a second channel?\r\n";
     lines += ":victor!victor@example.org PRIVMSG #help :" + nick + " might know \xE2\x80\x94 ask in #parlix too.\r\n";
+    // A lively channel with every kind of event line: topic and who set it, the member count,
+    // joins, parts, quits, a topic change, modes, a kick, a nick change, a notice, an action, a
+    // CTCP request, an invitation, a refused message, an error and a WHOIS block.
+    lines += ":" + me + " JOIN :#lively\r\n";
+    lines += ":demo.parlix 332 " + nick + " #lively :Release party on Friday \xE2\x80\x94 bring snacks\r\n";
+    lines += ":demo.parlix 333 " + nick + " #lively ada!ada@example.org 1767225600\r\n";
+    lines += ":demo.parlix 353 " + nick + " = #lively :@ada +bob carol dave erin " + nick + "\r\n";
+    lines += ":demo.parlix 366 " + nick + " #lively :End of NAMES list\r\n";
+    lines += ":frank!frank@example.org JOIN :#lively\r\n";
+    lines += ":bob!bob@example.org PRIVMSG #lively :Who is bringing the cake?\r\n";
+    lines += ":carol!carol@example.org PART #lively :back after the meeting\r\n";
+    lines += ":ada!ada@example.org TOPIC #lively :Release party on Friday at 18:00\r\n";
+    lines += ":ada!ada@example.org MODE #lively +o bob\r\n";
+    lines += ":dave!dave@example.org NICK :dave_afk\r\n";
+    lines += ":erin!erin@example.org QUIT :Ping timeout: 240 seconds\r\n";
+    lines += ":frank!frank@example.org PRIVMSG #lively :\x01" "ACTION waves at everyone\x01\r\n";
+    lines += ":bob!bob@example.org KICK #lively frank :no spam, please\r\n";
+    lines += ":demo.parlix NOTICE " + nick + " :Server maintenance at 02:00 UTC\r\n";
+    lines += ":bob!bob@example.org PRIVMSG " + nick + " :\x01VERSION\x01\r\n";
+    lines += ":ada!ada@example.org INVITE " + nick + " :#party\r\n";
+    lines += ":" + me + " PRIVMSG #lively :Count me in!\r\n";
+    lines += ":demo.parlix 404 " + nick + " #lively :Cannot send to channel\r\n";
+    lines += ":demo.parlix 482 " + nick + " #lively :You're not channel operator\r\n";
+    lines += ":demo.parlix 311 " + nick + " ada ada example.org * :Ada Lovelace\r\n";
+    lines += ":demo.parlix 319 " + nick + " ada :@#lively @#parlix @#help\r\n";
+    lines += ":demo.parlix 317 " + nick + " ada 754 1767225600 :seconds idle, signon time\r\n";
+    lines += ":demo.parlix 318 " + nick + " ada :End of /WHOIS list.\r\n";
     lines += ":ada!ada@example.org PRIVMSG " + nick + " :Hi! Want to try the \x02" "nick menu\x02? Right-click a name.\r\n";
     lines += ":ada!ada@example.org PRIVMSG " + nick + " :Double-clicking a nick opens a query like this one.\r\n";
     return lines;

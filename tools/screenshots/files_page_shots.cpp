@@ -23,11 +23,11 @@ constexpr std::size_t kCompleteSize = 1200 * 1024;
 constexpr std::size_t kFailedSent = 1024;
 
 std::uint64_t Offer(const char16_t* nick, const std::string& name, const std::string& address, std::int32_t port,
-                    std::int64_t size)
+                    std::int64_t size, const char* request = "DCC TSEND ")
 {
     engine::NICK sender;
     sender.nick = nick;
-    dcc::RecordOffer(sender, "DCC TSEND " + name + " " + address + " " + std::to_string(port) + " " +
+    dcc::RecordOffer(sender, request + name + " " + address + " " + std::to_string(port) + " " +
                                  std::to_string(size) + "\x01");
     return dcc::Records().back()->Identity();
 }
@@ -44,6 +44,8 @@ FilesDemo::FilesDemo(const std::string& folder)
     Offer(u"ada", "quarterly-report.pdf", "3232235777", 5000, 2457600);
     // A name that a direction override would make read "invoice-exe.pdf", shown escaped.
     Offer(u"mallory", "invoice-\xE2\x80\xAE" "fdp.exe", "134743044", 6667, 73728);
+    // The form other clients send: a quoted name with blanks, an IPv6 address, 5 GiB.
+    Offer(u"hedy", "\"season 2 finale.mkv\"", "2001:db8::17", 5000, 5368709120LL, "DCC SEND ");
 
     const auto& running = m_peers.emplace_back(std::make_unique<FilePeer>(std::string(kRunningSent, 'r'), FilePeer::Then::StayOpen));
     Start(Offer(u"grace", "conference-talk.mkv", kLoopback, running->Port(), kRunningSize), folder + "/conference-talk.mkv");

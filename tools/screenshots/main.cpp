@@ -1,4 +1,5 @@
-// Renders the main window with each page, light and dark, into PNG files in a given folder.
+// Renders the main window with each page, light and dark, into PNG files in a given folder, in
+// one language or in each of the nine.
 #include "chat_page_shots.h"
 #include "demo_irc_server.h"
 #include "files_page_shots.h"
@@ -29,6 +30,11 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -58,17 +64,69 @@ void SetTheme(int value)
     parlix::app::ApplyTheme();
 }
 
+// The nine languages by their primary language numbers, and the folder names of "all".
+struct ShotLanguage {
+    int number;
+    const char* code;
+};
+constexpr ShotLanguage kShotLanguages[] = {{1, "ar"}, {4, "zh"}, {7, "de"},  {8, "el"}, {9, "en"},
+                                           {10, "es"}, {12, "fr"}, {25, "ru"}, {57, "hi"}};
+
+// "7", "de" or "all" (nullopt: not one of them; 0: all).
+std::optional<int> ParseLanguage(const char* text)
+{
+    if (std::strcmp(text, "all") == 0) return 0;
+    for (const ShotLanguage& language : kShotLanguages) {
+        if (std::strcmp(text, language.code) == 0 || std::to_string(language.number) == text) return language.number;
+    }
+    return std::nullopt;
+}
+
+// Each language runs in a process of its own: captions are read once, when a page is built.
+int ShootEveryLanguage(const char* self, const QString& output)
+{
+    int failed = 0;
+    for (const ShotLanguage& language : kShotLanguages) {
+        const std::string folder = (output + QLatin1Char('/') + QLatin1String(language.code)).toStdString();
+        const std::string number = std::to_string(language.number);
+        const pid_t child = fork();
+        if (child == 0) {
+            execl(self, self, "--language", number.c_str(), folder.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "screenshots in %s failed\n", language.code);
+            ++failed;
+        }
+    }
+    return failed == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: parlix_screenshots OUTPUT_FOLDER\n");
+    int language = 9;
+    int first = 1;
+    if (argc >= 3 && std::strcmp(argv[1], "--language") == 0) {
+        const std::optional<int> parsed = ParseLanguage(argv[2]);
+        if (!parsed) {
+            std::fprintf(stderr, "unknown language %s: a number, ar zh de el en es fr ru hi, or all\n", argv[2]);
+            return 2;
+        }
+        language = *parsed;
+        first = 3;
+    }
+    if (argc != first + 1) {
+        std::fprintf(stderr, "usage: parlix_screenshots [--language N|CODE|all] OUTPUT_FOLDER\n"
+                             "  all writes each language's pages into OUTPUT_FOLDER/<code>\n");
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QString output = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    const QString output = QDir(QString::fromLocal8Bit(argv[first])).absolutePath();
     QDir().mkpath(output);
+    if (language == 0) return ShootEveryLanguage("/proc/self/exe", output);
 
     parlix::app::RecordUiThread();
     QTemporaryDir data;
@@ -77,7 +135,7 @@ int main(int argc, char** argv)
     parlix::settings::LoadSettings();
     parlix::settings::SeedDefaultServers();
     parlix::settings::WriteNickText(parlix::settings::keys::kNick, u"parlix_user");
-    parlix::settings::WriteRootText(parlix::settings::keys::kLanguage, u"9");
+    parlix::settings::WriteRootInt(parlix::settings::keys::kLanguage, language);
     // A highlight word besides the nick: the channel shows a line marked by each.
     parlix::settings::WriteRootText(parlix::settings::keys::kHighlightWords, u"release");
     // An empty "Scripts" element: the three demo scripts.
@@ -154,6 +212,7 @@ int main(int argc, char** argv)
         allSaved &= parlix::tools::SaveChatPageShots(*chat, tail, saveWindow);
         allSaved &= parlix::tools::SaveFindBarShot(*chat, tail, saveWindow);
         const auto saveWidget = [&](QWidget& widget, const QString& name) { return Save(widget, output, name); };
+        allSaved &= parlix::tools::SaveEventsShot(*chat, tail, saveWindow);
         allSaved &= parlix::tools::SaveChatbotShots(*chat, tail, saveWindow, saveWidget);
         allSaved &= parlix::tools::SaveInputShots(*chat, tail, saveWindow, saveWidget);
         allSaved &= parlix::tools::SaveChannelListShot(*chat, tail, saveWidget);

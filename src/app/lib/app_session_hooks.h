@@ -4,6 +4,7 @@
 
 #include "ai/chatbot.h"
 #include "app/lib/desktop_notifications.h"
+#include "dcc/offer.h"
 #include "dcc/offer_intake.h"
 #include "engine/session/chat_page_model.h"
 #include "logs/chat_logs.h"
@@ -20,7 +21,9 @@ public:
 
     void RecordDccOffer(engine::ChatPageModel& page, const engine::NICK& sender, std::string_view request) override
     {
-        dcc::TakeOffer(page, sender, request);
+        if (dcc::TakeOffer(page, sender, request) != dcc::OfferOutcome::Recorded || !m_notifications) return;
+        const dcc::OfferReading reading = dcc::ReadOffer(request);
+        m_notifications->FileOffer(page, sender.nick, reading.offer.fileName, reading.offer.size);
     }
 
     void HandOffPrivateMessage(engine::ChatPageModel& page, std::u16string_view senderNick,

@@ -4,8 +4,10 @@
 #include "pages/servers/model/session_for_record.h"
 
 #include "app/lib/app_palette.h"
+#include "app/lib/first_nick_dialog.h"
 #include "app/lib/main_window.h"
 #include "app/lib/system_language.h"
+#include "app/lib/ui_locale.h"
 #include "app/lib/system_theme.h"
 #include "app/lib/window_table.h"
 #include "commands/command_environment.h"
@@ -14,7 +16,7 @@
 #include "engine/protocol/utf_text.h"
 #include "engine/session/server.h"
 #include "logs/chat_logs.h"
-#include "scripting/powershell_runner.h"
+#include "scripting/ui_wait.h"
 #include "scripting/qt/dbus_automation.h"
 #include "scripting/qt/qt_script_runners.h"
 #include "scripting/script_interrupts.h"
@@ -44,7 +46,7 @@ QIcon ParlixIcon()
     return icon;
 }
 
-Application::Application()
+Application::Application(bool firstStart)
 {
     settings::SetSystemLanguageSource(std::make_shared<QtSystemLanguage>());
     m_themeSource = std::make_shared<PortalThemeSource>(QDBusConnection::sessionBus());
@@ -53,12 +55,14 @@ Application::Application()
     QObject::connect(m_themeSource.get(), &PortalThemeSource::SystemThemeChanged, [] { ApplyTheme(); });
     // Arabic reads from right to left; the whole interface follows.
     QApplication::setLayoutDirection(settings::CurrentLanguage() == 1 ? Qt::RightToLeft : Qt::LeftToRight);
+    // Qt's own texts and the clock and digits follow the language too.
+    InstallQtTranslations(UiLocale(settings::CurrentLanguage()));
     ApplyApplicationPalette(settings::EffectiveThemeIsDark());
     QApplication::setWindowIcon(ParlixIcon());
     commands::SetDesktopServices(&m_services);
     commands::SetScriptCommands(scripting::MakeScriptCommands());
     scripting::SetScriptRunners(scripting::MakeQtScriptRunners());
-    scripting::InstallWaitPump();
+    scripting::InstallUiWaiter();
     // Scripts in other processes reach the program here; without a session bus it works on without.
     scripting::StartAutomationBus();
     // Mentions and private messages in windows out of sight pop up on the desktop.
@@ -84,6 +88,7 @@ Application::Application()
     // window is up; later ones as they come, from whichever thread saved.
     settings::SetSettingsNoticeHandler([this] { m_dispatcher.Post([this] { ShowSettingsNotices(); }); });
     QTimer::singleShot(0, m_window.get(), [this] { ShowSettingsNotices(); });
+    if (firstStart) QTimer::singleShot(0, m_window.get(), [this] { AskFirstNick(m_window.get()); });
 }
 
 void Application::ShowSettingsNotices()
@@ -109,7 +114,7 @@ Application::~Application()
     dcc::SetListChanged(nullptr);
     dcc::StopAllTransfers();
     scripting::StopAutomationBus();
-    scripting::SetWaitPump(nullptr);
+    scripting::SetUiWaiter(nullptr);
     scripting::SetScriptRunners(nullptr);
     commands::SetScriptCommands(nullptr);
     commands::SetDesktopServices(nullptr);

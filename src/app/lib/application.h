@@ -23,7 +23,8 @@ class PortalThemeSource;
 // their pages are gone.
 class Application {
 public:
-    Application();
+    // firstStart: there was no settings file, so the user is asked for a nick first.
+    explicit Application(bool firstStart = false);
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;

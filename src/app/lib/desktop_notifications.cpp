@@ -5,10 +5,13 @@
 #include "app/lib/main_window_model.h"
 #include "app/lib/notification_text.h"
 #include "app/lib/window_table.h"
+#include "dcc/offered_name.h"
 #include "engine/session/chat_page_model.h"
 #include "engine/session/server.h"
 #include "engine/session/session_list.h"
 #include "pages/chat/chat_page.h"
+#include "pages/files/files_page.h"
+#include "pages/files/model/file_size_text.h"
 #include "settings/notifications_setting.h"
 #include "settings/ui_messages.h"
 
@@ -66,6 +69,14 @@ bool WindowInFront(const engine::SERVER& session, const engine::IRCWINDOW& windo
            session.selected == WindowIndex(session, window);
 }
 
+bool FilesPageInFront()
+{
+    for (MainWindow* main : Windows()) {
+        if (main->isActiveWindow() && qobject_cast<pages::FilesPage*>(main->ShownPage()) != nullptr) return true;
+    }
+    return false;
+}
+
 void ShowChatWindow(std::uint64_t sessionHandle, const engine::IRCWINDOW& window)
 {
     const std::shared_ptr<engine::SERVER> session = engine::FindSession(sessionHandle);
@@ -79,6 +90,21 @@ void ShowChatWindow(std::uint64_t sessionHandle, const engine::IRCWINDOW& window
     main->activateWindow();
     main->Navigate(SessionTag(sessionHandle));
     main->ChatPageFor(session.get())->Model().SelectWindow(index);
+}
+
+// Brings the main window of the session (or the first main window, when the session was closed)
+// to the front on its files page.
+static void ShowFilesPage(std::uint64_t sessionHandle)
+{
+    const std::shared_ptr<engine::SERVER> session = engine::FindSession(sessionHandle);
+    MainWindow* main = session ? WindowHolding(*session) : nullptr;
+    if (main == nullptr && !Windows().empty()) main = Windows().front();
+    if (main == nullptr) return;
+    main->setWindowState(main->windowState() & ~Qt::WindowMinimized);
+    main->show();
+    main->raise();
+    main->activateWindow();
+    main->ShowFiles();
 }
 
 DesktopNotifications::DesktopNotifications(QDBusConnection bus, NotificationPacing::Clock clock)
@@ -104,6 +130,19 @@ void DesktopNotifications::Attention(engine::ChatPageModel& page, const engine::
          Target{session->Handle(), session->windows[static_cast<std::size_t>(index - 1)]});
 }
 
+void DesktopNotifications::FileOffer(engine::ChatPageModel& page, std::u16string_view sender,
+                                     std::u16string_view fileName, std::int64_t size)
+{
+    const std::shared_ptr<engine::SERVER>& session = page.Session();
+    if (!session || !m_bus.isConnected() || !settings::ReadShowNotifications() || FilesPageInFront()) return;
+    // Paced per sender under a key no window name can take (a window name never holds U+0001).
+    if (!m_pacing.Allow(session->Handle(), u"\x01" "files " + std::u16string(sender))) return;
+    const std::u16string summary = settings::FormatUiMessage(
+        settings::UiMessage::NotificationFileOffer,
+        {std::u16string(sender), dcc::ShownFileName(fileName), pages::FileSizeText(size)});
+    Send(ToQt(summary), QString(), Target{session->Handle(), {}, true});
+}
+
 void DesktopNotifications::Send(const QString& summary, const QString& body, Target target)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
@@ -127,6 +166,10 @@ void DesktopNotifications::OnActionInvoked(uint id, const QString& action)
     const auto found = m_shown.find(id);
     if (found == m_shown.end() || action != kDefaultAction) return;
     const Target target = found->second;
+    if (target.files) {
+        ShowFilesPage(target.session);
+        return;
+    }
     if (const std::shared_ptr<engine::IRCWINDOW> window = target.window.lock()) {
         ShowChatWindow(target.session, *window);
     }

@@ -1,4 +1,5 @@
-// Desktop notifications for mentions and private messages, and showing their window on a click.
+// Desktop notifications for mentions, private messages and file offers, and showing their window
+// (or the files page) on a click.
 #pragma once
 
 #include "app/lib/notification_pacing.h"
@@ -24,6 +25,9 @@ namespace parlix::app {
 // page of window's session, and that page shows window.
 bool WindowInFront(const engine::SERVER& session, const engine::IRCWINDOW& window);
 
+// True when the active window is a main window that shows its files page.
+bool FilesPageInFront();
+
 // Shows window of the session with that handle: raises and activates the main window that holds
 // the session's chat page, shows the page and selects window there. Nothing when the session or
 // the window was closed meanwhile.
@@ -44,6 +48,13 @@ public:
     void Attention(engine::ChatPageModel& page, const engine::IRCWINDOW& window, std::u16string_view sender,
                    std::u16string_view text);
 
+    // A file offer that was recorded on the files list (from sender, of fileName, size bytes).
+    // Raises "sender offers file (size)" unless they are turned off, the files page is in front
+    // of the user, or the same sender raised one within the pace (a flood gives one). A click
+    // shows the files page.
+    void FileOffer(engine::ChatPageModel& page, std::u16string_view sender, std::u16string_view fileName,
+                   std::int64_t size);
+
 private slots:
     void OnActionInvoked(uint id, const QString& action);
     void OnNotificationClosed(uint id, uint reason);
@@ -53,6 +64,7 @@ private:
     struct Target {
         std::uint64_t session = 0;
         std::weak_ptr<engine::IRCWINDOW> window;
+        bool files = false;  // the notification of a file offer: the click shows the files page
     };
 
     void Send(const QString& summary, const QString& body, Target target);

@@ -4,27 +4,34 @@
 #include "app/lib/application.h"
 #include "app/lib/command_line.h"
 #include "app/lib/main_window.h"
+#include "app/lib/orderly_exit.h"
 #include "app/lib/stall_probe.h"
 #include "app/lib/system_language.h"
 #include "app/lib/termination_signals.h"
 #include "scripting/script_interrupts.h"
 #include "scripting/scripts_list.h"
+#include "scripting/ui_wait.h"
 #include "settings/chat_logs_setting.h"
 #include "settings/data_folder.h"
 #include "settings/default_servers.h"
+#include "settings/keyring_secrets.h"
+#include "settings/qt/qt_secret_vault.h"
 #include "settings/settings_notice.h"
 #include "settings/settings_store.h"
 #include "settings/ui_messages.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QStyleFactory>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 namespace parlix::app {
 
@@ -68,6 +75,31 @@ void PrintLeftNotices()
     }
 }
 
+// UI thread: closes every window and leaves the loop, once no script holds the UI thread's stack
+// (a typed script the UI thread waits for); a script's own message box is dismissed meanwhile,
+// since the script would wait for it for ever.
+void QuitWhenFree(OrderlyExit& exit)
+{
+    if (scripting::UiThreadWaiting()) {
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) box->reject();
+        QTimer::singleShot(20, qApp, [&exit] { QuitWhenFree(exit); });
+        return;
+    }
+    exit.QuitBegan();
+    // Nobody is there to answer a question about unsaved edits or connected servers.
+    MainWindow::CloseWithoutAsking();
+    QApplication::closeAllWindows();
+    QApplication::quit();
+}
+
+// The ending a signal asks for: the default action of that signal, now.
+[[noreturn]] void EndAsSignalled(int signalNumber)
+{
+    std::signal(signalNumber, SIG_DFL);
+    std::raise(signalNumber);
+    _exit(128 + signalNumber);
+}
+
 }  // namespace
 
 int RunParlix(int argc, char** argv)
@@ -89,7 +121,7 @@ int RunParlix(int argc, char** argv)
     if (!commandLine.warning.isEmpty()) {
         Print(stderr, commandLine.warning + QStringLiteral("\n"));
     }
-    // From here on a termination signal waits for the event loop, which ends the orderly way.
+    // From here on a termination signal waits in its pipe until the program can hear it.
     TerminationSignals::Install();
     // Past a file-size limit (ulimit -f) a write must fail, so a transfer or a save reports it and
     // keeps what it wrote, instead of the signal ending the program.
@@ -102,6 +134,8 @@ int RunParlix(int argc, char** argv)
                           QStringLiteral("\n"));
         return 1;
     }
+    // Known before the load: the first start asks for a nick once the window is up.
+    const bool firstStart = !std::filesystem::exists(settings::SettingsFilePath());
     settings::LoadSettings();
     settings::SeedDefaultServers();
     scripting::LoadScripts();
@@ -112,16 +146,22 @@ int RunParlix(int argc, char** argv)
     // The installed desktop entry's name: desktops and portals match the windows to it.
     QApplication::setDesktopFileName(QStringLiteral("org.parlix.Parlix"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // The desktop keyring serves the secrets from here until the last save; what the file refers
+    // to is read now, before any window asks for it.
+    settings::SetSecretVault(std::make_shared<settings_qt::QtSecretVault>());
+    settings::FetchKeyringSecrets();
+    // A signal ends the program the same way as closing the window, so the save below runs. It
+    // is heard on a thread of its own, which stops running scripts first: a script that holds
+    // the UI thread can then no longer keep the program from ending.
+    OrderlyExit ending({
+        [] { scripting::InterruptAllScripts(); },
+        [&ending] { QMetaObject::invokeMethod(qApp, [&ending] { QuitWhenFree(ending); }, Qt::QueuedConnection); },
+        [] { settings::SaveSettings(); },
+        EndAsSignalled,
+    });
+    TerminationSignals termination([&ending](int signalNumber) { ending.Heard(signalNumber); });
     {
-        Application application;
-        TerminationSignals termination;
-        // A signal ends the program the same way as closing the window, so the save below runs.
-        QObject::connect(&termination, &TerminationSignals::Requested, &qtApplication, [] {
-            // Nobody is there to answer a question about unsaved edits or connected servers.
-            MainWindow::CloseWithoutAsking();
-            QApplication::closeAllWindows();
-            QApplication::quit();
-        });
+        Application application(firstStart);
         // A script still running (a PowerShell child the UI thread waits for, an endless trigger
         // script) must not keep the program from ending once its window is gone.
         QObject::connect(&qtApplication, &QGuiApplication::lastWindowClosed, [] { scripting::InterruptAllScripts(); });
@@ -133,6 +173,8 @@ int RunParlix(int argc, char** argv)
         QApplication::exec();
     }
     settings::SaveSettings();
+    settings::SetSecretVault(nullptr);
+    ending.Finished();
     PrintLeftNotices();
     return 0;
 }

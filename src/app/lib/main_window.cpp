@@ -5,6 +5,8 @@
 #include "app/lib/irc_url.h"
 #include "app/lib/navigation_icons.h"
 #include "app/lib/window_table.h"
+#include "controls/focus_cycle.h"
+#include "controls/key_hint.h"
 #include "controls/plain_text.h"
 #include "dcc/files_list.h"
 #include "engine/protocol/utf_text.h"
@@ -33,6 +35,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -47,6 +50,16 @@ constexpr int kTagRole = Qt::UserRole;
 constexpr int kNavigationWidth = 230;
 constexpr int kBadgeMost = 99;  // the largest count the files badge writes out
 const QString kSettingsTag = QStringLiteral("Settings");
+
+QKeySequence ServersKeys()
+{
+    return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+}
+
+QKeySequence SettingsKeys()
+{
+    return QKeySequence(Qt::CTRL | Qt::Key_Comma);
+}
 
 QString ToQt(std::u16string_view text)
 {
@@ -86,7 +99,10 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent) : QMainWindow(p
     EnterWindow(this);
     // The normal size also serves as the maximized size's fallback: without a window manager
     // (a bare X server) a maximize request is ignored and the window keeps this size.
-    resize(1100, 720);
+    // Never larger than the screen's room (a small screen, a large scale factor).
+    const QSize normal(1100, 720);
+    const QRect room = screen() ? screen()->availableGeometry() : QRect();
+    resize(room.isEmpty() ? normal : normal.boundedTo(room.size()));
     if (!g_firstWindowShown) {
         g_firstWindowShown = true;
         showMaximized();
@@ -136,8 +152,11 @@ void MainWindow::BuildLayout()
 
     m_navigation = NavigationList(pane);
     m_settingsEntry = NavigationList(pane);
+    m_navigation->setAccessibleName(ToQt(settings::FormatUiMessage(settings::UiMessage::NavigationListName)));
+    m_settingsEntry->setAccessibleName(ToQt(pages::SettingsCaption()));
     auto* settingsItem = new QListWidgetItem(ToQt(pages::SettingsCaption()), m_settingsEntry);
     settingsItem->setData(kTagRole, kSettingsTag);
+    settingsItem->setToolTip(controls::WithKeys(settingsItem->text(), SettingsKeys()));
     m_settingsEntry->setFixedHeight(m_settingsEntry->sizeHintForRow(0) + 10);
 
     m_themeButton = new QPushButton(ToQt(settings::txt(6)), pane);
@@ -198,6 +217,35 @@ void MainWindow::BuildLayout()
     auto* search = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), this);
     search->setContext(Qt::WindowShortcut);
     connect(search, &QShortcut::activated, this, &MainWindow::OpenSearch);
+    AddWindowKeys();
+}
+
+void MainWindow::AddWindowKeys()
+{
+    const auto add = [this](QKeySequence keys, auto action) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, action);
+    };
+    add(ServersKeys(), [this] { Navigate(kServersTag); });
+    add(SettingsKeys(), [this] { Navigate(kSettingsTag.toStdU16String()); });
+    add(QKeySequence(Qt::Key_F6), [this] { controls::CycleFocus(FocusRegions(), true); });
+    add(QKeySequence(Qt::SHIFT | Qt::Key_F6), [this] { controls::CycleFocus(FocusRegions(), false); });
+}
+
+std::vector<QWidget*> MainWindow::FocusRegions() const
+{
+    // The sidebar, then the parts of the page shown: a chat page names its own (tabs, chat,
+    // names, input); any other page is one region.
+    std::vector<QWidget*> regions{m_navigation};
+    QWidget* shown = ShownPage();
+    if (auto* chat = qobject_cast<pages::ChatPage*>(shown)) {
+        const std::vector<QWidget*> parts = chat->FocusRegions();
+        regions.insert(regions.end(), parts.begin(), parts.end());
+    } else if (shown) {
+        regions.push_back(shown->focusWidget() ? shown->focusWidget() : shown->nextInFocusChain());
+    }
+    return regions;
 }
 
 pages::SearchDialog* MainWindow::OpenSearch()
@@ -283,6 +331,8 @@ bool MainWindow::ShowPage(QWidget* page)
         m_contentFrame->addWidget(page);
     }
     m_contentFrame->setCurrentWidget(page);
+    // A chat page names its session and window in the title when it is shown; the others do not.
+    if (qobject_cast<pages::ChatPage*>(page) == nullptr) setWindowTitle(QStringLiteral("Parlix"));
     // Settings, scripts and files pages are made anew for every visit; the one left behind goes.
     const bool madePerVisit = qobject_cast<pages::SettingsPage*>(previous) != nullptr ||
                               qobject_cast<pages::ScriptsPage*>(previous) != nullptr ||
@@ -333,6 +383,7 @@ pages::FilesPage* MainWindow::ShowFiles()
 {
     if (!LeaveServersPage()) return nullptr;
     auto* page = new pages::FilesPage(m_services.ui, m_services.dispatcher, m_contentFrame);
+    page->Model().SetStartInSaveFolder(true);
     ShowPage(page);
     return page;
 }
@@ -436,7 +487,9 @@ void MainWindow::ShowNavigation()
     for (const engine::ListItem& entry : m_model.NavigationItems()) {
         auto* item = new QListWidgetItem(ToQt(entry.Name1), m_navigation);
         item->setData(kTagRole, ToQt(entry.Name2));
-        item->setToolTip(controls::PlainToolTip(ToQt(entry.Name1)));
+        const bool servers = entry.Name2 == kServersTag;
+        item->setToolTip(servers ? controls::WithKeys(ToQt(entry.Name1), ServersKeys())
+                                 : controls::PlainToolTip(ToQt(entry.Name1)));
     }
     ShowNavigationIcons();
     SyncNavigationSelection();

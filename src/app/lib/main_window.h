@@ -112,6 +112,9 @@ private:
     bool MayCloseConnections();
 
     void BuildLayout();
+    // Ctrl+Shift+S (servers), Ctrl+, (settings), F6 and Shift+F6 (the next and previous region).
+    void AddWindowKeys();
+    std::vector<QWidget*> FocusRegions() const;
     // Shows page; false (and nothing changes) when the servers page is left and the user wants
     // to stay with its unsaved edits.
     bool ShowPage(QWidget* page);

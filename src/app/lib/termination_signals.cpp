@@ -1,12 +1,11 @@
-// The self-pipe behind TerminationSignals.
+// The self-pipe behind TerminationSignals and the thread that reads it.
 #include "app/lib/termination_signals.h"
-
-#include <QSocketNotifier>
 
 #include <array>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace parlix::app {
@@ -14,8 +13,12 @@ namespace parlix::app {
 namespace {
 
 constexpr std::array<int, 3> kSignals = {SIGTERM, SIGINT, SIGHUP};
+// Written by the destructor to wake the watcher; no signal has the number 0.
+constexpr unsigned char kStopWatching = 0;
+// The watcher also looks for the end this often, should the pipe be too full to take the byte.
+constexpr int kLookForTheEndMs = 250;
 
-// Written by the handler, read by the UI thread; -1 when not set up.
+// Written by the handler, read by the watcher; -1 when not set up.
 int g_pipe[2] = {-1, -1};
 
 extern "C" void OnTerminationSignal(int signalNumber)
@@ -55,32 +58,42 @@ bool TerminationSignals::Install()
     return true;
 }
 
-TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent)
+TerminationSignals::TerminationSignals(std::function<void(int)> heard) : m_heard(std::move(heard))
 {
     if (!Install()) {
         return;
     }
-    m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::OnReadable);
+    m_watcher = std::thread([this] { Watch(); });
 }
 
 TerminationSignals::~TerminationSignals()
 {
-    if (m_notifier == nullptr) {
+    if (!m_watcher.joinable()) {
         return;
     }
     RestoreDefaults();
-    delete m_notifier;
+    m_stopping = true;
+    [[maybe_unused]] const ssize_t written = write(g_pipe[1], &kStopWatching, 1);
+    m_watcher.join();
     close(g_pipe[0]);
     close(g_pipe[1]);
     g_pipe[0] = g_pipe[1] = -1;
 }
 
-void TerminationSignals::OnReadable()
+void TerminationSignals::Watch()
 {
-    unsigned char byte = 0;
-    while (read(g_pipe[0], &byte, 1) == 1) {
-        emit Requested(byte);
+    while (!m_stopping) {
+        pollfd readable{g_pipe[0], POLLIN, 0};
+        if (poll(&readable, 1, kLookForTheEndMs) < 0 && errno != EINTR) {
+            return;
+        }
+        unsigned char byte = 0;
+        while (read(g_pipe[0], &byte, 1) == 1) {
+            if (byte == kStopWatching) {
+                return;
+            }
+            m_heard(byte);
+        }
     }
 }
 

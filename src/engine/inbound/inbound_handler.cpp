@@ -10,6 +10,7 @@
 #include "engine/session/received_batch.h"
 #include "engine/session/server.h"
 #include "engine/session/session_hooks.h"
+#include "settings/ui_messages.h"
 
 namespace parlix::engine {
 
@@ -84,6 +85,9 @@ void OnTopic(const Context& c)
     if (!channel) return;
     channel->topic = m.params[1];
     c.page.TopicChanged(*channel);
+    // The bar shows the topic now; the line says who changed it, and stays in the history.
+    c.page.AddLine(channel, u"\x03" u"12 ⎈ " + settings::FormatUiMessage(settings::UiMessage::TopicChangedBy,
+                                                                        {inbound::BoldNick(m.source.nick), m.params[1]}));
 }
 
 void OnInvite(const Context& c)
@@ -91,6 +95,17 @@ void OnInvite(const Context& c)
     const Message& m = c.message;
     if (m.params.size() < 2 || !IsMe(c.session, m.params[0])) return;
     c.page.AddLine(nullptr, FormatLine(u"\x02\x03" u"12%s\x02 INVITE %s %s", {m.source.nick, m.params[0], m.params[1]}));
+    // Also where the user is looking; the channel in the line is a link that joins it.
+    if (const std::shared_ptr<IRCWINDOW> window = ActiveWindow(c.session)) {
+        c.page.AddLine(window, u"\x03" u"12 ⎈ " + settings::FormatUiMessage(settings::UiMessage::InviteReceived,
+                                                                           {BoldNick(m.source.nick), m.params[1]}));
+    }
+}
+
+void OnError(const Context& c)
+{
+    c.session.endReason = c.message.Last();
+    c.page.AddLine(nullptr, u"\x03" u"04" + c.message.Last());  // colour 4: red
 }
 
 }  // namespace inbound
@@ -105,7 +120,7 @@ void HandleMessage(ChatPageModel& page, const Message& message, std::string_view
     // session reference.
     const std::shared_ptr<SERVER> session = page.Session();
     if (!session) return;
-    const inbound::Context c{page, *session, message, page.Hooks()};
+    const inbound::Context c{page, *session, message, page.Hooks(), line};
 
     // Channel traffic is by far the most frequent, so its word is tested first; the words are
     // distinct, so the order of the tests changes nothing else.
@@ -132,6 +147,8 @@ void HandleMessage(ChatPageModel& page, const Message& message, std::string_view
         inbound::OnInvite(c);
     } else if (command == u"CHGHOST"sv) {
         inbound::OnChangeHost(c);
+    } else if (command == u"ERROR"sv) {
+        inbound::OnError(c);
     }
     // PING and the capability exchange are handled on the session thread. Everything else is
     // dropped without display, AWAY and ACCOUNT among them: the nick list keeps neither.

@@ -28,6 +28,11 @@ std::shared_ptr<CHANNEL> FirstChannelNamed(const SERVER& session, std::u16string
     return nullptr;
 }
 
+bool LooksLikeChannel(std::u16string_view name)
+{
+    return !name.empty() && std::u16string_view(u"#&+!").find(name.front()) != std::u16string_view::npos;
+}
+
 std::shared_ptr<IRCWINDOW> LastWindowNamed(const SERVER& session, std::u16string_view name)
 {
     for (auto it = session.windows.rbegin(); it != session.windows.rend(); ++it) {
@@ -44,6 +49,16 @@ bool RemoveMember(CHANNEL& channel, std::u16string_view nick)
 NICK* FindMember(CHANNEL& channel, std::u16string_view nick)
 {
     return channel.nicks.Find(nick);
+}
+
+std::u16string BoldNick(std::u16string_view nick)
+{
+    std::u16string text;
+    text.reserve(nick.size() + 2);
+    text += u'\x02';
+    text += nick;
+    text += u'\x02';
+    return text;
 }
 
 void RemoveChildWindow(ChatPageModel& page, SERVER& session, const IRCWINDOW* window)

@@ -7,6 +7,7 @@
 #include "engine/protocol/inbound_format.h"
 #include "engine/session/chat_page_model.h"
 #include "engine/session/server.h"
+#include "settings/ui_messages.h"
 #include "settings/ui_strings.h"
 
 namespace parlix::engine::inbound {
@@ -28,6 +29,58 @@ bool RenameMember(CHANNEL& channel, std::u16string_view oldNick, std::u16string_
     return channel.nicks.Rename(oldNick, newNick);
 }
 
+// " ← amy (a@host) has left #c (bye)", in the colour of the join line; the reason only when given.
+std::u16string LeavingLine(const Context& c, bool quit)
+{
+    using settings::UiMessage;
+    const Message& m = c.message;
+    const std::u16string nick = BoldNick(m.source.nick);
+    std::u16string mask = m.source.user;
+    mask += u'@';
+    mask += m.source.host;
+    // A QUIT's reason is its only parameter, a PART's the one after the channel.
+    const bool hasReason = m.params.size() > (quit ? 0u : 1u) && !m.Last().empty();
+    std::u16string line = u"\x03" u"12 ← ";
+    if (quit) {
+        line += hasReason ? settings::FormatUiMessage(UiMessage::QuitLineReason, {nick, mask, m.Last()})
+                          : settings::FormatUiMessage(UiMessage::QuitLine, {nick, mask});
+    } else {
+        line += hasReason ? settings::FormatUiMessage(UiMessage::PartLineReason, {nick, mask, m.Param(0), m.Last()})
+                          : settings::FormatUiMessage(UiMessage::PartLine, {nick, mask, m.Param(0)});
+    }
+    return line;
+}
+
+// Someone else left: the channel (PART) or every channel and the query (QUIT) where the nick was
+// lose the member and say so. The line is made once, and only when some window shows it.
+void OthersLeave(const Context& c, bool quit)
+{
+    const std::u16string& sender = c.message.source.nick;
+    std::u16string line;
+    const auto say = [&](const std::shared_ptr<IRCWINDOW>& window) {
+        if (line.empty()) line = LeavingLine(c, quit);
+        c.page.AddLine(window, line);
+    };
+    if (!quit) {
+        const auto channel = FirstChannelNamed(c.session, c.message.Param(0));
+        if (!channel || !RemoveMember(*channel, sender)) return;
+        c.page.RaisePropertyChanged("Names");
+        say(channel);
+        return;
+    }
+    // Copied: AddLine runs the view, which must not be able to pull a window from under the loop.
+    const std::vector<std::shared_ptr<IRCWINDOW>> windows = c.session.windows;
+    for (const auto& window : windows) {
+        if (CHANNEL* channel = AsChannel(window.get())) {
+            if (!RemoveMember(*channel, sender)) continue;
+            c.page.RaisePropertyChanged("Names");
+            say(window);
+        } else if (AsQuery(window.get()) != nullptr && c.session.SameName(window->name, sender)) {
+            say(window);
+        }
+    }
+}
+
 }  // namespace
 
 void OnJoin(const Context& c)
@@ -36,6 +89,7 @@ void OnJoin(const Context& c)
     const std::u16string& channelName = c.message.Param(0);
     if (channelName.empty()) return;
     const std::u16string& sender = c.message.source.nick;
+    bool rejoined = false;
     if (IsMe(c.session, sender)) {
         // A window kept from an earlier connection is taken again rather than doubled, so the
         // channel's lines, members and messages all meet in one window after a reconnect.
@@ -52,6 +106,8 @@ void OnJoin(const Context& c)
         if (c.session.requestedJoins.Take(channelName, same)) {
             c.page.SelectWindow(c.session.IndexOf(channel.get()), false);
         }
+        rejoined = channel->inactive != Inactive::No;
+        channel->inactive = Inactive::No;
         if (!c.message.source.host.empty()) {
             c.session.ownUser = c.message.source.user;
             c.session.ownHost = c.message.source.host;
@@ -71,6 +127,9 @@ void OnJoin(const Context& c)
     }
     c.page.AddLine(window, FormatLine(u"\x02\x03" u"12 → %s\x02 %s %s",
                                       {sender, settings::txt(kHasJoinedText), channelName}));
+    if (rejoined) {
+        c.page.AddLine(window, u"\x03" u"12 → " + settings::FormatUiMessage(settings::UiMessage::Rejoined, {channelName}));
+    }
     // Our own join (also the rejoin after a reconnect) fetches what the channel said meanwhile.
     if (IsMe(c.session, sender)) {
         if (const auto channel = FirstChannelNamed(c.session, channelName)) FetchHistory(c.session, *channel);
@@ -93,15 +152,7 @@ void OnPartOrQuit(const Context& c, bool quit)
         return;
     }
 
-    if (!quit) {
-        const auto channel = FirstChannelNamed(c.session, c.message.Param(0));
-        if (channel && RemoveMember(*channel, sender)) c.page.RaisePropertyChanged("Names");
-        return;
-    }
-    for (const auto& window : c.session.windows) {
-        CHANNEL* channel = AsChannel(window.get());
-        if (channel != nullptr && RemoveMember(*channel, sender)) c.page.RaisePropertyChanged("Names");
-    }
+    OthersLeave(c, quit);
 }
 
 void OnKick(const Context& c)
@@ -114,9 +165,17 @@ void OnKick(const Context& c)
         FormatLine(u"\x02\x03" u"12%s\x02 KICK %s %s %s", {m.source.nick, channelName, kicked, m.Last()});
 
     if (IsMe(c.session, kicked)) {
-        RemoveChildWindow(c.page, c.session, c.session.FindWindow(channelName).get());
         c.page.AddLine(nullptr, line);
-        c.page.SelectWindow(0, false);
+        // The window stays with its history, idle, until the user joins again (the channel in
+        // the line is a link that does) or closes it.
+        const auto channel = FirstChannelNamed(c.session, channelName);
+        if (!channel) return;
+        channel->inactive = Inactive::Kicked;
+        channel->nicks.clear();
+        c.page.RaisePropertyChanged("Names");
+        c.page.RaisePropertyChanged("WindowList");
+        c.page.AddLine(channel, u"\x03" u"04 ← " + settings::FormatUiMessage(settings::UiMessage::KickedFrom,
+                                                                            {channelName, BoldNick(m.source.nick), m.Last()}));
         return;
     }
     const auto channel = FirstChannelNamed(c.session, channelName);

@@ -1,4 +1,5 @@
 // The PRIVMSG rule: channel and private messages, and the CTCP requests inside them.
+#include <algorithm>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -30,46 +31,92 @@ void SendReply(SERVER& session, std::string_view line)
     SendProtocolLine(session, line);
 }
 
-// A CTCP request: text starts with U+0001. Offers go to the files list, VERSION and TIME are
-// answered to the sender (also when asked in a channel), everything else is ignored.
+// The request's word: "PING 123\x01" -> "PING".
+std::u16string_view CtcpWord(std::u16string_view request)
+{
+    return request.substr(0, std::min(request.find_first_of(u" \x01"), request.size()));
+}
+
+// The bytes after "PING " in the received line, as they came (the parsed text has replaced
+// what was not UTF-8).
+std::string_view PingArgument(std::string_view line)
+{
+    const std::size_t at = line.find("\x01PING");
+    if (at == std::string_view::npos) return {};
+    std::string_view rest = line.substr(at + 5);
+    if (rest.empty() || rest.front() != ' ') return {};
+    return rest.substr(1);
+}
+
+// Sends the answer to an answered request; false for one that gets none.
+bool Answer(const Context& c, std::u16string_view word, bool version)
+{
+    const std::u16string& sender = c.message.source.nick;
+    if (version) {
+        SendReply(c.session, CtcpVersionReply(sender, ProductAddress()));
+    } else if (word == u"TIME") {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        SendReply(c.session, CtcpTimeReply(sender, local));
+    } else if (word == u"PING") {
+        SendReply(c.session, CtcpPingReply(sender, PingArgument(c.line)));
+    } else if (word == u"CLIENTINFO") {
+        SendReply(c.session, CtcpClientInfoReply(sender));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// A CTCP request: text starts with U+0001. Offers go to the files list; VERSION, TIME, PING and
+// CLIENTINFO are answered to the sender (also when asked in a channel); every request is told
+// in the window the user is in, and VERSION and TIME also in the server window.
 void OnCtcp(const Context& c, std::u16string_view request)
 {
     const std::u16string& sender = c.message.source.nick;
-    if (request.starts_with(u"DCC TSEND")) {
+    // A request we sent from another client (a bouncer passes it on): nothing to answer or take.
+    if (IsMe(c.session, sender)) return;
+    // Offers, and the answer to a resume ("DCC ACCEPT"), belong to the file transfers.
+    if (request.starts_with(u"DCC TSEND") || request.starts_with(u"DCC SEND ") || request.starts_with(u"DCC ACCEPT ")) {
         if (c.hooks != nullptr) c.hooks->RecordDccOffer(c.page, c.message.source, ToUtf8(request));
         return;
     }
+    // VERSION and TIME keep their prefix test: "VERSIONS" is read as VERSION, as it always was.
     const bool version = request.starts_with(u"VERSION");
-    if (!version && !request.starts_with(u"TIME")) return;
+    const bool time = !version && request.starts_with(u"TIME");
+    const std::u16string_view word = version ? u"VERSION" : time ? u"TIME" : CtcpWord(request);
+    // Other DCC requests are not taken; an offer is told by the files page, not a line.
+    if (word.empty() || word == u"DCC") return;
+    const bool answerable = version || time || word == u"PING" || word == u"CLIENTINFO";
 
     // A sender that is not one plain word would turn our reply into some other command. Replies
     // are paced per session (SERVER::ctcpReplies): a request beyond the pace is shown, not answered.
     const bool safeTarget = IsSafeReplyTarget(sender);
-    const bool answered = safeTarget && c.session.ctcpReplies.Take();
-    if (answered) {
-        if (version) {
-            SendReply(c.session, CtcpVersionReply(sender, ProductAddress()));
-        } else {
-            const std::time_t now = std::time(nullptr);
-            std::tm local{};
-            localtime_r(&now, &local);
-            SendReply(c.session, CtcpTimeReply(sender, local));
-        }
+    const bool answered = answerable && safeTarget && c.session.ctcpReplies.Take() && Answer(c, word, version);
+    const std::u16string notAnswered =
+        answerable && safeTarget && !answered ? u" " + settings::FormatUiMessage(settings::UiMessage::CtcpNotAnswered)
+                                              : u"";
+    if (version || time) {
+        c.page.AddLine(nullptr, FormatLine(version ? u"\x03" u"12*CTCP Version: %s" : u"\x03" u"12*CTCP Time: %s",
+                                           {sender}) + notAnswered);
     }
-    std::u16string line =
-        FormatLine(version ? u"\x03" u"12*CTCP Version: %s" : u"\x03" u"12*CTCP Time: %s", {sender});
-    if (safeTarget && !answered) line += u" " + settings::FormatUiMessage(settings::UiMessage::CtcpNotAnswered);
-    c.page.AddLine(nullptr, line);
+    const std::shared_ptr<IRCWINDOW> window = ActiveWindow(c.session);
+    // The server window has its line already when it is where the user is.
+    if (!window && (version || time)) return;
+    c.page.AddLine(window, u"\x03" u"12 ⎈ " +
+                               settings::FormatUiMessage(settings::UiMessage::CtcpReceived,
+                                                         {std::u16string(word), BoldNick(sender)}) + notAnswered);
 }
 
-// The window a message to target belongs in: the channel's, or for a private message the
-// sender's query, which the first private message opens. Null for a channel without a window.
-std::shared_ptr<IRCWINDOW> MessageWindow(const Context& c, bool privateMessage, const std::u16string& target)
+// The window a message belongs in: the channel's, or for a conversation with a nick (a private
+// message to us, or one of ours that a bouncer passes on from another of our clients) that
+// nick's query, which the first such message opens. Null for a channel without a window.
+std::shared_ptr<IRCWINDOW> MessageWindow(const Context& c, bool query, const std::u16string& name)
 {
-    const std::u16string& sender = c.message.source.nick;
-    std::shared_ptr<IRCWINDOW> window = LastWindowNamed(c.session, privateMessage ? sender : target);
-    if (window || !privateMessage) return window;
-    window = std::make_shared<QUERY>(sender);
+    std::shared_ptr<IRCWINDOW> window = LastWindowNamed(c.session, name);
+    if (window || !query) return window;
+    window = std::make_shared<QUERY>(name);
     c.session.windows.push_back(window);
     c.page.RaisePropertyChanged("WindowList");
     // What was said before this message; the message itself is not shown twice.
@@ -106,7 +153,11 @@ void OnPrivmsg(const Context& c)
     }
 
     const bool privateMessage = IsMe(c.session, m.params[0]);
-    const std::shared_ptr<IRCWINDOW> window = MessageWindow(c, privateMessage, m.params[0]);
+    // Ours, sent from another client of the same bouncer user (self-message): shown as ours, in
+    // the conversation with the nick it went to.
+    const bool ownToPeer = !privateMessage && IsMe(c.session, sender) && !LooksLikeChannel(m.params[0]);
+    const std::shared_ptr<IRCWINDOW> window =
+        MessageWindow(c, privateMessage || ownToPeer, privateMessage ? sender : m.params[0]);
     if (!window) return;
     NoteSpeaker(c, *window);
 

@@ -22,6 +22,7 @@ struct Context {
     SERVER& session;
     const Message& message;
     InboundHooks* hooks;  // null when the page has none
+    std::string_view line;  // the message as received, for what must be echoed byte for byte
 };
 
 void OnJoin(const Context& c);
@@ -35,10 +36,15 @@ void OnPrivmsg(const Context& c);
 void OnTopic(const Context& c);
 void OnInvite(const Context& c);
 void OnChangeHost(const Context& c);
+// ERROR: the server's reason for ending the connection, kept for the disconnection lines.
+void OnError(const Context& c);
 
 // Names are compared as the server does (SERVER::SameName).
 // The nick is the session's own nick.
 bool IsMe(const SERVER& session, std::u16string_view nick);
+// Whether name starts with one of the channel prefixes servers use ("#&+!"); a bouncer or a
+// message of ours names a conversation by the other nick.
+bool LooksLikeChannel(std::u16string_view name);
 // A message from sender with this text names the user: it came from someone else (not the
 // user, not a server) and names the user's nick or a highlight word (engine/mention_match.h).
 bool NamesUser(const SERVER& session, const NICK& sender, std::u16string_view text);
@@ -50,6 +56,8 @@ std::shared_ptr<IRCWINDOW> LastWindowNamed(const SERVER& session, std::u16string
 bool RemoveMember(CHANNEL& channel, std::u16string_view nick);
 // The first member with that nick, or null.
 NICK* FindMember(CHANNEL& channel, std::u16string_view nick);
+// "\x02amy\x02": a nick as the event lines show it, bold.
+std::u16string BoldNick(std::u16string_view nick);
 // Removes a child window and tells the window list; nothing when it is not a child any more.
 void RemoveChildWindow(ChatPageModel& page, SERVER& session, const IRCWINDOW* window);
 

@@ -3,11 +3,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <utility>
 
 #include "engine/inbound/inbound_rules.h"
+#include "engine/inbound/whois_reply.h"
 #include "engine/net/xsocket.h"
 #include "engine/protocol/nick.h"
 #include "engine/protocol/parse_line.h"
@@ -15,6 +18,7 @@
 #include "engine/session/chat_page_model.h"
 #include "engine/session/protocol_line.h"
 #include "engine/session/session_hooks.h"
+#include "settings/identity.h"
 #include "settings/ui_messages.h"
 
 namespace parlix::engine {
@@ -33,6 +37,10 @@ constexpr int kMotdLine = 372;
 constexpr int kMotdStart = 375;
 constexpr int kMotdEnd = 376;
 constexpr int kNickInUse = 433;
+constexpr int kTopicWhoTime = 333;
+constexpr int kCannotSend = 404;
+constexpr int kChannelModes = 324;
+constexpr int kCreationTime = 329;
 
 constexpr int kRegistered = 2;
 constexpr std::size_t kChannelColumn = 30;
@@ -51,6 +59,26 @@ struct Reply {
 void ShowRaw(const Reply& r)
 {
     r.page.AddLineUtf8(nullptr, r.line);
+}
+
+// The welcome (001-004) and the user counts (251-255, 265, 266) say nothing the prefix and our
+// nick add to: they are shown as their words, ":srv 251 me :There are 5 users" as
+// "There are 5 users", unless the user asked to see the lines as received.
+bool IsGreeting(int numeric)
+{
+    return (numeric >= 1 && numeric <= 4) || (numeric >= 251 && numeric <= 255) || numeric == 265 || numeric == 266;
+}
+
+void ShowGreeting(const Reply& r)
+{
+    const Message& m = r.message;
+    if (settings::ReadShowRawLines() || m.params.size() < 2) {
+        ShowRaw(r);
+        return;
+    }
+    std::u16string text = m.params[1];
+    for (std::size_t i = 2; i < m.params.size(); ++i) text.append(u" ").append(m.params[i]);
+    r.page.AddLine(nullptr, text);
 }
 
 // Every channel's member list compares nicks as the server now does.
@@ -119,6 +147,41 @@ void OnTopicReply(const Reply& r)
     if (!channel) return;
     channel->topic = m.Last();
     r.page.TopicChanged(*channel);
+    r.page.AddLine(channel, u"\x03" u"12 ⎈ " + settings::FormatUiMessage(settings::UiMessage::TopicIs, {m.Last()}));
+}
+
+// "1700000000" -> "2023-11-14 22:13:20" in local time; the text itself when it is no number.
+std::u16string LocalTimeText(const std::u16string& seconds)
+{
+    const std::string digits = ToUtf8(seconds);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 12) {
+        return seconds;
+    }
+    const auto time = static_cast<std::time_t>(std::stoll(digits));
+    std::tm local{};
+    if (localtime_r(&time, &local) == nullptr) return seconds;
+    char text[32];
+    if (std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local) == 0) return seconds;
+    return ToUtf16(text);
+}
+
+// 333 "me #chan amy!a@host 1700000000": who set the topic, and when, in the channel.
+void OnTopicWhoTime(const Reply& r)
+{
+    const Message& m = r.message;
+    if (m.params.size() < 4) {
+        ShowRaw(r);
+        return;
+    }
+    const auto channel = inbound::FirstChannelNamed(r.session, m.params[1]);
+    if (!channel) {
+        ShowRaw(r);
+        return;
+    }
+    const std::u16string& setter = m.params[2];
+    const std::u16string nick = setter.substr(0, setter.find(u'!'));
+    r.page.AddLine(channel, u"\x03" u"12 ⎈ " + settings::FormatUiMessage(settings::UiMessage::TopicSetBy,
+                                                                        {nick, LocalTimeText(m.params[3])}));
 }
 
 // One names entry into the channel's list: "@+amy" adds amy as op and voice. A nick listed
@@ -190,7 +253,15 @@ void OnEndOfNames(const Reply& r)
         return;
     }
     const auto channel = inbound::FirstChannelNamed(r.session, m.params[1]);
-    if (channel) SortNames(r, *channel);
+    if (!channel) return;
+    SortNames(r, *channel);
+    std::size_t operators = 0;
+    for (std::size_t i = 0; i < channel->nicks.size(); ++i) {
+        if (channel->nicks[i]->op || channel->nicks[i]->owner) ++operators;
+    }
+    r.page.AddLine(channel, u"\x03" u"12 ⎈ " + settings::FormatUiMessage(settings::UiMessage::ChannelUsers,
+                                                                        {ToUtf16(std::to_string(channel->nicks.size())),
+                                                                         ToUtf16(std::to_string(operators))}));
 }
 
 // A server that announces a shorter NICKLEN than the nick registered with (cut to the length
@@ -214,6 +285,10 @@ void OnSupport(const Reply& r)
     for (std::size_t i = 1; i < m.params.size(); ++i) {
         // The closing text ("are supported by this server") is words, not tokens.
         if (m.params[i].find(u' ') == std::u16string::npos) r.session.support.ApplyToken(m.params[i]);
+        if (m.params[i].starts_with(u"NETWORK=") && m.params[i].size() > 8) {
+            r.session.networkName = m.params[i].substr(8);
+            r.page.RaisePropertyChanged("WindowList");
+        }
     }
     FollowCaseMapping(r.session);
     FollowNickLength(r);
@@ -225,7 +300,17 @@ void OnNickInUse(const Reply& r)
         ShowRaw(r);
         return;
     }
-    std::u16string nick = RandomRetryNick();
+    // The user's alternatives first, then a random nick as the last resort.
+    std::vector<std::u16string>& retries = r.session.nickRetries;
+    std::u16string nick;
+    if (!retries.empty()) {
+        nick = std::move(retries.front());
+        retries.erase(retries.begin());
+    } else {
+        nick = RandomRetryNick();
+    }
+    const std::u16string& inUse = r.message.params.size() >= 2 ? r.message.params[1] : r.session.Identity().nick;
+    r.page.AddLine(nullptr, u"\x03" u"12" + settings::FormatUiMessage(settings::UiMessage::NickInUseTrying, {inUse, nick}));
     SendProtocolLine(r.session, u"NICK " + nick, OutgoingLane::Priority);
     r.page.AddLine(nullptr, u"\x03" u"12NICK: " + nick);
     r.session.SetNick(std::move(nick));
@@ -269,6 +354,81 @@ void OnListEnd(const Reply& r)
     ShowRaw(r);
 }
 
+// Where a reply about name (a channel or a nick) is told: that name's window when there is one,
+// else the window the user is in (null: the server window).
+std::shared_ptr<IRCWINDOW> ReplyWindow(const Reply& r, std::u16string_view name)
+{
+    if (auto window = inbound::LastWindowNamed(r.session, name)) return window;
+    return ActiveWindow(r.session);
+}
+
+// The server's replies a user meets daily, in words, besides the raw line in the server window.
+// Each names the parameter its sentence is about ("me #c :Cannot send" -> params[1]).
+struct WordedReply {
+    int numeric;
+    settings::UiMessage message;
+    bool secondArgument;  // the sentence also names params[2]
+};
+constexpr WordedReply kWorded[] = {
+    {401, settings::UiMessage::NoSuchNick, false},       {403, settings::UiMessage::NoSuchChannel, false},
+    {405, settings::UiMessage::TooManyChannels, false},  {442, settings::UiMessage::NotOnChannel, false},
+    {461, settings::UiMessage::NeedMoreParams, false},   {471, settings::UiMessage::ChannelFull, false},
+    {473, settings::UiMessage::InviteOnly, false},       {474, settings::UiMessage::BannedFromChannel, false},
+    {475, settings::UiMessage::WrongChannelKey, false},  {477, settings::UiMessage::NeedRegisteredNick, false},
+    {478, settings::UiMessage::ListFull, true},          {482, settings::UiMessage::NotChannelOperator, false},
+    {421, settings::UiMessage::UnknownCommand, false},   {432, settings::UiMessage::NickNotValid, false},
+    {436, settings::UiMessage::NickCollision, false},    {301, settings::UiMessage::UserIsAway, true},
+    {305, settings::UiMessage::NoLongerAway, false},     {306, settings::UiMessage::NowAway, false},
+    {341, settings::UiMessage::Inviting, true},
+};
+
+// True when the numeric is one of kWorded and its line was added.
+bool ShowWorded(const Reply& r)
+{
+    const Message& m = r.message;
+    const auto found = std::ranges::find(kWorded, m.numeric, &WordedReply::numeric);
+    if (found == std::end(kWorded)) return false;
+    // "me :You are now marked as away" names nothing; the others name params[1] (and params[2]).
+    const bool namesSomething = found->message != settings::UiMessage::NoLongerAway &&
+                                found->message != settings::UiMessage::NowAway;
+    if (namesSomething && m.params.size() < (found->secondArgument ? 3u : 2u)) return false;
+    // 301 "me amy :lunch" and 478 "me #c b :full": the second argument is the last one there.
+    const std::u16string& second = found->secondArgument ? m.params[2] : m.Last();
+    const std::u16string text =
+        namesSomething ? settings::FormatUiMessage(found->message, {m.params[1], second})
+                       : settings::FormatUiMessage(found->message);
+    // An invitation goes out for a channel; it is told where the user is.
+    const std::u16string& about = m.numeric == 341 ? m.params[2] : namesSomething ? m.params[1] : m.params[0];
+    r.page.AddLine(ReplyWindow(r, about), u"\x03" u"04 ⎈ " + text);
+    return true;
+}
+
+// 404 "me #c :Cannot send to channel": our message did not reach the channel, which the
+// channel's window says right below it, with the server's reason.
+void OnCannotSend(const Reply& r)
+{
+    const Message& m = r.message;
+    ShowRaw(r);
+    if (m.params.size() < 2) return;
+    r.page.AddLine(ReplyWindow(r, m.params[1]),
+                   u"\x03" u"04 ⎈ " + settings::FormatUiMessage(settings::UiMessage::NotDelivered, {m.Last()}));
+}
+
+// 324 "me #c +nt" and 329 "me #c 1700000000", after "/mode #c".
+void OnChannelModes(const Reply& r)
+{
+    const Message& m = r.message;
+    ShowRaw(r);
+    if (m.params.size() < 3) return;
+    std::u16string modes = m.params[2];
+    for (std::size_t i = 3; i < m.params.size(); ++i) modes.append(u" ").append(m.params[i]);
+    const std::u16string text =
+        m.numeric == kChannelModes
+            ? settings::FormatUiMessage(settings::UiMessage::ChannelModes, {m.params[1], modes})
+            : settings::FormatUiMessage(settings::UiMessage::ChannelCreated, {m.params[1], LocalTimeText(m.params[2])});
+    r.page.AddLine(ReplyWindow(r, m.params[1]), u"\x03" u"12 ⎈ " + text);
+}
+
 }  // namespace
 
 void HandleNumeric(ChatPageModel& page, const Message& message, std::string_view line, bool& freshNames)
@@ -284,10 +444,11 @@ void HandleNumeric(ChatPageModel& page, const Message& message, std::string_view
         session->support = ServerSupport();
         session->ownUser.clear();
         session->ownHost.clear();
+        session->networkName.clear();
         FollowCaseMapping(*session);
         if (!message.params.empty() && !message.params[0].empty()) session->SetNick(message.params[0]);
         MarkRegistered(r);
-        ShowRaw(r);
+        ShowGreeting(r);
         break;
     case kSupport:
         OnSupport(r);
@@ -326,8 +487,23 @@ void HandleNumeric(ChatPageModel& page, const Message& message, std::string_view
     case kListEnd:
         OnListEnd(r);
         break;
+    case kTopicWhoTime:
+        OnTopicWhoTime(r);
+        break;
+    case kCannotSend:
+        OnCannotSend(r);
+        break;
+    case kChannelModes:
+    case kCreationTime:
+        OnChannelModes(r);
+        break;
     default:
+        if (IsGreeting(message.numeric)) {
+            ShowGreeting(r);
+            break;
+        }
         ShowRaw(r);
+        if (!ShowWhoisReply(page, *session, message)) ShowWorded(r);
         break;
     }
 }

@@ -43,10 +43,16 @@ public:
     std::optional<std::uint64_t> readMarker;
 };
 
+// Why a child window stands idle. It keeps its lines either way, so the user loses nothing;
+// a channel the user was kicked from is not joined again by a reconnection.
+enum class Inactive : std::uint8_t { No, Disconnected, Kicked };
+
 // A channel or query window.
 class IRCWINDOW : public IRCWINDOWBASE {
 public:
     explicit IRCWINDOW(std::u16string windowName) : name(std::move(windowName)) {}
+
+    Inactive inactive = Inactive::No;
 
     // The channel name with its prefix, or the other user's nick.
     std::u16string name;

@@ -13,6 +13,7 @@
 
 #include "engine/net/tls_client_certificate.h"
 #include "engine/net/tls_openssl_ptr.h"
+#include "engine/net/tls_refusal.h"
 #include "engine/net/tls_wire.h"
 
 namespace parlix::engine {
@@ -41,7 +42,10 @@ public:
     // Sets up a client for `host`: the system trust store, the host name (or IP address)
     // check, SNI for names, the request for a stapled revocation response, and the client
     // certificate when there is one. false when OpenSSL cannot be set up.
-    bool Prepare(std::string_view host, const std::shared_ptr<const TlsClientCertificate>& certificate);
+    // pin, when not empty, is the SHA-256 fingerprint of the one certificate the server may
+    // present: that one is accepted whatever its chain, names and dates, and any other refused.
+    bool Prepare(std::string_view host, const std::shared_ptr<const TlsClientCertificate>& certificate,
+                 std::string pin = {});
 
     // Runs the client handshake on the receiving thread, then the revocation check of the
     // server's chain (tls_revocation_check.h); true once both passed. A chain with a revoked
@@ -52,6 +56,10 @@ public:
     // or, for a failed handshake, "Certificate revoked: <name>". Read on the thread that ran
     // Handshake, after it.
     const std::string& RevocationNote() const { return m_revocationNote; }
+    // After a failed Handshake, on its thread: why the server was refused and the certificate
+    // it presented (reason None when the handshake ended for another cause, such as the
+    // connection closing).
+    const TlsRefusal& Refusal() const { return m_refusal; }
 
     // Encrypts and writes all of data; length on success, -1 on failure. Called on the receiving
     // thread during a renegotiation, it fails without waiting.
@@ -105,9 +113,11 @@ private:
     // Only the receiving thread reads into this buffer.
     std::vector<char> m_readBuffer;
     std::string m_revocationNote;
+    TlsRefusal m_refusal;
     // Written by the stapled-response callback inside the handshake: the name of the server's
     // certificate when its stapled response says revoked.
     std::string m_stapledRevokedName;
+    std::string m_pin;  // read by the verification callback through the SSL object
 };
 
 }  // namespace parlix::engine

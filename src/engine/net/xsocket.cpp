@@ -62,6 +62,7 @@ struct XSOCKET::Shared {
     int family = 0;
     std::atomic<int> sendTimeoutMs{0};
     std::atomic<bool> sendTimedOut{false};
+    std::atomic<int> connectError{0};
 };
 
 namespace {
@@ -137,17 +138,22 @@ bool AddressForFamily(const sockaddr_storage& in, int family, sockaddr_storage& 
     return true;
 }
 
-// One non-blocking connect on fd, waiting for its outcome or for Close.
-bool ConnectOnce(const XSOCKET::Descriptor& d, const sockaddr_storage& address, socklen_t length)
+// One non-blocking connect on fd, waiting for its outcome or for Close; error takes the
+// system's reason of a failure (0 when Close ended it).
+bool ConnectOnce(const XSOCKET::Descriptor& d, const sockaddr_storage& address, socklen_t length, int& error)
 {
+    error = 0;
     SetBlocking(d.Fd(), false);
     int result = ::connect(d.Fd(), reinterpret_cast<const sockaddr*>(&address), length);
-    if (result != 0 && errno != EINPROGRESS && errno != EINTR) return false;
+    if (result != 0 && errno != EINPROGRESS && errno != EINTR) {
+        error = errno;
+        return false;
+    }
     if (result != 0) {
         if (!WaitFor(d.Fd(), POLLOUT, d.WakeFd())) return false;
-        int error = 0;
         socklen_t size = sizeof error;
-        if (::getsockopt(d.Fd(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) return false;
+        if (::getsockopt(d.Fd(), SOL_SOCKET, SO_ERROR, &error, &size) != 0) error = errno;
+        if (error != 0) return false;
     }
     SetBlocking(d.Fd(), true);
     return true;
@@ -211,7 +217,9 @@ bool XSOCKET::ConnectByName(std::string_view host, std::uint16_t port)
     if (!d || d->Stopped() || host.empty()) return false;
     const int family = Family();
     bool first = true;
-    for (const auto& candidate : Resolve(host, port, d->WakeFd())) {
+    const std::vector<sockaddr_storage> candidates = Resolve(host, port, d->WakeFd());
+    m_shared->connectError = candidates.empty() && !d->Stopped() ? kHostNotFound : 0;
+    for (const auto& candidate : candidates) {
         sockaddr_storage address{};
         socklen_t length = 0;
         if (!AddressForFamily(candidate, family, address, length)) continue;
@@ -227,9 +235,16 @@ bool XSOCKET::ConnectByName(std::string_view host, std::uint16_t port)
             if (d->Stopped()) return false;
         }
         first = false;
-        if (ConnectOnce(*d, address, length)) return !d->Stopped();
+        int error = 0;
+        if (ConnectOnce(*d, address, length, error)) return !d->Stopped();
+        m_shared->connectError = error;
     }
     return false;
+}
+
+int XSOCKET::ConnectError() const
+{
+    return m_shared->connectError;
 }
 
 int XSOCKET::Send(const char* data, int length)

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/net/tls_refusal.h"
+
 namespace parlix::engine {
 
 class TlsChannel;
@@ -86,11 +88,20 @@ public:
     // (a Close ends a revocation fetch at once); it sets tlsOn at its start and tlsReady when it
     // completes, and returns tlsReady. It presents certificate to the server, or a new
     // self-signed one for this connection when it is null.
-    bool StartTls(std::string_view host, std::shared_ptr<const TlsClientCertificate> certificate = nullptr);
+    // pin: the SHA-256 fingerprint of the only certificate accepted (see TlsChannel::Prepare).
+    bool StartTls(std::string_view host, std::shared_ptr<const TlsClientCertificate> certificate = nullptr,
+                  std::string pin = {});
     // After StartTls, on its thread: empty, or the line for the user about the revocation of the
     // server's chain: why it could not be checked fully (the handshake passed all the same), or
     // which certificate is revoked (the handshake failed).
     std::string TlsRevocationNote() const;
+    // After a failed StartTls, on its thread: why the server's certificate was refused.
+    TlsRefusal TlsRefusalInfo() const;
+    // After a failed ConnectByName, on its thread: the system's error of the last attempt
+    // (ECONNREFUSED, ETIMEDOUT, ENETUNREACH ...), kHostNotFound when the name gave no address,
+    // 0 when it was closed meanwhile.
+    static constexpr int kHostNotFound = -1;
+    int ConnectError() const;
     // Used by Send and Receive when tlsOn and tlsReady; results as theirs.
     int TlsSend(const char* data, int length);
     int TlsReceive(char* buffer, int capacity);

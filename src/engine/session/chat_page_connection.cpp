@@ -64,6 +64,18 @@ std::u16string ChatPageModel::ServerName() const
     return m_session ? m_session->displayName : std::u16string();
 }
 
+std::u16string ChatPageModel::ConnectionProblem() const
+{
+    return m_session ? m_session->connectionProblem : std::u16string();
+}
+
+void ChatPageModel::SetConnectionProblem(std::u16string text)
+{
+    if (!m_session) return;
+    m_session->connectionProblem = std::move(text);
+    NotifyConnectionState();
+}
+
 void ChatPageModel::Connect()
 {
     CancelReconnect();
@@ -92,6 +104,7 @@ void ChatPageModel::StartConnection(bool automatic)
     m_session->SetConnection(connection);
     m_session->SetOutgoing(outgoing);
     m_session->requestedJoins.Clear();
+    m_session->connectionProblem.clear();
     NotifyConnectionState();
     m_freshNames = true;
     SessionStart start;
@@ -115,6 +128,8 @@ void ChatPageModel::StartConnection(bool automatic)
     start.saslExternal = m_session->saslExternal;
     start.saslPlainInClear = m_session->saslPlainInClear;
     start.proxy = m_session->proxy;
+    start.certificatePin = m_session->certificatePin;
+    SetRefusedCertificate({});
     start.clientCertificate = RecordCertificate();
     m_sessionThread = std::thread(SessionThread, std::ref(*this), std::move(start));
     FocusInput();
@@ -137,7 +152,8 @@ void ChatPageModel::Registered()
     if (!m_session) return;
     const auto same = [this](std::u16string_view a, std::u16string_view b) { return m_session->SameName(a, b); };
     for (const auto& window : m_session->windows) {
-        if (!AsChannel(window)) continue;
+        // A channel the user was kicked from is joined again only when the user asks.
+        if (!AsChannel(window) || window->inactive == Inactive::Kicked) continue;
         const std::u16string key = m_session->joinKeys.KeyFor(window->name, same);
         SendProtocolLine(*m_session, u"JOIN " + window->name + (key.empty() ? u"" : u" " + key));
     }
@@ -172,6 +188,7 @@ void ChatPageModel::ConnectionEnded()
     JoinSessionThread();
     DropOutgoing();
     ForgetHistoryFetches();
+    if (wasRegistered) MarkWindowsDisconnected();
     NotifyConnectionState();
     m_backoff.Ended();
     // A failed automatic attempt plans the next one; a first connect that fails does not.
@@ -182,6 +199,42 @@ void ChatPageModel::ConnectionEnded()
         PlanReconnect();
     }
     ShowProgress();
+}
+
+void ChatPageModel::MarkWindowsDisconnected()
+{
+    if (!m_session) return;
+    std::u16string reason = std::move(m_session->endReason);
+    m_session->endReason.clear();
+    if (reason.empty()) reason = settings::FormatUiMessage(settings::UiMessage::ConnectionClosed);
+    const std::u16string line =
+        u"\x03" u"04 ← " + settings::FormatUiMessage(settings::UiMessage::DisconnectedReason, {reason});
+    // The members are unknown until the rejoin's names list; the windows keep their lines.
+    // Copied: AddLine runs the view, which must not be able to pull a window from under the loop.
+    const std::vector<std::shared_ptr<IRCWINDOW>> windows = m_session->windows;
+    for (const auto& window : windows) {
+        if (window->inactive != Inactive::No) continue;
+        window->inactive = Inactive::Disconnected;
+        if (CHANNEL* channel = AsChannel(window.get())) channel->nicks.clear();
+        AddLine(window, line);
+    }
+    RaisePropertyChanged("Names");
+    RaisePropertyChanged("WindowList");
+}
+
+void ChatPageModel::SetRefusedCertificate(std::string fingerprint)
+{
+    if (fingerprint == m_refusedCertificate) return;
+    m_refusedCertificate = std::move(fingerprint);
+    RaisePropertyChanged("RefusedCertificate");
+}
+
+void ChatPageModel::TrustRefusedCertificate()
+{
+    if (!m_session || m_refusedCertificate.empty()) return;
+    m_session->certificatePin = m_refusedCertificate;
+    SetRefusedCertificate({});
+    Connect();
 }
 
 void ChatPageModel::ReconnectAtOnce()

@@ -26,6 +26,14 @@ ItemColor UnreadColor(int unread)
     }
 }
 
+// A window the user is not in (kicked, or the connection dropped) is grey, unless it names the
+// user; grey reads on light and dark tab bars alike.
+ItemColor WindowColor(const IRCWINDOW& window)
+{
+    if (window.inactive != Inactive::No && window.unread < 2) return {255, 128, 128, 128};
+    return UnreadColor(window.unread);
+}
+
 }  // namespace
 
 void ChatPageModel::SelectWindow(int index, bool force)
@@ -86,14 +94,14 @@ std::vector<ListItem> ChatPageModel::WindowList() const
     list.reserve(m_session->windows.size() + 1);
     ListItem server;
     server.Ptr = PageIdentity();
-    server.Name1 = m_session->host;
+    server.Name1 = SessionTabName(*m_session);
     server.SetColor(UnreadColor(m_session->unread == 0 ? 0 : 1));
     list.push_back(std::move(server));
     for (const auto& window : m_session->windows) {
         ListItem item;
         item.Ptr = reinterpret_cast<std::uintptr_t>(window.get());
         item.Name1 = window->name;
-        item.SetColor(UnreadColor(window->unread));
+        item.SetColor(WindowColor(*window));
         list.push_back(std::move(item));
     }
     return list;
@@ -161,7 +169,8 @@ void ChatPageModel::CloseTab(std::uint64_t ptr)
     for (const auto& window : m_session->windows) {
         if (reinterpret_cast<std::uintptr_t>(window.get()) != ptr) continue;
         const auto keep = window;  // the window outlives its removal until this action ends
-        if (AsChannel(keep)) SendProtocolLine(*m_session, u"PART " + keep->name);
+        // A channel we are no longer in (kicked, or the connection dropped) is only closed.
+        if (AsChannel(keep) && keep->inactive == Inactive::No) SendProtocolLine(*m_session, u"PART " + keep->name);
         m_session->RemoveWindow(keep.get());
         RaisePropertyChanged("WindowList");
         SelectWindow(0);

@@ -16,7 +16,7 @@ class InboundHooks {
 public:
     virtual ~InboundHooks() = default;
 
-    // A "DCC TSEND" file offer in a PRIVMSG, to a channel or to us. request is the CTCP text
+    // A "DCC TSEND" or "DCC SEND" file offer, or the "DCC ACCEPT" answer to a resume, in a PRIVMSG, to a channel or to us. request is the CTCP text
     // after its leading U+0001 (UTF-8, the closing U+0001 still attached). Nothing is shown or
     // sent for an offer.
     virtual void RecordDccOffer(ChatPageModel& page, const NICK& sender, std::string_view request)

@@ -1,4 +1,4 @@
-// OutgoingQueue: two lanes, the pacing seam and the hand-over to the writer thread.
+// OutgoingQueue: three lanes, the pacing seam and the hand-over to the writer thread.
 #include "engine/session/outgoing_queue.h"
 
 #include <algorithm>
@@ -29,24 +29,35 @@ OutgoingQueue::OutgoingQueue(std::unique_ptr<PacingPolicy> pacing)
 {
 }
 
-AppendResult OutgoingQueue::AppendLocked(std::string_view utf8, OutgoingLane lane)
+AppendResult OutgoingQueue::AppendLocked(std::string_view utf8, OutgoingLane lane, LineOwner owner)
 {
     if (m_closed || m_finishing) return AppendResult::Closed;
     std::string line = ToProtocolLine(utf8);
     if (line.size() > kMaxProtocolLineBytes) return AppendResult::TooLong;
     if (IsQuit(line)) m_quitQueued = true;
-    (lane == OutgoingLane::Priority ? m_priority : m_normal).push_back(std::move(line));
+    switch (lane) {
+    case OutgoingLane::Priority:
+        m_priority.push_back(std::move(line));
+        break;
+    case OutgoingLane::Normal:
+        m_normal.push_back(std::move(line));
+        break;
+    case OutgoingLane::Script:
+        m_script.push_back({owner, std::move(line)});
+        break;
+    }
     return AppendResult::Queued;
 }
 
-AppendResult OutgoingQueue::Append(std::string_view utf8, OutgoingLane lane)
+AppendResult OutgoingQueue::Append(std::string_view utf8, OutgoingLane lane, LineOwner owner)
 {
     AppendResult result;
     std::function<void()> observer;
     {
         std::lock_guard lock(m_mutex);
-        result = AppendLocked(utf8, lane);
-        const bool crossed = lane == OutgoingLane::Normal && m_normal.size() == m_backlogAbove + 1;
+        result = AppendLocked(utf8, lane, owner);
+        const bool paced = lane != OutgoingLane::Priority;
+        const bool crossed = paced && m_normal.size() + m_script.size() == m_backlogAbove + 1;
         if (result == AppendResult::Queued && crossed) observer = m_backlogObserver;
     }
     if (result == AppendResult::Queued) m_changed.notify_all();
@@ -59,8 +70,9 @@ AppendResult OutgoingQueue::Finish(std::string_view utf8)
     AppendResult result;
     {
         std::lock_guard lock(m_mutex);
-        result = AppendLocked(utf8, OutgoingLane::Normal);
+        result = AppendLocked(utf8, OutgoingLane::Normal, 0);
         if (!m_closed) m_finishing = true;
+        m_script.clear();
     }
     m_changed.notify_all();
     return result;
@@ -72,9 +84,22 @@ void OutgoingQueue::Close()
         std::lock_guard lock(m_mutex);
         m_closed = true;
         m_normal.clear();
+        m_script.clear();
         m_priority.clear();
     }
     m_changed.notify_all();
+}
+
+std::size_t OutgoingQueue::DropScriptLines(LineOwner first, LineOwner last)
+{
+    std::size_t dropped = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        dropped = std::erase_if(m_script, [&](const ScriptLine& line) { return line.owner >= first && line.owner <= last; });
+    }
+    // WaitUntilWritten may be waiting for exactly these lines.
+    if (dropped > 0) m_changed.notify_all();
+    return dropped;
 }
 
 bool OutgoingQueue::IsClosed() const
@@ -92,14 +117,25 @@ bool OutgoingQueue::TakeDueLocked(std::string& line, Clock::time_point now, Cloc
         m_inFlight = true;
         return true;
     }
-    if (m_normal.empty()) return false;
-    const auto allowed = m_finishing ? now : m_pacing->NextAllowed(now);
+    return TakePacedLocked(line, now, retryAt);
+}
+
+bool OutgoingQueue::TakePacedLocked(std::string& line, Clock::time_point now, Clock::time_point& retryAt)
+{
+    if (m_normal.empty() && m_script.empty()) return false;
+    const bool normal = !m_normal.empty();
+    const auto allowed = m_finishing ? now : normal ? m_pacing->NextAllowed(now) : m_pacing->NextAllowedForScripts(now);
     if (allowed > now) {
         retryAt = allowed;
         return false;
     }
-    line = std::move(m_normal.front());
-    m_normal.pop_front();
+    if (normal) {
+        line = std::move(m_normal.front());
+        m_normal.pop_front();
+    } else {
+        line = std::move(m_script.front().line);
+        m_script.pop_front();
+    }
     m_pacing->Sent(now, line.size());
     m_inFlight = true;
     return true;
@@ -149,7 +185,7 @@ void OutgoingQueue::SetWriterAttached(bool attached)
 bool OutgoingQueue::WaitUntilWritten(std::chrono::milliseconds limit)
 {
     std::unique_lock lock(m_mutex);
-    const auto allWritten = [this] { return m_priority.empty() && m_normal.empty() && !m_inFlight; };
+    const auto allWritten = [this] { return m_priority.empty() && m_normal.empty() && m_script.empty() && !m_inFlight; };
     m_changed.wait_for(lock, limit, [&] { return allWritten() || m_closed || !m_writerAttached; });
     return allWritten() && !m_closed;
 }
@@ -157,7 +193,7 @@ bool OutgoingQueue::WaitUntilWritten(std::chrono::milliseconds limit)
 std::size_t OutgoingQueue::Waiting() const
 {
     std::lock_guard lock(m_mutex);
-    return m_priority.size() + m_normal.size();
+    return m_priority.size() + m_normal.size() + m_script.size();
 }
 
 bool OutgoingQueue::QuitQueued() const

@@ -1,10 +1,11 @@
 // OutgoingQueue: the protocol lines a connection still has to write, in order, with a lane for
-// the lines that must never wait.
+// the lines that must never wait and one for what scripts and the chatbot send.
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -15,8 +16,14 @@
 namespace parlix::engine {
 
 // Normal lines (typed text, commands, replies) may be held back by pacing. Priority lines (PONG,
-// registration) go out before every waiting normal line and are never held back.
-enum class OutgoingLane { Normal, Priority };
+// registration) go out before every waiting line and are never held back. Script lines (what
+// scripts and the chatbot send) are paced like normal lines but go out only while no normal line
+// waits, so a script that queues many lines never holds up what the user types.
+enum class OutgoingLane { Normal, Priority, Script };
+
+// Who queued a script line, so that what a stopped script or a replaced answer still has waiting
+// can be dropped. Lines of the other lanes have none (0).
+using LineOwner = std::uint64_t;
 
 enum class AppendResult {
     Queued,
@@ -33,6 +40,8 @@ public:
     virtual ~PacingPolicy() = default;
     // The earliest time the next normal line may go out; now or earlier means at once.
     virtual Clock::time_point NextAllowed(Clock::time_point now) = 0;
+    // The same for a script line, which may leave room for a normal line that comes later.
+    virtual Clock::time_point NextAllowedForScripts(Clock::time_point now) { return NextAllowed(now); }
     // A normal line of `bytes` bytes (CR LF included) was handed to the writer at now.
     virtual void Sent(Clock::time_point now, std::size_t bytes) = 0;
 };
@@ -57,11 +66,15 @@ public:
     OutgoingQueue& operator=(const OutgoingQueue&) = delete;
 
     // Queues the wire form of utf8 (cut at its first CR, LF or NUL, then CR LF; see
-    // ToProtocolLine). An empty line goes out as CR LF alone.
-    AppendResult Append(std::string_view utf8, OutgoingLane lane = OutgoingLane::Normal);
-    // Queues a last normal line (QUIT) behind the waiting ones; from then on nothing more is
-    // accepted and pacing no longer holds lines back, so the rest goes out as fast as it can.
+    // ToProtocolLine). An empty line goes out as CR LF alone. owner only counts for script lines.
+    AppendResult Append(std::string_view utf8, OutgoingLane lane = OutgoingLane::Normal, LineOwner owner = 0);
+    // Queues a last normal line (QUIT) behind the waiting normal ones; waiting script lines are
+    // dropped (the connection is being ended, scripts have nothing more to say on it). From then
+    // on nothing more is accepted and pacing no longer holds lines back, so the rest goes out as
+    // fast as it can.
     AppendResult Finish(std::string_view utf8);
+    // Drops the waiting script lines whose owner lies in [first, last]; returns how many.
+    std::size_t DropScriptLines(LineOwner first, LineOwner last);
     // Ends the queue: waiting lines are dropped, appends fail, the writer's Take returns false.
     void Close();
     bool IsClosed() const;
@@ -84,11 +97,19 @@ public:
     // A QUIT was queued: the server is expected to end the connection.
     bool QuitQueued() const;
     // observer runs (on the appending thread, outside the lock) whenever an append makes more
-    // than `above` normal lines wait where there were not before. Set before lines are queued.
+    // than `above` normal and script lines wait where there were not before. Set before lines
+    // are queued.
     void SetBacklogObserver(std::size_t above, std::function<void()> observer);
 
 private:
-    AppendResult AppendLocked(std::string_view utf8, OutgoingLane lane);
+    struct ScriptLine {
+        LineOwner owner;
+        std::string line;
+    };
+
+    AppendResult AppendLocked(std::string_view utf8, OutgoingLane lane, LineOwner owner);
+    // Takes the next paced line (normal first) when pacing allows one at now.
+    bool TakePacedLocked(std::string& line, Clock::time_point now, Clock::time_point& retryAt);
     // The next line due at now, taken; otherwise false with retryAt set to when pacing allows
     // one (max() when only an append, Finish or Close can help).
     bool TakeDueLocked(std::string& line, Clock::time_point now, Clock::time_point& retryAt);
@@ -98,6 +119,7 @@ private:
     std::unique_ptr<PacingPolicy> m_pacing;
     std::deque<std::string> m_priority;
     std::deque<std::string> m_normal;
+    std::deque<ScriptLine> m_script;
     bool m_inFlight = false;  // the writer is writing a line it took
     bool m_writerAttached = false;
     bool m_finishing = false;

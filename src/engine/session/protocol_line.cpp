@@ -10,13 +10,13 @@
 
 namespace parlix::engine {
 
-SendResult SendProtocolLine(const SERVER& session, std::string_view utf8, OutgoingLane lane)
+SendResult SendProtocolLine(const SERVER& session, std::string_view utf8, OutgoingLane lane, LineOwner owner)
 {
     const auto cut = CutAtLineBreak(utf8);
     if (cut.empty()) return SendResult::Empty;
     const auto queue = session.Outgoing();
     if (!queue) return SendResult::NotConnected;
-    switch (queue->Append(cut, lane)) {
+    switch (queue->Append(cut, lane, owner)) {
     case AppendResult::Queued:
         session.joinKeys.Note(cut);
         return SendResult::Queued;
@@ -28,9 +28,9 @@ SendResult SendProtocolLine(const SERVER& session, std::string_view utf8, Outgoi
     return SendResult::NotConnected;
 }
 
-SendResult SendProtocolLine(const SERVER& session, std::u16string_view text, OutgoingLane lane)
+SendResult SendProtocolLine(const SERVER& session, std::u16string_view text, OutgoingLane lane, LineOwner owner)
 {
-    return SendProtocolLine(session, std::string_view(ToUtf8(text)), lane);
+    return SendProtocolLine(session, std::string_view(ToUtf8(text)), lane, owner);
 }
 
 std::u16string TooLongNotice(std::size_t wireBytes)

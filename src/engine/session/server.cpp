@@ -36,6 +36,7 @@ std::shared_ptr<SERVER> SERVER::CopyRecord() const
     copy->nickOnServer = nickOnServer;
     copy->joinFavorites = joinFavorites;
     copy->proxy = proxy;
+    copy->certificatePin = certificatePin;
     copy->group = group;
     copy->displayName = displayName;
     copy->addresses = addresses;
@@ -174,6 +175,13 @@ Proxy ProxyFromSetting(const settings::ProxySetting& setting)
     proxy.user = ToUtf8(setting.user);
     proxy.password = ToUtf8(setting.password);
     return proxy;
+}
+
+const std::u16string& SessionTabName(const SERVER& session)
+{
+    if (!session.networkName.empty()) return session.networkName;
+    if (!session.displayName.empty()) return session.displayName;
+    return session.host;
 }
 
 }  // namespace parlix::engine

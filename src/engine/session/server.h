@@ -74,6 +74,9 @@ public:
     // The favourites were joined (once per session: a reconnection joins the open windows again,
     // so a favourite the user left stays left).
     bool favoritesJoined = false;
+    // The one server certificate its TLS connections accept, by SHA-256 fingerprint ("AB:CD:..."),
+    // whatever its chain, names and dates; empty: the usual checks.
+    std::string certificatePin;
     // The proxy its connections go through (kind None: straight to the server).
     Proxy proxy;
     // The stored record is selected in the servers page's list; unused by sessions.
@@ -119,6 +122,16 @@ public:
     // Paces the automatic CTCP replies: at most three at once, then one every two seconds, so
     // that requests from other users cannot make the server drop us for flooding.
     TokenBucket ctcpReplies{3, std::chrono::seconds(2)};
+    // The nicks still to try, in order, when the server says the nick is in use during
+    // registration; after them a random one.
+    std::vector<std::u16string> nickRetries;
+    // Why the latest connection attempt failed, for the connection bar; empty while none failed.
+    std::u16string connectionProblem;
+    // The network's name as the server announces it (005 NETWORK), empty until then.
+    std::u16string networkName;
+    // Why the server is ending the connection (its ERROR text), for the lines that say it
+    // dropped; empty when it gave no reason.
+    std::u16string endReason;
     // The keys the user joined channels with, so a new connection joins them again. Noted by
     // SendProtocolLine from any thread (it locks inside), hence mutable.
     mutable JoinKeys joinKeys;
@@ -185,6 +198,9 @@ private:
     std::vector<std::string> m_capabilities;
 };
 
+// What the session's tab and the window title call it: the network's name, else the stored
+// record's name, else the host.
+const std::u16string& SessionTabName(const SERVER& session);
 // The selected child window, or null when selected is 0, negative or past the end.
 std::shared_ptr<IRCWINDOW> ActiveWindow(const SERVER& session);
 // The same, but the session itself when selected is 0.

@@ -28,6 +28,7 @@
 #include "engine/protocol/pong_reply.h"
 #include "engine/protocol/utf_text.h"
 #include "engine/session/chat_page_model.h"
+#include "engine/session/connection_failure.h"
 #include "engine/session/default_identity.h"
 #include "engine/session/ignored_sender.h"
 #include "engine/session/outgoing_queue.h"
@@ -35,6 +36,7 @@
 #include "engine/session/protocol_line.h"
 #include "engine/session/received_batch.h"
 #include "engine/session/session_hooks.h"
+#include "settings/identity.h"
 #include "settings/ui_messages.h"
 #include "settings/ui_strings.h"
 
@@ -56,12 +58,27 @@ bool ConnectWith(ChatPageModel& page, XSOCKET& socket, int family, const std::st
     return socket.ConnectByName(host, static_cast<std::uint16_t>(port));
 }
 
-bool ConnectDirectly(ChatPageModel& page, XSOCKET& socket, const std::string& host, int port)
+// error takes the system's reason when both families failed: the IPv6 attempt's, unless only
+// the IPv4 one got as far as a reason (an IPv4-only host on a system without IPv6 sockets).
+bool ConnectDirectly(ChatPageModel& page, XSOCKET& socket, const std::string& host, int port, int& error)
 {
+    error = 0;
     if (ConnectWith(page, socket, AF_INET6, host, port)) return true;
+    error = socket.ConnectError();
     socket.Close();
     if (page.IsClosing()) return false;
-    return ConnectWith(page, socket, AF_INET, host, port);
+    if (ConnectWith(page, socket, AF_INET, host, port)) return true;
+    if (error == 0 || error == XSOCKET::kHostNotFound) error = socket.ConnectError();
+    return false;
+}
+
+// Tells the server window and the connection bar why the connection could not be made.
+void TellFailure(ChatPageModel& page, const std::u16string& reason, const std::u16string& detail = {})
+{
+    if (reason.empty()) return;
+    page.AddLine(nullptr, u"\x03" u"04" + reason);  // colour 4: red
+    if (!detail.empty()) page.AddLine(nullptr, u"\x03" u"04" + detail);
+    page.PostToUi([&page, reason] { page.SetConnectionProblem(reason); });
 }
 
 // Why a connection through the proxy failed, in the user's words.
@@ -85,11 +102,14 @@ std::u16string ProxyFailure(const Proxy& proxy, const ProxyResult& result)
 }
 
 // Straight to the server, or to the proxy and from there to the server (the proxy looks the
-// server's name up: nothing here resolves it).
-bool Connect(ChatPageModel& page, XSOCKET& socket, const std::string& host, int port, const Proxy& proxy)
+// server's name up: nothing here resolves it). error takes the reason of a direct connection
+// that failed; a proxy's failure is told here and leaves it 0.
+bool Connect(ChatPageModel& page, XSOCKET& socket, const std::string& host, int port, const Proxy& proxy, int& error)
 {
-    if (proxy.kind == ProxyKind::None) return ConnectDirectly(page, socket, host, port);
-    if (!ConnectDirectly(page, socket, proxy.host, proxy.port)) {
+    error = 0;
+    if (proxy.kind == ProxyKind::None) return ConnectDirectly(page, socket, host, port, error);
+    int proxyError = 0;
+    if (!ConnectDirectly(page, socket, proxy.host, proxy.port, proxyError)) {
         if (!page.IsClosing()) {
             page.AddLine(nullptr, u"\x03" u"04" + settings::FormatUiMessage(settings::UiMessage::ProxyUnreachable,
                                                                           {ToUtf16(proxy.host) + u":" +
@@ -400,19 +420,32 @@ void SessionThread(ChatPageModel& page, SessionStart start)
     if (start.useTls) socket.tlsOn = true;
 
     std::optional<OutgoingWriter> writer;
-    if (Connect(page, socket, host, start.port, start.proxy)) {
+    const std::u16string hostPort = start.host + u":" + ToUtf16(std::to_string(start.port));
+    int connectError = 0;
+    const bool connected = Connect(page, socket, host, start.port, start.proxy, connectError);
+    if (!connected && !page.IsClosing()) TellFailure(page, ConnectFailureText(hostPort, connectError));
+    if (connected) {
         PostRegistrationState(page, 1);
         settings::IdentityValues stored = page.ReadStoredIdentity();
         if (!start.nick.empty()) stored.nick = start.nick;
         NICK identity = DefaultIdentity(stored);
         CutRegistrationNick(page, identity);
-        page.PostToUi([&page, identity] {
-            if (page.Session()) page.Session()->SetIdentity(identity);
+        const settings::AlternativeNicks alternatives = settings::AlternativesFor(identity.nick, stored);
+        page.PostToUi([&page, identity, alternatives] {
+            if (!page.Session()) return;
+            page.Session()->SetIdentity(identity);
+            page.Session()->nickRetries = {alternatives.second, alternatives.third};
         });
         // Nothing goes out in clear on a connection that was meant to use TLS.
-        const bool secured = !start.useTls || (socket.StartTls(host, start.clientCertificate) && socket.tlsReady);
+        const bool secured = !start.useTls || (socket.StartTls(host, start.clientCertificate, start.certificatePin) && socket.tlsReady);
         if (start.useTls && !socket.TlsRevocationNote().empty()) {
             page.AddLine(nullptr, u"\x03" u"04" + ToUtf16(socket.TlsRevocationNote()));  // colour 4: red
+        }
+        if (!secured && !page.IsClosing()) {
+            const TlsRefusal refusal = socket.TlsRefusalInfo();
+            TellFailure(page, TlsRefusalText(hostPort, refusal), TlsCertificateText(refusal));
+            // The bar offers to trust what was refused, when there was a certificate to trust.
+            page.PostToUi([&page, fingerprint = refusal.fingerprint] { page.SetRefusedCertificate(fingerprint); });
         }
         if (secured) {
             const SaslSettings sasl{start.saslAccount, start.saslPassword, start.saslExternal, start.saslPlainInClear};

@@ -18,6 +18,12 @@ PacingPolicy::Clock::time_point TokenBucketPacing::NextAllowed(Clock::time_point
     return std::max(allowed, now);
 }
 
+PacingPolicy::Clock::time_point TokenBucketPacing::NextAllowedForScripts(Clock::time_point now)
+{
+    if (m_burst < 2) return NextAllowed(now);
+    return std::max(m_emptyAt - (m_burst - 2) * m_interval, now);
+}
+
 void TokenBucketPacing::Sent(Clock::time_point now, std::size_t)
 {
     m_emptyAt = std::max(m_emptyAt, now) + m_interval;

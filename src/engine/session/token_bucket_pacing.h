@@ -29,6 +29,10 @@ public:
     explicit TokenBucketPacing(SendPace pace) : TokenBucketPacing(pace.burst, pace.interval) {}
 
     Clock::time_point NextAllowed(Clock::time_point now) override;
+    // Script lines leave the bucket's last line to the normal lane, so what the user types and
+    // the automatic replies go out at once however many script lines wait (with a burst of one
+    // there is nothing to keep).
+    Clock::time_point NextAllowedForScripts(Clock::time_point now) override;
     void Sent(Clock::time_point now, std::size_t bytes) override;
 
     int Burst() const { return m_burst; }

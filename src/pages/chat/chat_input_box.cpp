@@ -119,9 +119,19 @@ void ChatInputBox::resizeEvent(QResizeEvent* event)
 
 bool ChatInputBox::event(QEvent* event)
 {
-    // QWidget::event turns Tab into a focus change before keyPressEvent sees it.
+    // QWidget::event turns Tab into a focus change before keyPressEvent sees it: the page may
+    // take it for completion first; a Tab it leaves moves the focus.
     if (event->type() == QEvent::KeyPress && IsTab(*static_cast<QKeyEvent*>(event))) {
-        keyPressEvent(static_cast<QKeyEvent*>(event));
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (IsPageKey(*key) && m_keyHandler && m_keyHandler(key->key())) {
+            key->accept();
+            return true;
+        }
+        // QPlainTextEdit's own focusNextPrevChild refuses while Tab types a tab character.
+        if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            QWidget::focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+        }
+        key->accept();
         return true;
     }
     return QPlainTextEdit::event(event);
@@ -130,11 +140,6 @@ bool ChatInputBox::event(QEvent* event)
 void ChatInputBox::keyPressEvent(QKeyEvent* event)
 {
     if (IsPageKey(*event) && m_keyHandler && m_keyHandler(event->key())) {
-        event->accept();
-        return;
-    }
-    // An unhandled Tab would travel up to the page and move the focus there.
-    if (IsTab(*event)) {
         event->accept();
         return;
     }

@@ -13,8 +13,8 @@ namespace parlix::pages {
 // cursorPosition and so on, with the caret counted in UTF-16 units from the start.
 //
 // The page decides per key press whether it handles Up, Down, Escape, PgUp, PgDown, Tab or
-// Shift+Tab (Qt::Key_Backtab); a key it leaves keeps the box's usual meaning. Tab and Shift+Tab
-// never move the focus out of the box: they complete words.
+// Shift+Tab (Qt::Key_Backtab); a key it leaves keeps the box's usual meaning. A Tab or Shift+Tab
+// the page leaves (no word to complete) moves the focus on or back, as in any other field.
 class ChatInputBox : public QPlainTextEdit {
     Q_OBJECT
 

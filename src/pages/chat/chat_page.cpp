@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "commands/command_environment.h"
+#include "controls/key_hint.h"
 #include "controls/plain_text.h"
 #include "controls/resizer.h"
 #include "engine/session/server.h"
@@ -121,9 +122,10 @@ void ChatPage::BuildLayout()
     m_names = new NamesPane(this);
     m_input = new ChatInputBox(this);
     m_input->setPlaceholderText(Caption(kTypeHereText));
+    m_input->setAccessibleName(ToQt(settings::FormatUiMessage(settings::UiMessage::InputLineName)));
+    m_names->setAccessibleName(ToQt(settings::FormatUiMessage(settings::UiMessage::NamesListName)));
     m_send = new QPushButton(Caption(kSendText), this);
     m_send->setObjectName(QStringLiteral("SendButton"));
-    m_send->setFocusPolicy(Qt::NoFocus);
     m_suggestions = new SuggestionList(this);
     m_dialog = new InputDialog(this);
     m_palette = new ColourPalette(this);
@@ -169,13 +171,16 @@ QWidget* ChatPage::BuildTabStrip()
     auto* strip = new QWidget(this);
     m_tabs = new WindowTabBar(strip);
     m_tabs->setObjectName(QStringLiteral("WindowTabs"));
-    m_tabs->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab and F6, but a click on a tab leaves the focus where it was (the input).
+    m_tabs->setFocusPolicy(Qt::TabFocus);
     m_addTab = new QToolButton(strip);
     m_addTab->setObjectName(QStringLiteral("AddTabButton"));
     m_addTab->setText(QStringLiteral("+"));
     m_addTab->setToolTip(Caption(kJoinChannelText));
+    m_addTab->setAccessibleName(Caption(kJoinChannelText));
     m_addTab->setAutoRaise(true);
-    m_addTab->setFocusPolicy(Qt::NoFocus);
+    m_addTab->setFocusPolicy(Qt::TabFocus);
+    controls::SetButtonKeys(m_addTab, QKeySequence(Qt::CTRL | Qt::Key_J));
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
@@ -192,11 +197,12 @@ ChatToolbar* ChatPage::BuildToolbar(const QString& name, bool channel, bool quer
         int caption;
         const char* name;
         FormatCode code;
+        Qt::Key key;  // with Ctrl, as other IRC clients type the codes
     };
-    static const Format kFormats[] = {{kBoldText, "BoldButton", FormatCode::Bold},
-                                      {kItalicsText, "ItalicsButton", FormatCode::Italics},
-                                      {kUnderlineText, "UnderlineButton", FormatCode::Underline},
-                                      {kColorText, "ColorButton", FormatCode::Color}};
+    static const Format kFormats[] = {{kBoldText, "BoldButton", FormatCode::Bold, Qt::Key_B},
+                                      {kItalicsText, "ItalicsButton", FormatCode::Italics, Qt::Key_I},
+                                      {kUnderlineText, "UnderlineButton", FormatCode::Underline, Qt::Key_U},
+                                      {kColorText, "ColorButton", FormatCode::Color, Qt::Key_K}};
     for (const Format& format : kFormats) {
         QToolButton* button = bar->AddButton(Caption(format.caption), QLatin1String(format.name),
                                              [this, bar, code = format.code] {
@@ -204,6 +210,7 @@ ChatToolbar* ChatPage::BuildToolbar(const QString& name, bool channel, bool quer
                                                  m_palette->OpenBelow(bar->Button(QStringLiteral("ColorButton")),
                                                                       m_viewModel->IsDark());
                                              });
+        controls::SetButtonKeys(button, QKeySequence(Qt::CTRL | format.key));
         QFont font = button->font();
         font.setBold(format.code == FormatCode::Bold);
         font.setItalic(format.code == FormatCode::Italics);
@@ -217,13 +224,19 @@ ChatToolbar* ChatPage::BuildToolbar(const QString& name, bool channel, bool quer
     bar->AddSeparator();
     auto& actions = m_viewModel->ChannelActions();
     if (channel) bar->AddButton(Caption(kTopicText), QStringLiteral("TopicButton"), [&actions] { actions.TopicAction(); });
-    if (channel || query) bar->AddButton(Caption(kLeaveText), QStringLiteral("LeaveButton"), [&actions] { actions.Leave(); });
+    if (channel || query) {
+        controls::SetButtonKeys(
+            bar->AddButton(Caption(kLeaveText), QStringLiteral("LeaveButton"), [&actions] { actions.Leave(); }),
+            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
+    }
     if (!query) {
         bar->AddButton(Caption(kChannelListText), QStringLiteral("ChannelListButton"), [this, &actions] {
             m_channelList->Open();
             actions.ChannelList();
         });
-        bar->AddButton(Caption(kJoinChannelText), QStringLiteral("JoinButton"), [&actions] { actions.OpenJoinDialog(); });
+        // Ctrl+J belongs to "+", which every kind of window shows; the button names it too.
+        bar->AddButton(Caption(kJoinChannelText), QStringLiteral("JoinButton"), [&actions] { actions.OpenJoinDialog(); })
+            ->setToolTip(controls::WithKeys(Caption(kJoinChannelText), QKeySequence(Qt::CTRL | Qt::Key_J)));
     }
     bar->AddStretch();
     // The page's chatbot, at the same place whichever window is shown; checked while it runs.
@@ -371,6 +384,7 @@ void ChatPage::FlushPendingUpdates()
 void ChatPage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    ShowTitle();
     // The session starts once the page is on screen, so its first lines have a view.
     if (m_started) return;
     m_started = true;
@@ -450,6 +464,21 @@ void ChatPage::Show(std::string_view property)
     }
     if (is({"IsChatbotRunning"})) ShowChatbotRunning();
     if (property == "ChannelList" && Session()) m_channelList->Follow(*Session());
+    if (is({"SelectedTabIndex", "WindowList"})) ShowTitle();
+}
+
+void ChatPage::ShowTitle()
+{
+    // Only the page on screen names the main window; another page's change leaves it alone.
+    if (!isVisible()) return;
+    const std::shared_ptr<engine::SERVER> session = Model().Session();
+    if (!session) return;
+    QString title = ToQt(session->Identity().nick) + QStringLiteral(" @ ") + ToQt(engine::SessionTabName(*session));
+    if (const std::shared_ptr<engine::IRCWINDOW> window = engine::ActiveWindow(*session)) {
+        title += QStringLiteral(" / ") + ToQt(window->name);
+    }
+    // Names come from the network: the title is plain text, so no markup reaches it.
+    window()->setWindowTitle(title + QStringLiteral(" - Parlix"));
 }
 
 void ChatPage::ShowWindowKind()
@@ -513,7 +542,13 @@ void ChatPage::ShowConnectionState()
     m_infoBar->SetSeverity(model.Sev(), m_dark);
     m_infoBar->SetTitle(ToQt(model.ServerName()));
     const auto& session = Session();
-    m_infoBar->SetMessage(session ? QStringLiteral("%1:%2").arg(ToQt(session->host)).arg(session->port) : QString());
+    // A failed attempt says why; otherwise the bar names where the session connects.
+    const std::u16string problem = model.ConnectionProblem();
+    if (!problem.empty()) {
+        m_infoBar->SetMessage(ToQt(problem));
+    } else {
+        m_infoBar->SetMessage(session ? QStringLiteral("%1:%2").arg(ToQt(session->host)).arg(session->port) : QString());
+    }
     m_infoBar->ReconnectButton()->setVisible(model.ShowReconnectButton());
     m_infoBar->DisconnectButton()->setVisible(model.ShowDisconnectButton());
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "pages/chat/model/chat_page_view_model.h"
 #include "pages/chat/window_tab_bar.h"
@@ -105,6 +106,8 @@ public:
     QPushButton* SendButton() const { return m_send; }
     WindowTabBar* Tabs() const { return m_tabs; }
     NamesPane* Names() const { return m_names; }
+    // Where F6 moves the focus, in order: the tabs, the chat, the names list, the input.
+    std::vector<QWidget*> FocusRegions() const;
     controls::Resizer* Splitter() const { return m_resizer; }
     SuggestionList* Suggestions() const { return m_suggestions; }
     InputDialog* Dialog() const { return m_dialog; }
@@ -133,6 +136,8 @@ private:
     void Show(std::string_view property);
     void ShowWindowKind();
     void ShowTabs();
+    // "amy @ Libera / #c - Parlix" on the main window while this page is shown.
+    void ShowTitle();
     void ShowNames();
     void ApplyFormat(const std::u16string& open, const std::u16string& close);
     void ShowNamesWidth();

@@ -6,6 +6,8 @@
 #include "commands/command_environment.h"
 #include "pages/chat/chat_input_box.h"
 #include "pages/chat/find_bar.h"
+#include "pages/chat/names_pane.h"
+#include "pages/chat/window_tab_bar.h"
 #include "pages/chat/suggestion_list.h"
 #include "render/qt/chat_text_view.h"
 
@@ -42,6 +44,11 @@ void ChatPage::AddAccelerators()
     m_find->SetClosedHandler([this] { m_input->setFocus(Qt::OtherFocusReason); });
 }
 
+std::vector<QWidget*> ChatPage::FocusRegions() const
+{
+    return {m_tabs, m_chat, m_names, m_input};
+}
+
 bool ChatPage::OnInputKey(int key)
 {
     switch (key) {
@@ -49,6 +56,9 @@ bool ChatPage::OnInputKey(int key)
         return OnInputEscape();
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
+        // A word stays in the box (even one without a completion, so typing goes on there);
+        // without one, Tab moves the focus on as everywhere else.
+        if (!m_viewModel->HasWordToComplete(m_input->text().toStdU16String(), m_input->cursorPosition())) return false;
         CompleteInputWord(key == Qt::Key_Tab);
         return true;
     case Qt::Key_PageUp:

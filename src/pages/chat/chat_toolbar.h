@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QHBoxLayout;
 class QToolButton;
@@ -11,7 +12,9 @@ class QToolButton;
 namespace parlix::pages {
 
 // Flat buttons in a row, each with a caption and the action it runs. The page shows the row
-// that fits the selected window (server, channel or query).
+// that fits the selected window (server, channel or query). A row narrower than its buttons
+// (long captions, a small screen, a large scale) shows those that fit and a "»" button at its end
+// whose menu holds the others, so the row never makes the window wider.
 class ChatToolbar : public QWidget {
     Q_OBJECT
 
@@ -23,9 +26,21 @@ public:
     void AddStretch();
     // The button of that object name, or null.
     QToolButton* Button(const QString& name) const;
+    // The "»" button, shown while some buttons do not fit.
+    QToolButton* MoreButton() const { return m_more; }
+
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Shows the leading items that fit the width and puts the buttons of the rest in the menu.
+    void Fit();
+
     QHBoxLayout* m_layout;
+    QToolButton* m_more;
+    std::vector<QWidget*> m_items;  // buttons and separators in their order
 };
 
 }  // namespace parlix::pages

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "controls/key_hint.h"
 #include "settings/ui_messages.h"
 #include "settings/ui_strings.h"
 
@@ -64,6 +65,9 @@ ConnectionBar::ConnectionBar(QWidget* parent)
     m_disconnect->setObjectName(QStringLiteral("DisconnectButton"));
     m_note->setObjectName(QStringLiteral("ConnectionNote"));
     m_stop->setObjectName(QStringLiteral("StopReconnectButton"));
+    // The servers page's Connect button has the same keys: one of the two pages is shown.
+    controls::SetButtonKeys(m_reconnect, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    controls::SetButtonKeys(m_disconnect, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
     m_note->setTextFormat(Qt::PlainText);
     m_note->hide();
     m_stop->hide();

@@ -36,8 +36,10 @@ QToolButton* MakeButton(QWidget* parent, QStyle::StandardPixmap icon, settings::
     auto* button = new QToolButton(parent);
     button->setIcon(parent->style()->standardIcon(icon));
     button->setToolTip(Message(tip));
+    // Only an icon is shown: screen readers read the tip as its name.
+    button->setAccessibleName(Message(tip));
     button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 

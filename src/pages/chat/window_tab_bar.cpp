@@ -1,7 +1,11 @@
 // The chat page's window tabs: kept tab by tab, measured once per caption, placed once per paint.
 #include "pages/chat/window_tab_bar.h"
 
+#include "pages/chat/window_tab_bar_accessible.h"
+
+#include <QAccessible>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QStyleOptionTab>
@@ -30,7 +34,9 @@ constexpr int kWheelStep = 60;
 
 WindowTabBar::WindowTabBar(QWidget* parent) : QWidget(parent)
 {
+    InstallWindowTabBarAccessible();
     setMouseTracking(true);
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     for (auto* button : {&m_leftButton, &m_rightButton}) {
         *button = new QToolButton(this);
@@ -78,6 +84,7 @@ void WindowTabBar::ShowWindows(const std::vector<WindowTab>& windows, int curren
         m_hovered = m_hoveredClose = m_pressedClose = -1;
         Relayout();
     }
+    if (m_focusTab >= count()) SetFocusTab(count() - 1, false);
     const int selected = current >= 0 && current < count() ? current : -1;
     if (selected != m_current) {
         setCurrentIndex(selected);
@@ -100,6 +107,13 @@ void WindowTabBar::setCurrentIndex(int index)
     m_current = index;
     ScrollToShow(index);
     update();
+    // The keyboard follows a tab selected by any means, so arrows go on from there.
+    SetFocusTab(index, false);
+    if (QAccessible::isActive() && index >= 0) {
+        QAccessibleEvent selected(this, QAccessible::Selection);
+        selected.setChild(index);
+        QAccessible::updateAccessibility(&selected);
+    }
     emit currentChanged(index);
 }
 
@@ -205,6 +219,8 @@ void WindowTabBar::InitTabOption(QStyleOptionTab& option, int index) const
     option.text = fontMetrics().elidedText(tab.caption, Qt::ElideRight, MaxCaptionWidth(), Qt::TextShowMnemonic);
     if (tab.textColor.isValid()) option.palette.setColor(foregroundRole(), tab.textColor);
     if (index == m_current) option.state |= QStyle::State_Selected;
+    // The style draws the focus frame of a tab that has the state.
+    if (index == m_focusTab && !m_focusOnClose && hasFocus()) option.state |= QStyle::State_HasFocus;
     if (index == m_hovered) option.state |= QStyle::State_MouseOver;
     if (isActiveWindow()) option.state |= QStyle::State_Active;
     const int last = count() - 1;
@@ -365,7 +381,15 @@ void WindowTabBar::paintEvent(QPaintEvent* event)
         if (index == m_hoveredClose && m_pressedClose < 0) cross.state |= QStyle::State_Raised;
         if (index == m_pressedClose && index == m_hoveredClose) cross.state |= QStyle::State_Sunken;
         if (index == m_current) cross.state |= QStyle::State_Selected;
+        const bool crossFocused = index == m_focusTab && m_focusOnClose && hasFocus();
+        if (crossFocused) cross.state |= QStyle::State_Raised | QStyle::State_HasFocus;
         painter.drawPrimitive(QStyle::PE_IndicatorTabClose, cross);
+        if (crossFocused) {
+            QStyleOptionFocusRect frame;
+            frame.initFrom(this);
+            frame.rect = cross.rect.adjusted(-2, -2, 2, 2);
+            painter.drawPrimitive(QStyle::PE_FrameFocusRect, frame);
+        }
     };
     // The selected tab last, over its neighbours' edges.
     for (int index = first; index < count() && tabRect(index).left() <= shown.right(); ++index) {
@@ -435,6 +459,100 @@ void WindowTabBar::changeEvent(QEvent* event)
     m_tabHeight = -1;
     for (Tab& tab : m_tabs) Measure(tab);
     Relayout();
+    update();
+}
+
+void WindowTabBar::RequestClose(int index)
+{
+    if (index >= 0 && index < count()) emit tabCloseRequested(index);
+}
+
+void WindowTabBar::SetFocusTab(int index, bool onClose)
+{
+    index = std::clamp(index, -1, count() - 1);
+    onClose &= index >= 0;
+    if (index == m_focusTab && onClose == m_focusOnClose) return;
+    update(tabRect(m_focusTab));
+    m_focusTab = index;
+    m_focusOnClose = onClose;
+    update(tabRect(index));
+    if (!hasFocus() || index < 0) return;
+    ScrollToShow(index);
+    if (QAccessible::isActive()) {
+        // The child is the tab, or its cross (the tab's only child) when that has the focus.
+        QAccessibleInterface* strip = QAccessible::queryAccessibleInterface(this);
+        QAccessibleInterface* focused = strip ? strip->child(index) : nullptr;
+        if (focused && onClose) focused = focused->child(0);
+        if (focused) {
+            QAccessibleEvent event(focused, QAccessible::Focus);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+}
+
+void WindowTabBar::keyPressEvent(QKeyEvent* event)
+{
+    if (count() == 0 || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const int from = std::max(m_focusTab, 0);
+    const int forward = layoutDirection() == Qt::RightToLeft ? -1 : 1;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        SetFocusTab(std::max(from - forward, 0), false);
+        break;
+    case Qt::Key_Right:
+        SetFocusTab(std::clamp(from + forward, 0, count() - 1), false);
+        break;
+    case Qt::Key_Home:
+        SetFocusTab(0, false);
+        break;
+    case Qt::Key_End:
+        SetFocusTab(count() - 1, false);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (m_focusOnClose) {
+            RequestClose(from);
+        } else {
+            setCurrentIndex(from);
+        }
+        break;
+    case Qt::Key_Delete:
+        RequestClose(from);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+bool WindowTabBar::focusNextPrevChild(bool next)
+{
+    // Within the strip the cross of the focused tab is one more stop.
+    if (hasFocus() && m_focusTab >= 0 && next != m_focusOnClose) {
+        SetFocusTab(m_focusTab, next);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
+void WindowTabBar::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    // Coming back with Shift+Tab lands on the cross, as the stops were left going forward.
+    const int tab = m_current >= 0 ? m_current : (count() > 0 ? 0 : -1);
+    m_focusTab = -1;
+    SetFocusTab(tab, event->reason() == Qt::BacktabFocusReason);
+    update();
+}
+
+void WindowTabBar::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
     update();
 }
 

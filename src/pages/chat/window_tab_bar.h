@@ -53,6 +53,15 @@ public:
     QRect CloseRect(int index) const;
     int tabAt(QPoint position) const;
 
+    // The keyboard: the tab that has the keyboard's attention while the strip has the focus, and
+    // whether its close cross has it. Left and Right (mirrored right to left), Home and End move
+    // it; Enter or Space selects the tab (or closes it on its cross); Delete closes it; Tab goes
+    // from a tab to its cross, then on out of the strip.
+    int FocusTab() const { return m_focusTab; }
+    bool CloseFocused() const { return m_focusOnClose; }
+    // Asks for tab index to be closed, as its cross does (for screen readers' close action).
+    void RequestClose(int index);
+
     // How often the places of the tabs were added up, and how often a caption was measured.
     std::size_t Layouts() const { return m_layouts; }
     std::size_t Measures() const { return m_measures; }
@@ -73,6 +82,10 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     struct Tab {
@@ -98,6 +111,7 @@ private:
     void UpdateScrollButtons();
     void SetHover(QPoint position);
     void Relayout();
+    void SetFocusTab(int index, bool onClose);
 
     std::vector<Tab> m_tabs;
     int m_current = -1;
@@ -105,6 +119,8 @@ private:
     int m_hovered = -1;
     int m_hoveredClose = -1;
     int m_pressedClose = -1;
+    int m_focusTab = -1;
+    bool m_focusOnClose = false;
     QToolButton* m_leftButton = nullptr;
     QToolButton* m_rightButton = nullptr;
     mutable std::vector<int> m_left;  // each tab's left edge before scrolling, then the total width

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -73,7 +74,35 @@ FilesPage::FilesPage(engine::UiServices& services, engine::UiDispatcher& dispatc
     m_pulse.setInterval(kPulseMilliseconds);
     connect(&m_pulse, &QTimer::timeout, this, [this] { ApplyUpdate(); });
     m_model.SetPropertyChanged([this](std::string_view property) { Show(property); });
+    m_model.SetAskExistingFile([this](const std::u16string& title, const std::u16string& text) {
+        return AskExistingFile(title, text);
+    });
     ApplyUpdate();
+}
+
+// Resume is the default: it is what a user who picks the same name again most often wants, and
+// it never loses a byte. Closing the box cancels.
+ExistingFileChoice FilesPage::AskExistingFile(const std::u16string& title, const std::u16string& text)
+{
+    QMessageBox box(QMessageBox::Question, QString::fromStdU16String(title), QString::fromStdU16String(text),
+                    QMessageBox::Cancel, this);
+    box.setObjectName(QStringLiteral("ExistingFileQuestion"));
+    QPushButton* resume = box.addButton(Message(settings::UiMessage::FileResumeButton), QMessageBox::AcceptRole);
+    QPushButton* overwrite = box.addButton(Message(settings::UiMessage::FileOverwriteButton), QMessageBox::DestructiveRole);
+    QPushButton* rename = box.addButton(Message(settings::UiMessage::FileRenameButton), QMessageBox::ActionRole);
+    box.setDefaultButton(resume);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.exec();
+    if (box.clickedButton() == resume) {
+        return ExistingFileChoice::Resume;
+    }
+    if (box.clickedButton() == overwrite) {
+        return ExistingFileChoice::Overwrite;
+    }
+    if (box.clickedButton() == rename) {
+        return ExistingFileChoice::Rename;
+    }
+    return ExistingFileChoice::Cancel;
 }
 
 void FilesPage::Show(std::string_view property)

@@ -46,6 +46,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    ExistingFileChoice AskExistingFile(const std::u16string& title, const std::u16string& text);
     void Show(std::string_view property);
     void ScheduleUpdate();
     void ApplyUpdate();

@@ -83,10 +83,13 @@ QWidget* ScriptsPage::BuildListColumn()
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setUniformItemSizes(true);
     m_new = new QPushButton(Caption(7), column);
+    // Beside the list, not the editor: it stops every running script, whichever is edited.
+    m_stop = new QPushButton(Message(settings::UiMessage::StopScripts), column);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_new);
     buttons->addStretch(1);
+    buttons->addWidget(m_stop);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
@@ -99,6 +102,7 @@ QWidget* ScriptsPage::BuildListColumn()
         m_model.New();
         m_name->setFocus();
     });
+    connect(m_stop, &QPushButton::clicked, this, [this] { m_model.StopScripts(); });
     return column;
 }
 

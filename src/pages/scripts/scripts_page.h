@@ -32,6 +32,7 @@ public:
     // The notes on triggers that are not valid patterns (hidden while there are none).
     QLabel* PatternNotes() const { return m_notes; }
     QPushButton* NewButton() const { return m_new; }
+    QPushButton* StopButton() const { return m_stop; }
     QPushButton* DeleteButton() const { return m_delete; }
     QPushButton* SaveButton() const { return m_save; }
 
@@ -50,6 +51,7 @@ private:
     ScriptsPageModel m_model;
     QListWidget* m_list = nullptr;
     QPushButton* m_new = nullptr;
+    QPushButton* m_stop = nullptr;
     QWidget* m_editor = nullptr;
     QLineEdit* m_name = nullptr;
     QComboBox* m_kind = nullptr;

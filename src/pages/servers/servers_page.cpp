@@ -1,6 +1,7 @@
 // Lays out the servers page and binds its controls to the view-model.
 #include "pages/servers/servers_page.h"
 
+#include "controls/key_hint.h"
 #include "controls/plain_text.h"
 #include "controls/resizer.h"
 #include "pages/common/page_layout.h"
@@ -150,6 +151,8 @@ QWidget* ServersPage::BuildEditor()
     m_message->setObjectName(QStringLiteral("ConnectMessage"));
     m_connect = new QPushButton(Caption(23), m_editor);
     m_connect->setDefault(true);
+    // As the chat page's Connect (Reconnect) button, which is shown when this page is not.
+    controls::SetButtonKeys(m_connect, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     m_save = new QPushButton(Caption(9), m_editor);
     m_delete = new QPushButton(Caption(30), m_editor);
 

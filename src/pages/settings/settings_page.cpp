@@ -21,6 +21,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -61,6 +62,13 @@ void SettingsPage::BuildLayout()
     title->setObjectName(QStringLiteral("PageTitle"));
 
     m_nick = new QLineEdit(this);
+    m_nick2 = new QLineEdit(this);
+    m_nick2->setObjectName(QStringLiteral("SecondNickBox"));
+    m_nick3 = new QLineEdit(this);
+    m_nick3->setObjectName(QStringLiteral("ThirdNickBox"));
+    m_showRawLines = new QCheckBox(
+        QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::ShowRawLinesCaption)), this);
+    m_showRawLines->setObjectName(QStringLiteral("ShowRawLinesBox"));
     m_email = new QLineEdit(this);
     m_realName = new QLineEdit(this);
     m_kickReason = new QLineEdit(this);
@@ -101,6 +109,8 @@ void SettingsPage::BuildLayout()
 
     QFormLayout* form = FieldForm(Qt::AlignVCenter);
     form->addRow(Caption(37), m_nick);
+    form->addRow(QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::SecondNickCaption)), m_nick2);
+    form->addRow(QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::ThirdNickCaption)), m_nick3);
     form->addRow(Caption(38), m_email);
     form->addRow(Caption(20), m_realName);
     form->addRow(Caption(57), m_kickReason);
@@ -115,13 +125,30 @@ void SettingsPage::BuildLayout()
     form->addRow(QString::fromStdU16String(TimeFormatCaption()), m_timeFormat);
     form->addRow(QString(), m_keepLogs);
     form->addRow(QString(), m_notifications);
-    form->addRow(Caption(61), m_language);
+    form->addRow(QString(), m_showRawLines);
+    // The choice takes effect at the next start, which the tip says.
+    m_language->setToolTip(Caption(15));
+    form->addRow(QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::LanguageCaption)), m_language);
+
+    m_keyringNote = new QLabel(this);
+    m_keyringNote->setObjectName(QStringLiteral("KeyringNote"));
+    m_keyringNote->setWordWrap(true);
+    m_keyringNote->setMaximumWidth(560);
 
     auto* formHolder = new QWidget(this);
     formHolder->setLayout(form);
     formHolder->setMaximumWidth(560);
 
-    auto* page = new QVBoxLayout(this);
+    // The form scrolls rather than making the window taller than a small or scaled screen.
+    auto* content = new QWidget;
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("SettingsScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+    auto* page = new QVBoxLayout(content);
     page->setContentsMargins(28, 22, 28, 22);
     page->setSpacing(18);
     page->addWidget(title);
@@ -129,15 +156,18 @@ void SettingsPage::BuildLayout()
     page->addWidget(BuildLookGroup());
     page->addWidget(BuildSendingGroup());
     page->addWidget(BuildProxyGroup());
+    page->addWidget(m_keyringNote);
     page->addStretch(1);
+    scroll->setWidget(content);
 
-    for (QLineEdit* box : {m_nick, m_email, m_realName, m_kickReason, m_highlightWords, m_quitReason}) {
+    for (QLineEdit* box : {m_nick, m_nick2, m_nick3, m_email, m_realName, m_kickReason, m_highlightWords, m_quitReason}) {
         connect(box, &QLineEdit::editingFinished, this, [this, box] { HandOver(box); });
     }
     connect(m_letterSize, &QSpinBox::valueChanged, this, [this](int value) { m_model.SetLetterSize(value); });
     connect(m_showTimes, &QCheckBox::toggled, this, [this](bool shown) { m_model.SetTimeColumn(shown); });
     connect(m_keepLogs, &QCheckBox::toggled, this, [this](bool keep) { m_model.SetKeepLogs(keep); });
     connect(m_notifications, &QCheckBox::toggled, this, [this](bool show) { m_model.SetShowNotifications(show); });
+    connect(m_showRawLines, &QCheckBox::toggled, this, [this](bool shown) { m_model.SetShowRawLines(shown); });
     connect(m_timeFormat, &QComboBox::activated, this, [this](int index) { m_model.SetTimeFormat(index); });
     connect(m_language, &QComboBox::activated, this, [this](int index) { m_model.SetWhatLanguage(index); });
 }
@@ -275,6 +305,10 @@ void SettingsPage::HandOver(QLineEdit* box)
     const std::u16string text = box->text().toStdU16String();
     if (box == m_nick) {
         m_model.SetGS_Nick(text);
+    } else if (box == m_nick2) {
+        m_model.SetGS_Nick2(text);
+    } else if (box == m_nick3) {
+        m_model.SetGS_Nick3(text);
     } else if (box == m_email) {
         m_model.SetGS_EMail(text);
     } else if (box == m_realName) {
@@ -366,7 +400,7 @@ bool SettingsPage::eventFilter(QObject* watched, QEvent* event)
 
 void SettingsPage::CommitEdits()
 {
-    for (QLineEdit* box : {m_nick, m_email, m_realName, m_kickReason, m_highlightWords, m_quitReason}) {
+    for (QLineEdit* box : {m_nick, m_nick2, m_nick3, m_email, m_realName, m_kickReason, m_highlightWords, m_quitReason}) {
         HandOver(box);
     }
     HandOverIgnoreList();
@@ -383,6 +417,12 @@ void SettingsPage::Show(std::string_view property)
     const bool all = property.empty();
     if (all || property == "ChatLook") ShowChatLook();
     if (all || property == "GS_Nick") ShowText(m_nick, m_model.GS_Nick());
+    if (all || property == "GS_Nick2") ShowText(m_nick2, m_model.GS_Nick2());
+    if (all || property == "GS_Nick3") ShowText(m_nick3, m_model.GS_Nick3());
+    if (all || property == "ShowRawLines") {
+        const QSignalBlocker quiet(m_showRawLines);
+        m_showRawLines->setChecked(m_model.ShowRawLines());
+    }
     if (all || property == "GS_EMail") ShowText(m_email, m_model.GS_EMail());
     if (all || property == "GS_RealName") ShowText(m_realName, m_model.GS_RealName());
     if (all || property == "IRC_KickReason") ShowText(m_kickReason, m_model.IRC_KickReason());
@@ -433,6 +473,7 @@ void SettingsPage::Show(std::string_view property)
         const QSignalBlocker quiet(m_timeFormat);
         m_timeFormat->setCurrentIndex(m_model.TimeFormat());
     }
+    if (all) m_keyringNote->setText(QString::fromStdU16String(m_model.KeyringNote()));
     if (all || property == "WhatLanguage") {
         const QSignalBlocker quiet(m_language);
         m_language->setCurrentIndex(m_model.WhatLanguage());

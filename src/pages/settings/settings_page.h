@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QSpinBox;
@@ -31,6 +32,9 @@ public:
     QLineEdit* QuitReasonBox() const { return m_quitReason; }
     QPlainTextEdit* IgnoreListBox() const { return m_ignoreList; }
     QSpinBox* PasteLinesBox() const { return m_pasteLines; }
+    QLineEdit* SecondNickBox() const { return m_nick2; }
+    QLineEdit* ThirdNickBox() const { return m_nick3; }
+    QCheckBox* ShowRawLinesBox() const { return m_showRawLines; }
     QSpinBox* LetterSizeBox() const { return m_letterSize; }
     QCheckBox* ShowTimesBox() const { return m_showTimes; }
     QComboBox* TimeFormatBox() const { return m_timeFormat; }
@@ -45,6 +49,7 @@ public:
     QComboBox* QuietJoinsBox() const { return m_quietJoins; }
     QSpinBox* QuietMinutesBox() const { return m_quietMinutes; }
     QComboBox* ChatFontBox() const { return m_chatFont; }
+    QLabel* KeyringNote() const { return m_keyringNote; }
 
     // Hands over every text box whose text was edited and not handed over yet.
     void CommitEdits();
@@ -72,6 +77,9 @@ private:
     QLineEdit* m_nick = nullptr;
     QLineEdit* m_email = nullptr;
     QLineEdit* m_realName = nullptr;
+    QLineEdit* m_nick2 = nullptr;
+    QLineEdit* m_nick3 = nullptr;
+    QCheckBox* m_showRawLines = nullptr;
     QLineEdit* m_kickReason = nullptr;
     QLineEdit* m_highlightWords = nullptr;
     QLineEdit* m_quitReason = nullptr;
@@ -95,6 +103,7 @@ private:
     QComboBox* m_quietJoins = nullptr;
     QSpinBox* m_quietMinutes = nullptr;
     QComboBox* m_chatFont = nullptr;
+    QLabel* m_keyringNote = nullptr;
 };
 
 }  // namespace parlix::pages

@@ -1,11 +1,10 @@
-// The runners behind ScriptRunners, and the event pump the UI thread runs while a child works.
+// The runners behind ScriptRunners, and the UI thread's wait while a script runs elsewhere.
 #include "scripting/qt/qt_script_runners.h"
-
-#include <QCoreApplication>
-#include <QEventLoop>
 
 #include "scripting/powershell_runner.h"
 #include "scripting/qt/js_host.h"
+#include "scripting/qt/script_wait.h"
+#include "scripting/ui_wait.h"
 
 namespace parlix::scripting {
 
@@ -32,9 +31,9 @@ std::shared_ptr<ScriptRunners> MakeQtScriptRunners()
     return std::make_shared<QtScriptRunners>();
 }
 
-void InstallWaitPump()
+void InstallUiWaiter()
 {
-    SetWaitPump([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    SetUiWaiter(WaitWithStopDialog);
 }
 
 }  // namespace parlix::scripting

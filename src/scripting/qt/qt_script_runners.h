@@ -10,8 +10,8 @@ namespace parlix::scripting {
 // For SetScriptRunners at start-up.
 std::shared_ptr<ScriptRunners> MakeQtScriptRunners();
 
-// Lets the UI thread, while it waits for a PowerShell child, go on serving events other than user
-// input (the child's D-Bus calls, posted work). UI thread, at start-up.
-void InstallWaitPump();
+// Installs WaitWithStopDialog as the UI thread's wait for scripts that run elsewhere (a typed
+// JavaScript run's engine, a PowerShell child). UI thread, at start-up.
+void InstallUiWaiter();
 
 }  // namespace parlix::scripting

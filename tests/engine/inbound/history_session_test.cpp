@@ -81,7 +81,8 @@ TEST_F(HistorySessionTest, JoinFetchesTheLatestAndAReconnectOnlyWhatWasMissed)
     Register();
     EXPECT_EQ(server.WaitForLine("JOIN"), "JOIN #c");
     server.Send(":amy!ident@h JOIN #c\r\n");
-    ASSERT_TRUE(ChannelShows(lines.size() + 1));
+    // The drop is told, then the join and that it is a rejoin.
+    ASSERT_TRUE(ChannelShows(lines.size() + 3));
     EXPECT_EQ(server.WaitForLine("CHATHISTORY"), "CHATHISTORY LATEST #c msgid=L1 100");
     server.Send(":s BATCH +h2 chathistory #c\r\n"
                 "@batch=h2;time=2024-05-01T10:00:09.000Z;msgid=L1 :bob!u@h PRIVMSG #c :live\r\n"

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "engine/protocol/ctcp_reply.h"
 #include "inbound_handler_fixture.h"
 
 namespace parlix::engine {
@@ -17,6 +19,8 @@ namespace {
 const std::vector<std::string> kJoined = {"> JOIN #c", ":me!u@h JOIN #c", ":srv 353 me = #c :@amy +bob me",
                                           ":srv 366 me #c :End of /NAMES list."};
 const std::string kJoinedModel = "me sel=1 | #c C {@amy,+bob,me}";
+// The VERSION reply the handlers send (its text is checked in the protocol part's tests).
+const std::string kVersionReply = CtcpVersionReply(u"amy", u"https://parlix.org");
 
 std::vector<std::string> Plus(std::vector<std::string> lines, const std::vector<std::string>& more)
 {
@@ -45,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
         HandlerCase{"OwnJoinTakesBackWindowOfEarlierConnection",
                     Plus(kJoined, {"> JOIN #d", ":me!u@h JOIN #d"}),
                     {":me!u@h JOIN #c", ":srv 353 me = #c :me amy", ":srv 366 me #c :End"},
-                    "me sel=2 | #c C {amy,me} | #d C {me}", {"#c> {B}{K} → me{B} has joined #c"}, {}},
+                    "me sel=2 | #c C {amy,me} | #d C {me}",
+                    {"#c> {B}{K} → me{B} has joined #c", "#c> {K} ⎈ 2 users, 0 operators"}, {}},
         // Joins nobody asked for (the server's, a bouncer's, a redirect's) open their window beside
         // the shown one.
         HandlerCase{"ForcedOwnJoinOpensChannelWithoutSelectingIt", {}, {":me!u@h JOIN :#new"},
@@ -69,8 +74,20 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     PartQuitKick, InboundHandlerTest,
     testing::Values(
-        HandlerCase{"PartWithReasonRemovesMember", kJoined, {":bob!b@h PART #c :bye all"},
-                    "me sel=1 | #c C {@amy,me}", {}, {}},
+        HandlerCase{"PartWithReasonRemovesMemberAndSaysWhy", kJoined, {":bob!b@h PART #c :bye all"},
+                    "me sel=1 | #c C {@amy,me}", {"#c> {K} ← {B}bob{B} (b@h) has left #c (bye all)"}, {}},
+        HandlerCase{"PartWithoutReasonSaysNoParentheses", kJoined, {":bob!b@h PART #c", ":amy!a@h PART #c :"},
+                    "me sel=1 | #c C {me}",
+                    {"#c> {K} ← {B}bob{B} (b@h) has left #c", "#c> {K} ← {B}amy{B} (a@h) has left #c"}, {}},
+        HandlerCase{"PartOfSomeoneNotListedShowsNothing", kJoined, {":zed!z@h PART #c :x", ":bob!b@h PART #x"},
+                    kJoinedModel, {}, {}},
+        HandlerCase{"QuitIsToldInTheChannelsAndTheQueryOfTheNick",
+                    Plus(kJoined, {":bob!b@h PRIVMSG me :hi", ":zed!z@h PRIVMSG me :yo"}), {":bob!b@h QUIT :Ping timeout"},
+                    "me sel=1 | #c C {@amy,me} | bob Q | zed Q",
+                    {"#c> {K} ← {B}bob{B} (b@h) has quit (Ping timeout)", "bob> {K} ← {B}bob{B} (b@h) has quit (Ping timeout)"},
+                    {}},
+        HandlerCase{"QuitWithoutReason", kJoined, {":amy!a@h QUIT"}, "me sel=1 | #c C {+bob,me}",
+                    {"#c> {K} ← {B}amy{B} (a@h) has quit"}, {}},
         HandlerCase{"OwnPartRemovesWindowAndShowsServer", kJoined, {":me!u@h PART #c :bye"}, "me sel=0", {}, {}},
         HandlerCase{"OwnQuitRemovesEveryWindow", Plus(kJoined, {":zed!z@h PRIVMSG me :hi"}), {":me!u@h QUIT :bye"},
                     "me sel=0", {}, {}},
@@ -78,11 +95,21 @@ INSTANTIATE_TEST_SUITE_P(
                     {"> JOIN #a", ":me!u@h JOIN #a", ":srv 353 me = #a :amy me", ":srv 366 me #a :e", "> JOIN #b", ":me!u@h JOIN #b",
                      ":srv 353 me = #b :me @amy", ":srv 366 me #b :e", "> JOIN #c", ":me!u@h JOIN #c",
                      ":srv 353 me = #c :amy bob me", ":srv 366 me #c :e"},
-                    {":amy!a@h QUIT :gone"}, "me sel=3 | #a C {me} | #b C {me} | #c C {bob,me}", {}, {}},
+                    {":amy!a@h QUIT :gone"}, "me sel=3 | #a C {me} | #b C {me} | #c C {bob,me}",
+                    {"#a> {K} ← {B}amy{B} (a@h) has quit (gone)", "#b> {K} ← {B}amy{B} (a@h) has quit (gone)",
+                     "#c> {K} ← {B}amy{B} (a@h) has quit (gone)"},
+                    {}},
         HandlerCase{"KickRemovesKickedNotKicker", kJoined, {":amy!a@h KICK #c bob :behave"},
                     "me sel=1 | #c C {@amy,me}", {"#c> {B}{K}amy{B} KICK #c bob behave"}, {}},
-        HandlerCase{"KickOfMeClosesWindowAndShowsInServer", kJoined, {":amy!a@h KICK #c me :out"}, "me sel=0",
-                    {"*> {B}{K}amy{B} KICK #c me out"}, {}},
+        HandlerCase{"KickOfMeKeepsTheWindowEmptiedAndSaysWhoAndWhy", kJoined, {":amy!a@h KICK #c me :out"},
+                    "me sel=1 | #c C {}",
+                    {"*> {B}{K}amy{B} KICK #c me out", "#c> \x03" "04 ← You have been kicked from #c by {B}amy{B} (out)"},
+                    {}},
+        HandlerCase{"RejoinAfterKickSaysSo", Plus(kJoined, {":amy!a@h KICK #c me :out"}),
+                    {":me!u@h JOIN #c", ":srv 353 me = #c :me @amy", ":srv 366 me #c :End"},
+                    "me sel=1 | #c C {@amy,me}",
+                    {"#c> {B}{K} → me{B} has joined #c", "#c> {K} → Rejoined #c", "#c> {K} ⎈ 2 users, 1 operators"},
+                    {}},
         HandlerCase{"KickWithOneParameterDropped", kJoined, {":amy!a@h KICK #c"}, kJoinedModel, {}, {}},
         HandlerCase{"KickInChannelWithoutWindowShowsNothing", kJoined, {":amy!a@h KICK #x bob :x"}, kJoinedModel,
                     {}, {}}),
@@ -133,9 +160,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {"#c> {K} ⎈ srv hello there"}, {}},
         HandlerCase{"NoticeWithoutChildWindowGoesToServer", {}, {"NOTICE AUTH :*** Looking up"}, "me sel=0",
                     {"*> {K} ⎈  *** Looking up"}, {}},
-        HandlerCase{"TopicSetsChannelTopic", kJoined, {":amy!a@h TOPIC #c :new  topic"},
-                    kJoinedModel + " (new  topic)", {}, {}},
-        HandlerCase{"InviteToMeShownInServer", kJoined, {":amy!a@h INVITE me :#secret"}, kJoinedModel,
+        HandlerCase{"TopicSetsChannelTopicAndSaysWhoChangedIt", kJoined, {":amy!a@h TOPIC #c :new  topic"},
+                    kJoinedModel + " (new  topic)", {"#c> {K} ⎈ {B}amy{B} changed the topic to: new  topic"}, {}},
+        HandlerCase{"InviteToMeShownInServerAndWhereTheUserIs", kJoined, {":amy!a@h INVITE me :#secret"},
+                    kJoinedModel,
+                    {"*> {B}{K}amy{B} INVITE me #secret",
+                     "#c> {K} ⎈ {B}amy{B} invites you to #secret (click the channel to join)"},
+                    {}},
+        HandlerCase{"InviteSeenInTheServerWindowOnlyOnce", {}, {":amy!a@h INVITE me :#secret"}, "me sel=0",
                     {"*> {B}{K}amy{B} INVITE me #secret"}, {}},
         HandlerCase{"InviteForSomeoneElseIgnored", kJoined, {":amy!a@h INVITE bob :#secret"}, kJoinedModel, {}, {}}),
     CaseName);
@@ -144,26 +176,43 @@ INSTANTIATE_TEST_SUITE_P(
     Ctcp, InboundHandlerTest,
     testing::Values(
         HandlerCase{"VersionInChannelAnsweredToSender", kJoined, {":amy!a@h PRIVMSG #c :\x01VERSION\x01"}, kJoinedModel,
-                    {"*> {K}*CTCP Version: amy"},
-                    {"NOTICE amy :\x01VERSION Parlix 8 WinUI3 - https://parlix.org\x01"}},
+                    {"*> {K}*CTCP Version: amy", "#c> {K} ⎈ Received a CTCP VERSION from {B}amy{B}"}, {kVersionReply}},
+        HandlerCase{"VersionAskedWhileInTheServerWindowToldThereOnce", {}, {":amy!a@h PRIVMSG me :\x01VERSION\x01"},
+                    "me sel=0", {"*> {K}*CTCP Version: amy"}, {kVersionReply}},
+        HandlerCase{"PingEchoesItsArgumentByteForByte", kJoined, {":amy!a@h PRIVMSG me :\x01PING 12 \xff\xfe 34\x01"},
+                    kJoinedModel, {"#c> {K} ⎈ Received a CTCP PING from {B}amy{B}"},
+                    {"NOTICE amy :\x01PING 12 \xff\xfe 34\x01"}},
+        HandlerCase{"PingWithoutArgument", kJoined, {":amy!a@h PRIVMSG me :\x01PING\x01"}, kJoinedModel,
+                    {"#c> {K} ⎈ Received a CTCP PING from {B}amy{B}"}, {"NOTICE amy :\x01PING\x01"}},
+        HandlerCase{"PingArgumentEndsAtALineBreak", kJoined, {":amy!a@h PRIVMSG me :\x01PING 1\rQUIT :x\x01"},
+                    kJoinedModel, {"#c> {K} ⎈ Received a CTCP PING from {B}amy{B}"}, {"NOTICE amy :\x01PING 1\x01"}},
+        HandlerCase{"ClientInfoListsWhatIsAnswered", {}, {":amy!a@h PRIVMSG me :\x01" "CLIENTINFO\x01"}, "me sel=0",
+                    {"*> {K} ⎈ Received a CTCP CLIENTINFO from {B}amy{B}"},
+                    {"NOTICE amy :\x01" "CLIENTINFO ACTION CLIENTINFO DCC PING TIME VERSION\x01"}},
+        HandlerCase{"UnknownRequestToldNotAnswered", kJoined, {":amy!a@h PRIVMSG #c :\x01" "FINGER\x01"}, kJoinedModel,
+                    {"#c> {K} ⎈ Received a CTCP FINGER from {B}amy{B}"}, {}},
         HandlerCase{"ActionShownInItsChannel", kJoined, {":amy!a@h PRIVMSG #C :\x01" "ACTION waves  twice\x01"},
                     kJoinedModel, {"#c> * {B}amy{B} waves  twice"}, {}},
         HandlerCase{"PrivateActionOpensQuery", kJoined, {":zed!z@h PRIVMSG me :\x01" "ACTION nods"},
                     kJoinedModel + " | zed Q", {"zed> * {B}zed{B} nods"}, {}},
         HandlerCase{"ActionWithoutTextShowsTheNick", kJoined, {":amy!a@h PRIVMSG #c :\x01" "ACTION\x01"},
                     kJoinedModel, {"#c> * {B}amy{B} "}, {}},
-        HandlerCase{"OtherRequestStartingWithActionIgnored", kJoined,
+        HandlerCase{"OtherRequestStartingWithActionIsNoAction", kJoined,
                     {":amy!a@h PRIVMSG #c :\x01" "ACTIONS x\x01", ":bob!b@h PRIVMSG #x :\x01" "ACTION hi\x01"},
-                    kJoinedModel, {}, {}},
-        HandlerCase{"LowerCaseVersionIgnored", kJoined, {":amy!a@h PRIVMSG me :\x01version\x01"}, kJoinedModel, {}, {}},
+                    kJoinedModel, {"#c> {K} ⎈ Received a CTCP ACTIONS from {B}amy{B}"}, {}},
+        HandlerCase{"LowerCaseVersionNotAnswered", kJoined, {":amy!a@h PRIVMSG me :\x01version\x01"}, kJoinedModel,
+                    {"#c> {K} ⎈ Received a CTCP version from {B}amy{B}"}, {}},
         HandlerCase{"SenderThatIsNotOneWordGetsNoReply", kJoined,
                     {":a,b!u@h PRIVMSG me :\x01VERSION\x01", "::x!u@h PRIVMSG me :\x01VERSION\x01",
                      "PRIVMSG me :\x01VERSION\x01"},
-                    kJoinedModel, {"*> {K}*CTCP Version: a,b", "*> {K}*CTCP Version: :x", "*> {K}*CTCP Version: "},
+                    kJoinedModel,
+                    {"*> {K}*CTCP Version: a,b", "*> {K}*CTCP Version: :x", "*> {K}*CTCP Version: ",
+                     "#c> {K} ⎈ Received a CTCP VERSION from {B}a,b{B}",
+                     "#c> {K} ⎈ Received a CTCP VERSION from {B}:x{B}", "#c> {K} ⎈ Received a CTCP VERSION from {B}{B}"},
                     {}},
         HandlerCase{"RequestWithLineBreakSendsOnlyTheReply", kJoined,
-                    {":amy!a@h PRIVMSG me :\x01VERSION\rQUIT :bye\x01"}, kJoinedModel, {"*> {K}*CTCP Version: amy"},
-                    {"NOTICE amy :\x01VERSION Parlix 8 WinUI3 - https://parlix.org\x01"}}),
+                    {":amy!a@h PRIVMSG me :\x01VERSION\rQUIT :bye\x01"}, kJoinedModel,
+                    {"*> {K}*CTCP Version: amy", "#c> {K} ⎈ Received a CTCP VERSION from {B}amy{B}"}, {kVersionReply}}),
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -191,13 +240,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         HandlerCase{"NamesTakeEveryStatusAndSkipBareStatuses", {kSupported, "> JOIN #c", ":me!u@h JOIN #c"},
                     {":srv 353 me = #c :@@+ + @ ~ dup dup +@bob ~&amy", ":srv 366 me #c :End"},
-                    "me sel=1 | #c C {~&amy,@+bob,dup}", {}, {}},
+                    "me sel=1 | #c C {~&amy,@+bob,dup}", {"#c> {K} ⎈ 3 users, 2 operators"}, {}},
         HandlerCase{"NickListedTwiceInNamesIsKeptOnceWithBothStatuses", {kSupported, "> JOIN #c", ":me!u@h JOIN #c"},
                     {":srv 353 me = #c :dup +DUP", ":srv 353 me = #c :@dup", ":srv 366 me #c :End"},
-                    "me sel=1 | #c C {@+dup}", {}, {}},
+                    "me sel=1 | #c C {@+dup}", {"#c> {K} ⎈ 1 users, 1 operators"}, {}},
         HandlerCase{"WithinARankTheOrderOfFlagsThenNamesWithoutLetterCase", {kSupported, "> JOIN #c", ":me!u@h JOIN #c"},
                     {":srv 353 me = #c :@amy @+carl @Bob me", ":srv 366 me #c :End"},
-                    "me sel=1 | #c C {@+carl,@amy,@Bob,me}", {}, {}},
+                    "me sel=1 | #c C {@+carl,@amy,@Bob,me}", {"#c> {K} ⎈ 4 users, 3 operators"}, {}},
         HandlerCase{"ModeLettersTakeTheirArguments", kRanked,
                     {":zed!z@h MODE #c +ov bob me", ":zed!z@h MODE #c -o+v bob bob",
                      ":zed!z@h MODE #c +lk-b+h 10 key mask me", ":zed!z@h MODE #c -k+a * me",
@@ -216,11 +265,13 @@ INSTANTIATE_TEST_SUITE_P(
         HandlerCase{"PartKickAndQuitFindMembersWhateverTheCase",
                     {kSupported, "> JOIN #c", ":me!u@h JOIN #c", ":srv 353 me = #c :x[1] Y^ zed me", ":srv 366 me #c :End"},
                     {":X{1}!x@h PART #C", ":me!u@h KICK #c y~ :out", ":ZED!z@h QUIT :bye"}, "me sel=1 | #c C {me}",
-                    {"#c> {B}{K}me{B} KICK #c y~ out"}, {}},
+                    {"#c> {K} ← {B}X{1}{B} (x@h) has left #C", "#c> {B}{K}me{B} KICK #c y~ out",
+                     "#c> {K} ← {B}ZED{B} (z@h) has quit (bye)"},
+                    {}},
         HandlerCase{"AsciiCaseMappingKeepsBracketsApart",
                     {":srv 005 me CASEMAPPING=ascii :are supported", "> JOIN #c", ":me!u@h JOIN #c",
                      ":srv 353 me = #c :x[1] x{1} me", ":srv 366 me #c :End"},
-                    {":X{1}!x@h PART #c"}, "me sel=1 | #c C {me,x[1]}", {}, {}},
+                    {":X{1}!x@h PART #c"}, "me sel=1 | #c C {me,x[1]}", {"#c> {K} ← {B}X{1}{B} (x@h) has left #c"}, {}},
         HandlerCase{"JoinOfListedNickKeepsOneWithoutStatus", kJoined, {":AMY!a@h JOIN #c"},
                     "me sel=1 | #c C {+bob,me,AMY}", {"#c> {B}{K} → AMY{B} has joined #c"}, {}},
         HandlerCase{"QueryFoundWhateverTheCase", Plus(kJoined, {":bob!b@h PRIVMSG me :hi"}),
@@ -229,7 +280,8 @@ INSTANTIATE_TEST_SUITE_P(
         HandlerCase{"WelcomeForgetsWhatAnEarlierServerSupported",
                     {":srv 005 me PREFIX=(ov)@+ :are supported", ":srv 001 me :Welcome", "> JOIN #c", ":me!u@h JOIN #c"},
                     {":srv 353 me = #c :me amy", ":srv 366 me #c :End", ":zed!z@h MODE #c +q amy"},
-                    "me sel=1 | #c C {.amy,me}", {"#c> {B}{K} ⌘ zed{B} MODE #c +q amy"}, {}}),
+                    "me sel=1 | #c C {.amy,me}",
+                    {"#c> {K} ⎈ 2 users, 0 operators", "#c> {B}{K} ⌘ zed{B} MODE #c +q amy"}, {}}),
     CaseName);
 
 // What the server sends once capabilities were enabled.
@@ -243,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
         HandlerCase{"NamesWithEveryStatusAndMaskListTheNick",
                     {"> JOIN #c", ":me!u@h JOIN #c"},
                     {":srv 353 me = #c :@+amy!a@ahost +bob!b@bhost me!u@h", ":srv 366 me #c :End"},
-                    "me sel=1 | #c C {@+amy,+bob,me}", {}, {}},
+                    "me sel=1 | #c C {@+amy,+bob,me}", {"#c> {K} ⎈ 3 users, 1 operators"}, {}},
         HandlerCase{"AwayAccountAndHostChangesShowNothing", kJoined,
                     {":amy!a@h AWAY :lunch", ":amy!a@h AWAY", ":amy!a@h ACCOUNT amyaccount", ":amy!a@h ACCOUNT *",
                      ":amy!a@h CHGHOST newuser new.host", ":amy!a@h CHGHOST", ":amy!a@h TAGMSG #c"},
@@ -271,7 +323,7 @@ TEST(InboundCtcp, RepliesArePacedPerSessionAndTheRestOnlyShown)
     auto now = std::chrono::steady_clock::time_point();
     f.session->ctcpReplies.SetClock([&] { return now; });
     const std::string version = ":amy!a@h PRIVMSG me :\x01VERSION\x01";
-    const std::string reply = "NOTICE amy :\x01VERSION Parlix 8 WinUI3 - https://parlix.org\x01";
+    const std::string& reply = kVersionReply;
     const std::string answered = Codes("*> {K}*CTCP Version: amy");
     const std::string refused = answered + " (not answered: too many requests)";
     struct Step {
@@ -340,9 +392,12 @@ TEST(InboundHandOff, DccOffersRecordedWhateverTargetAndNeverShown)
     f.Feed(kJoined);
     f.StartRecording();
     f.Feed({":amy!a@h PRIVMSG me :\x01" "DCC TSEND f.txt 2130706433 5000 12\x01",
-            ":bob!b@h PRIVMSG #nowindow :\x01" "DCC TSEND g 1 2 3\x01", ":bob!b@h PRIVMSG me :\x01" "DCC SEND g 1 2 3\x01"});
+            ":bob!b@h PRIVMSG #nowindow :\x01" "DCC TSEND g 1 2 3\x01", ":bob!b@h PRIVMSG me :\x01" "DCC SEND g 1 2 3\x01",
+            ":bob!b@h PRIVMSG me :\x01" "DCC SENDX g 1 2 3\x01", ":bob!b@h PRIVMSG me :\x01" "DCC CHAT chat 1 2\x01",
+            ":bob!b@h PRIVMSG me :\x01" "DCC ACCEPT g 5000 7\x01"});
     EXPECT_EQ(f.hooks.offers, (std::vector<std::string>{"amy DCC TSEND f.txt 2130706433 5000 12\x01",
-                                                        "bob DCC TSEND g 1 2 3\x01"}));
+                                                        "bob DCC TSEND g 1 2 3\x01", "bob DCC SEND g 1 2 3\x01",
+                                                        "bob DCC ACCEPT g 5000 7\x01"}));
     EXPECT_EQ(f.Shown(), std::vector<std::string>{});
     EXPECT_EQ(f.SentSince(), std::vector<std::string>{});
     EXPECT_EQ(f.Model(), kJoinedModel);
@@ -403,7 +458,10 @@ TEST(InboundMessages, TopicOfAPausedChannelShowsNoHeldBackLine)
     EXPECT_EQ(f.view.topic, "from the reply");
     EXPECT_EQ(f.view.shown, before);
     f.page.TogglePause();
-    EXPECT_EQ(f.view.shown.back(), "<\x02" "bob\x02> held back");
+    const std::vector<std::string> released(f.view.shown.end() - 3, f.view.shown.end());
+    EXPECT_EQ(released, (std::vector<std::string>{"<\x02" "bob\x02> held back",
+                                                  Codes("{K} ⎈ {B}amy{B} changed the topic to: fresh topic"),
+                                                  Codes("{K} ⎈ Topic: from the reply")}));
 }
 
 TEST(InboundNotifications, QuitAnnouncesNamesForEachChannelThatLostTheNick)
@@ -414,7 +472,29 @@ TEST(InboundNotifications, QuitAnnouncesNamesForEachChannelThatLostTheNick)
     std::vector<std::string> raised;
     f.page.SetPropertyChanged([&](std::string_view name) { raised.emplace_back(name); });
     f.Feed({":amy!a@h QUIT :gone"});
-    EXPECT_EQ(raised, (std::vector<std::string>{"Names", "Names"}));
+    EXPECT_EQ(std::count(raised.begin(), raised.end(), "Names"), 2);
+}
+
+// The server's tab is named after the network once the server says its name; a channel we
+// were kicked from stands grey in the tab bar until we are back.
+TEST(InboundWindowList, NetworkNameAndIdleWindows)
+{
+    InboundFixture f;
+    f.session->host = u"irc.example";
+    f.Feed(kJoined);
+    EXPECT_EQ(f.page.WindowList()[0].Name1, u"irc.example");
+    f.session->displayName = u"My server";
+    EXPECT_EQ(f.page.WindowList()[0].Name1, u"My server");
+    f.Feed({":srv 005 me NETWORK=Libera CHANTYPES=# :are supported by this server"});
+    EXPECT_EQ(f.page.WindowList()[0].Name1, u"Libera");
+
+    const ItemColor grey{255, 128, 128, 128};
+    f.Feed({":amy!a@h KICK #c me :out"});
+    EXPECT_EQ(f.page.WindowList()[1].ColorX(), grey);
+    f.Feed({":me!u@h JOIN #c"});
+    EXPECT_NE(f.page.WindowList()[1].ColorX(), grey);
+    f.Feed({":srv 001 me :Welcome"});
+    EXPECT_EQ(f.page.WindowList()[0].Name1, u"My server") << "a new connection names its network again";
 }
 
 TEST(InboundMessages, OwnJoinKeepsOurMaskUntilTheNextWelcome)

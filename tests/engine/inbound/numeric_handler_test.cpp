@@ -3,15 +3,27 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "inbound_handler_fixture.h"
+#include "settings/identity.h"
 
 namespace parlix::engine {
 namespace {
+
+// The local date and time the replies show for seconds since 1970.
+std::string LocalTime(std::time_t seconds)
+{
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
 
 const std::vector<std::string> kJoined = {"> JOIN #c", ":me!u@h JOIN #c", ":srv 353 me = #c :@amy +bob me",
                                           ":srv 366 me #c :End of /NAMES list."};
@@ -41,11 +53,18 @@ TEST_P(NumericHandlerTest, AppliesReply)
 INSTANTIATE_TEST_SUITE_P(
     Registration, NumericHandlerTest,
     testing::Values(
-        HandlerCase{"WelcomeTakesServerNickAndIsShownRaw", {}, {":srv 001 me_ :Welcome to  the net"}, "me_ sel=0",
-                    {"*> :srv 001 me_ :Welcome to  the net"}, {}},
+        HandlerCase{"WelcomeTakesServerNickAndShowsItsWords", {}, {":srv 001 me_ :Welcome to  the net"}, "me_ sel=0",
+                    {"*> Welcome to  the net"}, {}},
+        HandlerCase{"GreetingAndUserCountsWithoutPrefixAndNick", {},
+                    {":srv 002 me :Your host is srv", ":srv 004 me srv ngircd-26 abc defg",
+                     ":srv 251 me :There are 5 users", ":srv 252 me 2 :operator(s) online", ":srv 266 me"},
+                    "me sel=0",
+                    {"*> Your host is srv", "*> srv ngircd-26 abc defg", "*> There are 5 users",
+                     "*> 2 operator(s) online", "*> :srv 266 me"},
+                    {}},
         HandlerCase{"WelcomeWithEmptyNickKeepsOwnNick", {}, {":srv 001 :"}, "me sel=0", {"*> :srv 001 :"}, {}},
-        HandlerCase{"UnlistedNumericShownExactly", {}, {":srv 002 me :Your host is srv", ":srv 999 x"}, "me sel=0",
-                    {"*> :srv 002 me :Your host is srv", "*> :srv 999 x"}, {}},
+        HandlerCase{"UnlistedNumericShownExactly", {}, {":srv 371 me :Server info", ":srv 999 x"}, "me sel=0",
+                    {"*> :srv 371 me :Server info", "*> :srv 999 x"}, {}},
         HandlerCase{"NickInUseAfterRegistrationOnlyShown", {":srv 001 me :hi"},
                     {":srv 433 me other :Nickname is already in use"}, "me sel=0",
                     {"*> :srv 433 me other :Nickname is already in use"}, {}}),
@@ -67,18 +86,24 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     TopicAndNames, NumericHandlerTest,
     testing::Values(
-        HandlerCase{"TopicReplySetsTopic", kJoined, {":srv 332 me #c :the  topic"}, kJoinedModel + " (the  topic)", {},
+        HandlerCase{"TopicReplySetsTopicAndShowsIt", kJoined, {":srv 332 me #c :the  topic"},
+                    kJoinedModel + " (the  topic)", {"#c> {K} ⎈ Topic: the  topic"}, {}},
+        HandlerCase{"WhoSetTheTopicAndWhenInTheChannel", kJoined,
+                    {":srv 333 me #c amy!a@host 1700000000", ":srv 333 me #c amy notanumber"}, kJoinedModel,
+                    {"#c> {K} ⎈ Topic set by amy on " + LocalTime(1700000000), "#c> {K} ⎈ Topic set by amy on notanumber"},
                     {}},
+        HandlerCase{"WhoSetTheTopicOfAnotherChannelShownRaw", kJoined, {":srv 333 me #x amy 1", ":srv 333 me #c"},
+                    kJoinedModel, {"*> :srv 333 me #x amy 1", "*> :srv 333 me #c"}, {}},
         HandlerCase{"TopicReplyForOtherOrTooShortIgnored", kJoined, {":srv 332 me #x :t", ":srv 332 me :t"},
                     kJoinedModel, {}, {}},
         HandlerCase{"TwoNamesRepliesMakeOneSortedList", {"> JOIN #c", ":me!u@h JOIN #c"},
                     {":srv 353 me = #c :zed +bob", ":srv 353 me = #c :@amy me Dave .owner %half",
                      ":srv 366 me #c :End"},
-                    "me sel=1 | #c C {.owner,@amy,%half,+bob,Dave,me,zed}", {}, {}},
+                    "me sel=1 | #c C {.owner,@amy,%half,+bob,Dave,me,zed}", {"#c> {K} ⎈ 7 users, 2 operators"}, {}},
         HandlerCase{"NamesAfterOtherReplyReplaceList", kJoined, {":srv 353 me = #c :carl me", ":srv 366 me #c :End"},
-                    "me sel=1 | #c C {carl,me}", {}, {}},
+                    "me sel=1 | #c C {carl,me}", {"#c> {K} ⎈ 2 users, 0 operators"}, {}},
         HandlerCase{"BlankRunsInNamesMakeNoEmptyMember", {"> JOIN #c", ":me!u@h JOIN #c"},
-                    {":srv 353 me = #c :b  a ", ":srv 366 me #c :End"}, "me sel=1 | #c C {a,b}", {}, {}},
+                    {":srv 353 me = #c :b  a ", ":srv 366 me #c :End"}, "me sel=1 | #c C {a,b}", {"#c> {K} ⎈ 2 users, 0 operators"}, {}},
         HandlerCase{"NamesRepliesTooShortShownRaw", kJoined, {":srv 353 me #c", ":srv 366 me"}, kJoinedModel,
                     {"*> :srv 353 me #c", "*> :srv 366 me"}, {}},
         HandlerCase{"BareNamesForTwoChannelsFillsEachOnce",
@@ -112,6 +137,100 @@ INSTANTIATE_TEST_SUITE_P(
         HandlerCase{"EmptyOrMalformedListOnlyShownRaw", {},
                     {":srv 321 me Channel :Users  Name", ":srv 322 me #a", ":srv 323 me :End of /LIST"}, "me sel=0",
                     {"*> :srv 323 me :End of /LIST"}, {}}),
+    CaseName);
+
+// Replies a user meets daily: the raw line stays in the server window, and the window the reply
+// is about (else the one the user is in) says it in words.
+INSTANTIATE_TEST_SUITE_P(
+    RepliesInWords, NumericHandlerTest,
+    testing::Values(
+        HandlerCase{"CannotSendIsToldBelowTheRefusedMessage", kJoined, {":srv 404 me #c :Cannot send to channel"},
+                    kJoinedModel,
+                    {"*> :srv 404 me #c :Cannot send to channel", "#c> \x03" "04 ⎈ (not delivered: Cannot send to channel)"},
+                    {}},
+        HandlerCase{"NoSuchNickToldInItsQueryElseWhereTheUserIs",
+                    Plus(kJoined, {":zed!z@h PRIVMSG me :hi"}),
+                    {":srv 401 me zed :No such nick/channel", ":srv 401 me ann :No such nick/channel"},
+                    kJoinedModel + " | zed Q",
+                    {"*> :srv 401 me zed :No such nick/channel", "*> :srv 401 me ann :No such nick/channel",
+                     "#c> \x03" "04 ⎈ No such nick or channel: ann", "zed> \x03" "04 ⎈ No such nick or channel: zed"},
+                    {}},
+        HandlerCase{"JoinRefusalsNameTheChannel", kJoined,
+                    {":srv 471 me #full :Cannot join channel (+l)", ":srv 473 me #inv :Cannot join channel (+i)",
+                     ":srv 474 me #ban :Cannot join channel (+b)", ":srv 475 me #key :Cannot join channel (+k)",
+                     ":srv 405 me #many :You have joined too many channels"},
+                    kJoinedModel,
+                    {"*> :srv 471 me #full :Cannot join channel (+l)", "*> :srv 473 me #inv :Cannot join channel (+i)",
+                     "*> :srv 474 me #ban :Cannot join channel (+b)", "*> :srv 475 me #key :Cannot join channel (+k)",
+                     "*> :srv 405 me #many :You have joined too many channels",
+                     "#c> \x03" "04 ⎈ Cannot join #full (the channel is full)",
+                     "#c> \x03" "04 ⎈ Cannot join #inv (invitation only)",
+                     "#c> \x03" "04 ⎈ Cannot join #ban (you are banned)",
+                     "#c> \x03" "04 ⎈ Cannot join #key (wrong channel key)",
+                     "#c> \x03" "04 ⎈ Cannot join #many (you have joined too many channels)"},
+                    {}},
+        HandlerCase{"CommandErrorsNameTheCommandOrNick", {},
+                    {":srv 461 me JOIN :Not enough parameters", ":srv 421 me FOO :Unknown command",
+                     ":srv 432 me bad* :Erroneous nickname", ":srv 436 me amy :Nickname collision"},
+                    "me sel=0",
+                    {"*> :srv 461 me JOIN :Not enough parameters", "*> \x03" "04 ⎈ JOIN: not enough parameters",
+                     "*> :srv 421 me FOO :Unknown command", "*> \x03" "04 ⎈ FOO: unknown command",
+                     "*> :srv 432 me bad* :Erroneous nickname", "*> \x03" "04 ⎈ bad*: this nick is not valid",
+                     "*> :srv 436 me amy :Nickname collision",
+                     "*> \x03" "04 ⎈ amy: nick collision, the server refused the nick"},
+                    {}},
+        HandlerCase{"ChannelErrorsInTheChannel", kJoined,
+                    {":srv 482 me #c :You're not channel operator", ":srv 442 me #c :You're not on that channel",
+                     ":srv 478 me #c b :Channel ban list is full", ":srv 477 me #c :You need a registered nick",
+                     ":srv 403 me #c :No such channel"},
+                    kJoinedModel,
+                    {"*> :srv 482 me #c :You're not channel operator", "*> :srv 442 me #c :You're not on that channel",
+                     "*> :srv 478 me #c b :Channel ban list is full", "*> :srv 477 me #c :You need a registered nick",
+                     "*> :srv 403 me #c :No such channel",
+                     "#c> \x03" "04 ⎈ You are not a channel operator in #c", "#c> \x03" "04 ⎈ You are not on #c",
+                     "#c> \x03" "04 ⎈ The list for b is full in #c", "#c> \x03" "04 ⎈ You need a registered nick for #c",
+                     "#c> \x03" "04 ⎈ No such channel: #c"},
+                    {}},
+        HandlerCase{"AwayAndInvitingReplies", kJoined,
+                    {":srv 301 me amy :at lunch", ":srv 305 me :You are no longer marked as being away",
+                     ":srv 306 me :You have been marked as being away", ":srv 341 me zed #c"},
+                    kJoinedModel,
+                    {"*> :srv 301 me amy :at lunch", "*> :srv 305 me :You are no longer marked as being away",
+                     "*> :srv 306 me :You have been marked as being away", "*> :srv 341 me zed #c",
+                     "#c> \x03" "04 ⎈ amy is away: at lunch", "#c> \x03" "04 ⎈ You are no longer marked as away",
+                     "#c> \x03" "04 ⎈ You have been marked as away", "#c> \x03" "04 ⎈ Inviting zed to #c"},
+                    {}},
+        HandlerCase{"ChannelModesAndCreationTime", kJoined,
+                    {":srv 324 me #c +ntl 10", ":srv 329 me #c 1700000000"}, kJoinedModel,
+                    {"*> :srv 324 me #c +ntl 10", "*> :srv 329 me #c 1700000000", "#c> {K} ⎈ Modes of #c : +ntl 10",
+                     "#c> {K} ⎈ #c was created on " + LocalTime(1700000000)},
+                    {}},
+        HandlerCase{"WhoisIsOneBlockWhereTheUserIs", kJoined,
+                    {":srv 311 me amy a host.example * :Amy Pond", ":srv 312 me amy irc.example :The server",
+                     ":srv 313 me amy :is an IRC operator", ":srv 317 me amy 93784 1700000000 :seconds idle, signon",
+                     ":srv 319 me amy :@#c +#d", ":srv 330 me amy amyaccount :is logged in as",
+                     ":srv 338 me amy 10.0.0.1 :actually using host", ":srv 671 me amy :is using a secure connection",
+                     ":srv 276 me amy :has client certificate fingerprint ab12cd", ":srv 318 me amy :End of /WHOIS list."},
+                    kJoinedModel,
+                    {"*> :srv 311 me amy a host.example * :Amy Pond", "*> :srv 312 me amy irc.example :The server",
+                     "*> :srv 313 me amy :is an IRC operator", "*> :srv 317 me amy 93784 1700000000 :seconds idle, signon",
+                     "*> :srv 319 me amy :@#c +#d", "*> :srv 330 me amy amyaccount :is logged in as",
+                     "*> :srv 338 me amy 10.0.0.1 :actually using host", "*> :srv 671 me amy :is using a secure connection",
+                     "*> :srv 276 me amy :has client certificate fingerprint ab12cd", "*> :srv 318 me amy :End of /WHOIS list.",
+                     "#c> {K} [amy] a@host.example (real name: Amy Pond)", "#c> {K} [amy] connected to irc.example (The server)",
+                     "#c> {K} [amy] is an IRC operator",
+                     "#c> {K} [amy] idle for 1 d 2 h 3 min 4 s, signed on " + LocalTime(1700000000),
+                     "#c> {K} [amy] channels: @#c +#d", "#c> {K} [amy] logged in as amyaccount",
+                     "#c> {K} [amy] connects from 10.0.0.1", "#c> {K} [amy] uses a secure connection",
+                     "#c> {K} [amy] certificate fingerprint: ab12cd", "#c> {K} [amy] end of WHOIS"},
+                    {}},
+        HandlerCase{"WhoisIdleUnderADayAndWithoutSignOn", {}, {":srv 317 me amy 59 :seconds idle", ":srv 317 me amy x"},
+                    "me sel=0",
+                    {"*> :srv 317 me amy 59 :seconds idle", "*> {K} [amy] idle for 0 h 0 min 59 s, signed on ?",
+                     "*> :srv 317 me amy x"},
+                    {}},
+        HandlerCase{"TooShortRepliesOnlyRaw", kJoined, {":srv 404 me", ":srv 401 me", ":srv 301 me amy", ":srv 324 me #c"},
+                    kJoinedModel, {"*> :srv 404 me", "*> :srv 401 me", "*> :srv 301 me amy", "*> :srv 324 me #c"}, {}}),
     CaseName);
 
 TEST(NumericBounds, MessageOfTheDayKeepsItsFirstMebibyteAndSaysTheRestWasLeftOut)
@@ -229,8 +348,36 @@ TEST(NumericNickInUse, EachCollisionDuringRegistrationTriesNewRandomNick)
     ASSERT_TRUE(std::regex_match(sent[1], match, retry)) << sent[1];
     EXPECT_TRUE(std::regex_match(sent[0], retry)) << sent[0];
     EXPECT_EQ(ToUtf8(f.session->Identity().nick), match[1].str());
-    EXPECT_EQ(f.Shown(), (std::vector<std::string>{Codes("*> {K}NICK: ") + sent[0].substr(5),
+    EXPECT_EQ(f.Shown(), (std::vector<std::string>{Codes("*> {K}me is in use, trying ") + sent[0].substr(5),
+                                                   Codes("*> {K}NICK: ") + sent[0].substr(5),
+                                                   Codes("*> {K}nick1 is in use, trying ") + match[1].str(),
                                                    Codes("*> {K}NICK: ") + match[1].str()}));
+}
+
+// The user's second and third nick come first; only then random ones.
+TEST(NumericNickInUse, AlternativeNicksAreTriedBeforeRandomOnes)
+{
+    InboundFixture f;
+    f.session->nickRetries = {u"me_", u"me__"};
+    f.StartRecording();
+    f.Feed({":srv 433 * me :in use", ":srv 433 * me_ :in use", ":srv 433 * me__ :in use"});
+    const std::vector<std::string> sent = f.SentSince();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0], "NICK me_");
+    EXPECT_EQ(sent[1], "NICK me__");
+    EXPECT_TRUE(std::regex_match(sent[2], std::regex("NICK nick[1-9][0-9]{5}"))) << sent[2];
+    EXPECT_EQ(f.Shown()[0], Codes("*> {K}me is in use, trying me_"));
+    EXPECT_EQ(f.Shown()[2], Codes("*> {K}me_ is in use, trying me__"));
+}
+
+// The welcome and counts as received, for a user who wants to see the protocol.
+TEST(NumericGreeting, ShownAsReceivedWhenAsked)
+{
+    settings::WriteShowRawLines(true);
+    InboundFixture f;
+    f.Feed({":srv 001 me :Welcome", ":srv 251 me :There are 5 users"});
+    settings::WriteShowRawLines(false);
+    EXPECT_EQ(f.Shown(), (std::vector<std::string>{"*> :srv 001 me :Welcome", "*> :srv 251 me :There are 5 users"}));
 }
 
 TEST(NumericRegistration, ConnectionStateAnnouncedOnlyWhenItChanges)

@@ -117,8 +117,8 @@ TEST_P(ServerWithoutCapTest, RegistersAtOnceWithoutEndingTheExchange)
     ConnectUntilNick();
     server.Send(GetParam().answer);
     Welcome();
-    server.Send(":s 002 amy :after\r\n");
-    ASSERT_TRUE(dispatcher.DrainUntil([&] { return Shown().find(":s 002 amy :after") != std::string::npos; }));
+    server.Send(":s 371 amy :after\r\n");
+    ASSERT_TRUE(dispatcher.DrainUntil([&] { return Shown().find(":s 371 amy :after") != std::string::npos; }));
     EXPECT_EQ(server.Lines(), (std::vector<std::string>{"CAP LS 302", "USER ident 0 * :Amy Pond", "NICK amy"}));
     // The reply itself, not any "421" (the port in the connect line may hold one).
     EXPECT_EQ(Shown().find(" 421 "), std::string::npos) << Shown();

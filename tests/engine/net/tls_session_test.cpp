@@ -1,6 +1,8 @@
 // A session with TLS on: it registers only over a verified connection, and a server whose
 // certificate fails validation or whose chain is revoked never sees a byte of PASS, USER or NICK.
-// When revocation could not be checked it registers and the server window says so.
+// When revocation could not be checked it registers and the server window says so. A refused
+// certificate is told with the reason, the certificate's names and fingerprint, also in the
+// connection bar.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,7 +10,9 @@
 #include <string_view>
 #include <thread>
 
+#include "engine/net/tls_refusal.h"
 #include "engine/net/tls_revocation_cache.h"
+#include "engine/protocol/utf_text.h"
 #include "engine/session/chat_page_model.h"
 #include "engine/session/server.h"
 #include "support/queue_dispatcher.h"
@@ -27,6 +31,7 @@ enum class Revocation {
     NothingNamed,         // the test CA's leaf names no revocation service
     ResponderDown,        // an intermediate and a leaf whose responder does not answer
     IntermediateRevoked,  // the test CA's CRL lists the intermediate
+    IntermediateNotSent,  // the leaf is issued by an intermediate the server leaves out
 };
 
 struct SessionCase {
@@ -35,6 +40,7 @@ struct SessionCase {
     bool registers;
     Revocation revocation = Revocation::NothingNamed;
     const char* revocationLine = "";  // a part of the line shown about revocation; "" = none
+    const char* refusal = "";         // the reason the refusal line gives; "" = no refusal
 };
 
 void PrintTo(const SessionCase& c, std::ostream* out)
@@ -47,6 +53,21 @@ LeafOptions ForOtherHost()
     LeafOptions options;
     options.dnsNames = {"irc.example.net"};
     options.ipAddresses = {};
+    return options;
+}
+
+LeafOptions Valid(long fromSeconds, long toSeconds)
+{
+    LeafOptions options;
+    options.validFromSeconds = fromSeconds;
+    options.validToSeconds = toSeconds;
+    return options;
+}
+
+LeafOptions SelfSigned()
+{
+    LeafOptions options;
+    options.selfSigned = true;
     return options;
 }
 
@@ -64,6 +85,9 @@ TEST_P(TlsSessionTest, RegistersOnlyOverAVerifiedConnection)
         intermediate = pki.IssueIntermediate("Parlix Test Intermediate");
         leaf.issuer = &intermediate;
         leaf.revocation.ocsp = test::TlsTestResponder::UnusedUrl("/leaf.ocsp");
+    } else if (c.revocation == Revocation::IntermediateNotSent) {
+        intermediate = pki.IssueIntermediate("Parlix Test Intermediate");
+        leaf.issuer = &intermediate;
     } else if (c.revocation == Revocation::IntermediateRevoked) {
         intermediate = pki.IssueIntermediate("Parlix Test Intermediate", {"", responder.Url("/ca.crl")});
         responder.Answer("/ca.crl", test::TlsTestPki::Crl(pki.Authority(), {intermediate.certificate.get()}));
@@ -72,7 +96,7 @@ TEST_P(TlsSessionTest, RegistersOnlyOverAVerifiedConnection)
     const test::TlsKeyPair identity = pki.Issue(leaf);
     TlsTestServer::Options options;
     options.identity = &identity;
-    if (intermediate.certificate) {
+    if (intermediate.certificate && c.revocation != Revocation::IntermediateNotSent) {
         options.chain = {intermediate.certificate.get()};
     }
     TlsTestServer server(options);
@@ -136,15 +160,38 @@ TEST_P(TlsSessionTest, RegistersOnlyOverAVerifiedConnection)
     } else {
         EXPECT_NE(revocationLines.find(c.revocationLine), std::string::npos) << revocationLines;
     }
+
+    const std::string refused = "Secure connection to localhost:" + std::to_string(server.Port()) + " refused: ";
+    const std::string shown = session->lines.JoinedUtf8();
+    if (std::string_view(c.refusal).empty()) {
+        EXPECT_EQ(shown.find(refused), std::string::npos) << shown;
+        EXPECT_EQ(page->ConnectionProblem(), u"");
+        return;
+    }
+    EXPECT_NE(shown.find(refused + c.refusal + "\r\n"), std::string::npos) << shown;
+    EXPECT_EQ(ToUtf8(page->ConnectionProblem()), refused + c.refusal);
+    // The certificate the server presented, so the user can compare it with what they expect.
+    const std::string fingerprint = Sha256Fingerprint(identity.certificate.get());
+    ASSERT_EQ(fingerprint.size(), 32u * 3 - 1);
+    EXPECT_NE(shown.find("Certificate: subject CN="), std::string::npos) << shown;
+    EXPECT_NE(shown.find(", issuer CN="), std::string::npos) << shown;
+    EXPECT_NE(shown.find("SHA-256 " + fingerprint), std::string::npos) << shown;
 }
 
 const SessionCase kSessionCases[] = {
     {"TrustedCertificateForTheHost", {}, true, Revocation::NothingNamed,
      "Certificate revocation could not be checked: localhost: it names no revocation service"},
-    {"CertificateForAnotherHost", ForOtherHost(), false},
+    {"CertificateForAnotherHost", ForOtherHost(), false, Revocation::NothingNamed, "",
+     "the certificate is made out for another host name"},
+    {"ExpiredCertificate", Valid(-2 * 86400, -86400), false, Revocation::NothingNamed, "", "the certificate has expired"},
+    {"CertificateNotValidYet", Valid(86400, 2 * 86400), false, Revocation::NothingNamed, "",
+     "the certificate is not valid yet"},
+    {"SelfSignedCertificate", SelfSigned(), false, Revocation::NothingNamed, "", "the certificate is self-signed"},
+    {"IssuerUnknown", {}, false, Revocation::IntermediateNotSent, "", "the certificate's issuer is not trusted"},
     {"RevocationResponderDown", {}, true, Revocation::ResponderDown,
      "Certificate revocation could not be checked: localhost: no answer from http://127.0.0.1:"},
-    {"RevokedIntermediate", {}, false, Revocation::IntermediateRevoked, "Certificate revoked: Parlix Test Intermediate"},
+    {"RevokedIntermediate", {}, false, Revocation::IntermediateRevoked, "Certificate revoked: Parlix Test Intermediate",
+     "the certificate has been revoked"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sessions, TlsSessionTest, testing::ValuesIn(kSessionCases),

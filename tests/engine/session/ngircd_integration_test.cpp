@@ -130,6 +130,56 @@ TEST_F(NgircdIntegrationTest, ModelFollowsAConversation)
     EXPECT_FALSE(page->HasSessionThread());
 }
 
+// What others do is told in words in the window it concerns: a topic change and a part in the
+// channel, a kick of us in the kept channel window (and the server window), a quit in the
+// channel and the query of the nick that quit.
+TEST_F(NgircdIntegrationTest, OthersEventsAreToldInTheirWindows)
+{
+    test::RawIrcClient bob(ircd.Port());
+    ASSERT_NO_FATAL_FAILURE(MeetBob(bob));
+    Send("MODE #parlix +o bob");
+    ASSERT_TRUE(DrainUntil([&] { return Member(u"bob") && Member(u"bob")->op; }));
+
+    bob.Send("TOPIC #parlix :plans for friday");
+    ASSERT_TRUE(DrainUntil([&] { return ChannelShows("bob\x02 changed the topic to: plans for friday"); }));
+
+    bob.Send("PART #parlix :coffee");
+    ASSERT_TRUE(DrainUntil([&] { return ChannelShows("bob\x02 (~bob@127.0.0.1) has left #parlix (coffee)"); }));
+    bob.Send("JOIN #parlix");
+    ASSERT_TRUE(DrainUntil([&] { return Member(u"bob") != nullptr; }));
+    Send("MODE #parlix +o bob");
+    ASSERT_TRUE(DrainUntil([&] { return Member(u"bob") && Member(u"bob")->op; }));
+
+    bob.Send("KICK #parlix amy :enough");
+    ASSERT_TRUE(DrainUntil([&] { return ChannelShows("You have been kicked from #parlix by \x02" "bob\x02 (enough)"); }));
+    ASSERT_TRUE(Channel());
+    EXPECT_EQ(Channel()->inactive, Inactive::Kicked);
+    EXPECT_TRUE(Channel()->nicks.empty());
+    bool serverTold = false;
+    for (std::size_t i = 0; i < session->lines.Size(); ++i) {
+        serverTold |= session->lines.TextUtf8(i).find("KICK #parlix amy enough") != std::string_view::npos;
+    }
+    EXPECT_TRUE(serverTold);
+
+    // The channel in the kick line joins again; the window is taken back.
+    Send("JOIN #parlix");
+    ASSERT_TRUE(DrainUntil([&] { return ChannelShows("Rejoined #parlix") && Member(u"bob") != nullptr; }));
+    EXPECT_EQ(Channel()->inactive, Inactive::No);
+
+    bob.Send("PRIVMSG amy :see you");
+    ASSERT_TRUE(DrainUntil([&] { return session->FindWindow(u"bob") != nullptr; }));
+    bob.Send("QUIT :off home");
+    ASSERT_TRUE(DrainUntil([&] { return ChannelShows("has quit ("); })) << Channel()->lines.JoinedUtf8();
+    EXPECT_TRUE(ChannelShows("bob\x02 (~bob@127.0.0.1) has quit (\"off home\")")) << Channel()->lines.JoinedUtf8();
+    const auto query = session->FindWindow(u"bob");
+    ASSERT_TRUE(query);
+    ASSERT_TRUE(DrainUntil([&] { return query->lines.Size() == 2; }));
+    EXPECT_NE(query->lines.TextUtf8(1).find("has quit"), std::string_view::npos);
+    EXPECT_EQ(Member(u"bob"), nullptr);
+
+    page->CloseSession();
+}
+
 // An entry that asks for it joins its favourites once registered, a keyed one with its key, under
 // the entry's own nick; a reconnection joins what is open, so a favourite left stays left.
 TEST_F(NgircdIntegrationTest, FavouritesAreJoinedOnConnectWithTheirKeys)

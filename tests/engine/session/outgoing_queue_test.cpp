@@ -2,6 +2,7 @@
 // several threads at once.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 #include <map>
 #include <string>
@@ -121,6 +122,59 @@ TEST(OutgoingQueueTest, QuietTimeRefillsTheBurstButNoMore)
     EXPECT_EQ(DueAt(queue, t0 + 1h + 1000ms).size(), 1u);
 }
 
+// What scripts and the chatbot send waits behind what the user types, and both are paced.
+TEST(OutgoingQueueTest, ScriptLinesGoOutOnlyWhileNoNormalLineWaits)
+{
+    using namespace std::chrono_literals;
+    const OutgoingQueue::Clock::time_point t0{1h};
+    OutgoingQueue queue(std::make_unique<TokenBucketPacing>(1, 2000ms));
+    for (int i = 1; i <= 3; ++i) queue.Append("PRIVMSG #a :script " + std::to_string(i), OutgoingLane::Script, 7);
+    EXPECT_EQ(DueAt(queue, t0), std::vector<std::string>{"PRIVMSG #a :script 1\r\n"});
+    queue.Append("PRIVMSG #a :typed");
+    queue.Append("PONG :x", OutgoingLane::Priority);
+    EXPECT_EQ(DueAt(queue, t0 + 1ms), std::vector<std::string>{"PONG :x\r\n"});
+    EXPECT_EQ(DueAt(queue, t0 + 2000ms), std::vector<std::string>{"PRIVMSG #a :typed\r\n"});
+    EXPECT_EQ(DueAt(queue, t0 + 4000ms), std::vector<std::string>{"PRIVMSG #a :script 2\r\n"});
+    EXPECT_EQ(queue.Waiting(), 1u);
+}
+
+// However many script lines wait, they leave the bucket's last line for a typed line or an
+// automatic reply, which then goes out at once instead of an interval later.
+TEST(OutgoingQueueTest, ScriptLinesLeaveTheLastLineOfTheBurstForTheUser)
+{
+    using namespace std::chrono_literals;
+    const OutgoingQueue::Clock::time_point t0{1h};
+    OutgoingQueue queue(std::make_unique<TokenBucketPacing>(3, 2000ms));
+    for (int i = 1; i <= 10; ++i) queue.Append("PRIVMSG #a :script " + std::to_string(i), OutgoingLane::Script, 7);
+    EXPECT_EQ(DueAt(queue, t0).size(), 2u);
+    EXPECT_EQ(DueAt(queue, t0 + 1999ms).size(), 0u);
+    queue.Append("NOTICE bob :\x01VERSION Parlix\x01");
+    EXPECT_EQ(DueAt(queue, t0 + 1999ms), std::vector<std::string>{"NOTICE bob :\x01VERSION Parlix\x01\r\n"});
+    // Scripts go on at the steady pace once a line is back in the bucket, and keep it spare again.
+    EXPECT_EQ(DueAt(queue, t0 + 3999ms).size(), 0u);
+    EXPECT_EQ(DueAt(queue, t0 + 4000ms), std::vector<std::string>{"PRIVMSG #a :script 3\r\n"});
+    EXPECT_EQ(DueAt(queue, t0 + 5999ms).size(), 0u);
+}
+
+// A stopped script or a replaced answer takes back what it still has waiting, and ending the
+// connection takes back every script line; the user's lines stay.
+TEST(OutgoingQueueTest, ScriptLinesAreDroppedByOwnerAndWhenTheConnectionEnds)
+{
+    OutgoingQueue queue(std::make_unique<TokenBucketPacing>(1, std::chrono::hours(1)));
+    queue.Append("PRIVMSG #a :typed 1");
+    queue.Append("PRIVMSG bob :answer", OutgoingLane::Script, 1);
+    for (LineOwner owner : {2, 3, 9}) queue.Append("PRIVMSG #a :run " + std::to_string(owner), OutgoingLane::Script, owner);
+    EXPECT_EQ(queue.DropScriptLines(2, 3), 2u);
+    EXPECT_EQ(queue.DropScriptLines(4, 8), 0u);
+    EXPECT_EQ(queue.Waiting(), 3u);
+    queue.Append("PRIVMSG #a :typed 2");
+    EXPECT_EQ(queue.Finish("QUIT"), AppendResult::Queued);
+    EXPECT_EQ(queue.Append("PRIVMSG #a :late", OutgoingLane::Script, 2), AppendResult::Closed);
+    EXPECT_EQ(TakeAll(queue, 3), (std::vector<std::string>{"PRIVMSG #a :typed 1\r\n", "PRIVMSG #a :typed 2\r\n",
+                                                           "QUIT\r\n"}));
+    EXPECT_EQ(queue.Waiting(), 0u);
+}
+
 TEST(OutgoingQueueTest, BacklogObserverHearsOnlyTheCrossingAndQuitIsNoticed)
 {
     OutgoingQueue queue(std::make_unique<TokenBucketPacing>(1, std::chrono::milliseconds(1000)));
@@ -181,6 +235,37 @@ TEST(OutgoingQueueTest, LinesFromManyThreadsStayWholeAndInTheirOrder)
         ASSERT_EQ(line.substr(colon + 2, line.size() - colon - 4), std::to_string(next[target]++)) << line;
     }
     EXPECT_EQ(next.size(), static_cast<std::size_t>(kThreads));
+}
+
+// Scripts on session threads queue while the UI thread drops a stopped script's lines and the
+// writer takes lines: every line taken is whole, and what is left can still be dropped.
+TEST(OutgoingQueueTest, ScriptLinesFromThreadsWhileAnOwnerIsDropped)
+{
+    constexpr int kLines = 2000;
+    OutgoingQueue queue;
+    std::atomic<int> running{2};
+    std::vector<std::thread> threads;
+    for (LineOwner owner : {2, 3}) {
+        threads.emplace_back([&, owner] {
+            for (int i = 0; i < kLines; ++i) queue.Append("PRIVMSG #s :" + std::to_string(owner), OutgoingLane::Script, owner);
+            --running;
+        });
+    }
+    threads.emplace_back([&] {
+        while (running > 0) queue.DropScriptLines(3, 3);
+    });
+    std::size_t taken = 0;
+    std::string line;
+    while (running > 0 || taken < 100) {
+        if (!queue.TryTake(line, OutgoingQueue::Clock::now())) continue;
+        EXPECT_TRUE(line == "PRIVMSG #s :2\r\n" || line == "PRIVMSG #s :3\r\n") << line;
+        queue.Written();
+        ++taken;
+    }
+    for (auto& thread : threads) thread.join();
+    const std::size_t left = queue.Waiting();
+    EXPECT_EQ(queue.DropScriptLines(2, 3), left);
+    EXPECT_EQ(queue.Waiting(), 0u);
 }
 
 }  // namespace

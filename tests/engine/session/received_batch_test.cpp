@@ -76,7 +76,7 @@ TEST(DeliverReceivedTest, ListNotificationsComeOnceAfterTheWholeRead)
 
     // The channel is not shown, so its first line also raises its unread marker.
     EXPECT_EQ(raised, (std::vector<std::string>{"WindowList 2", "Names 2"}));
-    EXPECT_EQ(channel->lines.Size(), 4u);
+    EXPECT_EQ(channel->lines.Size(), 5u);  // three joins, the message and the part
     raised.clear();
     page.RaisePropertyChanged("Names");
     EXPECT_EQ(raised, (std::vector<std::string>{"Names 2"}));

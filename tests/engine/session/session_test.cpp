@@ -251,15 +251,15 @@ INSTANTIATE_TEST_SUITE_P(
     Streams, ReceiveLoopTest,
     testing::Values(
         StreamCase{"FragmentCompletedByTheNextRead",
-                   {{":s 002 amy :first\r\n:s 003 amy :sec", 1}, {"ond\r\n", 2}},
-                   {":s 002 amy :first", ":s 003 amy :second"}},
+                   {{":s 371 amy :first\r\n:s 371 amy :sec", 1}, {"ond\r\n", 2}},
+                   {":s 371 amy :first", ":s 371 amy :second"}},
         StreamCase{"SeveralLinesInOneRead",
-                   {{":s 002 amy :a\r\n:s 003 amy :b\r\n:s 004 amy :c\r\n", 3}},
-                   {":s 002 amy :a", ":s 003 amy :b", ":s 004 amy :c"}},
-        StreamCase{"LineFeedOnly", {{":s 002 amy :a\n:s 003 amy :b\n", 2}}, {":s 002 amy :a", ":s 003 amy :b"}},
+                   {{":s 371 amy :a\r\n:s 371 amy :b\r\n:s 371 amy :c\r\n", 3}},
+                   {":s 371 amy :a", ":s 371 amy :b", ":s 371 amy :c"}},
+        StreamCase{"LineFeedOnly", {{":s 371 amy :a\n:s 371 amy :b\n", 2}}, {":s 371 amy :a", ":s 371 amy :b"}},
         StreamCase{"NulShownAndTheRestOfItsLineKept",
-                   {{":s 002 amy :a\0shown\r\n:s 003 amy :b\r\n"s, 2}},
-                   {":s 002 amy :a\xE2\x90\x80shown", ":s 003 amy :b"}}),
+                   {{":s 371 amy :a\0shown\r\n:s 371 amy :b\r\n"s, 2}},
+                   {":s 371 amy :a\xE2\x90\x80shown", ":s 371 amy :b"}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(SessionTest, PingIsAnsweredOnTheSessionThreadAndNotShown)
@@ -268,8 +268,8 @@ TEST_F(SessionTest, PingIsAnsweredOnTheSessionThreadAndNotShown)
     server.Send("PING :irc.test 12345\r\n");
     // No draining: the answer must not wait for the UI thread.
     EXPECT_EQ(server.WaitForLine("PONG"), "PONG :irc.test 12345");
-    server.Send(":s 002 amy :after\r\n");
-    ASSERT_TRUE(DrainUntil([&] { return ServerWindowHas(":s 002 amy :after"); }));
+    server.Send(":s 371 amy :after\r\n");
+    ASSERT_TRUE(DrainUntil([&] { return ServerWindowHas(":s 371 amy :after"); }));
     for (const std::string& line : ServerWindow()) EXPECT_EQ(line.find("PING"), std::string::npos) << line;
 }
 
@@ -404,7 +404,8 @@ TEST_F(SessionTest, NickInUseIsRetriedOnlyDuringRegistration)
         DrainUntil([&] { return !(line = server.WaitForLine("NICK", 10)).empty(); });
         return line;
     }();
-    EXPECT_TRUE(std::regex_match(retry, std::regex("NICK nick[1-9][0-9]{5}"))) << retry;
+    // The identity has no second nick, so the nick with "_" is tried first.
+    EXPECT_EQ(retry, "NICK amy_");
     const std::string chosen = retry.substr(5);
 
     server.Send(":s 001 " + chosen + " :Welcome\r\n:s 433 " + chosen + " amy :Nickname is already in use\r\n");
@@ -433,8 +434,8 @@ TEST_F(SessionTest, ServerCloseEndsTheSessionAndReconnectKeepsItsState)
 
     ConnectAndRegister();
     server.Send(":s 376 amy :End of MOTD\r\n");
-    server.Send(":s 002 amy :after motd\r\n");
-    ASSERT_TRUE(DrainUntil([&] { return ServerWindowHas(":s 002 amy :after motd"); }));
+    server.Send(":s 371 amy :after motd\r\n");
+    ASSERT_TRUE(DrainUntil([&] { return ServerWindowHas(":s 371 amy :after motd"); }));
     EXPECT_GT(session->lines.Size(), kept);
     EXPECT_EQ(hooks.startupCommands, (std::vector<std::u16string>{u"JOIN #a", u"JOIN #b"}));  // not again
 }

@@ -69,9 +69,9 @@ TEST_F(LineTimeTest, AReceivedLineTakesItsServerTimeElseItsArrival)
         {"channel message with other tags", "@msgid=x;+typing=done :bob!b@h PRIVMSG #a :hi", true, kArrival},
         {"time tag not in the UTC form", "@time=2011-10-19T16:40:51+02:00 :bob!b@h PRIVMSG #a :hi", true, kArrival},
         {"empty time tag", "@time= :bob!b@h PRIVMSG #a :hi", true, kArrival},
-        {"server reply with a time tag", "@time=2011-10-19T16:40:51Z :srv 421 me FOO :Unknown command", false,
+        {"server reply with a time tag", "@time=2011-10-19T16:40:51Z :srv 371 me :Server info", false,
          kTagged},
-        {"server reply without tags", ":srv 421 me FOO :Unknown command", false, kArrival},
+        {"server reply without tags", ":srv 371 me :Server info", false, kArrival},
     };
     for (const ReceivedCase& c : cases) {
         SCOPED_TRACE(c.name);

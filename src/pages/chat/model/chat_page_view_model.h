@@ -112,6 +112,11 @@ public:
     // Tab (forward) and Shift+Tab in the input box: the box's new text and caret, or nothing when
     // the word before the caret has no completion (see commands::TabCompletion).
     std::optional<InputEdit> CompleteWord(std::u16string_view text, int caret, bool forward);
+    // Whether Tab has a word to work on at caret; without one it moves the focus instead.
+    bool HasWordToComplete(std::u16string_view text, int caret) const
+    {
+        return caret >= 0 && m_completion.HasWord(text, static_cast<std::size_t>(caret));
+    }
 
     // Save log: exported is the chat area's text with formatting codes, windowName suggests
     // the file's name. Nothing happens when the text is empty or the dialog is cancelled.

@@ -5,10 +5,12 @@
 #include "dcc/address_class.h"
 #include "dcc/files_list.h"
 #include "dcc/offered_name.h"
+#include "dcc/save_folder.h"
 #include "dcc/transfers.h"
 #include "engine/protocol/utf_text.h"
 #include "engine/session/ui_dispatcher.h"
 #include "engine/session/ui_services.h"
+#include "pages/files/model/file_size_text.h"
 #include "pages/files/model/transfer_note.h"
 #include "settings/ui_messages.h"
 #include "settings/ui_strings.h"
@@ -41,9 +43,12 @@ std::u16string StateCaption(const dcc::PENDING_FILE& record)
     }
 }
 
+// "192.168.1.1:995"; an IPv6 address in brackets, "[2001:db8::1]:995", so the port stays apart.
 std::u16string AddressText(const dcc::PENDING_FILE& record)
 {
-    return engine::ToUtf16(record.remoteAddress + ":" + std::to_string(record.remotePort));
+    const bool ipv6 = record.remoteAddress.find(':') != std::string::npos;
+    const std::string host = ipv6 ? "[" + record.remoteAddress + "]" : record.remoteAddress;
+    return engine::ToUtf16(host + ":" + std::to_string(record.remotePort));
 }
 
 engine::ListItem EntryFor(const dcc::PENDING_FILE& record)
@@ -206,17 +211,36 @@ void FilesPageModel::Accept(std::uint64_t tag)
             return;
         }
     }
-    const std::optional<std::u16string> path = m_services.AskSaveNewFile(
-        settings::FormatUiMessage(settings::UiMessage::FileSaveNeverReplaces), dcc::SuggestedSaveName(record->remoteFileName));
+    std::u16string suggested = dcc::SuggestedSaveName(record->remoteFileName);
+    const std::u16string folder = m_startInSaveFolder ? dcc::SaveFolder() : std::u16string();
+    if (!folder.empty()) {
+        suggested = (folder.ends_with(u'/') ? folder : folder + u"/") + suggested;
+    }
+    const std::optional<std::u16string> path =
+        m_services.AskSaveNewFile(settings::FormatUiMessage(settings::UiMessage::FileSaveNeverReplaces), suggested);
     if (!path) {
         return;
     }
-    // The worker ends on its own thread; the file manager and the server window hear of it on
-    // the UI thread, unless the user cancelled the transfer meanwhile (that also ends the worker).
+    if (m_startInSaveFolder) {
+        dcc::RememberSaveFolder(*path);
+    }
+    std::u16string target = *path;
+    dcc::AcceptResult result = dcc::AcceptResult::NotFound;
+    if (ContinuePartial(record, target, result)) {
+        // The record may have been cancelled while the dialog was open: then nothing is found.
+        result = dcc::Accept(tag, target, EndHandler(record));
+    }
+    Started(result, target);
+}
+
+// The worker ends on its own thread; the file manager and the server window hear of it on the
+// UI thread, unless the user cancelled the transfer meanwhile (that also ends the worker).
+dcc::TransferEnded FilesPageModel::EndHandler(const std::shared_ptr<dcc::PENDING_FILE>& record)
+{
     engine::UiDispatcher& dispatcher = m_dispatcher;
     engine::UiServices& services = m_services;
     const std::weak_ptr<dcc::PENDING_FILE> weak = record;
-    const auto ended = [&dispatcher, &services, weak](const dcc::TransferEnd& end) {
+    return [&dispatcher, &services, weak](const dcc::TransferEnd& end) {
         dispatcher.Post([&services, weak, end] {
             const std::shared_ptr<dcc::PENDING_FILE> kept = weak.lock();
             if (!kept || dcc::Find(kept->Identity()) != kept || end.reason == dcc::kEndStopped) {
@@ -228,19 +252,65 @@ void FilesPageModel::Accept(std::uint64_t tag)
             }
         });
     };
-    // The record may have been cancelled while the dialog was open: then nothing is found.
-    switch (dcc::Accept(tag, *path, ended)) {
+}
+
+void FilesPageModel::Started(dcc::AcceptResult result, const std::u16string& path)
+{
+    switch (result) {
     case dcc::AcceptResult::Started:
         Refresh();
         break;
     case dcc::AcceptResult::TargetExists:
         // The dialog says that no file is replaced; the user learns which one was in the way.
-        m_services.ShowMessage(settings::txt(63), settings::FormatUiMessage(settings::UiMessage::FileExists, {*path}));
+        m_services.ShowMessage(settings::txt(63), settings::FormatUiMessage(settings::UiMessage::FileExists, {path}));
         break;
     case dcc::AcceptResult::NotFound:
     case dcc::AcceptResult::AlreadyStarted:
         break;
     }
+}
+
+bool FilesPageModel::ContinuePartial(const std::shared_ptr<dcc::PENDING_FILE>& record, std::u16string& path,
+                                     dcc::AcceptResult& result)
+{
+    const std::optional<dcc::Partial> partial = dcc::FindPartial(*record, path);
+    if (!partial) {
+        return true;
+    }
+    const std::u16string question = settings::FormatUiMessage(
+        settings::UiMessage::FileResumeQuestion,
+        {partial->path, FileSizeText(partial->size), FileSizeText(record->announcedSize), record->sender.nick});
+    const ExistingFileChoice choice =
+        m_askExisting ? m_askExisting(settings::txt(63), question) : ExistingFileChoice::Rename;
+    switch (choice) {
+    case ExistingFileChoice::Resume:
+        switch (dcc::Resume(record->Identity(), path, EndHandler(record))) {
+        case dcc::ResumeResult::Requested:
+            Refresh();
+            break;
+        case dcc::ResumeResult::NotSent:
+            m_services.ShowMessage(settings::txt(63), settings::FormatUiMessage(settings::UiMessage::FileResumeNotSent,
+                                                                                {record->sender.nick}));
+            break;
+        case dcc::ResumeResult::NotResumable:
+            // The partial file went or changed while the question was open.
+            result = dcc::AcceptResult::TargetExists;
+            break;
+        case dcc::ResumeResult::NotFound:
+        case dcc::ResumeResult::AlreadyStarted:
+            break;
+        }
+        return false;
+    case ExistingFileChoice::Overwrite:
+        result = dcc::Overwrite(record->Identity(), path, EndHandler(record));
+        return false;
+    case ExistingFileChoice::Rename:
+        path = dcc::FreeName(path);
+        return true;
+    case ExistingFileChoice::Cancel:
+        break;
+    }
+    return false;
 }
 
 void FilesPageModel::Cancel(std::uint64_t tag)

@@ -2,6 +2,7 @@
 // "Clear finished/failed", and the changes since the page last looked, row by row.
 #pragma once
 
+#include "dcc/transfers.h"
 #include "engine/model/list_item.h"
 
 #include <cstdint>
@@ -40,6 +41,9 @@ struct RowsStep {
     std::vector<FileRow> rows;  // Insert and Change
 };
 
+// What to do with a chosen file that already holds the start of the offered one.
+enum class ExistingFileChoice { Resume, Overwrite, Rename, Cancel };
+
 // Works on the process-wide files list. Every read of TheFiles is a new snapshot: sizes, counts
 // and states are those of that moment, so a page that shows a running transfer reads it again
 // while AnyRunning is true. UI thread only.
@@ -56,6 +60,15 @@ public:
     FilesPageModel& operator=(const FilesPageModel&) = delete;
 
     void SetPropertyChanged(PropertyChanged callback) { m_changed = std::move(callback); }
+    // The Resume / Overwrite / Rename question (title, text); the widget shows it as a message
+    // box, tests answer it. Unset, the answer is Rename: nothing is continued or written over
+    // without the user's word.
+    using AskExistingFile = std::function<ExistingFileChoice(const std::u16string& title, const std::u16string& text)>;
+    void SetAskExistingFile(AskExistingFile ask) { m_askExisting = std::move(ask); }
+    // With on, the save dialog starts in dcc::SaveFolder() (the last folder used, else the
+    // download folder) and every chosen file's folder is remembered. Off (the default), it is
+    // given the bare name.
+    void SetStartInSaveFolder(bool on) { m_startInSaveFolder = on; }
     // Raises a change with an empty name: every property, TheFiles included, is read again.
     void Refresh() const;
 
@@ -85,7 +98,9 @@ public:
     // leading dots or direction controls, and starts the transfer; when it ends the file is
     // shown in the file manager and a failure is told in the offer's server window. A cancelled
     // question or dialog does nothing; a target that exists already is never written to, and
-    // the user is told so.
+    // the user is told so. For a SEND offer a chosen file that holds its start (the ".part" a
+    // broken transfer left, or a shorter file) is asked about: Resume continues it, Overwrite
+    // starts afresh, Rename saves beside it under a free name.
     void Accept(std::uint64_t tag);
     // "Cancel" of the entry whose Ptr is tag: stops its transfer, waiting for it, and removes the
     // record; the file received so far stays on disk, and the file manager is not opened for it.
@@ -106,7 +121,15 @@ private:
 
     engine::UiServices& m_services;
     engine::UiDispatcher& m_dispatcher;
+    dcc::TransferEnded EndHandler(const std::shared_ptr<dcc::PENDING_FILE>& record);
+    void Started(dcc::AcceptResult result, const std::u16string& path);
+    // Asks about a partial file at path; false when the accept should go no further.
+    bool ContinuePartial(const std::shared_ptr<dcc::PENDING_FILE>& record, std::u16string& path,
+                         dcc::AcceptResult& result);
+
     PropertyChanged m_changed;
+    AskExistingFile m_askExisting;
+    bool m_startInSaveFolder = false;
     std::vector<Shown> m_shown;
 };
 

@@ -56,6 +56,13 @@ std::u16string TransferNote(const dcc::PENDING_FILE& record)
                                          {name, sender, SystemReason(record.endError), received, path});
     case dcc::kEndMoreThanAnnounced:
         return settings::FormatUiMessage(UiMessage::FileEndMoreThanAnnounced, {name, sender, announced, received, path});
+    case dcc::kEndResumeNotAccepted: {
+        const auto seconds = std::chrono::ceil<std::chrono::seconds>(dcc::ResumeTimeout()).count();
+        return settings::FormatUiMessage(UiMessage::FileEndResumeNotAccepted,
+                                         {name, sender, Ascii(std::to_string(seconds)), path + u".part"});
+    }
+    case dcc::kEndResumeRefused:
+        return settings::FormatUiMessage(UiMessage::FileEndResumeRefused, {name, sender, path + u".part"});
     default:
         return {};
     }

@@ -4,6 +4,7 @@
 #include "engine/protocol/utf_text.h"
 #include "engine/session/ui_services.h"
 #include "scripting/scripts_list.h"
+#include "scripting/stop_scripts.h"
 #include "scripting/trigger_pattern.h"
 #include "settings/settings_store.h"
 #include "settings/ui_messages.h"
@@ -240,6 +241,11 @@ void ScriptsPageModel::New()
     m_list.Append(record);
     RaiseEditor();
     Raise("ScriptList");
+}
+
+void ScriptsPageModel::StopScripts()
+{
+    scripting::StopScriptsAndDropLines();
 }
 
 void ScriptsPageModel::Delete()

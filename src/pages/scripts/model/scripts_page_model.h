@@ -83,6 +83,9 @@ public:
     void Delete();
     // Writes the whole list into the settings document and saves the file.
     void Save();
+    // "Stop scripts": every running script stops, and what script runs left waiting to be sent
+    // is dropped (scripting::StopScriptsAndDropLines).
+    void StopScripts();
 
 private:
     std::shared_ptr<scripting::A_SCRIPT> Edited() const;

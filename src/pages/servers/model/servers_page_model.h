@@ -1,6 +1,8 @@
 // The servers page as a view-model: the stored server list, the editor, and Add/Delete/Save/Connect.
 #pragma once
 
+#include "settings/ui_strings.h"
+
 #include "engine/model/list_item.h"
 #include "pages/servers/model/grid_length.h"
 #include "settings/server_record.h"
@@ -177,8 +179,9 @@ private:
 
     double m_v1 = 0;
     double m_firstColumnWidth = 0;
-    std::u16string m_name = u"Name";
-    std::u16string m_address = u"Address";
+    // The fields' starting values are their captions, in the interface's language.
+    std::u16string m_name = settings::txt(20);
+    std::u16string m_address = settings::txt(21);
     std::u16string m_password;
     std::u16string m_startup;
     std::u16string m_favorites;

@@ -2,12 +2,15 @@
 #include "pages/settings/model/settings_page_model.h"
 
 #include "engine/model/mention_match.h"
+#include "settings/identity.h"
 #include "settings/chat_logs_setting.h"
 #include "settings/ignore_list.h"
+#include "settings/keyring_secrets.h"
 #include "settings/notifications_setting.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
 #include "settings/time_column.h"
+#include "settings/ui_messages.h"
 #include "settings/ui_strings.h"
 
 #include <algorithm>
@@ -20,6 +23,13 @@ namespace keys = settings::keys;
 SettingsPageModel::SettingsPageModel(LetterSizeApplier applyLetterSize)
     : m_applyLetterSize(std::move(applyLetterSize))
 {
+    // First "System default (Deutsch)": no stored choice, the desktop's language (the one in use
+    // until one is picked), named so the user sees which that is.
+    std::u16string systemName;
+    for (const settings::UiLanguage& language : settings::UiLanguages()) {
+        if (language.number == settings::SystemUiLanguage()) systemName = language.name;
+    }
+    m_languages.push_back({settings::FormatUiMessage(settings::UiMessage::SystemDefaultLanguage, {systemName}), u""});
     for (const settings::UiLanguage& language : settings::UiLanguages()) {
         const std::string number = std::to_string(language.number);
         m_languages.push_back({std::u16string(language.name), std::u16string(number.begin(), number.end())});
@@ -53,6 +63,39 @@ std::u16string SettingsPageModel::GS_Nick() const
 void SettingsPageModel::SetGS_Nick(std::u16string_view value)
 {
     SetNickAttribute(keys::kNick, value, "GS_Nick");
+}
+
+std::u16string SettingsPageModel::GS_Nick2() const
+{
+    return settings::ReadNickText(keys::kNick2);
+}
+
+void SettingsPageModel::SetGS_Nick2(std::u16string_view value)
+{
+    SetNickAttribute(keys::kNick2, value, "GS_Nick2");
+}
+
+std::u16string SettingsPageModel::GS_Nick3() const
+{
+    return settings::ReadNickText(keys::kNick3);
+}
+
+void SettingsPageModel::SetGS_Nick3(std::u16string_view value)
+{
+    SetNickAttribute(keys::kNick3, value, "GS_Nick3");
+}
+
+bool SettingsPageModel::ShowRawLines() const
+{
+    return settings::ReadShowRawLines();
+}
+
+void SettingsPageModel::SetShowRawLines(bool shown)
+{
+    if (shown == ShowRawLines()) return;
+    settings::WriteShowRawLines(shown);
+    settings::SaveSettings();
+    Raise("ShowRawLines");
 }
 
 std::u16string SettingsPageModel::GS_EMail() const
@@ -289,6 +332,19 @@ void SettingsPageModel::SetKeepLogs(bool keep)
     }
 }
 
+std::u16string SettingsPageModel::KeyringNote() const
+{
+    switch (settings::CurrentKeyringState()) {
+    case settings::KeyringState::InUse:
+        return settings::FormatUiMessage(settings::UiMessage::KeyringInUse);
+    case settings::KeyringState::Unusable:
+        return settings::FormatUiMessage(settings::UiMessage::KeyringUnusable);
+    case settings::KeyringState::Missing:
+        break;
+    }
+    return settings::FormatUiMessage(settings::UiMessage::KeyringMissing);
+}
+
 bool SettingsPageModel::ShowNotifications() const
 {
     return settings::ReadShowNotifications();
@@ -320,8 +376,13 @@ int LanguageTagNumber(std::u16string_view tag)
 
 int SettingsPageModel::WhatLanguage() const
 {
-    const int chosen = settings::ParseRootInt(keys::kLanguage).value_or(settings::kEnglishLanguage);
-    for (size_t i = 0; i < m_languages.size(); ++i) {
+    const std::optional<int> stored = settings::ParseRootInt(keys::kLanguage);
+    if (!stored) return 0;
+    // A number without a table speaks English, so English is shown for it.
+    const bool hasTable = std::ranges::any_of(
+        settings::UiLanguages(), [&](const settings::UiLanguage& language) { return language.number == *stored; });
+    const int chosen = hasTable ? *stored : settings::kEnglishLanguage;
+    for (size_t i = 1; i < m_languages.size(); ++i) {
         if (LanguageTagNumber(m_languages[i].tag) == chosen) {
             return static_cast<int>(i);
         }
@@ -334,7 +395,11 @@ void SettingsPageModel::SetWhatLanguage(int index)
     if (index < 0 || static_cast<size_t>(index) >= m_languages.size()) {
         return;
     }
-    settings::WriteRootInt(keys::kLanguage, LanguageTagNumber(m_languages[index].tag));
+    if (m_languages[index].tag.empty()) {
+        settings::WriteRootText(keys::kLanguage, u"");
+    } else {
+        settings::WriteRootInt(keys::kLanguage, LanguageTagNumber(m_languages[index].tag));
+    }
     settings::SaveSettings();
     // Strings fetched from now on use the new language; captions already shown keep theirs.
     settings::ResetLanguageCache();

@@ -36,6 +36,12 @@ public:
 
     std::u16string GS_Nick() const;
     void SetGS_Nick(std::u16string_view value);
+    // The nicks tried when the nick is in use at connection; shown empty while unset (the nick
+    // with "_" and "__" is tried then).
+    std::u16string GS_Nick2() const;
+    void SetGS_Nick2(std::u16string_view value);
+    std::u16string GS_Nick3() const;
+    void SetGS_Nick3(std::u16string_view value);
     // The user name sent at registration; the page captions it "E-mail".
     std::u16string GS_EMail() const;
     void SetGS_EMail(std::u16string_view value);
@@ -110,10 +116,20 @@ public:
     // (on by default); setting the stored value again does nothing.
     bool ShowNotifications() const;
     void SetShowNotifications(bool show);
+    // Whether the welcome and user-count replies are shown as received (off by default: as plain
+    // text); setting the stored value again does nothing.
+    bool ShowRawLines() const;
+    void SetShowRawLines(bool shown);
 
-    // The items of the language box, in the string table's order.
+    // Where passwords and keys are kept, in one sentence: in the desktop keyring, or sealed in
+    // Parlix's own file because no keyring runs or because it refused or is locked.
+    std::u16string KeyringNote() const;
+
+    // The items of the language box: "System default (its language)" with an empty tag, then
+    // the languages in the string table's order.
     const std::vector<LanguageItem>& LanguageItems() const { return m_languages; }
-    // Index of the item whose tag matches `lang` (9 when empty or not a number); 0 when none does.
+    // Index of the item whose tag matches `lang`; 0 (the system default) while `lang` is empty
+    // or not a number, and for a number without an item.
     int WhatLanguage() const;
     // Stores the tag of the item at index, saves and makes later strings use it. An index
     // outside the list (no item picked) changes nothing.

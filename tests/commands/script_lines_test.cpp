@@ -1,0 +1,112 @@
+// What scripts and the chatbot send: behind the user's lines, bounded per run and per answer, and
+// dropped by a stop or the next answer.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "commands/command_processor.h"
+#include "commands/script_run.h"
+#include "engine/session/outgoing_queue.h"
+#include "session_fixture.h"
+
+namespace parlix::commands {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The session's lines wait in a queue that no writer takes from, so the test sees their order.
+class ScriptLinesTest : public test::SessionFixture {
+protected:
+    ScriptLinesTest() { session->SetOutgoing(held); }
+    ~ScriptLinesTest() override { session->SetOutgoing(link->queue); }
+
+    // Every waiting line in the order the writer would take it, without CR LF.
+    Lines TakeAll()
+    {
+        Lines lines;
+        std::string line;
+        while (held->TryTake(line, engine::OutgoingQueue::Clock::now())) {
+            lines.push_back(line.substr(0, line.size() - 2));
+            held->Written();
+        }
+        return lines;
+    }
+    std::size_t NoticesSaying(const std::string& text) const
+    {
+        std::size_t count = 0;
+        for (const auto& [window, line] : Shown()) count += window == 0 && line.find(text) != std::string::npos;
+        return count;
+    }
+
+    const std::shared_ptr<engine::OutgoingQueue> held = std::make_shared<engine::OutgoingQueue>();
+};
+
+std::u16string Numbered(std::u16string_view prefix, int count)
+{
+    std::u16string lines;
+    for (int i = 0; i < count; ++i) lines += std::u16string(prefix) + std::u16string(1, u'a' + i % 26) + u"\n";
+    return lines;
+}
+
+// A runaway script leaves at most its share of lines waiting, says once that the rest went, and
+// what the user types afterwards goes out before all of them.
+TEST_F(ScriptLinesTest, TheUsersLinesGoBeforeAScriptsAndARunQueuesAtMostItsShare)
+{
+    {
+        const ScriptRunScope run(RunOrigin::Trigger);
+        RunCommandList(session, Numbered(u"/quote PRIVMSG #a :script ", 70));
+    }
+    Select(1);
+    ExecuteLine(session, u"typed");
+    const Lines lines = TakeAll();
+    ASSERT_EQ(lines.size(), kMaxQueuedRunLines + 1);
+    EXPECT_EQ(lines.front(), "PRIVMSG #a :typed");
+    EXPECT_EQ(lines[1], "PRIVMSG #a :script a");
+    EXPECT_EQ(NoticesSaying("at most " + std::to_string(kMaxQueuedRunLines) + " lines"), 1u);
+}
+
+// What the user types outside any script is never bounded: a long paste goes out whole.
+TEST_F(ScriptLinesTest, TypedLinesAreNotBoundedByTheScriptShare)
+{
+    Select(1);
+    ExecuteLine(session, Numbered(u"pasted ", 80));
+    EXPECT_EQ(TakeAll().size(), 80u);
+    EXPECT_EQ(NoticesSaying("at most"), 0u);
+}
+
+// The user's stop takes back what script runs still have waiting; typed lines and the chatbot's
+// answer stay.
+TEST_F(ScriptLinesTest, StoppingScriptsDropsWhatTheyLeftWaiting)
+{
+    const auto scripts = test::InstallScripts({{u"many", {1, Numbered(u"/quote PRIVMSG #a :script ", 5)}}});
+    Select(1);
+    ExecuteLine(session, u"/many");
+    SendAnswer(session, u"answer", query);
+    ExecuteLine(session, u"typed");
+    EXPECT_EQ(DropScriptRunLines(*session), 5u);
+    EXPECT_EQ(TakeAll(), (Lines{"PRIVMSG #a :typed", "PRIVMSG bob :answer"}));
+}
+
+// An answer sends at most its share of lines and says that the rest went; the next answer
+// replaces what the last one still has waiting, and the chatbot's stop drops it.
+TEST_F(ScriptLinesTest, AnAnswerIsBoundedAndReplacedByTheNext)
+{
+    SendAnswer(session, Numbered(u"first ", 30), query);
+    EXPECT_EQ(held->Waiting(), kMaxAnswerLines);
+    EXPECT_EQ(NoticesSaying("at most " + std::to_string(kMaxAnswerLines) + " lines"), 1u);
+    SendAnswer(session, u"second a\nsecond b", query);
+    Select(1);
+    ExecuteLine(session, u"typed");
+    EXPECT_EQ(TakeAll(), (Lines{"PRIVMSG #a :typed", "PRIVMSG bob :second a", "PRIVMSG bob :second b"}));
+    SendAnswer(session, u"third", query);
+    EXPECT_EQ(DropAnswerLines(*session), 1u);
+    EXPECT_EQ(TakeAll(), Lines{});
+    // Answers are message text, never commands.
+    SendAnswer(session, u"/quote QUIT", query);
+    EXPECT_EQ(TakeAll(), Lines{"PRIVMSG bob :/quote QUIT"});
+}
+
+}  // namespace
+}  // namespace parlix::commands

@@ -1,0 +1,283 @@
+// Continuing broken SEND transfers: the request and answer texts, which file is a partial one,
+// and resumes against loopback peers (from the middle, an answer that never comes or is wrong).
+#include "dcc/resume_request.h"
+#include "dcc/transfers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <future>
+#include <thread>
+
+#include "dcc/file_peer.h"
+#include "dcc/files_list_fixture.h"
+#include "engine/session/outgoing_queue.h"
+#include "engine/session/server.h"
+#include "support/temp_dir.h"
+
+namespace parlix::dcc::test {
+namespace {
+
+TEST(ResumeRequest, NamesThePortAndThePosition)
+{
+    const struct {
+        const char* name;
+        std::u16string_view offered;
+        std::string_view expected;
+    } cases[] = {
+        {"plain", u"a.txt", "DCC RESUME a.txt 995 1000"},
+        {"blank_quoted", u"my file.txt", "DCC RESUME \"my file.txt\" 995 1000"},
+        {"controls_and_quotes_left_out", u"a\r\n\x01\"b", "DCC RESUME ab 995 1000"},
+        {"nothing_left", u"\x01", "DCC RESUME file 995 1000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ResumeRequest(c.offered, 995, 1000), c.expected);
+    }
+}
+
+TEST(ReadResumeAnswer, Table)
+{
+    const struct {
+        const char* name;
+        std::string_view ctcp;
+        std::optional<ResumeAnswer> expected;
+    } cases[] = {
+        {"plain", "DCC ACCEPT a.txt 995 1000\x01", ResumeAnswer{995, 1000}},
+        {"leading_marker", "\x01" "DCC ACCEPT file.ext 995 0\x01", ResumeAnswer{995, 0}},
+        {"quoted_name", "DCC ACCEPT \"my file.txt\" 995 1000", ResumeAnswer{995, 1000}},
+        {"with_token", "DCC ACCEPT a 995 1000 7", ResumeAnswer{995, 1000}},
+        {"past_4_gib", "DCC ACCEPT a 995 5000000000", ResumeAnswer{995, 5000000000}},
+        {"no_position", "DCC ACCEPT a 995", std::nullopt},
+        {"nothing_after_the_words", "DCC ACCEPT ", std::nullopt},
+        {"only_blanks_and_marker", "\x01" "DCC ACCEPT   \x01", std::nullopt},
+        {"port_0", "DCC ACCEPT a 0 1000", std::nullopt},
+        {"port_70000", "DCC ACCEPT a 70000 1000", std::nullopt},
+        {"negative_position", "DCC ACCEPT a 995 -1", std::nullopt},
+        {"position_20_digits", "DCC ACCEPT a 995 99999999999999999999", std::nullopt},
+        {"too_many_fields", "DCC ACCEPT a 995 1 2 3", std::nullopt},
+        {"unclosed_quote", "DCC ACCEPT \"a 995 1000", std::nullopt},
+        {"other_request", "DCC RESUME a 995 1000", std::nullopt},
+        {"lower_case", "dcc accept a 995 1000", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto answer = ReadResumeAnswer(c.ctcp);
+        ASSERT_EQ(answer.has_value(), c.expected.has_value());
+        if (!answer) continue;
+        EXPECT_EQ(answer->port, c.expected->port);
+        EXPECT_EQ(answer->position, c.expected->position);
+    }
+}
+
+std::string Bytes(std::size_t n)
+{
+    std::string bytes(n, '\0');
+    for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>(i * 13 + 1);
+    return bytes;
+}
+
+// A session whose lines are queued, never written: the test reads what a resume asks.
+class Resumes : public FilesListTest {
+protected:
+    void SetUp() override
+    {
+        FilesListTest::SetUp();
+        m_session->SetOutgoing(m_queue);
+    }
+    void TearDown() override
+    {
+        SetResumeTimeout(kDefaultResumeTimeout);
+        FilesListTest::TearDown();
+    }
+
+    std::shared_ptr<PENDING_FILE> SendOffer(std::int32_t port, std::int64_t size)
+    {
+        EXPECT_EQ(RecordOffer(Nick(u"bob"), "DCC SEND f 2130706433 " + std::to_string(port) + " " +
+                                                std::to_string(size) + "\x01", m_session),
+                  OfferOutcome::Recorded);
+        return Records().back();
+    }
+    std::u16string Target(const std::string& name) const { return m_dir.File(name).u16string(); }
+    std::string Sent()
+    {
+        std::string line;
+        return m_queue->TryTake(line, std::chrono::steady_clock::now()) ? line : std::string();
+    }
+    std::string Accepted(std::int32_t port, std::int64_t position) const
+    {
+        return "DCC ACCEPT f " + std::to_string(port) + " " + std::to_string(position) + "\x01";
+    }
+
+    parlix::test::TempDir m_dir;
+    std::shared_ptr<engine::SERVER> m_session = std::make_shared<engine::SERVER>();
+    std::shared_ptr<engine::OutgoingQueue> m_queue = std::make_shared<engine::OutgoingQueue>();
+};
+
+// The rest of the file comes after the peer accepted the position; acknowledgements count the
+// whole file; the result is the file, byte for byte, under its own name.
+TEST_F(Resumes, FromTheMiddleTheFileIsWholeAndEqual)
+{
+    const std::string whole = Bytes(50000);
+    const struct {
+        const char* name;
+        const char* partial;  // where the broken transfer left its bytes
+    } cases[] = {
+        {"part_file", "whole.part"},
+        {"the_target_itself", "whole"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(m_dir.File("whole"));
+        m_dir.Write(c.partial, whole.substr(0, 20000));
+        FilePeer peer(whole.substr(20000), FilePeer::Then::AwaitAcks, false, 20000);
+        const auto record = SendOffer(peer.Port(), 50000);
+        std::promise<TransferEnd> ended;
+        ASSERT_EQ(Resume(record->Identity(), Target("whole"), [&](const TransferEnd& end) { ended.set_value(end); }),
+                  ResumeResult::Requested);
+        EXPECT_EQ(Sent(), "PRIVMSG bob :\x01" "DCC RESUME f " + std::to_string(peer.Port()) + " 20000\x01\r\n");
+        EXPECT_FALSE(peer.Connected()) << "not before the peer accepts";
+
+        EXPECT_TRUE(TakeResumeAnswer(Nick(u"bob"), m_session.get(), Accepted(peer.Port(), 20000)));
+        const TransferEnd end = ended.get_future().get();
+        EXPECT_EQ(end.reason, kEndComplete);
+        EXPECT_EQ(end.path, Target("whole"));
+        EXPECT_EQ(m_dir.Read("whole"), whole);
+        EXPECT_FALSE(std::filesystem::exists(m_dir.File("whole.part")));
+        const auto acks = peer.TakeAcks();
+        ASSERT_FALSE(acks.empty());
+        EXPECT_GT(acks.front(), 20000u);
+        EXPECT_EQ(acks.back(), 50000u);
+        Cancel(record->Identity());
+    }
+}
+
+// Answers that must not start the transfer: none at all, another position (past the partial
+// file or before it), and answers from someone else or for another offer, which change nothing.
+TEST_F(Resumes, AWrongOrMissingAnswerFailsAndLeavesThePartialFile)
+{
+    SetResumeTimeout(std::chrono::milliseconds(200));
+    const struct {
+        const char* name;
+        const char* nick;
+        std::int64_t position;
+        bool portMatches;
+        EndReason expected;
+    } cases[] = {
+        {"never_answered", nullptr, 0, true, kEndResumeNotAccepted},
+        {"position_past_the_file", "bob", 30000, true, kEndResumeRefused},
+        {"position_before_the_file", "bob", 10, true, kEndResumeRefused},
+        {"answer_from_another_nick", "eve", 20000, true, kEndResumeNotAccepted},
+        {"answer_for_another_port", "bob", 20000, false, kEndResumeNotAccepted},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string partial = Bytes(20000);
+        m_dir.Write("f.part", partial);
+        FilePeer peer(Bytes(30000), FilePeer::Then::Close);
+        const auto record = SendOffer(peer.Port(), 50000);
+        std::promise<TransferEnd> ended;
+        ASSERT_EQ(Resume(record->Identity(), Target("f"), [&](const TransferEnd& end) { ended.set_value(end); }),
+                  ResumeResult::Requested);
+        if (c.nick != nullptr) {
+            const bool taken = TakeResumeAnswer(Nick(std::u16string(c.nick, c.nick + std::strlen(c.nick))),
+                                                m_session.get(), Accepted(peer.Port() + (c.portMatches ? 0 : 1), c.position));
+            EXPECT_EQ(taken, c.expected == kEndResumeRefused);
+        }
+        const TransferEnd end = ended.get_future().get();
+        EXPECT_EQ(end.reason, c.expected);
+        EXPECT_EQ(record->state, kFailed);
+        EXPECT_FALSE(peer.Connected());
+        EXPECT_EQ(m_dir.Read("f.part"), partial) << "nothing written";
+        EXPECT_FALSE(std::filesystem::exists(m_dir.File("f")));
+        Cancel(record->Identity());
+        Sent();
+    }
+}
+
+TEST_F(Resumes, CancelWhileWaitingForTheAnswerReturnsAtOnce)
+{
+    m_dir.Write("f.part", "abc");
+    FilePeer peer("rest", FilePeer::Then::Close);
+    const auto record = SendOffer(peer.Port(), 10);
+    ASSERT_EQ(Resume(record->Identity(), Target("f"), {}), ResumeResult::Requested);
+    EXPECT_TRUE(Cancel(record->Identity()));
+    EXPECT_EQ(record->endReason, kEndStopped);
+    EXPECT_EQ(m_dir.Read("f.part"), "abc");
+    EXPECT_FALSE(TakeResumeAnswer(Nick(u"bob"), m_session.get(), Accepted(peer.Port(), 3)));
+}
+
+TEST_F(Resumes, WhatCountsAsAPartialFile)
+{
+    const auto record = SendOffer(1, 100);
+    const struct {
+        const char* name;
+        const char* part;    // content of f.part, or null
+        const char* target;  // content of f, or null
+        const char* expectedFile;
+        std::int64_t expectedSize;
+    } cases[] = {
+        {"nothing", nullptr, nullptr, nullptr, 0},
+        {"part_file", "abc", nullptr, "f.part", 3},
+        {"target_shorter", nullptr, "abcd", "f", 4},
+        {"part_file_first", "ab", "abcd", "f.part", 2},
+        {"empty_part_file", "", nullptr, "f.part", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(m_dir.File("f"));
+        std::filesystem::remove(m_dir.File("f.part"));
+        if (c.part != nullptr) m_dir.Write("f.part", c.part);
+        if (c.target != nullptr) m_dir.Write("f", c.target);
+        const auto partial = FindPartial(*record, Target("f"));
+        ASSERT_EQ(partial.has_value(), c.expectedFile != nullptr);
+        if (!partial) continue;
+        EXPECT_EQ(partial->path, Target(c.expectedFile));
+        EXPECT_EQ(partial->size, c.expectedSize);
+    }
+    // As long as the offer, or longer: nothing to resume. A link is never followed.
+    std::filesystem::remove(m_dir.File("f.part"));
+    m_dir.Write("f", std::string(100, 'x'));
+    EXPECT_FALSE(FindPartial(*record, Target("f")));
+    m_dir.Write("elsewhere", "abc");
+    std::filesystem::create_symlink(m_dir.File("elsewhere"), m_dir.File("g.part"));
+    EXPECT_FALSE(FindPartial(*record, Target("g")));
+    // A TSEND has no resume.
+    RecordOffer(Nick(u"bob"), "DCC TSEND f 2130706433 1 100\x01");
+    m_dir.Write("h", "abc");
+    EXPECT_FALSE(FindPartial(*Records().back(), Target("h")));
+}
+
+TEST_F(Resumes, ResumeNeedsAPartialFileAndAConnectedSession)
+{
+    const auto record = SendOffer(1, 100);
+    EXPECT_EQ(Resume(record->Identity(), Target("none"), {}), ResumeResult::NotResumable);
+    m_dir.Write("f.part", "abc");
+    m_session->SetOutgoing(nullptr);
+    EXPECT_EQ(Resume(record->Identity(), Target("f"), {}), ResumeResult::NotSent);
+    EXPECT_FALSE(record->WorkerStarted());
+    EXPECT_EQ(Resume(0, Target("f"), {}), ResumeResult::NotFound);
+}
+
+TEST_F(Resumes, OverwriteStartsAfreshAndRenameFindsAFreeName)
+{
+    FilePeer peer("new bytes", FilePeer::Then::Close);
+    const auto record = SendOffer(peer.Port(), 9);
+    m_dir.Write("f.part", "old");
+    std::promise<TransferEnd> ended;
+    ASSERT_EQ(Overwrite(record->Identity(), Target("f"), [&](const TransferEnd& end) { ended.set_value(end); }),
+              AcceptResult::Started);
+    EXPECT_EQ(ended.get_future().get().reason, kEndComplete);
+    EXPECT_EQ(m_dir.Read("f"), "new bytes");
+
+    m_dir.Write("a.txt", "x");
+    m_dir.Write("a (1).txt.part", "x");
+    EXPECT_EQ(FreeName(Target("a.txt")), Target("a (2).txt"));
+    EXPECT_EQ(FreeName(Target("free.txt")), Target("free.txt"));
+    m_dir.Write("noext", "x");
+    EXPECT_EQ(FreeName(Target("noext")), Target("noext (1)"));
+}
+
+}  // namespace
+}  // namespace parlix::dcc::test
