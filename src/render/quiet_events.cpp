@@ -10,8 +10,11 @@
 namespace parlix::render {
 namespace {
 
-// The head the engine writes before the nick: bold on, colour 12, the marker between blanks.
+// The heads the engine writes before the nick: colour 12 and the marker between blanks, with the
+// bold that holds the nick opened before them (joins, nick changes) or after the marker (parts
+// and quits: "\x0312 ← \x02bob\x02 (b@host) has quit").
 constexpr std::string_view kEventStart = "\x02\x03" "12 ";
+constexpr std::string_view kLeaveStart = "\x03" "12 ";
 
 struct Marker {
     std::string_view text;
@@ -54,11 +57,18 @@ void AppendList(const std::vector<std::string>& nicks, std::u16string& out)
 
 EventLine ReadEventLine(std::string_view stored)
 {
-    if (!stored.starts_with(kEventStart)) return {};
-    const std::string_view rest = stored.substr(kEventStart.size());
+    const bool boldFirst = stored.starts_with(kEventStart);
+    if (!boldFirst && !stored.starts_with(kLeaveStart)) return {};
+    const std::string_view rest = stored.substr(boldFirst ? kEventStart.size() : kLeaveStart.size());
     for (const Marker& marker : kMarkers) {
         if (!rest.starts_with(marker.text)) continue;
-        const std::string_view afterMarker = rest.substr(marker.text.size());
+        std::string_view afterMarker = rest.substr(marker.text.size());
+        if (!boldFirst) {
+            // Only a part or quit line says its nick this way; the other "\x0312 ⎈" lines
+            // (topics, invitations) are notes, not comings and goings.
+            if (marker.kind != EventKind::Leave || !afterMarker.starts_with('\x02')) return {};
+            afterMarker.remove_prefix(1);
+        }
         const std::size_t end = afterMarker.find('\x02');
         if (end == 0 || end == std::string_view::npos || afterMarker.substr(0, end).find(' ') != std::string_view::npos) {
             return {};

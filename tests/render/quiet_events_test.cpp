@@ -33,6 +33,9 @@ TEST(ReadEventLine, TellsTheKindsApart)
     } cases[] = {
         {"join", Join("alice"), EventKind::Join, "alice", ""},
         {"leave", Leave("bob"), EventKind::Leave, "bob", ""},
+        {"quit_with_the_nick_bold_after_the_marker", "\x03" "12 \xE2\x86\x90 \x02" "erin\x02 (e@host) has quit (bye)",
+         EventKind::Leave, "erin", ""},
+        {"topic_note_is_no_event", "\x03" "12 \xE2\x8E\x88 \x02" "ada\x02 set the topic", EventKind::None, "", ""},
         {"nick_change", Rename("dave", "dan"), EventKind::NickChange, "dave", "dan"},
         {"nick_change_with_crlf", Rename("dave", "dan") + "\r\n", EventKind::NickChange, "dave", "dan"},
         {"message", "<\x02" "alice\x02> \xE2\x86\x92 hi", EventKind::None, "", ""},
