@@ -527,8 +527,25 @@ enum class UiMessage {
     // The chatbot dialog's button that sends one short request, and the line shown while it runs.
     AiTestButton,
     AiAskingService,
+    // Settings page: the chat's look.
+    NickColoursCaption,
+    QuietJoinsCaption,
+    QuietJoinsShowAll,
+    QuietJoinsCondense,
+    QuietJoinsSmart,
+    QuietMinutesCaption,
+    ChatFontCaption,
+    ChatFontSystem,
+    ChatFontMonospace,
+    // A run of joins, parts and nick changes said in one line: "alice, bob joined · carol left · dave is now dan".
+    CondensedJoined,
+    CondensedLeft,
+    CondensedIsNow,
+    ReadMarkerKeyTip,
+    // Settings page: the title of the chat's look group.
+    ChatLookCaption,
 };
-inline constexpr int kUiMessageCount = 320;
+inline constexpr int kUiMessageCount = 334;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

@@ -411,6 +411,20 @@ constexpr MessageCase kMessageCases[] = {
     {"AiLocalService", UiMessage::AiLocalService, u""},
     {"AiTestButton", UiMessage::AiTestButton, u""},
     {"AiAskingService", UiMessage::AiAskingService, u""},
+    {"NickColoursCaption", UiMessage::NickColoursCaption, u""},
+    {"QuietJoinsCaption", UiMessage::QuietJoinsCaption, u""},
+    {"QuietJoinsShowAll", UiMessage::QuietJoinsShowAll, u""},
+    {"QuietJoinsCondense", UiMessage::QuietJoinsCondense, u""},
+    {"QuietJoinsSmart", UiMessage::QuietJoinsSmart, u""},
+    {"QuietMinutesCaption", UiMessage::QuietMinutesCaption, u""},
+    {"ChatFontCaption", UiMessage::ChatFontCaption, u""},
+    {"ChatFontSystem", UiMessage::ChatFontSystem, u""},
+    {"ChatFontMonospace", UiMessage::ChatFontMonospace, u""},
+    {"CondensedJoined", UiMessage::CondensedJoined, u""},
+    {"CondensedLeft", UiMessage::CondensedLeft, u""},
+    {"CondensedIsNow", UiMessage::CondensedIsNow, u""},
+    {"ReadMarkerKeyTip", UiMessage::ReadMarkerKeyTip, u""},
+    {"ChatLookCaption", UiMessage::ChatLookCaption, u""},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").

@@ -275,6 +275,7 @@ void ChatPage::BindControls()
 
     const auto isDark = [this] { return m_dark; };
     m_chat->SetThemeSource(isDark);
+    BindChatLook();
     ApplyTimeColumn();
     m_topic->SetThemeSource(isDark);
     auto& channelActions = model.ChannelActions();
@@ -367,6 +368,12 @@ void ChatPage::ApplyLetterSizeToViews(int size)
 {
     m_chat->SetLetterSize(size);
     m_topic->SetLetterSize(size);
+    // The names and the input read at the same size as the chat they go with.
+    for (QWidget* widget : {static_cast<QWidget*>(m_names), static_cast<QWidget*>(m_input)}) {
+        QFont font = widget->font();
+        font.setPixelSize(size);
+        widget->setFont(font);
+    }
 }
 
 void ChatPage::ApplyTheme()
@@ -383,6 +390,7 @@ void ChatPage::ApplyTimeColumn()
 {
     const settings::TimeColumn column = settings::ReadTimeColumn();
     m_chat->SetTimeColumn(column.shown, column.format);
+    ApplyChatLook();
 }
 
 void ChatPage::FlushPendingUpdates()
@@ -463,6 +471,7 @@ void ChatPage::Show(std::string_view property)
     if (is({"IsServerVisible", "IsChannelVisible", "IsQueryVisible", "IsOpenRight"})) ShowWindowKind();
     if (is({"IsTopicVisible", "Topic"})) ShowTopicBar();
     if (is({"Names"})) m_namesRefresh->Request();
+    if (is({"Names", "SelectedTabIndex", "Sev"})) ApplyNickColours();
     if (is({"IsPaused"})) ShowPaused();
     if (is({"Sev", "ShowReconnectButton", "ShowDisconnectButton", "ServerName", "Away", "RefusedCertificate"})) {
         ShowConnectionState();
