@@ -544,8 +544,11 @@ enum class UiMessage {
     ReadMarkerKeyTip,
     // Settings page: the title of the chat's look group.
     ChatLookCaption,
+    // Screen reader names: the chat view (its text is the lines) and what the topic bar is (its name is the topic).
+    ChatViewName,
+    TopicBarDescription,
 };
-inline constexpr int kUiMessageCount = 334;
+inline constexpr int kUiMessageCount = 336;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).
