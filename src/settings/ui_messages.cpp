@@ -353,6 +353,9 @@ constexpr Table kEnglish = {
     u"is now",
     u"Alt+Up: back to the first unread line",
     u"Chat look",
+    u"%1 failed (%2): %3",
+    u"Warning about %1 (%2): %3",
+    u"Note about %1 (%2): %3",
 };
 
 constexpr Table kArabic = {
@@ -693,6 +696,9 @@ constexpr Table kArabic = {
     u"أصبح",
     u"Alt+أعلى: العودة إلى أول سطر غير مقروء",
     u"مظهر المحادثة",
+    u"فشل %1 (%2): %3",
+    u"تحذير بشأن %1 (%2): %3",
+    u"ملاحظة بشأن %1 (%2): %3",
 };
 
 constexpr Table kChinese = {
@@ -1031,6 +1037,9 @@ constexpr Table kChinese = {
     u"改名为",
     u"Alt+上：回到第一条未读行",
     u"聊天外观",
+    u"%1 失败（%2）：%3",
+    u"关于 %1 的警告（%2）：%3",
+    u"关于 %1 的提示（%2）：%3",
 };
 
 constexpr Table kGerman = {
@@ -1373,6 +1382,9 @@ constexpr Table kGerman = {
     u"heißt jetzt",
     u"Alt+Auf: zurück zur ersten ungelesenen Zeile",
     u"Aussehen des Chats",
+    u"%1 fehlgeschlagen (%2): %3",
+    u"Warnung zu %1 (%2): %3",
+    u"Hinweis zu %1 (%2): %3",
 };
 
 constexpr Table kGreek = {
@@ -1715,6 +1727,9 @@ constexpr Table kGreek = {
     u"είναι τώρα",
     u"Alt+Πάνω: πίσω στην πρώτη μη αναγνωσμένη γραμμή",
     u"Εμφάνιση συνομιλίας",
+    u"Το %1 απέτυχε (%2): %3",
+    u"Προειδοποίηση για %1 (%2): %3",
+    u"Σημείωση για %1 (%2): %3",
 };
 
 constexpr Table kSpanish = {
@@ -2057,6 +2072,9 @@ constexpr Table kSpanish = {
     u"ahora es",
     u"Alt+Arriba: volver a la primera línea sin leer",
     u"Aspecto del chat",
+    u"%1 falló (%2): %3",
+    u"Aviso sobre %1 (%2): %3",
+    u"Nota sobre %1 (%2): %3",
 };
 
 constexpr Table kFrench = {
@@ -2400,6 +2418,9 @@ constexpr Table kFrench = {
     u"est maintenant",
     u"Alt+Haut : revenir à la première ligne non lue",
     u"Apparence de la discussion",
+    u"Échec de %1 (%2) : %3",
+    u"Avertissement concernant %1 (%2) : %3",
+    u"Remarque concernant %1 (%2) : %3",
 };
 
 constexpr Table kRussian = {
@@ -2741,6 +2762,9 @@ constexpr Table kRussian = {
     u"теперь",
     u"Alt+Вверх: к первой непрочитанной строке",
     u"Вид чата",
+    u"%1 не выполнено (%2): %3",
+    u"Предупреждение о %1 (%2): %3",
+    u"Заметка о %1 (%2): %3",
 };
 
 constexpr Table kHindi = {
@@ -3081,6 +3105,9 @@ constexpr Table kHindi = {
     u"अब है",
     u"Alt+ऊपर: पहली अनपढ़ी पंक्ति पर जाएँ",
     u"चैट का रूप",
+    u"%1 विफल (%2): %3",
+    u"%1 के बारे में चेतावनी (%2): %3",
+    u"%1 के बारे में सूचना (%2): %3",
 };
 
 struct NumberedTable {

@@ -544,8 +544,12 @@ enum class UiMessage {
     ReadMarkerKeyTip,
     // Settings page: the title of the chat's look group.
     ChatLookCaption,
+    // The server's standard replies: %1 the command it is about, %2 its code, %3 its words.
+    StandardReplyFail,
+    StandardReplyWarn,
+    StandardReplyNote,
 };
-inline constexpr int kUiMessageCount = 334;
+inline constexpr int kUiMessageCount = 337;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

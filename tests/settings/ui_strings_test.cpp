@@ -425,6 +425,9 @@ constexpr MessageCase kMessageCases[] = {
     {"CondensedIsNow", UiMessage::CondensedIsNow, u""},
     {"ReadMarkerKeyTip", UiMessage::ReadMarkerKeyTip, u""},
     {"ChatLookCaption", UiMessage::ChatLookCaption, u""},
+    {"StandardReplyFail", UiMessage::StandardReplyFail, u"%1%2%3"},
+    {"StandardReplyWarn", UiMessage::StandardReplyWarn, u"%1%2%3"},
+    {"StandardReplyNote", UiMessage::StandardReplyNote, u"%1%2%3"},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").
