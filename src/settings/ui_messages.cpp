@@ -309,6 +309,8 @@ constexpr Table kEnglish = {
     u"System default (%1)",
     u"Get lost!",
     u"More",
+    u"Automatic (%1)",
+    u"Choose how the new script runs",
 };
 
 constexpr Table kArabic = {
@@ -605,6 +607,8 @@ constexpr Table kArabic = {
     u"افتراضي النظام (%1)",
     u"اغرب عن وجهي!",
     u"المزيد",
+    u"تلقائي (%1)",
+    u"اختر طريقة تشغيل البرنامج النصي الجديد",
 };
 
 constexpr Table kChinese = {
@@ -899,6 +903,8 @@ constexpr Table kChinese = {
     u"系统默认（%1）",
     u"滚开！",
     u"更多",
+    u"自动（%1）",
+    u"选择新脚本的运行方式",
 };
 
 constexpr Table kGerman = {
@@ -1197,6 +1203,8 @@ constexpr Table kGerman = {
     u"Systemstandard (%1)",
     u"Verschwinde!",
     u"Mehr",
+    u"Automatisch (%1)",
+    u"Wählen Sie, wie das neue Skript ausgeführt wird",
 };
 
 constexpr Table kGreek = {
@@ -1495,6 +1503,8 @@ constexpr Table kGreek = {
     u"Προεπιλογή συστήματος (%1)",
     u"Χάσου!",
     u"Περισσότερα",
+    u"Αυτόματο (%1)",
+    u"Επιλέξτε πώς εκτελείται το νέο σενάριο",
 };
 
 constexpr Table kSpanish = {
@@ -1793,6 +1803,8 @@ constexpr Table kSpanish = {
     u"Predeterminado del sistema (%1)",
     u"¡Piérdete!",
     u"Más",
+    u"Automático (%1)",
+    u"Elija cómo se ejecuta el nuevo script",
 };
 
 constexpr Table kFrench = {
@@ -2092,6 +2104,8 @@ constexpr Table kFrench = {
     u"Par défaut du système (%1)",
     u"Dégage !",
     u"Plus",
+    u"Automatique (%1)",
+    u"Choisissez comment le nouveau script s’exécute",
 };
 
 constexpr Table kRussian = {
@@ -2389,6 +2403,8 @@ constexpr Table kRussian = {
     u"Как в системе (%1)",
     u"Проваливай!",
     u"Ещё",
+    u"Автоматически (%1)",
+    u"Выберите, как будет выполняться новый скрипт",
 };
 
 constexpr Table kHindi = {
@@ -2685,6 +2701,8 @@ constexpr Table kHindi = {
     u"सिस्टम डिफ़ॉल्ट (%1)",
     u"दफ़ा हो जाओ!",
     u"और",
+    u"स्वचालित (%1)",
+    u"चुनें कि नई स्क्रिप्ट कैसे चलेगी",
 };
 
 struct NumberedTable {

@@ -480,8 +480,12 @@ enum class UiMessage {
     DefaultKickReason,
     // The tip of a toolbar's menu of the buttons that do not fit.
     MoreButtons,
+    // A script left on Automatic, with the kind its content makes it run as (%1: "Javascript", "Powershell" or "Command").
+    ScriptKindAutomaticResolved,
+    // Tooltip of the scripts page's New button, which asks for the kind of the new script.
+    NewScriptKindPrompt,
 };
-inline constexpr int kUiMessageCount = 290;
+inline constexpr int kUiMessageCount = 292;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

@@ -381,6 +381,8 @@ constexpr MessageCase kMessageCases[] = {
     {"SystemDefaultLanguage", UiMessage::SystemDefaultLanguage, u"%1"},
     {"DefaultKickReason", UiMessage::DefaultKickReason, u""},
     {"MoreButtons", UiMessage::MoreButtons, u""},
+    {"ScriptKindAutomaticResolved", UiMessage::ScriptKindAutomaticResolved, u"%1"},
+    {"NewScriptKindPrompt", UiMessage::NewScriptKindPrompt, u""},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").
