@@ -527,12 +527,29 @@ enum class UiMessage {
     // The chatbot dialog's button that sends one short request, and the line shown while it runs.
     AiTestButton,
     AiAskingService,
+    // Settings page: the chat's look.
+    NickColoursCaption,
+    QuietJoinsCaption,
+    QuietJoinsShowAll,
+    QuietJoinsCondense,
+    QuietJoinsSmart,
+    QuietMinutesCaption,
+    ChatFontCaption,
+    ChatFontSystem,
+    ChatFontMonospace,
+    // A run of joins, parts and nick changes said in one line: "alice, bob joined · carol left · dave is now dan".
+    CondensedJoined,
+    CondensedLeft,
+    CondensedIsNow,
+    ReadMarkerKeyTip,
+    // Settings page: the title of the chat's look group.
+    ChatLookCaption,
     // A script left on Automatic, with the kind its content makes it run as (%1: "Javascript", "Powershell" or "Command").
     ScriptKindAutomaticResolved,
     // Tooltip of the scripts page's New button, which asks for the kind of the new script.
     NewScriptKindPrompt,
 };
-inline constexpr int kUiMessageCount = 322;
+inline constexpr int kUiMessageCount = 336;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).
