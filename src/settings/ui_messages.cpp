@@ -356,6 +356,8 @@ constexpr Table kEnglish = {
     u"%1 failed (%2): %3",
     u"Warning about %1 (%2): %3",
     u"Note about %1 (%2): %3",
+    u"Automatic (%1)",
+    u"Choose how the new script runs",
 };
 
 constexpr Table kArabic = {
@@ -699,6 +701,8 @@ constexpr Table kArabic = {
     u"فشل %1 (%2): %3",
     u"تحذير بشأن %1 (%2): %3",
     u"ملاحظة بشأن %1 (%2): %3",
+    u"تلقائي (%1)",
+    u"اختر طريقة تشغيل البرنامج النصي الجديد",
 };
 
 constexpr Table kChinese = {
@@ -1040,6 +1044,8 @@ constexpr Table kChinese = {
     u"%1 失败（%2）：%3",
     u"关于 %1 的警告（%2）：%3",
     u"关于 %1 的提示（%2）：%3",
+    u"自动（%1）",
+    u"选择新脚本的运行方式",
 };
 
 constexpr Table kGerman = {
@@ -1385,6 +1391,8 @@ constexpr Table kGerman = {
     u"%1 fehlgeschlagen (%2): %3",
     u"Warnung zu %1 (%2): %3",
     u"Hinweis zu %1 (%2): %3",
+    u"Automatisch (%1)",
+    u"Wählen Sie, wie das neue Skript ausgeführt wird",
 };
 
 constexpr Table kGreek = {
@@ -1730,6 +1738,8 @@ constexpr Table kGreek = {
     u"Το %1 απέτυχε (%2): %3",
     u"Προειδοποίηση για %1 (%2): %3",
     u"Σημείωση για %1 (%2): %3",
+    u"Αυτόματο (%1)",
+    u"Επιλέξτε πώς εκτελείται το νέο σενάριο",
 };
 
 constexpr Table kSpanish = {
@@ -2075,6 +2085,8 @@ constexpr Table kSpanish = {
     u"%1 falló (%2): %3",
     u"Aviso sobre %1 (%2): %3",
     u"Nota sobre %1 (%2): %3",
+    u"Automático (%1)",
+    u"Elija cómo se ejecuta el nuevo script",
 };
 
 constexpr Table kFrench = {
@@ -2421,6 +2433,8 @@ constexpr Table kFrench = {
     u"Échec de %1 (%2) : %3",
     u"Avertissement concernant %1 (%2) : %3",
     u"Remarque concernant %1 (%2) : %3",
+    u"Automatique (%1)",
+    u"Choisissez comment le nouveau script s’exécute",
 };
 
 constexpr Table kRussian = {
@@ -2765,6 +2779,8 @@ constexpr Table kRussian = {
     u"%1 не выполнено (%2): %3",
     u"Предупреждение о %1 (%2): %3",
     u"Заметка о %1 (%2): %3",
+    u"Автоматически (%1)",
+    u"Выберите, как будет выполняться новый скрипт",
 };
 
 constexpr Table kHindi = {
@@ -3108,6 +3124,8 @@ constexpr Table kHindi = {
     u"%1 विफल (%2): %3",
     u"%1 के बारे में चेतावनी (%2): %3",
     u"%1 के बारे में सूचना (%2): %3",
+    u"स्वचालित (%1)",
+    u"चुनें कि नई स्क्रिप्ट कैसे चलेगी",
 };
 
 struct NumberedTable {

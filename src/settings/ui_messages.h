@@ -548,8 +548,12 @@ enum class UiMessage {
     StandardReplyFail,
     StandardReplyWarn,
     StandardReplyNote,
+    // A script left on Automatic, with the kind its content makes it run as (%1: "Javascript", "Powershell" or "Command").
+    ScriptKindAutomaticResolved,
+    // Tooltip of the scripts page's New button, which asks for the kind of the new script.
+    NewScriptKindPrompt,
 };
-inline constexpr int kUiMessageCount = 337;
+inline constexpr int kUiMessageCount = 339;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

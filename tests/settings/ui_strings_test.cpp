@@ -428,6 +428,8 @@ constexpr MessageCase kMessageCases[] = {
     {"StandardReplyFail", UiMessage::StandardReplyFail, u"%1%2%3"},
     {"StandardReplyWarn", UiMessage::StandardReplyWarn, u"%1%2%3"},
     {"StandardReplyNote", UiMessage::StandardReplyNote, u"%1%2%3"},
+    {"ScriptKindAutomaticResolved", UiMessage::ScriptKindAutomaticResolved, u"%1"},
+    {"NewScriptKindPrompt", UiMessage::NewScriptKindPrompt, u""},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").
