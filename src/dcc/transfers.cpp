@@ -128,7 +128,7 @@ std::chrono::milliseconds ListenTimeout()
 
 SendResult SendFileFrom(const std::string& address, const engine::NICK& nick, const std::u16string& path,
                         const std::function<bool(const std::string& line)>& queue, TransferEnded ended,
-                        std::weak_ptr<engine::SERVER> origin)
+                        std::weak_ptr<engine::SERVER> origin, std::uint64_t* identity)
 {
     const auto size = RegularFileSize(path);
     if (!size || ::access(engine::ToUtf8(path).c_str(), R_OK) != 0) return SendResult::NoFile;
@@ -150,11 +150,12 @@ SendResult SendFileFrom(const std::string& address, const engine::NICK& nick, co
         Cancel(record->Identity());
         return SendResult::NotSent;
     }
+    if (identity != nullptr) *identity = record->Identity();
     return SendResult::Offered;
 }
 
 SendResult SendFile(const std::shared_ptr<engine::SERVER>& session, const engine::NICK& nick,
-                    const std::u16string& path, TransferEnded ended)
+                    const std::u16string& path, TransferEnded ended, std::uint64_t* identity)
 {
     const auto connection = session ? session->Connection() : nullptr;
     const std::string address = connection ? connection->LocalAddress() : std::string();
@@ -162,7 +163,7 @@ SendResult SendFile(const std::shared_ptr<engine::SERVER>& session, const engine
     const auto queue = [&session](const std::string& line) {
         return engine::SendProtocolLine(*session, line) == engine::SendResult::Queued;
     };
-    return SendFileFrom(address, nick, path, queue, std::move(ended), session);
+    return SendFileFrom(address, nick, path, queue, std::move(ended), session, identity);
 }
 
 AcceptResult Accept(std::uint64_t identity, const std::u16string& path, TransferEnded ended)

@@ -309,6 +309,13 @@ constexpr Table kEnglish = {
     u"System default (%1)",
     u"Get lost!",
     u"More",
+    u"To %1",
+    u"Sending",
+    u"%1 for %2: nobody connected within %3 seconds; the offer was withdrawn.",
+    u"%1 for %2: the transfer stopped after %3 of %4 had arrived.",
+    u"%1 for %2: the file %3 could not be read: %4.",
+    u"Send a file…",
+    u"%1 could not be offered to %2: the file cannot be read, or the connection to the server is gone.",
 };
 
 constexpr Table kArabic = {
@@ -605,6 +612,13 @@ constexpr Table kArabic = {
     u"افتراضي النظام (%1)",
     u"اغرب عن وجهي!",
     u"المزيد",
+    u"إلى %1",
+    u"جارٍ الإرسال",
+    u"%1 إلى %2: لم يتصل أحد خلال %3 ثانية؛ سُحب العرض.",
+    u"%1 إلى %2: توقف النقل بعد وصول %3 من %4.",
+    u"%1 إلى %2: تعذرت قراءة الملف %3: %4.",
+    u"إرسال ملف…",
+    u"تعذر عرض %1 على %2: لا يمكن قراءة الملف، أو انقطع الاتصال بالخادم.",
 };
 
 constexpr Table kChinese = {
@@ -899,6 +913,13 @@ constexpr Table kChinese = {
     u"系统默认（%1）",
     u"滚开！",
     u"更多",
+    u"发给 %1",
+    u"正在发送",
+    u"发给 %2 的 %1：%3 秒内无人连接，已撤回此发送。",
+    u"发给 %2 的 %1：传输在送达 %3 / %4 后中断。",
+    u"发给 %2 的 %1：无法读取文件 %3：%4。",
+    u"发送文件…",
+    u"无法向 %2 发送 %1：文件无法读取，或与服务器的连接已断开。",
 };
 
 constexpr Table kGerman = {
@@ -1197,6 +1218,13 @@ constexpr Table kGerman = {
     u"Systemstandard (%1)",
     u"Verschwinde!",
     u"Mehr",
+    u"An %1",
+    u"Wird gesendet",
+    u"%1 an %2: Innerhalb von %3 Sekunden hat sich niemand verbunden; das Angebot wurde zurückgezogen.",
+    u"%1 an %2: Die Übertragung brach ab, nachdem %3 von %4 angekommen waren.",
+    u"%1 an %2: Die Datei %3 konnte nicht gelesen werden: %4.",
+    u"Datei senden…",
+    u"%1 konnte %2 nicht angeboten werden: Die Datei ist nicht lesbar oder die Verbindung zum Server besteht nicht mehr.",
 };
 
 constexpr Table kGreek = {
@@ -1495,6 +1523,13 @@ constexpr Table kGreek = {
     u"Προεπιλογή συστήματος (%1)",
     u"Χάσου!",
     u"Περισσότερα",
+    u"Προς %1",
+    u"Αποστολή",
+    u"%1 προς %2: κανείς δεν συνδέθηκε μέσα σε %3 δευτερόλεπτα· η προσφορά αποσύρθηκε.",
+    u"%1 προς %2: η μεταφορά σταμάτησε αφού είχαν φτάσει %3 από %4.",
+    u"%1 προς %2: το αρχείο %3 δεν ήταν δυνατό να διαβαστεί: %4.",
+    u"Αποστολή αρχείου…",
+    u"Το %1 δεν ήταν δυνατό να προσφερθεί στον %2: το αρχείο δεν διαβάζεται ή η σύνδεση με τον διακομιστή χάθηκε.",
 };
 
 constexpr Table kSpanish = {
@@ -1793,6 +1828,13 @@ constexpr Table kSpanish = {
     u"Predeterminado del sistema (%1)",
     u"¡Piérdete!",
     u"Más",
+    u"Para %1",
+    u"Enviando",
+    u"%1 para %2: nadie se conectó en %3 segundos; la oferta se retiró.",
+    u"%1 para %2: la transferencia se detuvo tras llegar %3 de %4.",
+    u"%1 para %2: no se pudo leer el archivo %3: %4.",
+    u"Enviar un archivo…",
+    u"No se pudo ofrecer %1 a %2: el archivo no se puede leer o la conexión con el servidor se perdió.",
 };
 
 constexpr Table kFrench = {
@@ -2092,6 +2134,13 @@ constexpr Table kFrench = {
     u"Par défaut du système (%1)",
     u"Dégage !",
     u"Plus",
+    u"Pour %1",
+    u"Envoi",
+    u"%1 pour %2 : personne ne s'est connecté en %3 secondes ; l'offre a été retirée.",
+    u"%1 pour %2 : le transfert s'est arrêté après réception de %3 sur %4.",
+    u"%1 pour %2 : le fichier %3 n'a pas pu être lu : %4.",
+    u"Envoyer un fichier…",
+    u"%1 n'a pas pu être proposé à %2 : le fichier est illisible ou la connexion au serveur est perdue.",
 };
 
 constexpr Table kRussian = {
@@ -2389,6 +2438,13 @@ constexpr Table kRussian = {
     u"Как в системе (%1)",
     u"Проваливай!",
     u"Ещё",
+    u"Для %1",
+    u"Отправка",
+    u"%1 для %2: никто не подключился за %3 с; предложение отозвано.",
+    u"%1 для %2: передача прервалась, когда дошло %3 из %4.",
+    u"%1 для %2: не удалось прочитать файл %3: %4.",
+    u"Отправить файл…",
+    u"Не удалось предложить %1 пользователю %2: файл не читается или соединение с сервером потеряно.",
 };
 
 constexpr Table kHindi = {
@@ -2685,6 +2741,13 @@ constexpr Table kHindi = {
     u"सिस्टम डिफ़ॉल्ट (%1)",
     u"दफ़ा हो जाओ!",
     u"और",
+    u"%1 को",
+    u"भेजा जा रहा है",
+    u"%2 के लिए %1: %3 सेकंड में कोई नहीं जुड़ा; प्रस्ताव वापस ले लिया गया।",
+    u"%2 के लिए %1: %4 में से %3 पहुँचने के बाद स्थानांतरण रुक गया।",
+    u"%2 के लिए %1: फ़ाइल %3 पढ़ी नहीं जा सकी: %4।",
+    u"फ़ाइल भेजें…",
+    u"%1 को %2 के लिए प्रस्तुत नहीं किया जा सका: फ़ाइल पढ़ी नहीं जा सकती, या सर्वर से कनेक्शन टूट गया है।",
 };
 
 struct NumberedTable {

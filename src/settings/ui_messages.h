@@ -480,8 +480,22 @@ enum class UiMessage {
     DefaultKickReason,
     // The tip of a toolbar's menu of the buttons that do not fit.
     MoreButtons,
+    // %1 the nick a file of ours is offered to.
+    FileRecipient,
+    // The state of a file of ours while the peer receives it.
+    FileSending,
+    // %1 the file name, %2 the nick, %3 the seconds waited.
+    FileEndNobodyCame,
+    // %1 the file name, %2 the nick, %3 the bytes acknowledged, %4 the file's size.
+    FileSendStopped,
+    // %1 the file name, %2 the nick, %3 the local path, %4 the system's reason.
+    FileSendNoFile,
+    // The nick menu entry that offers a file to the nick.
+    SendFileMenu,
+    // %1 the file name, %2 the nick.
+    SendFileNotOffered,
 };
-inline constexpr int kUiMessageCount = 290;
+inline constexpr int kUiMessageCount = 297;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).
