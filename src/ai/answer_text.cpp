@@ -22,7 +22,53 @@ bool IsFormattingCode(char c)
     }
 }
 
+constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
+
+bool IsBlankLine(std::string_view line)
+{
+    return line.find_first_not_of(' ') == std::string_view::npos;
+}
+
+// The line cut to at most bytes, at the start of a UTF-8 character.
+std::string_view CutAtCharacter(std::string_view line, std::size_t bytes)
+{
+    if (line.size() <= bytes) return line;
+    while (bytes > 0 && (static_cast<unsigned char>(line[bytes]) & 0xC0) == 0x80) --bytes;
+    return line.substr(0, bytes);
+}
+
 }  // namespace
+
+std::string BudgetedAnswer(std::string_view sendable, int messages)
+{
+    std::size_t left = messages > 0 ? static_cast<std::size_t>(messages) : 0;
+    std::string kept;
+    std::size_t keptEnd = 0;  // kept up to its last non-blank line
+    for (std::size_t start = 0; start <= sendable.size();) {
+        std::size_t end = sendable.find('\n', start);
+        if (end == std::string_view::npos) end = sendable.size();
+        const std::string_view line = sendable.substr(start, end - start);
+        const std::size_t cost = (line.size() + kAnswerMessageBytes - 1) / kAnswerMessageBytes;
+        if (!IsBlankLine(line) && cost > left) {
+            // Cut here: what fits of this line, or nothing more when the budget is spent.
+            kept.resize(keptEnd);
+            if (left > 0) {
+                if (!kept.empty()) kept += '\n';
+                kept += CutAtCharacter(line, left * kAnswerMessageBytes - kEllipsis.size());
+            }
+            return kept + std::string(kEllipsis);
+        }
+        if (!kept.empty() || start > 0) kept += '\n';
+        kept += line;
+        if (!IsBlankLine(line)) {
+            left -= cost;
+            keptEnd = kept.size();
+        }
+        start = end + 1;
+    }
+    kept.resize(keptEnd);
+    return kept;
+}
 
 std::string SendableAnswer(std::string_view utf8)
 {

@@ -14,4 +14,14 @@ namespace parlix::ai {
 //   "\x01" "DCC SEND x 1 2 3\x01" -> "DCC SEND x 1 2 3"      "one\0two" -> "onetwo"
 std::string SendableAnswer(std::string_view utf8);
 
+// The bytes of one message an answer line may fill: what a server takes after the prefix of a
+// message to a nick, with room for a long host name.
+inline constexpr std::size_t kAnswerMessageBytes = 400;
+
+// A sendable answer cut to a budget of messages: a line costs one message per started
+// kAnswerMessageBytes, blank lines none. Where something is left out, the last line kept ends in
+// "…" (cut between characters, never inside one). Trailing blank lines are dropped.
+//   "a\nb\nc", 2 messages -> "a\nb…"
+std::string BudgetedAnswer(std::string_view sendable, int messages);
+
 }  // namespace parlix::ai

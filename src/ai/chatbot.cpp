@@ -5,29 +5,37 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
 
 #include "ai/answer_text.h"
+#include "ai/conversation.h"
 #include "ai/hourly_limit.h"
+#include "ai/nick_manners.h"
 #include "ai/service_address.h"
+#include "ai/service_ask.h"
 #include "ai/service_answer.h"
 #include "ai/service_exchange.h"
 #include "ai/service_request.h"
 #include "ai/services.h"
 #include "ai/start_refusal.h"
 #include "commands/command_processor.h"
+#include "engine/protocol/case_mapping.h"
 #include "engine/protocol/utf_text.h"
 #include "engine/session/chat_page_model.h"
+#include "engine/session/protocol_line.h"
 #include "settings/ui_messages.h"
 
 namespace parlix::ai {
 
 namespace {
 
-// The service's own words in a failure line stay short.
-constexpr std::size_t kMaxErrorChars = 200;
+// Messages waiting while an answer is written: a few per nick, so a person who types on gets
+// answers in order, and a bound for all nicks, so a crowd cannot queue an hour of requests.
+constexpr std::size_t kQueuedPerNick = 3;
+constexpr std::size_t kQueuedInAll = 12;
 
 std::u16string Coloured(std::u16string text)
 {
@@ -44,51 +52,32 @@ std::u16string Number(long long value)
     return engine::ToUtf16(std::to_string(value));
 }
 
-// The service's error message made fit for the server window: the key, should a service echo
-// it, never shows; line breaks and other control characters become blanks; and it is cut.
-std::u16string ShownError(std::string_view utf8, std::u16string_view key)
-{
-    std::u16string text = engine::ToUtf16(utf8);
-    for (auto at = key.empty() ? std::u16string::npos : text.find(key); at != std::u16string::npos;
-         at = text.find(key, at + 3)) {
-        text.replace(at, key.size(), u"***");
-    }
-    std::replace_if(text.begin(), text.end(), [](char16_t c) { return c < u' ' || c == u'\x7f'; }, u' ');
-    if (text.size() > kMaxErrorChars) {
-        std::size_t cut = kMaxErrorChars;
-        if (text[cut] >= 0xDC00 && text[cut] <= 0xDFFF) --cut;  // keep a surrogate pair whole
-        text.resize(cut);
-        text += u"…";
-    }
-    return text;
-}
-
-bool IsBlank(std::string_view text)
-{
-    return std::ranges::all_of(text, [](char c) { return c == ' ' || c == '\n'; });
-}
-
-settings::UiMessage FaultLine(ReplyFault fault)
-{
-    switch (fault) {
-    case ReplyFault::NotUtf8:
-        return settings::UiMessage::AiReplyNotUtf8;
-    case ReplyFault::CutOff:
-        return settings::UiMessage::AiReplyCutOff;
-    case ReplyFault::NotJson:
-        return settings::UiMessage::AiReplyNotJson;
-    case ReplyFault::None:
-    case ReplyFault::NoAnswer:
-        break;
-    }
-    return settings::UiMessage::AiReplyWithoutAnswer;
-}
-
 // Chatbots by their page, for the session hooks' hand-off. UI thread only.
 std::map<const engine::ChatPageModel*, Chatbot*>& Registry()
 {
     static std::map<const engine::ChatPageModel*, Chatbot*> registry;
     return registry;
+}
+
+// The nick as the server compares it, so "Bob" and "bob" share one conversation.
+std::u16string NickKey(const engine::SERVER& session, std::u16string_view nick)
+{
+    std::u16string key(nick);
+    const auto mapping = session.support.Mapping();
+    for (char16_t& unit : key) unit = engine::FoldNameUnit(unit, mapping);
+    return key;
+}
+
+// Every line of the answer begins with the prefix ("[bot] "), so people see who speaks.
+std::string Prefixed(const std::string& answer, const std::string& prefix)
+{
+    if (prefix.empty()) return answer;
+    std::string prefixed = prefix;
+    for (const char c : answer) {
+        prefixed += c;
+        if (c == '\n') prefixed += prefix;
+    }
+    return prefixed;
 }
 
 }  // namespace
@@ -127,13 +116,22 @@ struct Chatbot::Worker {
     const ChatbotSettings settings;
     const ServiceAddress address;
 
-    // Guarded by mutex: the message waiting for an answer and its sender, and the wake-up flag
-    // (an auto-reset event: one signal wakes the worker once, signals while it is busy collapse).
+    // A message taken for an answer, with its sender and the sender's folded nick.
+    struct Pending {
+        std::u16string nick;
+        std::u16string key;
+        std::string text;
+    };
+
+    // Guarded by mutex: the messages waiting for an answer, oldest first, and whose message is
+    // being answered (empty key: none).
     std::mutex mutex;
     std::condition_variable wake;
-    bool signalled = false;
-    std::string pending;
-    std::u16string targetNick;
+    std::deque<Pending> queue;
+    std::u16string answering;
+
+    // What each nick and the chatbot said lately; dies with the worker, so Stop forgets it.
+    Conversations conversations{settings.conversationMessages, settings.conversationTokens};
 
     // Set by Stop and by the destructor: the thread ends at its next wake-up, and a request in
     // flight ends at once (the HTTP client watches the flag).
@@ -145,104 +143,72 @@ struct Chatbot::Worker {
     {
         stopped = true;
         std::lock_guard lock(mutex);
-        Signal();
-    }
-    void Signal()
-    {
-        signalled = true;
         wake.notify_one();
     }
+    // Queues the message unless its nick or the queue has no room. Under mutex.
+    bool Queue(Pending message)
+    {
+        const auto waiting = std::ranges::count(queue, message.key, &Pending::key);
+        if (static_cast<std::size_t>(waiting) >= kQueuedPerNick || queue.size() >= kQueuedInAll) return false;
+        queue.push_back(std::move(message));
+        wake.notify_one();
+        return true;
+    }
     void Work();
-    void Answer(const std::string& message, const std::u16string& nick);
+    void Answer(const Pending& message);
     void Tell(settings::UiMessage message, std::initializer_list<std::u16string_view> arguments)
     {
         page.AddLine(nullptr, Notice(message, arguments));
     }
-    void SendAnswer(const std::u16string& nick, std::u16string answer);
+    void SendAnswer(const Pending& message, std::u16string answer);
 };
 
 void Chatbot::Worker::Work()
 {
     for (;;) {
-        std::string message;
-        std::u16string nick;
+        Pending next;
         {
             std::unique_lock lock(mutex);
-            wake.wait(lock, [this] { return signalled; });
-            signalled = false;
+            answering.clear();
+            wake.wait(lock, [this] { return stopped || !queue.empty(); });
             if (stopped) break;
-            if (pending.empty()) continue;
-            message = pending;
-            nick = targetNick;
+            next = std::move(queue.front());
+            queue.pop_front();
+            answering = next.key;
         }
-        Answer(message, nick);
-        // Whatever arrived while this message was answered is dropped with it.
-        std::lock_guard lock(mutex);
-        pending.clear();
+        Answer(next);
     }
     ended = true;
 }
 
-void Chatbot::Worker::Answer(const std::string& message, const std::u16string& nick)
+void Chatbot::Worker::Answer(const Pending& message)
 {
     if (!limit.Take(settings.maxRequestsPerHour)) {
         if (limit.TellRefusal()) Tell(settings::UiMessage::AiHourlyLimitReached, {Number(settings.maxRequestsPerHour)});
         return;
     }
-    const Service service = ServiceOf(settings.server);
-    const std::string body = RequestBody(service, message, settings.model);
-    const ServiceReply reply =
-        Exchange(address, RequestPath(service, address.path, settings.model),
-                 RequestHeaders(service, body.size(), settings.key), body,
-                 std::chrono::seconds(std::max(settings.requestTimeoutSeconds, 1)), stopped);
+    const Asked asked = Ask(settings, address, conversations.Recent(message.key), message.text, stopped);
     // Stop, or closing the page, cut the request short: nothing to tell.
     if (stopped) return;
-    const std::u16string& host = address.host;
-    switch (reply.outcome) {
-    case ServiceReply::Outcome::Read:
-        break;
-    case ServiceReply::Outcome::Unreachable:
-        Tell(settings::UiMessage::AiServiceUnreachable, {host});
-        return;
-    case ServiceReply::Outcome::TooLarge:
-        Tell(settings::UiMessage::AiReplyTooLarge, {host, Number(kMaxReplyBytes / (1024 * 1024))});
-        return;
-    case ServiceReply::Outcome::CutOff:
-        Tell(settings::UiMessage::AiReplyCutOff, {host});
-        return;
-    case ServiceReply::Outcome::TimedOut:
-        Tell(settings::UiMessage::AiRequestTimedOut, {host, Number(settings.requestTimeoutSeconds)});
-        return;
-    case ServiceReply::Outcome::Aborted:
+    if (!asked.answer) {
+        if (!asked.failure.empty()) page.AddLine(nullptr, Coloured(asked.failure));
         return;
     }
-    if (const auto answer = AnswerOf(service, reply.body)) {
-        std::string sendable = SendableAnswer(*answer);
-        if (IsBlank(sendable)) {
-            Tell(settings::UiMessage::AiReplyWithoutAnswer, {host});
-        } else {
-            SendAnswer(nick, engine::ToUtf16(sendable));
-        }
-        return;
-    }
-    // "HTTP 401 – Incorrect API key provided", so a wrong key does not look like a quiet channel.
-    std::u16string why = reply.status >= 400 ? u"HTTP " + Number(reply.status) : u"";
-    if (const auto error = ErrorMessageOf(reply.body)) {
-        why += (why.empty() ? u"" : u" – ") + ShownError(*error, settings.key);
-    }
-    if (!why.empty()) {
-        Tell(settings::UiMessage::AiServiceError, {host, why});
-        return;
-    }
-    Tell(FaultLine(FaultOf(service, reply.body)), {host});
+    // The conversation holds what the nick was sent, so the model sees the cut answer.
+    conversations.Add(message.key, PastExchange{message.text, *asked.answer});
+    SendAnswer(message, engine::ToUtf16(Prefixed(*asked.answer, engine::ToUtf8(settings.answerPrefix))));
 }
 
-void Chatbot::Worker::SendAnswer(const std::u16string& nick, std::u16string answer)
+void Chatbot::Worker::SendAnswer(const Pending& message, std::u16string answer)
 {
     // Posted, never waited for: the UI thread may be destroying this chatbot and joining us.
-    page.PostToUi([&page = page, nick, answer = std::move(answer)]() mutable {
+    page.PostToUi([&page = page, nick = message.nick, key = message.key, answer = std::move(answer)]() mutable {
         const auto& session = page.Session();
         if (!session) return;
+        // How fast the nick replies to this answer tells a person from a program.
+        if (const auto found = Registry().find(&page); found != Registry().end()) {
+            found->second->m_manners->OnAnswerSent(key, found->second->m_now());
+        }
         std::shared_ptr<engine::IRCWINDOWBASE> window;
         const auto exact = std::ranges::find(session->windows, nick, &engine::IRCWINDOW::name);
         if (exact != session->windows.end()) {
@@ -257,7 +223,56 @@ void Chatbot::Worker::SendAnswer(const std::u16string& nick, std::u16string answ
     });
 }
 
-Chatbot::Chatbot(engine::ChatPageModel& page) : m_page(page), m_limit(std::make_unique<SharedLimit>())
+// The dialog's test request: a thread and the flag that aborts it.
+struct Chatbot::Probe {
+    std::atomic<bool> stopped{false};
+    std::thread thread;
+
+    ~Probe()
+    {
+        stopped = true;
+        if (thread.joinable()) thread.join();  // aborted: returns at once
+    }
+};
+
+// What the dialog's Test asks: short, so a paid service costs next to nothing.
+constexpr std::string_view kTestMessage = "Say hello in five words.";
+
+void Chatbot::TestService(ChatbotSettings chosen, std::function<void(std::u16string)> shown)
+{
+    m_probe.reset();
+    ++m_probeNumber;
+    m_probeShown = std::move(shown);
+    const auto show = [this](std::u16string text) {
+        if (m_probeShown) m_probeShown(std::move(text));
+    };
+    if (const auto refusal = StartRefusal(chosen)) return show(*refusal);
+    if (!m_limit->Take(chosen.maxRequestsPerHour)) {
+        return show(settings::FormatUiMessage(settings::UiMessage::AiHourlyLimitReached,
+                                              {Number(chosen.maxRequestsPerHour)}));
+    }
+    m_probe = std::make_unique<Probe>();
+    m_probe->thread = std::thread([&page = m_page, probe = m_probe.get(), number = m_probeNumber,
+                                   chosen = std::move(chosen)] {
+        const ServiceAddress address = *SplitServiceAddress(chosen.server);
+        const Asked asked = Ask(chosen, address, {}, kTestMessage, probe->stopped);
+        if (probe->stopped) return;
+        std::u16string text = asked.answer ? engine::ToUtf16(*asked.answer) : asked.failure;
+        // Posted, never waited for; shown only by the chatbot that asked, while this test is
+        // its latest one.
+        page.PostToUi([&page, number, text = std::move(text)]() mutable {
+            const auto found = Registry().find(&page);
+            if (found == Registry().end() || found->second->m_probeNumber != number) return;
+            if (found->second->m_probeShown) found->second->m_probeShown(std::move(text));
+        });
+    });
+}
+
+Chatbot::Chatbot(engine::ChatPageModel& page, std::function<Clock::time_point()> now)
+    : m_page(page),
+      m_limit(std::make_unique<SharedLimit>()),
+      m_manners(std::make_unique<NickManners>()),
+      m_now(std::move(now))
 {
     Registry()[&page] = this;
 }
@@ -268,6 +283,7 @@ Chatbot::~Chatbot()
     if (const auto found = registry.find(&m_page); found != registry.end() && found->second == this) {
         registry.erase(found);
     }
+    m_probe.reset();
     if (m_worker) m_retired.push_back(std::move(m_worker));
     for (const auto& worker : m_retired) worker->Retire();
     for (const auto& worker : m_retired) worker->thread.join();
@@ -300,6 +316,8 @@ void Chatbot::Stop()
     if (const auto& session = m_page.Session()) commands::DropAnswerLines(*session);
     m_worker->Retire();
     m_retired.push_back(std::move(m_worker));
+    // A fresh start knows nobody: the conversations went with the worker.
+    m_manners->ForgetAll();
     if (m_runningChanged) m_runningChanged();
 }
 
@@ -323,11 +341,51 @@ bool Chatbot::HandOff(std::u16string_view senderNick, std::string_view utf8Text,
                                return session->SameName(nick, senderNick);
                            });
     if (!mayAnswer) return false;
-    std::lock_guard lock(worker->mutex);
-    worker->pending = utf8Text;
-    worker->targetNick = senderNick;
-    worker->Signal();
-    return true;
+    const std::u16string key = NickKey(*session, senderNick);
+    const auto& settings = worker->settings;
+    switch (m_manners->OnMessage(key, settings.answersPerNickPerMinute, m_now())) {
+    case NickManners::Verdict::Answer:
+        break;
+    case NickManners::Verdict::Looping:
+        if (m_manners->TellOnce(key)) Tell(settings::UiMessage::AiNickLooping, {senderNick});
+        return false;
+    case NickManners::Verdict::OverRate:
+        if (m_manners->TellOnce(key)) {
+            Tell(settings::UiMessage::AiNickOverRate, {senderNick, Number(settings.answersPerNickPerMinute)});
+        }
+        return false;
+    }
+    bool queued = false;
+    {
+        std::lock_guard lock(worker->mutex);
+        queued = worker->Queue({std::u16string(senderNick), key, std::string(utf8Text)});
+    }
+    if (queued) {
+        m_manners->Accepted(key);
+        return true;
+    }
+    m_manners->GiveBack(key);
+    // A notice, never a message: no program answers a notice, so this cannot start a loop.
+    if (m_manners->TellOnce(key)) {
+        engine::SendProtocolLine(*session, u"NOTICE " + std::u16string(senderNick) + u" :" +
+                                               settings::FormatUiMessage(settings::UiMessage::AiBusyNotice));
+    }
+    return false;
+}
+
+void Chatbot::Forget(std::u16string_view nick)
+{
+    const auto& session = m_page.Session();
+    if (!session) return;
+    const std::u16string key = NickKey(*session, nick);
+    m_manners->Forget(key);
+    if (m_worker) m_worker->conversations.Forget(key);
+    Tell(settings::UiMessage::AiConversationForgotten, {nick});
+}
+
+void Chatbot::Tell(settings::UiMessage message, std::initializer_list<std::u16string_view> arguments)
+{
+    m_page.AddLine(nullptr, Notice(message, arguments));
 }
 
 void Chatbot::SetRunningChanged(std::function<void()> changed)

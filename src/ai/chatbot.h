@@ -1,6 +1,8 @@
 // The chatbot of one chat page: private messages to a hosted language model, answers back.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -8,12 +10,15 @@
 #include <vector>
 
 #include "ai/chatbot_settings.h"
+#include "settings/ui_messages.h"
 
 namespace parlix::engine {
 class ChatPageModel;
 }
 
 namespace parlix::ai {
+
+class NickManners;
 
 // Owned by the chat page (UI thread), which outlives it. Start, Stop, Running and HandOff run on
 // the UI thread (HandOff from the received-message handlers). A worker thread never waits for
@@ -22,7 +27,9 @@ namespace parlix::ai {
 // workers, cannot deadlock.
 class Chatbot {
 public:
-    explicit Chatbot(engine::ChatPageModel& page);
+    using Clock = std::chrono::steady_clock;
+    // now: the clock of the manners per nick (tests play people who take their time).
+    explicit Chatbot(engine::ChatPageModel& page, std::function<Clock::time_point()> now = Clock::now);
     ~Chatbot();
     Chatbot(const Chatbot&) = delete;
     Chatbot& operator=(const Chatbot&) = delete;
@@ -41,7 +48,19 @@ public:
     // worker finishes. Every request that ends without an answer (no connection, an error
     // reply, the time limit, a reply too large, cut off, not JSON or without an answer) and the
     // hourly cap are told in the server window, one line each.
+    //
+    // The nick's last messages and answers go with its next message (ChatbotSettings). While an
+    // answer is written, a few further messages per nick wait their turn; beyond that the nick
+    // is told "busy" once, by notice. A nick over its answers of the minute, or one that replies
+    // within a second to our answers twice in a row (a program echoing us), is not answered,
+    // and the server window says so once (NickManners).
     bool HandOff(std::u16string_view senderNick, std::string_view utf8Text, bool live);
+    // Forgets the conversation with the nick, and what the manners knew of it; Stop forgets all.
+    void Forget(std::u16string_view nick);
+    // The dialog's Test: one short request with these settings on a thread of its own, counted
+    // against the hourly cap; shown gets the answer or the line that says why there is none, on
+    // the UI thread (never after the chatbot is gone). A test still running is given up.
+    void TestService(ChatbotSettings settings, std::function<void(std::u16string)> shown);
     // Called on the UI thread whenever Running() changes.
     void SetRunningChanged(std::function<void()> changed);
 
@@ -49,9 +68,16 @@ private:
     class SharedLimit;
     struct Worker;
     void JoinEndedWorkers();
+    void Tell(settings::UiMessage message, std::initializer_list<std::u16string_view> arguments);
 
     engine::ChatPageModel& m_page;
     std::unique_ptr<SharedLimit> m_limit;
+    std::unique_ptr<NickManners> m_manners;  // UI thread only
+    std::function<Clock::time_point()> m_now;
+    struct Probe;
+    std::unique_ptr<Probe> m_probe;  // the dialog's test in flight, or its ended thread
+    std::function<void(std::u16string)> m_probeShown;
+    std::uint64_t m_probeNumber = 0;  // which test's result may still be shown
     std::unique_ptr<Worker> m_worker;                 // the running one; null when stopped
     std::vector<std::unique_ptr<Worker>> m_retired;  // stopped, ending on their own
     std::function<void()> m_runningChanged;

@@ -11,6 +11,8 @@ struct ChatbotSettings {
     std::u16string server;  // the service's address ("AI_Server")
     std::u16string key;     // the service's key ("AI_APIKey", a secret: stored protected)
     std::u16string model;   // "AI_Model"; when not empty it replaces the service's own model
+    // "AI_Local": the address is a local OpenAI-compatible server (Service::Local), no key needed.
+    bool local = false;
     // "AI_AnswerOnly": the nicks the chatbot answers (compared as the server compares nicks);
     // empty: everyone.
     std::vector<std::u16string> answerOnly;
@@ -20,6 +22,17 @@ struct ChatbotSettings {
     // "AI_RequestTimeout": seconds one request may take from connecting to the reply's last
     // byte; a request still running then is given up and the server window says so.
     int requestTimeoutSeconds = 120;
+    // "AI_Conversation": the messages of a nick's recent conversation (both ways, in whole
+    // exchanges) sent with its next message; 0 sends each message alone.
+    int conversationMessages = 10;
+    // "AI_ConversationTokens": the conversation sent along is cut to this many estimated tokens.
+    int conversationTokens = 4000;
+    // "AI_PerNickPerMinute": answers to one nick in any minute at most; more are not asked.
+    int answersPerNickPerMinute = 3;
+    // "AI_AnswerPrefix": put before every line of an answer ("[bot] "), so people see a bot.
+    std::u16string answerPrefix;
+    // "AI_AnswerLines": an answer is cut to this many lines (each one message), ending in "…".
+    int answerLines = 4;
 };
 
 // "bob, alice  carol" -> bob, alice, carol: the answer-only list as the user writes it (commas

@@ -106,6 +106,7 @@ std::optional<std::string> AnswerOf(Service service, std::string_view reply)
         return TextAt(parsed, {"candidates", std::size_t{0}, "content", "parts", std::size_t{0}, "text"});
     case Service::DeepSeek:
     case Service::Generic:
+    case Service::Local:
         break;
     }
     return TextAt(parsed, {"choices", std::size_t{0}, "message", "content"});

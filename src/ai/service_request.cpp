@@ -18,30 +18,77 @@ json Message(std::string_view role, std::string_view content)
     return json{{"role", role}, {"content", content}};
 }
 
-json SystemAndUser(std::string_view message)
+// The earlier exchanges and the message as user and assistant messages after the system one.
+json MessageList(const std::vector<PastExchange>& earlier, std::string_view message)
 {
-    return json::array({Message("system", kSystemPrompt), Message("user", message)});
+    json list = json::array({Message("system", kSystemPrompt)});
+    for (const auto& exchange : earlier) {
+        list.push_back(Message("user", exchange.asked));
+        list.push_back(Message("assistant", exchange.answered));
+    }
+    list.push_back(Message("user", message));
+    return list;
 }
 
-json BodyOf(Service service, std::string_view message, const std::string& model)
+// Anthropic takes no system message in the list: the prompt leads the first user message, and
+// user and assistant alternate.
+json AlternatingMessages(const std::vector<PastExchange>& earlier, std::string_view message)
+{
+    json list = json::array();
+    std::string prompt(kSystemPrompt);
+    for (const auto& exchange : earlier) {
+        list.push_back(Message("user", prompt + exchange.asked));
+        list.push_back(Message("assistant", exchange.answered));
+        prompt.clear();
+    }
+    list.push_back(Message("user", prompt + std::string(message)));
+    return list;
+}
+
+json Content(std::string_view role, std::initializer_list<std::string_view> texts)
+{
+    json parts = json::array();
+    for (const auto text : texts) parts.push_back(json{{"text", text}});
+    return json{{"parts", std::move(parts)}, {"role", role}};
+}
+
+// Gemini's contents: "user" and "model" turns; the prompt is the first part of the first one.
+json Contents(const std::vector<PastExchange>& earlier, std::string_view message)
+{
+    json contents = json::array();
+    for (const auto& exchange : earlier) {
+        contents.push_back(contents.empty() ? Content("user", {kSystemPrompt, exchange.asked})
+                                            : Content("user", {exchange.asked}));
+        contents.push_back(Content("model", {exchange.answered}));
+    }
+    contents.push_back(contents.empty() ? Content("user", {kSystemPrompt, message}) : Content("user", {message}));
+    return contents;
+}
+
+json BodyOf(Service service, const std::vector<PastExchange>& earlier, std::string_view message, const std::string& model)
 {
     switch (service) {
     case Service::OpenAiResponses:
-        return json{{"input", SystemAndUser(message)}, {"model", model}};
+        return json{{"input", MessageList(earlier, message)}, {"model", model}};
     case Service::DeepSeek:
-        return json{{"messages", SystemAndUser(message)}, {"model", model}, {"temperature", 0.0}};
+        return json{{"messages", MessageList(earlier, message)}, {"model", model}, {"temperature", 0.0}};
     case Service::Anthropic:
-        return json{{"max_tokens", 1024},
-                    {"messages", json::array({Message("user", std::string(kSystemPrompt) + std::string(message))})},
-                    {"model", model}};
+        return json{{"max_tokens", 1024}, {"messages", AlternatingMessages(earlier, message)}, {"model", model}};
     case Service::Gemini:
-        return json{{"contents", json::array({json{{"role", "user"},
-                                                   {"parts", json::array({json{{"text", kSystemPrompt}},
-                                                                          json{{"text", message}}})}}})}};
+        return json{{"contents", Contents(earlier, message)}};
+    case Service::Local: {
+        // The chat-completions body; a local server runs the model it loaded unless told one.
+        json body{{"messages", MessageList(earlier, message)}, {"temperature", 0.0}};
+        if (!model.empty()) body["model"] = model;
+        return body;
+    }
     case Service::Generic:
         break;
     }
-    json body{{"max_tokens", 2048}, {"messages", SystemAndUser(message)}, {"n_predict", 2048}, {"temperature", 0.0}};
+    json body{{"max_tokens", 2048},
+              {"messages", MessageList(earlier, message)},
+              {"n_predict", 2048},
+              {"temperature", 0.0}};
     if (!model.empty()) body["model"] = model;
     return body;
 }
@@ -77,6 +124,7 @@ std::string_view DefaultModel(Service service)
         return "claude-3-5-haiku-latest";
     case Service::Gemini:
     case Service::Generic:
+    case Service::Local:
         break;
     }
     return {};
@@ -84,8 +132,14 @@ std::string_view DefaultModel(Service service)
 
 std::string RequestBody(Service service, std::string_view message, std::u16string_view model)
 {
+    return RequestBody(service, {}, message, model);
+}
+
+std::string RequestBody(Service service, const std::vector<PastExchange>& earlier, std::string_view message,
+                        std::u16string_view model)
+{
     const std::string chosen = model.empty() ? std::string(DefaultModel(service)) : engine::ToUtf8(model);
-    return BodyOf(service, message, chosen).dump(-1, ' ', false, json::error_handler_t::replace);
+    return BodyOf(service, earlier, message, chosen).dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 std::u16string RequestPath(Service service, std::u16string_view addressPath, std::u16string_view model)
@@ -111,6 +165,7 @@ std::vector<std::u16string> RequestHeaders(Service service, std::size_t bodyByte
     case Service::OpenAiResponses:
     case Service::DeepSeek:
     case Service::Generic:
+    case Service::Local:
         headers.push_back(u"Authorization: Bearer " + std::u16string(key));
         break;
     }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ai/conversation.h"
 #include "ai/services.h"
 
 namespace parlix::ai {
@@ -22,6 +23,12 @@ std::string_view DefaultModel(Service service);
 // sent to the generic server; Gemini takes it in the path instead). Bytes of the message that
 // are not UTF-8 become U+FFFD.
 std::string RequestBody(Service service, std::string_view message, std::u16string_view model);
+// The same with the earlier exchanges of the conversation (oldest first) ahead of the message,
+// each in the service's own form: user and assistant messages after the system one (Anthropic:
+// the prompt leads the first user message; Gemini: "user" and "model" contents, the prompt the
+// first part of the first). Without earlier exchanges the body is the single-message one.
+std::string RequestBody(Service service, const std::vector<PastExchange>& earlier, std::string_view message,
+                        std::u16string_view model);
 
 // The path to post to: the address's own, except Gemini with a model setting, whose path names
 // that model instead of the endpoint's.

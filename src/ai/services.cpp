@@ -26,12 +26,15 @@ constexpr std::array kBuiltIns = {
 std::optional<std::u16string> SelectorAddress(int index)
 {
     if (index == 0) return std::u16string();
+    // The usual address of a model server on this machine; the user changes the port or path.
+    if (index == kLocalServiceIndex) return std::u16string(u"http://127.0.0.1:8080/v1/chat/completions");
     if (index < 1 || index > static_cast<int>(kBuiltIns.size())) return std::nullopt;
     return std::u16string(kBuiltIns[static_cast<std::size_t>(index - 1)].address);
 }
 
-Service ServiceOf(std::u16string_view address)
+Service ServiceOf(std::u16string_view address, bool local)
 {
+    if (local) return Service::Local;
     for (const auto& builtIn : kBuiltIns) {
         if (builtIn.address == address) return builtIn.service;
     }

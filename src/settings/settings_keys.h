@@ -21,6 +21,12 @@ inline constexpr std::string_view kAiModel = "AI_Model";
 inline constexpr std::string_view kAiAnswerOnly = "AI_AnswerOnly";  // nicks, separated by commas or blanks
 inline constexpr std::string_view kAiMaxPerHour = "AI_MaxPerHour";
 inline constexpr std::string_view kAiRequestTimeout = "AI_RequestTimeout";  // seconds one request may take in all
+inline constexpr std::string_view kAiLocal = "AI_Local";  // "1": the address is a local OpenAI-compatible server
+inline constexpr std::string_view kAiConversation = "AI_Conversation";  // messages of a nick's conversation sent along
+inline constexpr std::string_view kAiConversationTokens = "AI_ConversationTokens";  // their estimated tokens at most
+inline constexpr std::string_view kAiPerNickPerMinute = "AI_PerNickPerMinute";  // answers to one nick a minute
+inline constexpr std::string_view kAiAnswerPrefix = "AI_AnswerPrefix";  // put before every answer line
+inline constexpr std::string_view kAiAnswerLines = "AI_AnswerLines";    // lines of one answer at most
 inline constexpr std::string_view kTimeColumn = "TimeColumn";      // "1" shows each line's time, "0" not
 inline constexpr std::string_view kTimeFormat = "TimeFormat";      // index of the time column's format
 inline constexpr std::string_view kSendBurst = "SendBurst";        // lines sent at once before pacing starts
@@ -33,6 +39,10 @@ inline constexpr std::string_view kHighlightWords = "HighlightWords";  // words 
 inline constexpr std::string_view kQuitReason = "QuitReason";      // the reason QUIT gives when none is typed
 inline constexpr std::string_view kAskBeforeQuit = "AskBeforeQuit";  // "0": close without asking about connections
 inline constexpr std::string_view kPasteLines = "PasteLines";      // more lines than this at once are confirmed first
+inline constexpr std::string_view kSpellCheck = "SpellCheck";      // "0" checks no spelling in the input box
+inline constexpr std::string_view kSpellDictionaries = "SpellDictionaries";  // hunspell names; empty: the UI language's
+inline constexpr std::string_view kCloseToTray = "CloseToTray";    // "1": closing the window hides it in the tray
+inline constexpr std::string_view kAutoAwayMinutes = "AutoAwayMinutes";  // 0 (default): no automatic away
 inline constexpr std::string_view kShowRawLines = "ShowRawLines";  // "1" shows welcome and user counts as received
 
 // Children of the root.
@@ -74,6 +84,10 @@ inline constexpr int kDefaultTheme = 0;
 inline constexpr int kDefaultPort = 6667;
 inline constexpr int kDefaultAiMaxPerHour = 60;
 inline constexpr int kDefaultAiRequestTimeout = 120;
+inline constexpr int kDefaultAiConversation = 10;
+inline constexpr int kDefaultAiConversationTokens = 4000;
+inline constexpr int kDefaultAiPerNickPerMinute = 3;
+inline constexpr int kDefaultAiAnswerLines = 4;
 inline constexpr bool kDefaultTimeColumn = true;
 inline constexpr int kDefaultTimeFormat = 0;
 inline constexpr int kDefaultSendBurst = 5;
@@ -109,5 +123,22 @@ inline constexpr int kMostPasteLines = 1000;
 // never finishes its reply does not hold the chatbot for good.
 inline constexpr int kShortestAiRequestTimeout = 5;
 inline constexpr int kLongestAiRequestTimeout = 3600;
+// Minutes without input before the sessions are marked away; 0 never. A day is the most, since
+// a longer idle time means the program was left running, not that the user stepped out.
+inline constexpr int kFewestAutoAwayMinutes = 0;
+inline constexpr int kMostAutoAwayMinutes = 1440;
+// A conversation of 0 messages sends each message alone; beyond 100 messages or 100000 tokens
+// no service takes the request.
+inline constexpr int kFewestAiConversation = 0;
+inline constexpr int kMostAiConversation = 100;
+inline constexpr int kFewestAiConversationTokens = 100;
+inline constexpr int kMostAiConversationTokens = 100'000;
+// At least one answer a minute, or the chatbot would look running and never answer; more than
+// one a second is a flood to any network.
+inline constexpr int kFewestAiPerNickPerMinute = 1;
+inline constexpr int kMostAiPerNickPerMinute = 60;
+// An answer of more lines than this is cut: each line is one paced message to a person.
+inline constexpr int kFewestAiAnswerLines = 1;
+inline constexpr int kMostAiAnswerLines = 50;
 
 }  // namespace parlix::settings::keys

@@ -480,6 +480,53 @@ enum class UiMessage {
     DefaultKickReason,
     // The tip of a toolbar's menu of the buttons that do not fit.
     MoreButtons,
+    // Why a TLS connection was refused: %1 the fingerprint of the certificate the entry trusts
+    // (the one presented follows in the certificate's details).
+    TlsPinMismatch,
+    // The connection bar's button that trusts the certificate a connection refused, and the
+    // servers page's field that shows (and clears) the trusted certificate's fingerprint.
+    TrustCertificateCaption,
+    TrustedCertificateCaption,
+    // The input box's context menu on a misspelt word.
+    SpellNoSuggestions,
+    SpellAddToDictionary,
+    // The settings page: spell checking on or off, and the dictionaries to use (%1: the UI language's when none is ticked).
+    SpellCheckCaption,
+    SpellDictionariesCaption,
+    SpellNoDictionaries,
+    // The tray icon's menu and tooltip.
+    TrayShow,
+    TrayHide,
+    TrayAway,
+    TrayQuit,
+    TrayUnread,
+    TrayMention,
+    // The settings page: closing to the tray and the automatic away (minutes, 0 never).
+    CloseToTrayCaption,
+    AutoAwayCaption,
+    // The reason the automatic away sends, and the connection bar's note while away.
+    AutoAwayReason,
+    AwayNote,
+    // %1 a nick whose replies come within a second of the chatbot's answers, again and again.
+    AiNickLooping,
+    // %1 a nick, %2 the answers one nick may get in a minute.
+    AiNickOverRate,
+    // Sent to a nick as a notice when its messages wait for answers already: no placeholder.
+    AiBusyNotice,
+    // The nick menu's action that forgets what the chatbot and that nick said.
+    AiForgetConversation,
+    // %1 the nick whose conversation with the chatbot was forgotten.
+    AiConversationForgotten,
+    // The chatbot dialog's captions of the conversation and manners settings.
+    AiConversationCaption,
+    AiPerNickPerMinuteCaption,
+    AiAnswerPrefixCaption,
+    AiAnswerLinesCaption,
+    // The service selector's entry of a self-hosted model server.
+    AiLocalService,
+    // The chatbot dialog's button that sends one short request, and the line shown while it runs.
+    AiTestButton,
+    AiAskingService,
     // %1 the nick a file of ours is offered to.
     FileRecipient,
     // The state of a file of ours while the peer receives it.
@@ -495,7 +542,7 @@ enum class UiMessage {
     // %1 the file name, %2 the nick.
     SendFileNotOffered,
 };
-inline constexpr int kUiMessageCount = 297;
+inline constexpr int kUiMessageCount = 327;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

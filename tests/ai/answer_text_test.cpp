@@ -32,5 +32,31 @@ TEST(SendableAnswer, KeepsFormattingAndLineBreaksAndRemovesEveryOtherControl)
     for (const auto& c : cases) EXPECT_EQ(SendableAnswer(c.answer), c.sent) << c.name;
 }
 
+TEST(BudgetedAnswer, CutsToTheMessagesOfTheBudgetWithAnEllipsis)
+{
+    const std::string e = "\xE2\x80\xA6";
+    const std::string long400(400, 'x');
+    std::string accents;
+    for (int i = 0; i < 300; ++i) accents += "\xC3\xA9";  // 600 bytes, two messages
+    const struct {
+        const char* name;
+        std::string answer;
+        int messages;
+        std::string sent;
+    } cases[] = {
+        {"FitsUnchanged", "a\nb\nc\nd", 4, "a\nb\nc\nd"},
+        {"LinesBeyondTheBudgetGo", "a\nb\nc\nd\ne\nf", 4, "a\nb\nc\nd" + e},
+        {"BlankLinesCostNothing", "a\n\nb\n \nc", 3, "a\n\nb\n \nc"},
+        {"TrailingBlankLinesDropped", "a\n\n", 4, "a"},
+        {"CutAfterBlankLinesEndsAtTheLastKeptText", "a\n\nb", 1, "a" + e},
+        {"LongLineCostsOneMessageEach400Bytes", long400 + "x\nb", 2, long400 + "x" + e},
+        {"LineOfExactlyOneMessage", long400 + "\nb", 2, long400 + "\nb"},
+        {"LongLineCutWithinTheBudgetBetweenCharacters", accents, 1,
+         accents.substr(0, 396) + e},
+        {"LongLineThatFitsIsWhole", accents, 2, accents},
+    };
+    for (const auto& c : cases) EXPECT_EQ(BudgetedAnswer(c.answer, c.messages), c.sent) << c.name;
+}
+
 }  // namespace
 }  // namespace parlix::ai

@@ -106,5 +106,32 @@ TEST_F(ChatbotSettingsTest, NicksSplitAtCommasAndBlanksAndABadCapReadsAsTheDefau
     }
 }
 
+TEST_F(ChatbotSettingsTest, ConversationAndMannersOutOfRangeReadAsTheirDefaults)
+{
+    namespace keys = settings::keys;
+    const struct {
+        const char* name;
+        std::string_view key;
+        std::u16string text;
+        int ChatbotSettings::*field;
+        int read;
+    } cases[] = {
+        {"ConversationMissing", keys::kAiConversation, u"", &ChatbotSettings::conversationMessages, 10},
+        {"ConversationOff", keys::kAiConversation, u"0", &ChatbotSettings::conversationMessages, 0},
+        {"ConversationTooLong", keys::kAiConversation, u"101", &ChatbotSettings::conversationMessages, 10},
+        {"TokensTooFew", keys::kAiConversationTokens, u"99", &ChatbotSettings::conversationTokens, 4000},
+        {"TokensChosen", keys::kAiConversationTokens, u"800", &ChatbotSettings::conversationTokens, 800},
+        {"PerMinuteZero", keys::kAiPerNickPerMinute, u"0", &ChatbotSettings::answersPerNickPerMinute, 3},
+        {"PerMinuteChosen", keys::kAiPerNickPerMinute, u"6", &ChatbotSettings::answersPerNickPerMinute, 6},
+        {"LinesZero", keys::kAiAnswerLines, u"0", &ChatbotSettings::answerLines, 4},
+        {"LinesNotNumber", keys::kAiAnswerLines, u"few", &ChatbotSettings::answerLines, 4},
+        {"LinesChosen", keys::kAiAnswerLines, u"50", &ChatbotSettings::answerLines, 50},
+    };
+    for (const auto& c : cases) {
+        settings::WriteRootText(c.key, c.text);
+        EXPECT_EQ(ReadChatbotSettings().*c.field, c.read) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace parlix::ai

@@ -15,6 +15,7 @@
 #include "engine/session/received_batch.h"
 #include "engine/session/session_hooks.h"
 #include "engine/store/line_time.h"
+#include "settings/settings_keys.h"
 #include "support/http_test_server.h"
 
 namespace parlix::ai {
@@ -68,6 +69,11 @@ protected:
         ChatbotSettings settings;
         settings.server =
             u"http://127.0.0.1:" + engine::ToUtf16(std::to_string(service.Port())) + u"/v1/chat/completions?unused=1";
+        // Each message alone and no rate per nick, unless a test is about them: so these tests
+        // also hold the single-message requests byte for byte.
+        settings.conversationMessages = 0;
+        settings.answersPerNickPerMinute = 60;
+        settings.answerLines = settings::keys::kMostAiAnswerLines;
         return settings;
     }
 
@@ -103,15 +109,11 @@ protected:
     {
         return RequestBody(Service::Generic, message, model);
     }
-    // The worker takes a message once it is done with the one before; until then, messages are
-    // dropped. So bob repeats the message until done().
+    // Messages that arrive while the worker answers another one wait their turn.
     bool HandOffUntil(std::string_view message, const std::function<bool()>& done)
     {
-        return dispatcher.DrainUntil([&] {
-            if (done()) return true;
-            HandOffPrivateMessage(*page, u"bob", message, kLive);
-            return false;
-        });
+        HandOffPrivateMessage(*page, u"bob", message, kLive);
+        return dispatcher.DrainUntil(done);
     }
     bool HandOffUntilRequested(std::string_view message, std::size_t count)
     {
@@ -124,7 +126,14 @@ protected:
     }
 
     test::HttpTestServer service;
-    std::unique_ptr<Chatbot> chatbot = std::make_unique<Chatbot>(*page);
+    // People take their time: every look at the clock is five seconds on, so no test but the
+    // echoing peer's looks like a program replying at once.
+    Chatbot::Clock::time_point now{};
+    bool humanPace = true;
+    std::unique_ptr<Chatbot> chatbot = std::make_unique<Chatbot>(*page, [this] {
+        if (humanPace) now += std::chrono::seconds(5);
+        return now;
+    });
 };
 
 struct AnswerCase {
@@ -250,20 +259,34 @@ TEST_F(ChatbotTest, ReplyWithoutAnswerSendsNothingSaysSoAndTheWorkerGoesOn)
     EXPECT_EQ(Bodies(), (Lines{Body("first"), Body("second")}));
 }
 
-TEST_F(ChatbotTest, MessageArrivingWhileBusyIsDropped)
+// While bob's first message is answered, three more wait; the fifth and sixth are refused and
+// bob is told so once, by notice. Carol has a queue of her own.
+TEST_F(ChatbotTest, MessagesWhileBusyWaitInOrderAndTheRestAreToldBusyOnce)
 {
     service.Reply(HeldReply(ChoicesReply("one")));
+    service.Reply(Reply(ChoicesReply("more")));
     chatbot->Start(Settings());
-    HandOffPrivateMessage(*page, u"bob", "first", kLive);
+    EXPECT_TRUE(chatbot->HandOff(u"bob", "first", kLive));
     ASSERT_TRUE(service.WaitForRequests(1));
-    HandOffPrivateMessage(*page, u"bob", "while busy", kLive);
+    const struct {
+        std::u16string nick;
+        const char* message;
+        bool taken;
+    } cases[] = {{u"bob", "2", true},    {u"Bob", "3", true},   {u"bob", "4", true},
+                 {u"bob", "5", false},   {u"bob", "6", false},  {u"carol", "c", true}};
+    for (const auto& c : cases) EXPECT_EQ(chatbot->HandOff(c.nick, c.message, kLive), c.taken) << c.message;
+    dispatcher.Drain();
+    EXPECT_EQ(Sent(), Lines{"NOTICE bob :Busy answering your earlier messages; this one was not taken."});
     service.Release();
-    ASSERT_TRUE(DrainUntilShown(kQueryBob, "one"));
-
-    service.Reply(Reply(ChoicesReply("two")));
-    ASSERT_TRUE(HandOffUntilRequested("third", 2));
-    ASSERT_TRUE(DrainUntilShown(kQueryBob, "two"));
-    EXPECT_EQ(Bodies(), (Lines{Body("first"), Body("third")}));
+    Lines answers;
+    ASSERT_TRUE(dispatcher.DrainUntil([&] {
+        for (auto& line : Sent()) answers.push_back(std::move(line));
+        return answers.size() == 5;
+    }));
+    EXPECT_EQ(answers, (Lines{"PRIVMSG bob :one", "PRIVMSG bob :more", "PRIVMSG bob :more", "PRIVMSG bob :more",
+                              "PRIVMSG carol :more"}));
+    EXPECT_EQ(Bodies(), (Lines{Body("first"), Body("2"), Body("3"), Body("4"), Body("c")}));
+    EXPECT_EQ(ServerLines(), Lines{});
 }
 
 // A service that trickles its answer (two bytes a second, for ever) must not hold the chatbot:
@@ -350,6 +373,112 @@ TEST_F(ChatbotTest, MessagesOverTheHourlyCapAreNotSentAndTheServerWindowSaysSo)
     EXPECT_EQ(ServerLines(), Lines{"\x03" "04AI chatbot: 1 requests were sent in the last hour, the most allowed. "
                                    "Further private messages get no answer until fewer were sent in the last hour."});
     EXPECT_EQ(Bodies(), Lines{Body("first")});
+}
+
+// Each answer goes back with bob's next message, in the service's own form; carol's are her
+// own. Forget and Stop start bob's conversation afresh.
+TEST_F(ChatbotTest, ConversationGoesWithTheNextMessageUntilForgottenOrStopped)
+{
+    service.Reply(Reply(ChoicesReply("A")));
+    auto settings = Settings();
+    settings.conversationMessages = 10;
+    chatbot->Start(settings);
+    AnswerOne(u"bob", "one", "A", kQueryBob);
+    AnswerOne(u"BOB", "two", "A", kQueryBob);
+    AnswerOne(u"carol", "hers", "A", 3);
+    HandOffPrivateMessage(*page, u"bob", "three", kLive);
+    ASSERT_TRUE(dispatcher.DrainUntil([&] { return service.Requests().size() == 4; }));
+    chatbot->Forget(u"Bob");
+    EXPECT_EQ(ServerLines().back(),
+              "\x03" "04AI chatbot: the conversation with Bob was forgotten; its next message starts a new one.");
+    ASSERT_TRUE(dispatcher.DrainUntil([&] { return Sent().size() >= 1; }));
+    HandOffPrivateMessage(*page, u"bob", "after forget", kLive);
+    ASSERT_TRUE(dispatcher.DrainUntil([&] { return service.Requests().size() == 5; }));
+    chatbot->Stop();
+    chatbot->Start(settings);
+    HandOffPrivateMessage(*page, u"bob", "after restart", kLive);
+    ASSERT_TRUE(dispatcher.DrainUntil([&] { return service.Requests().size() == 6; }));
+
+    const std::vector<PastExchange> one{{"one", "A"}}, two{{"one", "A"}, {"two", "A"}};
+    EXPECT_EQ(Bodies(), (Lines{Body("one"), RequestBody(Service::Generic, one, "two", u""), Body("hers"),
+                               RequestBody(Service::Generic, two, "three", u""), Body("after forget"),
+                               Body("after restart")}));
+}
+
+// A model server on this machine: no key, the chosen model, the chat-completions body.
+TEST_F(ChatbotTest, TheLocalServiceSendsChatCompletionsWithTheModelAndNoKey)
+{
+    service.Reply(Reply(ChoicesReply(kBobAnswer)));
+    auto settings = Settings();
+    settings.local = true;
+    settings.model = u"llama3.2";
+    chatbot->Start(settings);
+    AnswerOne(u"bob", "hi", kBobAnswer, kQueryBob);
+    const auto requests = service.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].target, "/v1/chat/completions");
+    EXPECT_EQ(requests[0].body, R"({"messages":[{"content":")" + std::string(kSystemPrompt) +
+                                    R"(","role":"system"},{"content":"hi","role":"user"}],"model":"llama3.2",)"
+                                    R"("temperature":0.0})");
+    EXPECT_FALSE(requests[0].HasHeader("Authorization"));
+    EXPECT_EQ(Sent(), Lines{"PRIVMSG bob :Hello bob"});
+}
+
+// The dialog's Test needs no running chatbot, shows the answer cut like any, and a test
+// that never gets its answer holds up neither a new test nor closing the page.
+TEST_F(ChatbotTest, TestServiceShowsTheAnswerAndAHeldTestEndsWithTheChatbot)
+{
+    service.Reply(Reply(ChoicesReply("1\\n2\\n3")));
+    auto settings = Settings();
+    settings.answerLines = 2;
+    std::vector<std::u16string> shown;
+    chatbot->TestService(settings, [&](std::u16string text) { shown.push_back(std::move(text)); });
+    ASSERT_TRUE(dispatcher.DrainUntil([&] { return !shown.empty(); }));
+    EXPECT_EQ(shown, std::vector<std::u16string>{u"1\n2\u2026"});
+    EXPECT_EQ(Bodies(), Lines{Body("Say hello in five words.")});
+    EXPECT_EQ(Sent(), Lines{});
+
+    service.Reply(HeldReply(ChoicesReply("late")));
+    chatbot->TestService(settings, [&](std::u16string text) { shown.push_back(std::move(text)); });
+    ASSERT_TRUE(service.WaitForRequests(2));
+    chatbot->TestService(settings, [&](std::u16string text) { shown.push_back(std::move(text)); });
+    ASSERT_TRUE(service.WaitForRequests(3));
+    chatbot.reset();
+    dispatcher.Drain();
+    EXPECT_EQ(shown.size(), 1u);
+    service.Release();
+}
+
+TEST_F(ChatbotTest, AnswersArePrefixedAndCutToTheLineBudget)
+{
+    service.Reply(Reply(ChoicesReply("1\\n2\\n3\\n4\\n5\\n6")));
+    auto settings = Settings();
+    settings.answerPrefix = u"[bot] ";
+    settings.answerLines = 4;
+    settings.conversationMessages = 10;
+    chatbot->Start(settings);
+    AnswerOne(u"bob", "count", "4", kQueryBob);
+    EXPECT_EQ(Sent(), (Lines{"PRIVMSG bob :[bot] 1", "PRIVMSG bob :[bot] 2", "PRIVMSG bob :[bot] 3",
+                             "PRIVMSG bob :[bot] 4\xE2\x80\xA6"}));
+    // The model is shown what bob was sent, without the prefix.
+    HandOffPrivateMessage(*page, u"bob", "again", kLive);
+    ASSERT_TRUE(dispatcher.DrainUntil([&] { return service.Requests().size() == 2; }));
+    EXPECT_EQ(Bodies()[1], RequestBody(Service::Generic, {{"count", "1\n2\n3\n4\xE2\x80\xA6"}}, "again", u""));
+}
+
+TEST_F(ChatbotTest, ANickOverItsAnswersOfTheMinuteIsNotAskedForAndTheServerWindowSaysSoOnce)
+{
+    service.Reply(Reply(ChoicesReply(kBobAnswer)));
+    auto settings = Settings();
+    settings.answersPerNickPerMinute = 1;
+    chatbot->Start(settings);
+    AnswerOne(u"bob", "first", kBobAnswer, kQueryBob);
+    EXPECT_FALSE(chatbot->HandOff(u"bob", "second", kLive));
+    EXPECT_FALSE(chatbot->HandOff(u"bob", "third", kLive));
+    AnswerOne(u"carol", "hers", kBobAnswer, 3);
+    EXPECT_EQ(ServerLines(), Lines{"\x03" "04AI chatbot: bob got 1 answers in the last minute, the most allowed; "
+                                   "its further messages get no answer until fewer were sent in the last minute."});
+    EXPECT_EQ(Bodies(), (Lines{Body("first"), Body("hers")}));
 }
 
 struct FailureCase {
@@ -473,12 +602,43 @@ TEST_F(ChatbotReceivingTest, LiveLinesAreAnsweredWithOrWithoutAServerTime)
     chatbot->Start(Settings());
     Deliver({"@time=" + engine::FormatServerTime(engine::NowLineTime()) + " :bob!b@h PRIVMSG me :stamped now"});
     ASSERT_TRUE(DrainUntilShown(kQueryBob, kBobAnswer));
-    ASSERT_TRUE(dispatcher.DrainUntil([&] {
-        if (service.Requests().size() >= 2) return true;
-        Deliver({":bob!b@h PRIVMSG me :unstamped"});
-        return false;
-    }));
+    Deliver({":bob!b@h PRIVMSG me :unstamped"});
+    ASSERT_TRUE(dispatcher.DrainUntil([&] { return service.Requests().size() >= 2; }));
     EXPECT_EQ(Bodies(), (Lines{Body("stamped now"), Body("unstamped")}));
+}
+
+// A peer that echoes every private message it gets, as some bots do: the chatbot answers its
+// first message and the first echo, and stops at the second echo that came within a second.
+TEST_F(ChatbotReceivingTest, AnEchoingPeerIsAnsweredTwiceAndThenNoMore)
+{
+    service.Reply(Reply(ChoicesReply(kBobAnswer)));
+    humanPace = false;
+    chatbot->Start(Settings());
+    Deliver({":bob!b@h PRIVMSG me :hello"});
+    Lines answers;
+    ASSERT_TRUE(dispatcher.DrainUntil([&] {
+        for (const auto& line : Sent()) {
+            answers.push_back(line);
+            Deliver({":bob!b@h PRIVMSG me :" + line.substr(line.find(" :") + 2)});  // the echo
+        }
+        return IsShown(kServerWindow, "like a program");
+    }));
+    dispatcher.Drain();
+    EXPECT_EQ(answers, (Lines{"PRIVMSG bob :Hello bob", "PRIVMSG bob :Hello bob"}));
+    EXPECT_EQ(Bodies(), (Lines{Body("hello"), Body(kBobAnswer)}));
+    EXPECT_EQ(ServerLines().size(), 1u);
+}
+
+// A notice is never answered, nor an action, nor a message with the bot-mode tag.
+TEST_F(ChatbotReceivingTest, NoticesActionsAndBotsAreNeverAnswered)
+{
+    service.Reply(Reply(ChoicesReply(kBobAnswer)));
+    chatbot->Start(Settings());
+    Deliver({":bob!b@h NOTICE me :a notice", ":bob!b@h PRIVMSG me :\x01" "ACTION waves\x01",
+             "@bot :bob!b@h PRIVMSG me :from a bot", "@draft/bot= :bob!b@h PRIVMSG me :from a draft bot",
+             ":bob!b@h PRIVMSG me :a message"});
+    ASSERT_TRUE(DrainUntilShown(kQueryBob, kBobAnswer));
+    EXPECT_EQ(Bodies(), Lines{Body("a message")});
 }
 
 TEST_F(ChatbotTest, HttpsServiceIsReachedOverVerifiedTls)

@@ -42,6 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"OpenAiOutputNotList", kOpenAi, R"({"output":{"content":[]}})", std::nullopt},
         AnswerCase{"DeepSeekMessageContent", Service::DeepSeek,
                    R"({"choices":[{"index":0,"message":{"role":"assistant","content":"Hi!\nBye"}}]})", "Hi!\nBye"},
+        AnswerCase{"LocalMessageContent", Service::Local,
+                   R"({"choices":[{"message":{"role":"assistant","content":"local"}}],"choices_text":"x"})", "local"},
         AnswerCase{"GenericMessageContent", Service::Generic,
                    R"({"choices":[{"message":{"content":"h\u00e9"}}]})", "h\xC3\xA9"},
         AnswerCase{"GenericEmptyChoices", Service::Generic, R"({"choices":[]})", std::nullopt},

@@ -35,10 +35,18 @@ void PrintTo(const BodyCase& row, std::ostream* out) { *out << row.name; }
 
 class RequestBodyTest : public testing::TestWithParam<BodyCase> {};
 
+// The local service has no address of its own: the rows name it by this one.
+const std::u16string kLocal = u"local:";
+
+Service ServiceOfRow(const std::u16string& address)
+{
+    return address == kLocal ? Service::Local : ServiceOf(address);
+}
+
 TEST_P(RequestBodyTest, IsCompactSortedJson)
 {
     const auto& row = GetParam();
-    EXPECT_EQ(RequestBody(ServiceOf(row.address), row.message, row.model), row.body);
+    EXPECT_EQ(RequestBody(ServiceOfRow(row.address), row.message, row.model), row.body);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -57,6 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"GenericWithModel", kOwnServer, "hi", u"llama",
                  R"({"max_tokens":2048,"messages":)" + kSystemAndHi +
                      R"(,"model":"llama","n_predict":2048,"temperature":0.0})"},
+        BodyCase{"LocalChatCompletionsWithoutModel", kLocal, "hi", u"",
+                 R"({"messages":)" + kSystemAndHi + R"(,"temperature":0.0})"},
+        BodyCase{"LocalChatCompletionsWithModel", kLocal, "hi", u"qwen2.5:7b",
+                 R"({"messages":)" + kSystemAndHi + R"(,"model":"qwen2.5:7b","temperature":0.0})"},
         BodyCase{"ModelSettingReplacesServiceModel", kDeepSeek, "hi", u"deepseek-reasoner",
                  R"({"messages":)" + kSystemAndHi + R"(,"model":"deepseek-reasoner","temperature":0.0})"},
         BodyCase{"AddressInOtherLetterCaseIsGeneric", u"https://API.openai.com/v1/responses", "hi", u"",
@@ -69,6 +81,44 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"contents":[{"parts":[{"text":")" + P +
                      "\"},{\"text\":\"a\xEF\xBF\xBD" "b\"}],\"role\":\"user\"}]}"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A conversation of three turns: two earlier exchanges, then the new message, each service in
+// its own form. Without earlier exchanges the bodies are the single-message ones above.
+const std::vector<PastExchange> kEarlier{{"hi", "Hello bob"}, {"2+2?", "4"}};
+const std::string kThreeTurns = R"({"content":"hi","role":"user"},{"content":"Hello bob","role":"assistant"},)"
+                                R"({"content":"2+2?","role":"user"},{"content":"4","role":"assistant"},)"
+                                R"({"content":"thanks","role":"user"}])";
+const std::string kSystemAndThreeTurns = R"([{"content":")" + P + R"(","role":"system"},)" + kThreeTurns;
+
+TEST(RequestBody, CarriesTheConversationInEachServicesForm)
+{
+    const struct {
+        const char* name;
+        std::u16string address;
+        std::string body;
+    } cases[] = {
+        {"OpenAiInputList", kOpenAi, R"({"input":)" + kSystemAndThreeTurns + R"(,"model":"gpt-5"})"},
+        {"DeepSeekMessages", kDeepSeek,
+         R"({"messages":)" + kSystemAndThreeTurns + R"(,"model":"deepseek-chat","temperature":0.0})"},
+        {"AnthropicAlternatesWithThePromptInTheFirst", kAnthropic,
+         R"({"max_tokens":1024,"messages":[{"content":")" + P +
+             R"(hi","role":"user"},{"content":"Hello bob","role":"assistant"},)"
+             R"({"content":"2+2?","role":"user"},{"content":"4","role":"assistant"},)"
+             R"({"content":"thanks","role":"user"}],"model":"claude-3-5-haiku-latest"})"},
+        {"GeminiUserAndModelContents", kGemini,
+         R"({"contents":[{"parts":[{"text":")" + P + R"("},{"text":"hi"}],"role":"user"},)"
+             R"({"parts":[{"text":"Hello bob"}],"role":"model"},{"parts":[{"text":"2+2?"}],"role":"user"},)"
+             R"({"parts":[{"text":"4"}],"role":"model"},{"parts":[{"text":"thanks"}],"role":"user"}]})"},
+        {"GenericMessages", kOwnServer,
+         R"({"max_tokens":2048,"messages":)" + kSystemAndThreeTurns + R"(,"n_predict":2048,"temperature":0.0})"},
+        {"LocalMessages", kLocal, R"({"messages":)" + kSystemAndThreeTurns + R"(,"temperature":0.0})"},
+    };
+    for (const auto& c : cases) {
+        const Service service = ServiceOfRow(c.address);
+        EXPECT_EQ(RequestBody(service, kEarlier, "thanks", u""), c.body) << c.name;
+        EXPECT_EQ(RequestBody(service, {}, "thanks", u""), RequestBody(service, "thanks", u"")) << c.name;
+    }
+}
 
 struct HeaderCase {
     const char* name;
@@ -84,7 +134,7 @@ class RequestHeadersTest : public testing::TestWithParam<HeaderCase> {};
 TEST_P(RequestHeadersTest, AreSentInOrder)
 {
     const auto& row = GetParam();
-    EXPECT_EQ(RequestHeaders(ServiceOf(row.address), 42, row.key), row.headers);
+    EXPECT_EQ(RequestHeaders(ServiceOfRow(row.address), 42, row.key), row.headers);
 }
 
 const std::vector<std::u16string> kCommon{u"Content-Type: application/json", u"Content-Length: 42",
@@ -106,7 +156,9 @@ INSTANTIATE_TEST_SUITE_P(
                     HeaderCase{"GeminiKey", kGemini, u"k1", CommonAnd({u"x-goog-api-key: k1"})},
                     HeaderCase{"GenericBearer", kOwnServer, u"k1", CommonAnd({u"Authorization: Bearer k1"})},
                     HeaderCase{"GenericWithoutKeyHasNoAuthentication", kOwnServer, u"", kCommon},
-                    HeaderCase{"AnthropicWithoutKeyHasNoVersion", kAnthropic, u"", kCommon}),
+                    HeaderCase{"AnthropicWithoutKeyHasNoVersion", kAnthropic, u"", kCommon},
+                    HeaderCase{"LocalWithoutKey", kLocal, u"", kCommon},
+                    HeaderCase{"LocalWithAKeyBearer", kLocal, u"k1", CommonAnd({u"Authorization: Bearer k1"})}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct PathCase {
@@ -134,7 +186,8 @@ TEST(RequestPath, GeminiNamesTheChosenModelOthersKeepTheAddressPath)
 TEST(Services, SelectorFillsTheBuiltInAddressesAndServiceOfKnowsThemExactly)
 {
     EXPECT_EQ(SelectorAddress(0), u"");
-    EXPECT_EQ(SelectorAddress(5), std::nullopt);
+    EXPECT_EQ(SelectorAddress(kLocalServiceIndex), u"http://127.0.0.1:8080/v1/chat/completions");
+    EXPECT_EQ(SelectorAddress(6), std::nullopt);
     EXPECT_EQ(SelectorAddress(-1), std::nullopt);
     EXPECT_EQ(ServiceOf(kOpenAi), Service::OpenAiResponses);
     EXPECT_EQ(ServiceOf(kDeepSeek), Service::DeepSeek);
@@ -142,6 +195,9 @@ TEST(Services, SelectorFillsTheBuiltInAddressesAndServiceOfKnowsThemExactly)
     EXPECT_EQ(ServiceOf(kGemini), Service::Gemini);
     EXPECT_EQ(ServiceOf(kAnthropic + u"/"), Service::Generic);
     EXPECT_EQ(ServiceOf(u"HTTPS://api.anthropic.com/v1/messages"), Service::Generic);
+    // The local service is the user's choice, whatever the address.
+    EXPECT_EQ(ServiceOf(kOwnServer, true), Service::Local);
+    EXPECT_EQ(ServiceOf(kDeepSeek, true), Service::Local);
 }
 
 }  // namespace

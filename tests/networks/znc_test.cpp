@@ -129,5 +129,26 @@ TEST_F(ZncTest, LogsInAndShowsThePlaybackWithItsTimes)
     EXPECT_TRUE(triggers.Saw("said after the second attach")) << "live lines still reach the triggers";
 }
 
+// What the user says from another client on the same bouncer user shows here as ours, in the
+// conversation it belongs to.
+TEST_F(ZncTest, OwnMessagesFromAnotherClientShowAsOurs)
+{
+    ASSERT_TRUE(Attach()) << bouncer.Log();
+    EXPECT_TRUE(session->HasCapability("znc.in/self-message"));
+    test::RawIrcClient other(bouncer.Port());
+    other.Send("PASS " + test::ZncBouncer::Login());
+    other.Send("NICK amy");
+    other.Send("USER amy 0 * :Amy");
+    ASSERT_FALSE(other.WaitFor(" 001 ").empty());
+    other.Send("PRIVMSG bob :sent from my laptop");
+    other.Send("PRIVMSG #parlix :said in the channel from my laptop");
+    ASSERT_TRUE(dispatcher.DrainUntil([&] { return session->FindWindow(u"bob") != nullptr && TimeOf("from my laptop"); }));
+    const auto query = session->FindWindow(u"bob");
+    // (The server's "no such nick" for the test's absent bob may follow it.)
+    ASSERT_GE(query->lines.Size(), 1U);
+    EXPECT_EQ(query->lines.TextUtf8(0), "<\x02" "amy\x02> sent from my laptop");
+    EXPECT_EQ(session->FindWindow(u"amy"), nullptr) << "no conversation with ourselves";
+}
+
 }  // namespace
 }  // namespace parlix::engine

@@ -2,6 +2,7 @@
 // the "AIChat" dialog with its service selector, Start storing the settings, and closing the
 // page while the chatbot answers.
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -15,6 +16,7 @@
 
 #include "ai/chatbot.h"
 #include "ai/chatbot_settings.h"
+#include "ai/services.h"
 #include "engine/protocol/utf_text.h"
 #include "engine/session/server.h"
 #include "engine/session/session_hooks.h"
@@ -26,6 +28,7 @@
 #include "settings/settings_store.h"
 #include "settings/ui_strings.h"
 #include "support/qt/event_loop_dispatcher.h"
+#include "support/http_test_server.h"
 #include "support/scripted_irc_server.h"
 #include "support/temp_dir.h"
 #include "support/ui_services_fake.h"
@@ -95,6 +98,10 @@ TEST_F(ChatbotPageTest, TheToggleOpensTheDialogWithTheStoredSettingsAndCancelSta
     stored.model = u"small-model";
     stored.answerOnly = {u"bob", u"alice"};
     stored.maxRequestsPerHour = 12;
+    stored.conversationMessages = 6;
+    stored.answersPerNickPerMinute = 2;
+    stored.answerPrefix = u"[bot] ";
+    stored.answerLines = 3;
     ai::WriteChatbotSettings(stored);
     OpenPage();
 
@@ -110,6 +117,10 @@ TEST_F(ChatbotPageTest, TheToggleOpensTheDialogWithTheStoredSettingsAndCancelSta
     EXPECT_EQ(dialog->ModelBox()->text(), QStringLiteral("small-model"));
     EXPECT_EQ(dialog->AnswerOnlyBox()->text(), QStringLiteral("bob, alice"));
     EXPECT_EQ(dialog->PerHourBox()->value(), 12);
+    EXPECT_EQ(dialog->ConversationBox()->value(), 6);
+    EXPECT_EQ(dialog->PerNickPerMinuteBox()->value(), 2);
+    EXPECT_EQ(dialog->AnswerPrefixBox()->text(), QStringLiteral("[bot] "));
+    EXPECT_EQ(dialog->AnswerLinesBox()->value(), 3);
     EXPECT_EQ(dialog->ServiceSelector()->currentIndex(), 0) << "not a built-in service: own server";
 
     QTest::keyClick(dialog->KeyBox(), Qt::Key_Escape);
@@ -149,6 +160,17 @@ TEST_F(ChatbotPageTest, TheServiceSelectorFillsTheAddress)
         // Start needs somewhere to send to.
         EXPECT_EQ(dialog->StartButton()->isEnabled(), !c.path.empty());
     }
+    // The local service fills in this machine's usual model server and stays chosen when the
+    // user changes its port; another entry leaves it.
+    emit dialog->ServiceSelector()->activated(ai::kLocalServiceIndex);
+    EXPECT_EQ(dialog->AddressBox()->text(), QStringLiteral("http://127.0.0.1:8080/v1/chat/completions"));
+    dialog->AddressBox()->clear();
+    QTest::keyClicks(dialog->AddressBox(), QStringLiteral("http://127.0.0.1:11434/v1/chat/completions"));
+    EXPECT_EQ(dialog->ServiceSelector()->currentIndex(), ai::kLocalServiceIndex);
+    EXPECT_TRUE(m_page->ViewModel().Chatbot().XAI_Local());
+    emit dialog->ServiceSelector()->activated(2);
+    EXPECT_FALSE(m_page->ViewModel().Chatbot().XAI_Local());
+    EXPECT_EQ(dialog->ServiceSelector()->currentIndex(), 2);
 }
 
 TEST_F(ChatbotPageTest, StartStoresTheSettingsWithTheKeyProtectedAndTheToggleStopsIt)
@@ -163,6 +185,12 @@ TEST_F(ChatbotPageTest, StartStoresTheSettingsWithTheKeyProtectedAndTheToggleSto
     QTest::keyClicks(dialog->AnswerOnlyBox(), QStringLiteral("bob  carol,"));
     dialog->PerHourBox()->setValue(20);
     dialog->RequestTimeoutBox()->setValue(90);
+    EXPECT_EQ(dialog->ConversationBox()->value(), 10);
+    EXPECT_EQ(dialog->AnswerLinesBox()->value(), 4);
+    dialog->ConversationBox()->setValue(0);
+    dialog->PerNickPerMinuteBox()->setValue(5);
+    QTest::keyClicks(dialog->AnswerPrefixBox(), QStringLiteral("[bot] "));
+    dialog->AnswerLinesBox()->setValue(2);
     Press(dialog->StartButton());
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }));
@@ -182,6 +210,13 @@ TEST_F(ChatbotPageTest, StartStoresTheSettingsWithTheKeyProtectedAndTheToggleSto
     EXPECT_EQ(read.answerOnly, (std::vector<std::u16string>{u"bob", u"carol"}));
     EXPECT_EQ(read.maxRequestsPerHour, 20);
     EXPECT_EQ(read.requestTimeoutSeconds, 90);
+    EXPECT_EQ(read.conversationMessages, 0);
+    EXPECT_EQ(read.answersPerNickPerMinute, 5);
+    EXPECT_EQ(read.answerPrefix, u"[bot] ");
+    EXPECT_EQ(read.answerLines, 2);
+    // Forgetting a conversation is offered where there is one nick: in a query.
+    EXPECT_NE(m_page->QueryToolbar()->Button(QStringLiteral("ForgetChatbotButton")), nullptr);
+    EXPECT_EQ(m_page->ChannelToolbar()->Button(QStringLiteral("ForgetChatbotButton")), nullptr);
 
     // Pressing the toggle while it runs stops it; no dialog opens.
     Press(Toggle());
@@ -234,6 +269,40 @@ TEST_F(ChatbotPageTest, ClosingThePageWhileTheChatbotAnswersEndsIt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return silentService.Accept(0); }));
     EXPECT_EQ(silentService.WaitForLine("POST"), "POST /v1/chat HTTP/1.1");
     m_page.reset();
+}
+
+// The dialog's Test asks a local model server once, without a key and without starting the
+// chatbot, and shows its answer; a server that is not there is told in the same place.
+TEST_F(ChatbotPageTest, TestAsksTheLocalServiceOnceAndShowsTheAnswerOrTheFailure)
+{
+    test::HttpTestServer service;
+    test::HttpReply reply;
+    reply.headers = {{"Content-Type", "application/json"}};
+    reply.body = R"({"choices":[{"message":{"role":"assistant","content":"Hello there, nice to meet"}}]})";
+    service.Reply(reply);
+    OpenPage();
+    Press(Toggle());
+    ChatbotDialog* dialog = Dialog();
+    emit dialog->ServiceSelector()->activated(ai::kLocalServiceIndex);
+    const QString address = QStringLiteral("http://127.0.0.1:%1/v1/chat/completions").arg(service.Port());
+    dialog->AddressBox()->clear();
+    QTest::keyClicks(dialog->AddressBox(), address);
+    QTest::keyClicks(dialog->ModelBox(), QStringLiteral("llama3.2"));
+    Press(dialog->TestButton());
+    EXPECT_EQ(dialog->TestResult()->text(), QStringLiteral("Asking the service…"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->TestResult()->text() == QStringLiteral("Hello there, nice to meet"); }));
+    const auto requests = service.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].body.find(R"("model":"llama3.2")") != std::string::npos, true) << requests[0].body;
+    EXPECT_FALSE(requests[0].HasHeader("Authorization"));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(m_page->ViewModel().Chatbot().IsChatbotRunning());
+
+    dialog->AddressBox()->clear();
+    QTest::keyClicks(dialog->AddressBox(), QStringLiteral("http://127.0.0.1:1/v1/chat/completions"));
+    Press(dialog->TestButton());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->TestResult()->text().contains(QStringLiteral("no connection")); }))
+        << dialog->TestResult()->text().toStdString();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The chat page's pictures: the server window, a busy channel, a query, a mention, the find bar
 // and the chatbot.
+#include "ai/services.h"
 #include "chat_page_shots.h"
 
 #include <QLineEdit>
@@ -99,7 +100,14 @@ bool SaveChatbotShots(pages::ChatPage& page, const QString& suffix, const std::f
     chatbot.SetXAI_APIKey(u"sk-example-0123456789");
     chatbot.SetXAI_Model(u"deepseek-chat");
     chatbot.SetXAI_AnswerOnly(u"ada, grace");
+    chatbot.SetXAI_AnswerPrefix(u"[bot] ");
     bool saved = saveWidget(*page.AiDialog(), QStringLiteral("chat-ai-dialog-") + suffix);
+    chatbot.SelectService(ai::kLocalServiceIndex);
+    chatbot.SetXAI_APIKey(u"");
+    chatbot.SetXAI_Model(u"llama3.2");
+    saved &= saveWidget(*page.AiDialog(), QStringLiteral("chat-ai-local-") + suffix);
+    chatbot.SelectService(2);
+    chatbot.SetXAI_APIKey(u"sk-example-0123456789");
     page.AiDialog()->StartButton()->click();
     saved &= save(QStringLiteral("chat-ai-running-") + suffix);
     chatbot.Toggle();

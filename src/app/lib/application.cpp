@@ -1,5 +1,6 @@
 // Sets up the shared services, the theme and the main window; opens start-up links.
 #include "app/lib/application.h"
+#include "app/lib/tray_icon.h"
 
 #include "pages/servers/model/session_for_record.h"
 
@@ -84,6 +85,10 @@ Application::Application(bool firstStart)
     m_window = std::make_unique<MainWindow>(WindowServices{m_dispatcher, m_services, &m_hooks});
     // Dialogs belong to the main window.
     m_services.SetOwner(m_window.get());
+    m_window->SetTrayWindow(true);
+    m_tray = std::make_unique<TrayIcon>(*m_window, [this] {
+        if (m_window->Quit()) QCoreApplication::quit();
+    });
     // Notices of the start (a broken file kept aside, a failed first save) are shown once the
     // window is up; later ones as they come, from whichever thread saved.
     settings::SetSettingsNoticeHandler([this] { m_dispatcher.Post([this] { ShowSettingsNotices(); }); });
@@ -106,6 +111,7 @@ Application::~Application()
     // Scripts still running (a trigger's endless loop, a PowerShell child) stop, so the chat pages
     // can join their session threads as they go.
     scripting::InterruptAllScripts();
+    m_tray.reset();
     m_window.reset();
     // Every session is closed now: the logs get their last lines and their files are closed.
     logs::StopChatLogs();

@@ -16,6 +16,7 @@ namespace parlix::app {
 
 class MainWindow;
 class PortalThemeSource;
+class TrayIcon;
 
 // Made on the UI thread after the QApplication, once the settings are loaded. It installs the
 // desktop's language and theme into the settings module, applies the theme, and sets up the
@@ -32,6 +33,7 @@ public:
     MainWindow& Window() { return *m_window; }
     engine::UiDispatcher& Dispatcher() { return m_dispatcher; }
     QtUiServices& Services() { return m_services; }
+    TrayIcon& Tray() { return *m_tray; }
 
     // Opens a session for a link given on the command line: a server record that lives only for
     // this run, named after the host, that joins the link's channels once registered.
@@ -50,6 +52,7 @@ private:
     AppSessionHooks m_hooks;
     std::shared_ptr<PortalThemeSource> m_themeSource;
     std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<TrayIcon> m_tray;
 };
 
 // The transient server record for a link.

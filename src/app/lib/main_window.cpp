@@ -1,5 +1,6 @@
 // Builds the main window, keeps its navigation in step with the open sessions, shows pages.
 #include "app/lib/main_window.h"
+#include "app/lib/tray_icon.h"
 
 #include "app/lib/application.h"
 #include "app/lib/irc_url.h"
@@ -290,6 +291,12 @@ void MainWindow::CloseWithoutAsking()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // Closing to the tray keeps every session; Quit in the tray's menu closes for real.
+    if (!m_quitting && m_trayWindow && TrayIcon::ClosesToTray()) {
+        hide();
+        event->ignore();
+        return;
+    }
     if (!g_closeWithoutAsking && ShownPage() == m_serversPage && !m_serversPage->MayLeave()) {
         event->ignore();
         return;
@@ -301,6 +308,14 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // Every server hears the QUIT within one second in all; the pages then close without waiting.
     engine::QuitSessions(ConnectedSessions());
     QMainWindow::closeEvent(event);
+}
+
+bool MainWindow::Quit()
+{
+    m_quitting = true;
+    const bool closed = close();
+    m_quitting = false;
+    return closed;
 }
 
 bool MainWindow::MayCloseConnections()

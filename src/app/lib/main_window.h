@@ -69,6 +69,12 @@ public:
     // The chat page of an open session of this window, or null.
     pages::ChatPage* ChatPageFor(const engine::SERVER* session) const;
 
+    // The window the tray icon shows and hides: closing it only hides it while "Close to tray"
+    // is on and the desktop has a tray.
+    void SetTrayWindow(bool trayWindow) { m_trayWindow = trayWindow; }
+    // Closes for real, past "Close to tray" (the tray's Quit); false when the user kept it open.
+    bool Quit();
+
     // Shows what the navigation entry with this tag names; unknown tags change nothing.
     void Navigate(std::u16string_view tag);
     // Shows a new settings page.
@@ -132,6 +138,8 @@ private:
     WindowServices m_services;
     MainWindowModel m_model;
     quintptr m_handle = 0;
+    bool m_trayWindow = false;
+    bool m_quitting = false;
     QListWidget* m_navigation = nullptr;
     QListWidget* m_settingsEntry = nullptr;
     QPushButton* m_themeButton = nullptr;

@@ -82,22 +82,12 @@ void TakeHistoryFailure(SERVER& session, const Message& message)
     }
 }
 
-namespace {
-
-// The channel prefixes servers use; a bouncer names a conversation by the other nick.
-bool LooksLikeChannel(std::u16string_view name)
-{
-    return !name.empty() && std::u16string_view(u"#&+!").find(name.front()) != std::u16string_view::npos;
-}
-
-}  // namespace
-
 void ShowHistory(ChatPageModel& page, SERVER& session, const HistoryBatch& batch)
 {
     std::shared_ptr<IRCWINDOW> window = inbound::LastWindowNamed(session, batch.target);
     // A bouncer plays back a conversation nobody had opened yet: it opens the query, as the live
     // message would have.
-    if (!window && !LooksLikeChannel(batch.target) && !inbound::IsMe(session, batch.target) && !batch.entries.empty()) {
+    if (!window && !inbound::LooksLikeChannel(batch.target) && !inbound::IsMe(session, batch.target) && !batch.entries.empty()) {
         window = std::make_shared<QUERY>(batch.target);
         session.windows.push_back(window);
         page.RaisePropertyChanged("WindowList");

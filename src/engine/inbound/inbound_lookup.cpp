@@ -28,6 +28,11 @@ std::shared_ptr<CHANNEL> FirstChannelNamed(const SERVER& session, std::u16string
     return nullptr;
 }
 
+bool LooksLikeChannel(std::u16string_view name)
+{
+    return !name.empty() && std::u16string_view(u"#&+!").find(name.front()) != std::u16string_view::npos;
+}
+
 std::shared_ptr<IRCWINDOW> LastWindowNamed(const SERVER& session, std::u16string_view name)
 {
     for (auto it = session.windows.rbegin(); it != session.windows.rend(); ++it) {

@@ -12,6 +12,7 @@
 #include "engine/protocol/ctcp_action.h"
 #include "engine/protocol/ctcp_reply.h"
 #include "engine/protocol/inbound_format.h"
+#include "engine/protocol/message_tags.h"
 #include "engine/protocol/utf_text.h"
 #include "engine/session/chat_page_model.h"
 #include "engine/session/inbound_hooks.h"
@@ -75,6 +76,8 @@ bool Answer(const Context& c, std::u16string_view word, bool version)
 void OnCtcp(const Context& c, std::u16string_view request)
 {
     const std::u16string& sender = c.message.source.nick;
+    // A request we sent from another client (a bouncer passes it on): nothing to answer or take.
+    if (IsMe(c.session, sender)) return;
     // Offers, and the answer to a resume ("DCC ACCEPT"), belong to the file transfers.
     if (request.starts_with(u"DCC TSEND") || request.starts_with(u"DCC SEND ") || request.starts_with(u"DCC ACCEPT ")) {
         if (c.hooks != nullptr) c.hooks->RecordDccOffer(c.page, c.message.source, ToUtf8(request));
@@ -107,14 +110,14 @@ void OnCtcp(const Context& c, std::u16string_view request)
                                                          {std::u16string(word), BoldNick(sender)}) + notAnswered);
 }
 
-// The window a message to target belongs in: the channel's, or for a private message the
-// sender's query, which the first private message opens. Null for a channel without a window.
-std::shared_ptr<IRCWINDOW> MessageWindow(const Context& c, bool privateMessage, const std::u16string& target)
+// The window a message belongs in: the channel's, or for a conversation with a nick (a private
+// message to us, or one of ours that a bouncer passes on from another of our clients) that
+// nick's query, which the first such message opens. Null for a channel without a window.
+std::shared_ptr<IRCWINDOW> MessageWindow(const Context& c, bool query, const std::u16string& name)
 {
-    const std::u16string& sender = c.message.source.nick;
-    std::shared_ptr<IRCWINDOW> window = LastWindowNamed(c.session, privateMessage ? sender : target);
-    if (window || !privateMessage) return window;
-    window = std::make_shared<QUERY>(sender);
+    std::shared_ptr<IRCWINDOW> window = LastWindowNamed(c.session, name);
+    if (window || !query) return window;
+    window = std::make_shared<QUERY>(name);
     c.session.windows.push_back(window);
     c.page.RaisePropertyChanged("WindowList");
     // What was said before this message; the message itself is not shown twice.
@@ -151,7 +154,11 @@ void OnPrivmsg(const Context& c)
     }
 
     const bool privateMessage = IsMe(c.session, m.params[0]);
-    const std::shared_ptr<IRCWINDOW> window = MessageWindow(c, privateMessage, m.params[0]);
+    // Ours, sent from another client of the same bouncer user (self-message): shown as ours, in
+    // the conversation with the nick it went to.
+    const bool ownToPeer = !privateMessage && IsMe(c.session, sender) && !LooksLikeChannel(m.params[0]);
+    const std::shared_ptr<IRCWINDOW> window =
+        MessageWindow(c, privateMessage || ownToPeer, privateMessage ? sender : m.params[0]);
     if (!window) return;
     NoteSpeaker(c, *window);
 
@@ -172,8 +179,10 @@ void OnPrivmsg(const Context& c)
         if (SessionHooks* hooks = c.page.Hooks()) hooks->Attention(c.page, *window, sender, said);
     }
 
-    // The chatbot answers what was said to us, not what someone did.
-    if (privateMessage && !action && c.hooks != nullptr) {
+    // The chatbot answers what was said to us, not what someone did, and never a program that
+    // says it is one (the bot-mode tag): two programs answering each other never stop.
+    const bool fromBot = TagValue(m.tags, "bot") || TagValue(m.tags, "draft/bot");
+    if (privateMessage && !action && !fromBot && c.hooks != nullptr) {
         const bool live = !IsPlayedBack(m, c.page.CurrentLineTime(), c.page.CurrentArrival());
         c.hooks->HandOffPrivateMessage(c.page, sender, ToUtf8(text), live);
     }

@@ -42,6 +42,9 @@ void OnError(const Context& c);
 // Names are compared as the server does (SERVER::SameName).
 // The nick is the session's own nick.
 bool IsMe(const SERVER& session, std::u16string_view nick);
+// Whether name starts with one of the channel prefixes servers use ("#&+!"); a bouncer or a
+// message of ours names a conversation by the other nick.
+bool LooksLikeChannel(std::u16string_view name);
 // A message from sender with this text names the user: it came from someone else (not the
 // user, not a server) and names the user's nick or a highlight word (engine/mention_match.h).
 bool NamesUser(const SERVER& session, const NICK& sender, std::u16string_view text);

@@ -27,6 +27,8 @@ namespace {
 
 constexpr int kWelcome = 1;
 constexpr int kSupport = 5;
+constexpr int kUnaway = 305;
+constexpr int kNowAway = 306;
 constexpr int kListStart = 321;
 constexpr int kListEntry = 322;
 constexpr int kListEnd = 323;
@@ -439,17 +441,20 @@ void HandleNumeric(ChatPageModel& page, const Message& message, std::string_view
     if (message.numeric != kNames) freshNames = true;
 
     switch (message.numeric) {
-    case kWelcome:
+    case kWelcome: {
         // A new connection: what an earlier server announced no longer holds.
         session->support = ServerSupport();
         session->ownUser.clear();
         session->ownHost.clear();
+        const bool wasAway = std::exchange(session->away, false);
         session->networkName.clear();
         FollowCaseMapping(*session);
         if (!message.params.empty() && !message.params[0].empty()) session->SetNick(message.params[0]);
         MarkRegistered(r);
+        if (wasAway) page.RaisePropertyChanged("Away");
         ShowGreeting(r);
         break;
+    }
     case kSupport:
         OnSupport(r);
         ShowRaw(r);
@@ -475,6 +480,14 @@ void HandleNumeric(ChatPageModel& page, const Message& message, std::string_view
         break;
     case kNickInUse:
         OnNickInUse(r);
+        break;
+    case kUnaway:
+    case kNowAway:
+        // The server's word is what counts: an AWAY it refused changes nothing.
+        session->away = message.numeric == kNowAway;
+        page.RaisePropertyChanged("Away");
+        ShowRaw(r);
+        ShowWorded(r);
         break;
     case kListStart:
         session->channelList.clear();

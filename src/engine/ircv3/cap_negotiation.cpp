@@ -95,7 +95,10 @@ const std::vector<std::string>& WantedCapabilities()
     // echo-message stays off: the client shows its own messages as it sends them.
     static const std::vector<std::string> wanted = {
         "multi-prefix", "server-time", "message-tags", "away-notify", "account-notify", "extended-join",
-        "chghost",      "userhost-in-names", "cap-notify", "batch", "draft/chathistory"};
+        "chghost",      "userhost-in-names", "cap-notify", "batch", "draft/chathistory",
+        // A bouncer's: the times of what it plays back (for clients without server-time), and
+        // our own messages sent from another of our clients.
+        "znc.in/server-time-iso", "znc.in/self-message"};
     return wanted;
 }
 

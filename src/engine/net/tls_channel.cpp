@@ -50,6 +50,32 @@ std::string RevocationLine(settings::UiMessage message, std::string_view detail)
     return ToUtf8(settings::FormatUiMessage(message, {ToUtf16(detail)}));
 }
 
+// The index of the SSL object's slot that holds the channel's pin for the callback below.
+int PinSlot()
+{
+    static const int slot = SSL_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+    return slot;
+}
+
+// With a pin the chain, names and dates do not count: the server's own certificate (depth 0)
+// must be the pinned one, and is then taken whatever the checks said about it.
+int PinnedVerify(int, X509_STORE_CTX* store)
+{
+    if (X509_STORE_CTX_get_error_depth(store) > 0) {
+        X509_STORE_CTX_set_error(store, X509_V_OK);
+        return 1;
+    }
+    auto* ssl = static_cast<SSL*>(X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx()));
+    const auto* pin = ssl ? static_cast<const std::string*>(SSL_get_ex_data(ssl, PinSlot())) : nullptr;
+    X509* presented = X509_STORE_CTX_get_current_cert(store);
+    if (pin && presented && SameFingerprint(Sha256Fingerprint(presented), *pin)) {
+        X509_STORE_CTX_set_error(store, X509_V_OK);
+        return 1;
+    }
+    X509_STORE_CTX_set_error(store, X509_V_ERR_APPLICATION_VERIFICATION);
+    return 0;
+}
+
 }  // namespace
 
 TlsChannel::TlsChannel() = default;
@@ -65,8 +91,10 @@ std::chrono::milliseconds TlsChannel::HandshakeTimeout()
     return std::chrono::milliseconds(g_handshakeTimeoutMs.load());
 }
 
-bool TlsChannel::Prepare(std::string_view host, const std::shared_ptr<const TlsClientCertificate>& certificate)
+bool TlsChannel::Prepare(std::string_view host, const std::shared_ptr<const TlsClientCertificate>& certificate,
+                         std::string pin)
 {
+    m_pin = std::move(pin);
     // An empty name would switch the host check off, and OpenSSL reads names up to a NUL.
     if (host.empty() || host.find('\0') != std::string_view::npos) {
         return false;
@@ -78,7 +106,7 @@ bool TlsChannel::Prepare(std::string_view host, const std::shared_ptr<const TlsC
     }
     // Without a readable trust store every server fails validation, which is the safe outcome.
     SSL_CTX_set_default_verify_paths(m_context.get());
-    SSL_CTX_set_verify(m_context.get(), SSL_VERIFY_PEER, nullptr);
+    SSL_CTX_set_verify(m_context.get(), SSL_VERIFY_PEER, m_pin.empty() ? nullptr : PinnedVerify);
     SSL_CTX_set_mode(m_context.get(), SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
     SSL_CTX_set_tlsext_status_cb(m_context.get(), StapledResponseCallback);
     SSL_CTX_set_tlsext_status_arg(m_context.get(), &m_stapledRevokedName);
@@ -100,6 +128,7 @@ bool TlsChannel::Prepare(std::string_view host, const std::shared_ptr<const TlsC
         || SSL_set_tlsext_status_type(m_ssl.get(), TLSEXT_STATUSTYPE_ocsp) != 1) {
         return false;
     }
+    if (!m_pin.empty() && SSL_set_ex_data(m_ssl.get(), PinSlot(), &m_pin) != 1) return false;
     // SSL_use_* take references of their own.
     if (certificate
         && (SSL_use_certificate(m_ssl.get(), certificate->certificate.get()) != 1
@@ -121,6 +150,10 @@ bool TlsChannel::Handshake(TlsWire& wire)
     const auto refused = [this](bool revoked) {
         std::lock_guard lock(m_sslLock);
         m_refusal = DescribeRefusal(m_ssl.get(), revoked || !m_stapledRevokedName.empty());
+        if (!m_pin.empty() && !m_refusal.fingerprint.empty()) {
+            m_refusal.reason = TlsRefusalReason::PinMismatch;
+            m_refusal.pinned = m_pin;
+        }
         return false;
     };
     for (;;) {
@@ -133,7 +166,8 @@ bool TlsChannel::Handshake(TlsWire& wire)
             return refused(false);
         }
         if (outcome.step == Step::Done) {
-            if (!PassesRevocationCheck(wire)) {
+            // A pinned certificate is trusted as it is: its revocation is the user's call.
+            if (m_pin.empty() && !PassesRevocationCheck(wire)) {
                 return refused(true);
             }
             std::lock_guard lock(m_sslLock);

@@ -42,7 +42,10 @@ public:
     // Sets up a client for `host`: the system trust store, the host name (or IP address)
     // check, SNI for names, the request for a stapled revocation response, and the client
     // certificate when there is one. false when OpenSSL cannot be set up.
-    bool Prepare(std::string_view host, const std::shared_ptr<const TlsClientCertificate>& certificate);
+    // pin, when not empty, is the SHA-256 fingerprint of the one certificate the server may
+    // present: that one is accepted whatever its chain, names and dates, and any other refused.
+    bool Prepare(std::string_view host, const std::shared_ptr<const TlsClientCertificate>& certificate,
+                 std::string pin = {});
 
     // Runs the client handshake on the receiving thread, then the revocation check of the
     // server's chain (tls_revocation_check.h); true once both passed. A chain with a revoked
@@ -114,6 +117,7 @@ private:
     // Written by the stapled-response callback inside the handshake: the name of the server's
     // certificate when its stapled response says revoked.
     std::string m_stapledRevokedName;
+    std::string m_pin;  // read by the verification callback through the SSL object
 };
 
 }  // namespace parlix::engine

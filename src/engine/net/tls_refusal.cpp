@@ -5,6 +5,7 @@
 #include <openssl/evp.h>
 #include <openssl/x509.h>
 
+#include <cctype>
 #include <cstdio>
 #include <memory>
 
@@ -55,6 +56,19 @@ X509* ServerCertificate(SSL* ssl)
 }
 
 }  // namespace
+
+bool SameFingerprint(std::string_view a, std::string_view b)
+{
+    const auto digits = [](std::string_view text) {
+        std::string kept;
+        for (const char c : text) {
+            if (std::isxdigit(static_cast<unsigned char>(c))) kept += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        return kept;
+    };
+    const std::string left = digits(a);
+    return !left.empty() && left == digits(b);
+}
 
 std::string Sha256Fingerprint(X509* certificate)
 {

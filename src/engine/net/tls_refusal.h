@@ -2,12 +2,14 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include <openssl/ssl.h>
 
 namespace parlix::engine {
 
-enum class TlsRefusalReason { None, Expired, NotYetValid, WrongHost, UnknownIssuer, SelfSigned, Revoked, Other };
+// PinMismatch: the record trusts one certificate by its fingerprint, and the server sent another.
+enum class TlsRefusalReason { None, Expired, NotYetValid, WrongHost, UnknownIssuer, SelfSigned, Revoked, PinMismatch, Other };
 
 struct TlsRefusal {
     TlsRefusalReason reason = TlsRefusalReason::None;
@@ -18,7 +20,12 @@ struct TlsRefusal {
     std::string subject;
     std::string issuer;
     std::string fingerprint;
+    // For PinMismatch: the fingerprint the record trusts.
+    std::string pinned;
 };
+
+// Whether two fingerprints name the same certificate: "ab:cd..." and "ABCD..." are one.
+bool SameFingerprint(std::string_view a, std::string_view b);
 
 // What a failed handshake on ssl says: the verification's result, else OpenSSL's first error.
 // revoked: the revocation check found a revoked certificate in the chain.

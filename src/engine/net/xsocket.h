@@ -92,7 +92,9 @@ public:
     // (a Close ends a revocation fetch at once); it sets tlsOn at its start and tlsReady when it
     // completes, and returns tlsReady. It presents certificate to the server, or a new
     // self-signed one for this connection when it is null.
-    bool StartTls(std::string_view host, std::shared_ptr<const TlsClientCertificate> certificate = nullptr);
+    // pin: the SHA-256 fingerprint of the only certificate accepted (see TlsChannel::Prepare).
+    bool StartTls(std::string_view host, std::shared_ptr<const TlsClientCertificate> certificate = nullptr,
+                  std::string pin = {});
     // After StartTls, on its thread: empty, or the line for the user about the revocation of the
     // server's chain: why it could not be checked fully (the handshake passed all the same), or
     // which certificate is revoked (the handshake failed).

@@ -46,7 +46,7 @@ private:
 
 }  // namespace
 
-bool XSOCKET::StartTls(std::string_view host, std::shared_ptr<const TlsClientCertificate> certificate)
+bool XSOCKET::StartTls(std::string_view host, std::shared_ptr<const TlsClientCertificate> certificate, std::string pin)
 {
     tlsOn = true;
     // One handshake per connection; renegotiation and key updates happen inside the channel.
@@ -55,7 +55,7 @@ bool XSOCKET::StartTls(std::string_view host, std::shared_ptr<const TlsClientCer
     }
     auto channel = std::make_shared<TlsChannel>();
     if (!certificate) certificate = MakeClientCertificate();
-    if (!channel->Prepare(host, certificate)) {
+    if (!channel->Prepare(host, certificate, std::move(pin))) {
         return false;
     }
     // Published before tlsReady, which is what lets other threads reach it.

@@ -128,6 +128,8 @@ void ChatPageModel::StartConnection(bool automatic)
     start.saslExternal = m_session->saslExternal;
     start.saslPlainInClear = m_session->saslPlainInClear;
     start.proxy = m_session->proxy;
+    start.certificatePin = m_session->certificatePin;
+    SetRefusedCertificate({});
     start.clientCertificate = RecordCertificate();
     m_sessionThread = std::thread(SessionThread, std::ref(*this), std::move(start));
     FocusInput();
@@ -218,6 +220,21 @@ void ChatPageModel::MarkWindowsDisconnected()
     }
     RaisePropertyChanged("Names");
     RaisePropertyChanged("WindowList");
+}
+
+void ChatPageModel::SetRefusedCertificate(std::string fingerprint)
+{
+    if (fingerprint == m_refusedCertificate) return;
+    m_refusedCertificate = std::move(fingerprint);
+    RaisePropertyChanged("RefusedCertificate");
+}
+
+void ChatPageModel::TrustRefusedCertificate()
+{
+    if (!m_session || m_refusedCertificate.empty()) return;
+    m_session->certificatePin = m_refusedCertificate;
+    SetRefusedCertificate({});
+    Connect();
 }
 
 void ChatPageModel::ReconnectAtOnce()

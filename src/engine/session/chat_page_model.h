@@ -141,6 +141,13 @@ public:
     // it raises the connection state's properties.
     std::u16string ConnectionProblem() const;
     void SetConnectionProblem(std::u16string text);
+    // The SHA-256 fingerprint of the certificate the last connection refused ("AB:CD:..."), which
+    // the user may choose to trust; empty when none was refused. Announced as "RefusedCertificate".
+    const std::string& RefusedCertificate() const { return m_refusedCertificate; }
+    void SetRefusedCertificate(std::string fingerprint);
+    // Trusts the refused certificate for this session (SERVER::certificatePin) and connects again;
+    // the caller keeps the pin in the stored entry.
+    void TrustRefusedCertificate();
     // The Ptr of the server entry in WindowList.
     std::uint64_t PageIdentity() const { return reinterpret_cast<std::uintptr_t>(this); }
 
@@ -267,6 +274,7 @@ private:
     std::optional<std::chrono::steady_clock::time_point> m_reconnectAt;
     bool m_automaticAttempt = false;
     bool m_reconnectAtOnce = false;  // UI thread
+    std::string m_refusedCertificate;
     int m_shownCountdown = 0;
     std::size_t m_shownWaiting = 0;
     std::size_t m_sendBurst = 0;

@@ -60,6 +60,9 @@ std::u16string TlsRefusalText(std::u16string_view hostPort, const TlsRefusal& re
     case TlsRefusalReason::Revoked:
         why = FormatUiMessage(UiMessage::TlsRevokedReason);
         break;
+    case TlsRefusalReason::PinMismatch:
+        why = FormatUiMessage(UiMessage::TlsPinMismatch, {ToUtf16(refusal.pinned)});
+        break;
     case TlsRefusalReason::Other:
         why = ToUtf16(refusal.detail);
         break;

@@ -36,6 +36,7 @@ std::shared_ptr<SERVER> SERVER::CopyRecord() const
     copy->nickOnServer = nickOnServer;
     copy->joinFavorites = joinFavorites;
     copy->proxy = proxy;
+    copy->certificatePin = certificatePin;
     copy->group = group;
     copy->displayName = displayName;
     copy->addresses = addresses;

@@ -74,6 +74,9 @@ public:
     // The favourites were joined (once per session: a reconnection joins the open windows again,
     // so a favourite the user left stays left).
     bool favoritesJoined = false;
+    // The one server certificate its TLS connections accept, by SHA-256 fingerprint ("AB:CD:..."),
+    // whatever its chain, names and dates; empty: the usual checks.
+    std::string certificatePin;
     // The proxy its connections go through (kind None: straight to the server).
     Proxy proxy;
     // The stored record is selected in the servers page's list; unused by sessions.
@@ -114,6 +117,9 @@ public:
     // after any other numeric, so consecutive replies for several channels (a bare NAMES) each
     // fill their own channel's list once.
     std::uint64_t namesRound = 0;
+    // The server marked the user away (306) and has not yet ended it (305); false again at each
+    // welcome, since a new connection starts present. UI thread.
+    bool away = false;
     // The history batches of the current connection being received.
     HistoryBatches historyBatches;
     // Paces the automatic CTCP replies: at most three at once, then one every two seconds, so

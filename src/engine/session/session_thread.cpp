@@ -437,13 +437,15 @@ void SessionThread(ChatPageModel& page, SessionStart start)
             page.Session()->nickRetries = {alternatives.second, alternatives.third};
         });
         // Nothing goes out in clear on a connection that was meant to use TLS.
-        const bool secured = !start.useTls || (socket.StartTls(host, start.clientCertificate) && socket.tlsReady);
+        const bool secured = !start.useTls || (socket.StartTls(host, start.clientCertificate, start.certificatePin) && socket.tlsReady);
         if (start.useTls && !socket.TlsRevocationNote().empty()) {
             page.AddLine(nullptr, u"\x03" u"04" + ToUtf16(socket.TlsRevocationNote()));  // colour 4: red
         }
         if (!secured && !page.IsClosing()) {
             const TlsRefusal refusal = socket.TlsRefusalInfo();
             TellFailure(page, TlsRefusalText(hostPort, refusal), TlsCertificateText(refusal));
+            // The bar offers to trust what was refused, when there was a certificate to trust.
+            page.PostToUi([&page, fingerprint = refusal.fingerprint] { page.SetRefusedCertificate(fingerprint); });
         }
         if (secured) {
             const SaslSettings sasl{start.saslAccount, start.saslPassword, start.saslExternal, start.saslPlainInClear};

@@ -37,6 +37,8 @@ struct SessionStart {
     bool saslPlainInClear = false;
     // Through this proxy, which looks the host up itself (kind None: a direct connection).
     Proxy proxy;
+    // The one server certificate accepted, by its SHA-256 fingerprint; empty: the usual checks.
+    std::string certificatePin;
     // The certificate presented to a TLS server; null: a new one for this connection.
     std::shared_ptr<const TlsClientCertificate> clientCertificate;
 };

@@ -53,7 +53,12 @@ ChatInputBox::ChatInputBox(QWidget* parent) : QPlainTextEdit(parent)
     document()->setDocumentMargin(2);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         FitHeight();
-        emit TextChanged(toPlainText());
+        // The document reports formatting (the spelling underlines) as a change too; the page
+        // only cares about the text.
+        QString text = toPlainText();
+        if (text == m_lastText && !text.isEmpty()) return;
+        m_lastText = text;
+        emit TextChanged(m_lastText);
     });
     setFixedHeight(HeightFor(1));
 }

@@ -1,9 +1,13 @@
 // The chat page's input box: a few lines high at most, whose Up, Down, Escape, PgUp, PgDown and Tab keys the page may take.
 #pragma once
 
+#include "pages/chat/spell_highlighter.h"
+
 #include <QPlainTextEdit>
 
 #include <functional>
+
+class QMenu;
 
 namespace parlix::pages {
 
@@ -25,6 +29,7 @@ public:
     using KeyHandler = std::function<bool(int key)>;
 
     explicit ChatInputBox(QWidget* parent = nullptr);
+    ~ChatInputBox() override;
     void SetKeyHandler(KeyHandler handler) { m_keyHandler = std::move(handler); }
 
     QString text() const { return toPlainText(); }
@@ -42,6 +47,12 @@ public:
     // How many lines high the box is now.
     int ShownLines() const { return m_shownLines; }
 
+    // Underlines misspelt words and offers suggestions on them in the context menu.
+    void EnableSpellChecking(SpellHighlighter::CheckerSource source, spell::NickTest isNick);
+    SpellHighlighter* Spelling() const { return m_spelling; }
+    // The context menu at a point of the box: the spelling entries for the word there first.
+    QMenu* MakeContextMenu(const QPoint& position);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -53,14 +64,20 @@ protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     // Follows the text's line count (wrapped lines included), between one and kMostLines.
     void FitHeight();
     int HeightFor(int lines) const;
 
+    // The spelling entries for the misspelt word at a document position, before the menu's first.
+    void AddSpellingEntries(QMenu& menu, int position);
+
     KeyHandler m_keyHandler;
     int m_shownLines = 1;
+    SpellHighlighter* m_spelling = nullptr;
+    QString m_lastText;
 };
 
 }  // namespace parlix::pages

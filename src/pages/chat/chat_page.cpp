@@ -1,5 +1,6 @@
 // Lays out the chat page and binds its controls to the view-model.
 #include "pages/chat/chat_page.h"
+#include "pages/chat/spell_source.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -123,6 +124,8 @@ void ChatPage::BuildLayout()
     m_names = new NamesPane(this);
     m_input = new ChatInputBox(this);
     m_input->setPlaceholderText(Caption(kTypeHereText));
+    m_input->EnableSpellChecking(CurrentSpellChecker,
+                                 [this](std::u16string_view word) { return m_viewModel->IsNickOfShownWindow(word); });
     m_input->setAccessibleName(ToQt(settings::FormatUiMessage(settings::UiMessage::InputLineName)));
     m_names->setAccessibleName(ToQt(settings::FormatUiMessage(settings::UiMessage::NamesListName)));
     m_send = new QPushButton(Caption(kSendText), this);
@@ -240,6 +243,17 @@ ChatToolbar* ChatPage::BuildToolbar(const QString& name, bool channel, bool quer
             ->setToolTip(controls::WithKeys(Caption(kJoinChannelText), QKeySequence(Qt::CTRL | Qt::Key_J)));
     }
     bar->AddStretch();
+    // In a query: the chatbot starts afresh with this nick.
+    if (query) {
+        bar->AddButton(QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::AiForgetConversation)),
+                       QStringLiteral("ForgetChatbotButton"), [this] {
+                           const auto& session = Session();
+                           if (!session) return;
+                           if (const auto window = engine::ActiveWindow(*session)) {
+                               m_viewModel->Chatbot().ForgetConversation(window->name);
+                           }
+                       });
+    }
     // The page's chatbot, at the same place whichever window is shown; checked while it runs.
     bar->AddButton(Caption(kChatbotText), QStringLiteral("ChatbotButton"), [this] {
         m_viewModel->Chatbot().Toggle();
@@ -440,18 +454,22 @@ void ChatPage::Show(std::string_view property)
     };
     if (property == "SelectedTabIndex") m_topicOpened = false;
     if (is({"SelectedTabIndex"})) ShowTabs();
+    // Another window has other nicks, which the spell checking leaves alone.
+    if (property == "SelectedTabIndex" && m_input->Spelling()) m_input->Spelling()->rehighlight();
     if (is({"WindowList"})) m_tabsRefresh->Request();
     if (is({"IsServerVisible", "IsChannelVisible", "IsQueryVisible", "IsOpenRight"})) ShowWindowKind();
     if (is({"IsTopicVisible", "Topic"})) ShowTopicBar();
     if (is({"Names"})) m_namesRefresh->Request();
     if (is({"IsPaused"})) ShowPaused();
-    if (is({"Sev", "ShowReconnectButton", "ShowDisconnectButton", "ServerName"})) ShowConnectionState();
+    if (is({"Sev", "ShowReconnectButton", "ShowDisconnectButton", "ServerName", "Away"})) ShowConnectionState();
     if (is({"ReconnectCountdown", "WaitingLines"})) ShowConnectionNote();
     if (is({"Suggestions"})) ShowFilteredSuggestions();
     if (is({"LetterSize"})) ApplyLetterSizeToViews(m_viewModel->LetterSize());
     if (is({"V1", "VV1"})) ShowNamesWidth();
     if (is({"i1", "i2", "InputSuggestions"})) ShowDialogTexts(property);
-    if (is({"XAI_Server", "XAI_APIKey", "XAI_Model", "XAI_AnswerOnly", "XAI_MaxPerHour", "XAI_RequestTimeout"})) {
+    if (is({"XAI_Server", "XAI_APIKey", "XAI_Model", "XAI_AnswerOnly", "XAI_MaxPerHour", "XAI_RequestTimeout",
+            "XAI_Local", "XAI_Conversation", "XAI_PerNickPerMinute", "XAI_AnswerPrefix", "XAI_AnswerLines",
+            "XAI_TestResult"})) {
         m_aiDialog->Show(property);
     }
     if (is({"IsChatbotRunning"})) ShowChatbotRunning();
@@ -543,6 +561,7 @@ void ChatPage::ShowConnectionState()
     }
     m_infoBar->ReconnectButton()->setVisible(model.ShowReconnectButton());
     m_infoBar->DisconnectButton()->setVisible(model.ShowDisconnectButton());
+    m_infoBar->SetAway(session && session->away && model.Sev() == 1);
 }
 
 void ChatPage::ShowConnectionNote()

@@ -46,6 +46,14 @@ QLineEdit* NewTextBox(const char* name, QWidget* parent)
     return box;
 }
 
+QSpinBox* NewNumberBox(const char* name, int lowest, int highest, QWidget* parent)
+{
+    auto* box = new QSpinBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setRange(lowest, highest);
+    return box;
+}
+
 // Sets a text box without moving its caret while the user types in it.
 void ShowText(QLineEdit* box, const std::u16string& text)
 {
@@ -64,7 +72,14 @@ ChatbotDialog::ChatbotDialog(ChatbotViewModel& model, QWidget* parent)
       m_model(NewTextBox("Model", this)),
       m_answerOnly(NewTextBox("AnswerOnly", this)),
       m_perHour(new QSpinBox(this)),
-      m_requestTimeout(new QSpinBox(this))
+      m_requestTimeout(new QSpinBox(this)),
+      m_conversation(NewNumberBox("Conversation", settings::keys::kFewestAiConversation,
+                                  settings::keys::kMostAiConversation, this)),
+      m_perNickPerMinute(NewNumberBox("PerNickPerMinute", settings::keys::kFewestAiPerNickPerMinute,
+                                      settings::keys::kMostAiPerNickPerMinute, this)),
+      m_answerPrefix(NewTextBox("AnswerPrefix", this)),
+      m_answerLines(NewNumberBox("AnswerLines", settings::keys::kFewestAiAnswerLines,
+                                 settings::keys::kMostAiAnswerLines, this))
 {
     setObjectName(QStringLiteral("AIChat"));
     setWindowTitle(Caption(kChatbotText));
@@ -73,6 +88,7 @@ ChatbotDialog::ChatbotDialog(ChatbotViewModel& model, QWidget* parent)
     m_service->setObjectName(QStringLiteral("ServiceSelector"));
     m_service->addItem(Message(settings::UiMessage::AiOwnServer));
     for (const char* name : kServiceNames) m_service->addItem(QLatin1String(name));
+    m_service->addItem(Message(settings::UiMessage::AiLocalService));
     // A secret: shown masked, and a masked box lets nothing copy it out.
     m_key->setEchoMode(QLineEdit::Password);
     m_perHour->setObjectName(QStringLiteral("PerHour"));
@@ -94,11 +110,23 @@ ChatbotDialog::ChatbotDialog(ChatbotViewModel& model, QWidget* parent)
     form->addRow(Message(settings::UiMessage::AiAnswerOnlyCaption), m_answerOnly);
     form->addRow(Message(settings::UiMessage::AiPerHourCaption), m_perHour);
     form->addRow(Message(settings::UiMessage::AiRequestTimeoutCaption), m_requestTimeout);
+    form->addRow(Message(settings::UiMessage::AiConversationCaption), m_conversation);
+    form->addRow(Message(settings::UiMessage::AiPerNickPerMinuteCaption), m_perNickPerMinute);
+    form->addRow(Message(settings::UiMessage::AiAnswerPrefixCaption), m_answerPrefix);
+    form->addRow(Message(settings::UiMessage::AiAnswerLinesCaption), m_answerLines);
 
     auto* buttons = new QDialogButtonBox(this);
     m_start = buttons->addButton(Message(settings::UiMessage::AiStart), QDialogButtonBox::AcceptRole);
     m_start->setObjectName(QStringLiteral("PrimaryButton"));
     m_start->setDefault(true);
+    m_test = buttons->addButton(Message(settings::UiMessage::AiTestButton), QDialogButtonBox::ActionRole);
+    m_test->setObjectName(QStringLiteral("TestButton"));
+    connect(m_test, &QPushButton::clicked, this, [this] { m_viewModel.Test(); });
+    m_testResult = new QLabel(this);
+    m_testResult->setObjectName(QStringLiteral("TestResult"));
+    m_testResult->setWordWrap(true);
+    m_testResult->setTextFormat(Qt::PlainText);  // the service's words, never markup
+    m_testResult->setMaximumWidth(600);
     buttons->addButton(Caption(kCancelText), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("CloseButton"));
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
         m_viewModel.Start();
@@ -122,12 +150,24 @@ ChatbotDialog::ChatbotDialog(ChatbotViewModel& model, QWidget* parent)
     connect(m_requestTimeout, &QSpinBox::valueChanged, this, [this](int value) {
         if (value != m_viewModel.XAI_RequestTimeout()) m_viewModel.SetXAI_RequestTimeout(value);
     });
+    connect(m_conversation, &QSpinBox::valueChanged, this, [this](int value) {
+        if (value != m_viewModel.XAI_Conversation()) m_viewModel.SetXAI_Conversation(value);
+    });
+    connect(m_perNickPerMinute, &QSpinBox::valueChanged, this, [this](int value) {
+        if (value != m_viewModel.XAI_PerNickPerMinute()) m_viewModel.SetXAI_PerNickPerMinute(value);
+    });
+    connect(m_answerPrefix, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_viewModel.SetXAI_AnswerPrefix(text.toStdU16String()); });
+    connect(m_answerLines, &QSpinBox::valueChanged, this, [this](int value) {
+        if (value != m_viewModel.XAI_AnswerLines()) m_viewModel.SetXAI_AnswerLines(value);
+    });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 18, 20, 16);
     layout->setSpacing(12);
     layout->addWidget(heading);
     layout->addLayout(form);
+    layout->addWidget(m_testResult);
     layout->addWidget(buttons);
 }
 
@@ -141,25 +181,35 @@ void ChatbotDialog::Open()
 void ChatbotDialog::Show(std::string_view property)
 {
     const bool all = property.empty();
-    if (all || property == "XAI_Server") {
+    if (all || property == "XAI_Server" || property == "XAI_Local") {
         ShowText(m_address, m_viewModel.XAI_Server());
         ShowService();
         m_start->setEnabled(m_viewModel.CanStart());
+        m_test->setEnabled(m_viewModel.CanStart());
     }
     if (all || property == "XAI_APIKey") ShowText(m_key, m_viewModel.XAI_APIKey());
     if (all || property == "XAI_Model") ShowText(m_model, m_viewModel.XAI_Model());
     if (all || property == "XAI_AnswerOnly") ShowText(m_answerOnly, m_viewModel.XAI_AnswerOnly());
     if (all || property == "XAI_MaxPerHour") m_perHour->setValue(m_viewModel.XAI_MaxPerHour());
     if (all || property == "XAI_RequestTimeout") m_requestTimeout->setValue(m_viewModel.XAI_RequestTimeout());
+    if (all || property == "XAI_Conversation") m_conversation->setValue(m_viewModel.XAI_Conversation());
+    if (all || property == "XAI_PerNickPerMinute") m_perNickPerMinute->setValue(m_viewModel.XAI_PerNickPerMinute());
+    if (all || property == "XAI_AnswerPrefix") ShowText(m_answerPrefix, m_viewModel.XAI_AnswerPrefix());
+    if (all || property == "XAI_TestResult") {
+        m_testResult->setText(QString::fromStdU16String(m_viewModel.XAI_TestResult()));
+        m_testResult->setVisible(!m_viewModel.XAI_TestResult().empty());
+    }
+    if (all || property == "XAI_AnswerLines") m_answerLines->setValue(m_viewModel.XAI_AnswerLines());
 }
 
 void ChatbotDialog::ShowService()
 {
     // The entry of the built-in service the address names; "own server" for any other address.
     int index = 0;
-    for (int entry = 1; entry < m_service->count(); ++entry) {
+    for (int entry = 1; entry < ai::kLocalServiceIndex; ++entry) {
         if (ai::SelectorAddress(entry) == m_viewModel.XAI_Server()) index = entry;
     }
+    if (m_viewModel.XAI_Local()) index = ai::kLocalServiceIndex;
     m_service->setCurrentIndex(index);
 }
 

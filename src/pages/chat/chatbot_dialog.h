@@ -6,6 +6,7 @@
 #include <string_view>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -36,7 +37,13 @@ public:
     QLineEdit* AnswerOnlyBox() const { return m_answerOnly; }
     QSpinBox* PerHourBox() const { return m_perHour; }
     QSpinBox* RequestTimeoutBox() const { return m_requestTimeout; }
+    QSpinBox* ConversationBox() const { return m_conversation; }
+    QSpinBox* PerNickPerMinuteBox() const { return m_perNickPerMinute; }
+    QLineEdit* AnswerPrefixBox() const { return m_answerPrefix; }
+    QSpinBox* AnswerLinesBox() const { return m_answerLines; }
     QPushButton* StartButton() const { return m_start; }
+    QPushButton* TestButton() const { return m_test; }
+    QLabel* TestResult() const { return m_testResult; }
 
 private:
     void ShowService();
@@ -49,7 +56,13 @@ private:
     QLineEdit* m_answerOnly;
     QSpinBox* m_perHour;
     QSpinBox* m_requestTimeout;
+    QSpinBox* m_conversation;
+    QSpinBox* m_perNickPerMinute;
+    QLineEdit* m_answerPrefix;
+    QSpinBox* m_answerLines;
     QPushButton* m_start = nullptr;
+    QPushButton* m_test = nullptr;
+    QLabel* m_testResult = nullptr;
 };
 
 }  // namespace parlix::pages

@@ -55,6 +55,7 @@ ConnectionBar::ConnectionBar(QWidget* parent)
       m_title(new QLabel(this)),
       m_message(new QLabel(this)),
       m_note(new QLabel(this)),
+      m_away(new QLabel(QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::AwayNote)), this)),
       m_stop(new QPushButton(
           QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::ReconnectStop)), this)),
       m_reconnect(new QPushButton(QString::fromStdU16String(settings::txt(kReconnectText)), this)),
@@ -70,6 +71,12 @@ ConnectionBar::ConnectionBar(QWidget* parent)
     controls::SetButtonKeys(m_disconnect, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
     m_note->setTextFormat(Qt::PlainText);
     m_note->hide();
+    m_away->setObjectName(QStringLiteral("AwayLabel"));
+    m_away->setTextFormat(Qt::PlainText);
+    QFont awayFont = m_away->font();
+    awayFont.setItalic(true);
+    m_away->setFont(awayFont);
+    m_away->hide();
     m_stop->hide();
     QFont titleFont = m_title->font();
     titleFont.setBold(true);
@@ -85,6 +92,7 @@ ConnectionBar::ConnectionBar(QWidget* parent)
     layout->addWidget(m_icon);
     layout->addWidget(m_title);
     layout->addWidget(m_message, 1);
+    layout->addWidget(m_away);
     layout->addWidget(m_note);
     layout->addWidget(m_stop);
     layout->addWidget(m_reconnect);
@@ -110,6 +118,11 @@ void ConnectionBar::SetTitle(const QString& title)
 void ConnectionBar::SetMessage(const QString& message)
 {
     m_message->setText(message);
+}
+
+void ConnectionBar::SetAway(bool away)
+{
+    m_away->setVisible(away);
 }
 
 void ConnectionBar::SetNote(const QString& note)

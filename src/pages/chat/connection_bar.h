@@ -22,6 +22,9 @@ public:
     void SetMessage(const QString& message);
     // A short note after the address ("Reconnecting in 8 s"); hidden when empty.
     void SetNote(const QString& note);
+    // "Away" beside the address while the server has the user marked away.
+    void SetAway(bool away);
+    QLabel* AwayLabel() const { return m_away; }
     QPushButton* StopButton() const { return m_stop; }
     QLabel* NoteLabel() const { return m_note; }
     int Severity() const { return m_severity; }
@@ -34,6 +37,7 @@ private:
     QLabel* m_title;
     QLabel* m_message;
     QLabel* m_note;
+    QLabel* m_away;
     QPushButton* m_stop;
     QPushButton* m_reconnect;
     QPushButton* m_disconnect;

@@ -154,6 +154,7 @@ void SettingsPage::BuildLayout()
     page->addWidget(formHolder);
     page->addWidget(BuildSendingGroup());
     page->addWidget(BuildProxyGroup());
+    page->addWidget(BuildDesktopGroup());
     page->addWidget(m_keyringNote);
     page->addStretch(1);
     scroll->setWidget(content);
@@ -395,6 +396,7 @@ void SettingsPage::Show(std::string_view property)
         const QSignalBlocker quiet(m_timeFormat);
         m_timeFormat->setCurrentIndex(m_model.TimeFormat());
     }
+    ShowDesktop(property);
     if (all) m_keyringNote->setText(QString::fromStdU16String(m_model.KeyringNote()));
     if (all || property == "WhatLanguage") {
         const QSignalBlocker quiet(m_language);

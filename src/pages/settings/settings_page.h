@@ -11,6 +11,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QListWidget;
 class QSpinBox;
 
 namespace parlix::pages {
@@ -45,6 +46,11 @@ public:
     QSpinBox* SendIntervalBox() const { return m_sendInterval; }
     QSpinBox* HistoryLinesBox() const { return m_historyLines; }
     QSpinBox* ScrollbackLinesBox() const { return m_scrollbackLines; }
+    QCheckBox* SpellCheckBox() const { return m_spellCheck; }
+    // One checkable row per installed dictionary, named as the file is ("en_US").
+    QListWidget* DictionariesList() const { return m_dictionaries; }
+    QCheckBox* CloseToTrayBox() const { return m_closeToTray; }
+    QSpinBox* AutoAwayBox() const { return m_autoAway; }
     QLabel* KeyringNote() const { return m_keyringNote; }
 
     // Hands over every text box whose text was edited and not handed over yet.
@@ -65,6 +71,9 @@ private:
     QWidget* BuildProxyGroup();
     void HandOverProxy();
     void ShowProxy();
+    QWidget* BuildDesktopGroup();
+    void ShowDesktop(std::string_view property);
+    void HandOverDictionaries();
 
     SettingsPageModel m_model;
     QLineEdit* m_nick = nullptr;
@@ -92,6 +101,10 @@ private:
     QSpinBox* m_sendInterval = nullptr;
     QSpinBox* m_historyLines = nullptr;
     QSpinBox* m_scrollbackLines = nullptr;
+    QCheckBox* m_spellCheck = nullptr;
+    QListWidget* m_dictionaries = nullptr;
+    QCheckBox* m_closeToTray = nullptr;
+    QSpinBox* m_autoAway = nullptr;
     QLabel* m_keyringNote = nullptr;
 };
 

@@ -354,7 +354,9 @@ TEST(InboundHandOff, PlainPrivateMessagesOnlyReachTheChatbot)
     InboundFixture f;
     f.Feed(Plus(kJoined, {":amy!a@h PRIVMSG #c :channel", ":zed!z@h PRIVMSG me :\x01VERSION\x01",
                           ":zed!z@h PRIVMSG me :\x01" "ACTION waves\x01",
-                          ":zed!z@h PRIVMSG me :hi \xc3\xa9", ":zed!z@h PRIVMSG me :again"}));
+                          ":zed!z@h PRIVMSG me :hi \xc3\xa9", "@bot :helper!h@h PRIVMSG me :a bot",
+                          "@draft/bot;time=2020-01-01T00:00:00.000Z :helper!h@h PRIVMSG me :a draft bot",
+                          ":zed!z@h NOTICE me :a notice", ":zed!z@h PRIVMSG me :again"}));
     EXPECT_EQ(f.hooks.handOffs, (std::vector<std::string>{"zed hi \xc3\xa9", "zed again"}));
 }
 

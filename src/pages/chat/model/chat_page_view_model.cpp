@@ -77,6 +77,17 @@ engine::IRCWINDOWBASE* ChatPageViewModel::SelectedWindow() const
     return Session() ? engine::ActiveWindowOrServer(*Session()) : nullptr;
 }
 
+bool ChatPageViewModel::IsNickOfShownWindow(std::u16string_view word) const
+{
+    const engine::SERVER* session = Session().get();
+    if (!session) return false;
+    if (session->support.SameName(word, session->Identity().nick)) return true;
+    engine::IRCWINDOWBASE* window = SelectedWindow();
+    if (const auto* channel = dynamic_cast<const engine::CHANNEL*>(window)) return channel->nicks.Find(word) != nullptr;
+    if (const auto* query = dynamic_cast<const engine::QUERY*>(window)) return session->support.SameName(word, query->name);
+    return false;
+}
+
 bool ChatPageViewModel::IsOpenRight() const
 {
     return m_page->IsChannelVisible();

@@ -128,6 +128,11 @@ public:
     // Whether the dark theme is in effect (the colour palette paints its swatches by it).
     bool IsDark() const;
 
+    // Whether a word of the input names someone of the shown window: the user, a member of the
+    // channel or the other side of a query, compared as the server compares nicks. The spell
+    // checker leaves such words alone.
+    bool IsNickOfShownWindow(std::u16string_view word) const;
+
 private:
     bool HasValidConnection() const;
     engine::IRCWINDOWBASE* SelectedWindow() const;

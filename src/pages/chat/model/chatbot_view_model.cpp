@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ai/services.h"
+#include "settings/ui_messages.h"
 
 namespace parlix::pages {
 
@@ -70,6 +71,36 @@ void ChatbotViewModel::SetXAI_RequestTimeout(int value)
     Raise("XAI_RequestTimeout");
 }
 
+void ChatbotViewModel::SetXAI_Conversation(int value)
+{
+    m_settings.conversationMessages = value;
+    Raise("XAI_Conversation");
+}
+
+void ChatbotViewModel::SetXAI_PerNickPerMinute(int value)
+{
+    m_settings.answersPerNickPerMinute = value;
+    Raise("XAI_PerNickPerMinute");
+}
+
+void ChatbotViewModel::SetXAI_AnswerPrefix(std::u16string value)
+{
+    m_settings.answerPrefix = std::move(value);
+    Raise("XAI_AnswerPrefix");
+}
+
+void ChatbotViewModel::SetXAI_AnswerLines(int value)
+{
+    m_settings.answerLines = value;
+    Raise("XAI_AnswerLines");
+}
+
+void ChatbotViewModel::SetXAI_Local(bool value)
+{
+    m_settings.local = value;
+    Raise("XAI_Local");
+}
+
 bool ChatbotViewModel::IsChatbotRunning() const
 {
     return m_chatbot.Running();
@@ -85,20 +116,43 @@ void ChatbotViewModel::Toggle()
     SetXAI_Server(std::move(stored.server));
     SetXAI_APIKey(std::move(stored.key));
     SetXAI_Model(std::move(stored.model));
+    SetXAI_Local(stored.local);
     SetXAI_AnswerOnly(ai::JoinNicks(stored.answerOnly));
     SetXAI_MaxPerHour(stored.maxRequestsPerHour);
     SetXAI_RequestTimeout(stored.requestTimeoutSeconds);
+    // Read, not shown: the budget of tokens is kept as stored.
+    m_settings.conversationTokens = stored.conversationTokens;
+    SetXAI_Conversation(stored.conversationMessages);
+    SetXAI_PerNickPerMinute(stored.answersPerNickPerMinute);
+    SetXAI_AnswerPrefix(std::move(stored.answerPrefix));
+    SetXAI_AnswerLines(stored.answerLines);
     if (m_showDialog) m_showDialog();
 }
 
 void ChatbotViewModel::SelectService(int index)
 {
-    if (auto address = ai::SelectorAddress(index)) SetXAI_Server(std::move(*address));
+    auto address = ai::SelectorAddress(index);
+    if (!address) return;
+    SetXAI_Local(index == ai::kLocalServiceIndex);
+    SetXAI_Server(std::move(*address));
 }
 
 bool ChatbotViewModel::CanStart() const
 {
     return !IsBlank(m_settings.server);
+}
+
+void ChatbotViewModel::Test()
+{
+    if (!CanStart()) return;
+    m_testResult = settings::FormatUiMessage(settings::UiMessage::AiAskingService);
+    Raise("XAI_TestResult");
+    ai::ChatbotSettings tested = m_settings;
+    tested.answerOnly = ai::SplitNicks(m_answerOnly);
+    m_chatbot.TestService(std::move(tested), [this](std::u16string shown) {
+        m_testResult = std::move(shown);
+        Raise("XAI_TestResult");
+    });
 }
 
 void ChatbotViewModel::Start()

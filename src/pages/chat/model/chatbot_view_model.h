@@ -35,6 +35,9 @@ public:
     void SetXAI_APIKey(std::u16string value);
     const std::u16string& XAI_Model() const { return m_settings.model; }
     void SetXAI_Model(std::u16string value);
+    // The local (OpenAI-compatible) service was chosen: any address runs it.
+    bool XAI_Local() const { return m_settings.local; }
+    void SetXAI_Local(bool value);
     // The nicks the chatbot answers, as the user writes them: separated by commas or spaces;
     // empty: everyone.
     const std::u16string& XAI_AnswerOnly() const { return m_answerOnly; }
@@ -44,6 +47,16 @@ public:
     // Seconds one request may take in all.
     int XAI_RequestTimeout() const { return m_settings.requestTimeoutSeconds; }
     void SetXAI_RequestTimeout(int value);
+    // Messages of a nick's conversation sent along with its next one (0: each alone).
+    int XAI_Conversation() const { return m_settings.conversationMessages; }
+    void SetXAI_Conversation(int value);
+    int XAI_PerNickPerMinute() const { return m_settings.answersPerNickPerMinute; }
+    void SetXAI_PerNickPerMinute(int value);
+    // Put before every answer line; empty by default.
+    const std::u16string& XAI_AnswerPrefix() const { return m_settings.answerPrefix; }
+    void SetXAI_AnswerPrefix(std::u16string value);
+    int XAI_AnswerLines() const { return m_settings.answerLines; }
+    void SetXAI_AnswerLines(int value);
 
     bool IsChatbotRunning() const;
 
@@ -62,6 +75,12 @@ public:
     // Settings the chatbot refuses start nothing, and the server window says why; the address
     // is stored with its secrets masked.
     void Start();
+    // The dialog's Test: one short request with the dialog's settings; XAI_TestResult says
+    // "asking the service…" until the answer or the failure line replaces it.
+    void Test();
+    const std::u16string& XAI_TestResult() const { return m_testResult; }
+    // The query toolbar's "Forget chatbot conversation".
+    void ForgetConversation(std::u16string_view nick) { m_chatbot.Forget(nick); }
 
 private:
     void Raise(std::string_view name) const;
@@ -70,6 +89,7 @@ private:
     std::function<void()> m_showDialog;
     ai::ChatbotSettings m_settings;
     std::u16string m_answerOnly;
+    std::u16string m_testResult;
     ai::Chatbot m_chatbot;
 };
 

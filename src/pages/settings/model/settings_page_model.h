@@ -114,6 +114,21 @@ public:
     bool ShowRawLines() const;
     void SetShowRawLines(bool shown);
 
+    // Spell checking in the input box (on by default) and the dictionaries it uses: the ticked
+    // installed ones, or with none ticked the UI language's. Open input boxes follow at once.
+    bool SpellCheck() const;
+    void SetSpellCheck(bool check);
+    std::vector<std::string> InstalledDictionaries() const;
+    std::vector<std::string> ChosenDictionaries() const;
+    void SetChosenDictionaries(const std::vector<std::string>& names);
+    // Whether closing the main window keeps Parlix in the tray (off by default; without a tray
+    // the window closes anyway), and the minutes without input before every connected session
+    // is marked away (0, the default: never; at most a day).
+    bool CloseToTray() const;
+    void SetCloseToTray(bool keep);
+    int AutoAwayMinutes() const;
+    void SetAutoAwayMinutes(int minutes);
+
     // Where passwords and keys are kept, in one sentence: in the desktop keyring, or sealed in
     // Parlix's own file because no keyring runs or because it refused or is locked.
     std::u16string KeyringNote() const;
