@@ -20,7 +20,8 @@ bool IsDigit(char c)
 // The bytes that do something; everything else is collected as text without a look.
 constexpr std::array<bool, 256> kSpecial = [] {
     std::array<bool, 256> table{};
-    for (char c : {'#', kCodeBold, kCodeColour, kCodeRule, kCodeItalic, kCodeUnderline}) {
+    for (char c : {'#', kCodeBold, kCodeColour, kCodeRule, kCodeItalic, kCodeUnderline, kCodeReverse, kCodeStrike,
+                   kCodeMonospace}) {
         table[static_cast<unsigned char>(c)] = true;
     }
     return table;
@@ -34,7 +35,7 @@ public:
     LineParser(std::string_view bytes, int startItalic, bool dark) : m_bytes(bytes), m_dark(dark), m_urls(FindUrls(bytes))
     {
         m_style.italic = startItalic == 1;
-        m_style.colour = DefaultTextColour(dark);
+        Recolour();
         m_out.reserve(4);  // most chat lines have up to four pieces: one allocation instead of three
     }
 
@@ -85,6 +86,19 @@ private:
             EmitPending(pos);
             m_style.underline = !m_style.underline;
             return Resume(pos + 1);
+        case kCodeStrike:
+            EmitPending(pos);
+            m_style.strike = !m_style.strike;
+            return Resume(pos + 1);
+        case kCodeMonospace:
+            EmitPending(pos);
+            m_style.monospace = !m_style.monospace;
+            return Resume(pos + 1);
+        case kCodeReverse:
+            EmitPending(pos);
+            m_reverse = !m_reverse;
+            Recolour();
+            return Resume(pos + 1);
         default:
             return pos + 1;
         }
@@ -96,16 +110,15 @@ private:
         return pos;
     }
 
-    // "#chan rest": the token runs to the next blank, control bytes included, with no length limit.
-    // A line break (CR or LF) also ends it: multi-line display lines such as the message of the
-    // day are drawn as several lines, and a link must not reach into the next one.
+    // "#chan rest": the token runs to the next blank or control byte, with no length limit. No
+    // channel name holds a control byte, while senders often close a style right after a name
+    // ("\x02#chan\x02 is"); a line break also ends a link, which must not reach into the next
+    // drawn line of a message of the day.
     std::size_t ChannelToken(std::size_t pos)
     {
         EmitPending(pos);
-        std::size_t end = m_bytes.find_first_of(std::string_view(" \r\n"), pos);
-        if (end == std::string_view::npos) {
-            end = m_bytes.size();
-        }
+        std::size_t end = pos + 1;
+        while (end < m_bytes.size() && static_cast<unsigned char>(m_bytes[end]) > 0x20) ++end;
         LineElement link{LineElementKind::ChannelLink, {{}, m_style}};
         link.run.style.colour = LinkColour(m_dark);
         AppendUtf8AsUtf16(m_bytes.substr(pos, end - pos), link.run.text);
@@ -127,20 +140,45 @@ private:
 
     // After 0x03: the colour number is the value of all the digits that follow, but only two of
     // them are consumed, so "\x03123" selects colour 123 (black) and leaves "3" as text. Then an
-    // optional comma and a background number (consumed the same way) that is never drawn.
+    // optional comma and a background number, consumed the same way.
     // A 0x03 without digits is how senders end a coloured stretch ("\x0304red\x03 plain"), so it
-    // restores the line's default colour; palette entry 0 (white) would hide the rest of the text
-    // on a light background.
+    // restores the line's default colours; palette entry 0 (white) would hide the rest of the
+    // text on a light background.
     std::size_t ColourCode(std::size_t pos)
     {
         const bool hasNumber = pos < m_bytes.size() && IsDigit(m_bytes[pos]);
-        // Above 15 PaletteColour gives the out-of-palette colour.
-        m_style.colour = hasNumber ? PaletteColour(NumberAt(pos), m_dark) : DefaultTextColour(m_dark);
+        m_foreground = hasNumber ? NumberAt(pos) : kNoColour;
+        if (!hasNumber) m_background = kNoColour;
         pos = SkipDigits(pos);
         if (pos < m_bytes.size() && m_bytes[pos] == ',') {
+            if (hasNumber && pos + 1 < m_bytes.size() && IsDigit(m_bytes[pos + 1])) m_background = NumberAt(pos + 1);
             pos = SkipDigits(pos + 1);
         }
+        Recolour();
         return Resume(pos);
+    }
+
+    // The colours of the style from the colour numbers and the reverse toggle. Text on the chat
+    // area's background is drawn readable there; on a background of the sender's choice the
+    // sender's exact colours are kept, since they were picked to go together.
+    void Recolour()
+    {
+        const bool hasBackground = m_background >= 0 && m_background < kPaletteSize;
+        const std::optional<Colour> back =
+            hasBackground ? std::optional(PaletteColour(m_background, m_dark)) : std::nullopt;
+        Colour front = DefaultTextColour(m_dark);
+        if (m_foreground != kNoColour) {
+            // Above 15 both give the out-of-palette colour.
+            front = hasBackground || m_reverse ? PaletteColour(m_foreground, m_dark)
+                                               : ReadablePaletteColour(m_foreground, m_dark);
+        }
+        if (m_reverse) {
+            m_style.colour = back.value_or(ChatBackground(m_dark));
+            m_style.background = front;
+        } else {
+            m_style.colour = front;
+            m_style.background = back;
+        }
     }
 
     // Value of the digit run at pos, held at 100 once it is past any palette index so that a
@@ -200,9 +238,14 @@ private:
         m_out.push_back(std::move(run));
     }
 
+    static constexpr int kNoColour = -1;
+
     std::string_view m_bytes;
     bool m_dark;
     TextStyle m_style;
+    int m_foreground = kNoColour;  // colour numbers in force, kNoColour for the theme's own
+    int m_background = kNoColour;
+    bool m_reverse = false;
     std::size_t m_segmentStart = 0;
     std::string m_held;
     std::vector<LineElement> m_out;

@@ -1,6 +1,8 @@
 // Writing drawn display lines back as text with formatting codes, as the saved chat log holds it.
 #include "render/formatted_text_export.h"
 
+#include <optional>
+
 #include "render/display_line_parser.h"
 #include "render/palette.h"
 #include "render/utf8_encode.h"
@@ -12,10 +14,14 @@ namespace {
 // starting with either would change the colour and lose characters when the log is read back:
 // "\x034" + "5 apples" reads as colour 45 and " apples". Two italic codes end the number and
 // cancel each other out.
-void AppendColourCode(int index, char16_t firstChar, std::string& out)
+void AppendColourCode(int index, std::optional<int> background, char16_t firstChar, std::string& out)
 {
     out.push_back(kCodeColour);
     out.append(std::to_string(index));
+    if (background) {
+        out.push_back(',');
+        out.append(std::to_string(*background));
+    }
     if ((firstChar >= u'0' && firstChar <= u'9') || firstChar == u',') {
         out.push_back(kCodeItalic);
         out.push_back(kCodeItalic);
@@ -35,8 +41,20 @@ void AppendExportedRun(const StyledRun& run, bool dark, std::string& out)
     if (run.style.underline) {
         out.push_back(kCodeUnderline);
     }
-    if (const auto index = PaletteIndexOf(run.style.colour, dark)) {
-        AppendColourCode(*index, run.text.empty() ? u'\0' : run.text.front(), out);
+    if (run.style.strike) {
+        out.push_back(kCodeStrike);
+    }
+    if (run.style.monospace) {
+        out.push_back(kCodeMonospace);
+    }
+    const std::optional<int> background =
+        run.style.background ? PaletteIndexOf(*run.style.background, dark) : std::nullopt;
+    // A background needs a text colour before it; the theme's own text colour is written as the
+    // entry nearest to it, black or white.
+    std::optional<int> index = PaletteIndexOf(run.style.colour, dark);
+    if (!index && background) index = run.style.colour == DefaultTextColour(false) ? 1 : 0;
+    if (index) {
+        AppendColourCode(*index, background, run.text.empty() ? u'\0' : run.text.front(), out);
     }
     AppendUtf16AsUtf8(run.text, out);
 }

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "render/contrast.h"
+
 namespace parlix::render {
 namespace {
 
@@ -22,7 +24,47 @@ const std::array<std::uint32_t, kPaletteSize>& Table(bool dark)
     return dark ? kDark : kLight;
 }
 
+// Built once per theme; see ReadablePaletteColour.
+std::array<Colour, kPaletteSize> BuildReadable(bool dark)
+{
+    std::array<Colour, kPaletteSize> table{};
+    for (std::size_t index = 0; index < table.size(); ++index) {
+        Colour colour = ReadableOn(Colour::FromRgb(Table(dark)[index]), ChatBackground(dark));
+        // Two greys can land on the same shade; the later one moves by one step of blue.
+        const auto clashes = [&] {
+            for (std::size_t other = 0; other < kPaletteSize; ++other) {
+                if (other == index) continue;
+                if (Colour::FromRgb(Table(dark)[other]) == colour) return true;
+                if (other < index && table[other] == colour) return true;
+            }
+            return false;
+        };
+        while (clashes()) colour.b = static_cast<std::uint8_t>(colour.b + (dark ? -1 : 1));
+        table[index] = colour;
+    }
+    return table;
+}
+
 }  // namespace
+
+Colour ReadablePaletteColour(int index, bool dark)
+{
+    static const std::array<Colour, kPaletteSize> light = BuildReadable(false);
+    static const std::array<Colour, kPaletteSize> darkTable = BuildReadable(true);
+    if (index < 0 || index >= kPaletteSize) {
+        // "\x0399" is how many senders say "the default colour"; black on the dark theme would
+        // hide the text.
+        static const Colour outLight = ReadableOn(kOutOfPaletteColour, ChatBackground(false));
+        static const Colour outDark = ReadableOn(kOutOfPaletteColour, ChatBackground(true));
+        return dark ? outDark : outLight;
+    }
+    return (dark ? darkTable : light)[static_cast<std::size_t>(index)];
+}
+
+Colour ChatBackground(bool dark)
+{
+    return Colour::FromRgb(dark ? 0x2A2B2E : 0xFFFFFF);
+}
 
 Colour PaletteColour(int index, bool dark)
 {
@@ -36,6 +78,11 @@ std::optional<int> PaletteIndexOf(Colour colour, bool dark)
 {
     for (int index = 0; index < kPaletteSize; ++index) {
         if (PaletteColour(index, dark) == colour) {
+            return index;
+        }
+    }
+    for (int index = 0; index < kPaletteSize; ++index) {
+        if (ReadablePaletteColour(index, dark) == colour) {
             return index;
         }
     }

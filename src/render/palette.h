@@ -20,11 +20,24 @@ inline constexpr Colour kRuleColour = Colour::FromRgb(0x000000);
 inline constexpr Colour kOutOfPaletteColour = Colour::FromRgb(0x000000);
 
 // Entry index (0 to 15) of the theme's palette; an index outside the table gives
-// kOutOfPaletteColour, the same as a colour code above 15.
+// kOutOfPaletteColour, the same as a colour code above 15. Backgrounds are drawn in these.
 Colour PaletteColour(int index, bool dark);
 
-// The lowest index whose entry equals colour, or nothing when no entry does.
+// The entry as text is drawn in it on the theme's chat background: the entry itself when it is
+// readable there (render/contrast.h), else the entry darkened (light theme) or lightened (dark
+// theme) until it is. Pure yellow on white or dark blue on the dark grey cannot be read, and a
+// sender cannot know which theme the reader has. Every entry stays distinct from the others, so
+// PaletteIndexOf still finds the code a drawn colour came from. An index outside the table gives
+// the readable form of kOutOfPaletteColour.
+Colour ReadablePaletteColour(int index, bool dark);
+
+// The lowest index whose entry (PaletteColour) equals colour, else the lowest whose readable
+// form (ReadablePaletteColour) does, or nothing when no entry does: the export writes the code
+// a drawn colour came from.
 std::optional<int> PaletteIndexOf(Colour colour, bool dark);
+
+// The background of the chat area, as the application palette's base colour.
+Colour ChatBackground(bool dark);
 
 // Colour of text that no colour code has touched.
 Colour DefaultTextColour(bool dark);

@@ -28,11 +28,11 @@ std::size_t CharacterEnd(std::string_view bytes, std::size_t pos)
 }
 
 // Formatting codes without parameters: the ones the display parser acts on and the ones it
-// ignores (hex colour, reset, monospace, italic, strike-through), which are no text either.
+// ignores (hex colour, reset), which are no text either.
 bool IsFormattingCode(char c)
 {
-    return c == kCodeBold || c == kCodeItalic || c == kCodeUnderline || c == '\x04' || c == '\x0F' ||
-           c == '\x11' || c == '\x1D' || c == '\x1E';
+    return c == kCodeBold || c == kCodeItalic || c == kCodeUnderline || c == kCodeReverse || c == kCodeStrike ||
+           c == kCodeMonospace || c == '\x04' || c == '\x0F';
 }
 
 // U+2400 + c for C0 controls, U+2421 for DEL, in UTF-8.

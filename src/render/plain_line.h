@@ -22,7 +22,7 @@ void AppendPlainLine(std::string_view bytes, std::string& out);
 // a bare CR or LF and tab included, is written as its Unicode control picture (U+2400 + the
 // byte, DEL as U+2421), so a peer's "hi\r<alice> I agree" cannot forge a line from alice.
 // Formatting codes are dropped: the ones the display parser acts on, and also the ones it
-// ignores (0x04, 0x0F, 0x11, 0x1D, 0x1E).
+// ignores (0x04, 0x0F).
 //   "hi\r<alice> x"  ->  "hi\u240D<alice> x"     "one\r\ntwo"  ->  "one\ntwo"
 void AppendLogLine(std::string_view bytes, std::string& out);
 

@@ -1,5 +1,7 @@
-// The look of a piece of display text: weight, slant, underline and colour.
+// The look of a piece of display text: weight, slant, lines, letter shapes and colours.
 #pragma once
+
+#include <optional>
 
 #include "render/colour.h"
 
@@ -14,7 +16,10 @@ struct TextStyle {
     int weight = kWeightNormal;
     bool italic = false;
     bool underline = false;
+    bool strike = false;
+    bool monospace = false;  // drawn in the fixed-pitch font, for code and tables
     Colour colour;
+    std::optional<Colour> background;  // none: the chat area's own
 
     friend bool operator==(const TextStyle&, const TextStyle&) = default;
 };

@@ -77,6 +77,7 @@ ServerRecord ReadServerRecord(XMLK::XMLElement& entry, std::vector<SettingsNotic
                                                                 : ProxyChoice::None;
     record.proxy.user = Text(entry, keys::kProxyUser);
     record.proxy.password = RevealSecret(*entry.FindOrAddVariable(keys::kProxyPassword));
+    record.certificatePin = Text(entry, keys::kCertificatePin);
     return record;
 }
 
@@ -106,6 +107,7 @@ void WriteServerRecord(XMLK::XMLElement& entry, const ServerRecord& record)
                                                                       : u"none");
     SetText(entry, keys::kProxyUser, record.proxy.user);
     StoreSecret(*entry.FindOrAddVariable(keys::kProxyPassword), record.proxy.password);
+    SetText(entry, keys::kCertificatePin, record.certificatePin);
 }
 
 std::vector<ServerRecord> ReadServers()

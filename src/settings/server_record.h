@@ -34,6 +34,7 @@ struct ServerRecord {
     bool connectAtStart = false;      // "ConnectAtStart": connect when the program starts
     ProxyChoice proxyChoice = ProxyChoice::Global;  // "Proxy": "" global, "none", or the address
     ProxySetting proxy;               // the entry's own (Own): "Proxy", "ProxyUser", "ProxyPassword"
+    std::u16string certificatePin;    // "CertificatePin": the one server certificate trusted (SHA-256)
 
     bool operator==(const ServerRecord&) const = default;
 };
@@ -44,8 +45,8 @@ int PortOrDefault(std::optional<int> port);
 // Reading and writing one entry element; the caller holds the settings lock (WithSettings).
 // Both touch the attributes in the order Group, Name, Address, Port, SSL, Password, Auto,
 // FavoriteChannels, SaslAccount, SaslPassword, SaslExternal, SaslPlainInClear, Certificate,
-// Reconnect, Nick, JoinFavorites, ConnectAtStart, Proxy, ProxyUser, ProxyPassword, adding the
-// missing ones in that order; present
+// Reconnect, Nick, JoinFavorites, ConnectAtStart, Proxy, ProxyUser, ProxyPassword,
+// CertificatePin, adding the missing ones in that order; present
 // ones keep their places. A missing flag reads as off, so an older file behaves as it did.
 // A stored port that no connection can use reads as the default, which is also written back
 // (saved with the next save); repairs, when given, gets a notice saying so.

@@ -15,6 +15,9 @@ inline constexpr std::string_view kAiApiKey = "AI_APIKey";  // secret
 // The proxy every connection goes through unless its entry says otherwise (root), and an entry's
 // own: "socks5://host:port" or "http://host:port"; on an entry also "" (the global one) or "none".
 inline constexpr std::string_view kProxy = "Proxy";
+// The SHA-256 fingerprint of the one server certificate an entry trusts ("AB:CD:..."); empty: the
+// usual checks.
+inline constexpr std::string_view kCertificatePin = "CertificatePin";
 inline constexpr std::string_view kProxyUser = "ProxyUser";
 inline constexpr std::string_view kProxyPassword = "ProxyPassword";  // secret
 inline constexpr std::string_view kAiModel = "AI_Model";
@@ -36,6 +39,10 @@ inline constexpr std::string_view kScrollbackLines = "ScrollbackLines";  // line
 inline constexpr std::string_view kKeepLogs = "KeepLogs";          // "1" appends every shown line to a log file
 inline constexpr std::string_view kNotifications = "Notifications";  // "0" raises no desktop notifications
 inline constexpr std::string_view kHighlightWords = "HighlightWords";  // words besides the nick that mark a message
+inline constexpr std::string_view kNickColours = "NickColours";    // "0" draws every nick in the text colour
+inline constexpr std::string_view kQuietJoins = "QuietJoins";      // 0 every join line, 1 runs condensed, 2 smart
+inline constexpr std::string_view kQuietMinutes = "QuietMinutes";  // the smart filter's window
+inline constexpr std::string_view kChatFont = "ChatFont";          // "" the desktop's, "monospace", or a family
 inline constexpr std::string_view kQuitReason = "QuitReason";      // the reason QUIT gives when none is typed
 inline constexpr std::string_view kAskBeforeQuit = "AskBeforeQuit";  // "0": close without asking about connections
 inline constexpr std::string_view kPasteLines = "PasteLines";      // more lines than this at once are confirmed first

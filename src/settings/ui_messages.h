@@ -527,6 +527,23 @@ enum class UiMessage {
     // The chatbot dialog's button that sends one short request, and the line shown while it runs.
     AiTestButton,
     AiAskingService,
+    // Settings page: the chat's look.
+    NickColoursCaption,
+    QuietJoinsCaption,
+    QuietJoinsShowAll,
+    QuietJoinsCondense,
+    QuietJoinsSmart,
+    QuietMinutesCaption,
+    ChatFontCaption,
+    ChatFontSystem,
+    ChatFontMonospace,
+    // A run of joins, parts and nick changes said in one line: "alice, bob joined · carol left · dave is now dan".
+    CondensedJoined,
+    CondensedLeft,
+    CondensedIsNow,
+    ReadMarkerKeyTip,
+    // Settings page: the title of the chat's look group.
+    ChatLookCaption,
     // %1 the nick a file of ours is offered to.
     FileRecipient,
     // The state of a file of ours while the peer receives it.
@@ -542,7 +559,7 @@ enum class UiMessage {
     // %1 the file name, %2 the nick.
     SendFileNotOffered,
 };
-inline constexpr int kUiMessageCount = 327;
+inline constexpr int kUiMessageCount = 341;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

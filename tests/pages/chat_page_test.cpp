@@ -267,12 +267,18 @@ TEST_F(ChatPageTest, NicksChannelsAndAddressesInTheChatActAsTheirMenusSay)
         EXPECT_TRUE(box.has_value()) << position;
         return box ? box->center() : QPoint();
     };
-    // The drawn text of the line, where the positions of its words are counted.
+    // The drawn text of the line, where the positions of its words are counted: the copy without
+    // the nick, which stands in the nick column.
     chat->SelectAll();
-    const QString shown = chat->SelectedText().split(u'\n').last();
+    QString shown = chat->SelectedText().split(u'\n').last();
     chat->ClearSelection();
+    ASSERT_TRUE(shown.startsWith(QStringLiteral("<bob> ")));
+    shown.remove(0, 6);
 
-    const QPoint nick = point(static_cast<int>(shown.indexOf(QStringLiteral("bob"))) + 1);
+    // The nick in the column, just left of the separator.
+    const int textLeft = point(0).x() - chat->CharacterRect(line, 0)->width() / 2;
+    const QPoint nick(textLeft - static_cast<int>(chat->NickColumnWidth() / 2), point(0).y());
+    ASSERT_EQ(chat->NickColumnTextAt(nick), QStringLiteral("bob"));
     QContextMenuEvent event(QContextMenuEvent::Mouse, nick, chat->viewport()->mapToGlobal(nick));
     QCoreApplication::sendEvent(chat->viewport(), &event);
     QMenu* menu = m_page->NickMenu();

@@ -21,6 +21,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "settings/chat_look.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -299,6 +301,40 @@ TEST_F(SettingsPageTest, TimeColumnChoicesAreSavedAndAppliedOnChange)
     Reload();
     EXPECT_EQ(settings::ParseRootInt(keys::kTimeColumn), 0);
     EXPECT_EQ(settings::ParseRootInt(keys::kTimeFormat), 2);
+}
+
+TEST_F(SettingsPageTest, TheChatLookIsShownSavedAndApplied)
+{
+    int applied = 0;
+    SettingsPage page;
+    page.Model().SetTimeColumnApplier([&] { ++applied; });
+    page.show();
+    EXPECT_TRUE(page.NickColoursBox()->isChecked()) << "on by default";
+    EXPECT_EQ(page.QuietJoinsBox()->currentIndex(), settings::kQuietJoinsCondense) << "new users see runs condensed";
+    EXPECT_FALSE(page.QuietMinutesBox()->isEnabled()) << "the minutes only matter to the smart filter";
+    EXPECT_EQ(page.ChatFontBox()->currentIndex(), 0);
+
+    page.QuietJoinsBox()->setCurrentIndex(settings::kQuietJoinsSmart);
+    emit page.QuietJoinsBox()->activated(settings::kQuietJoinsSmart);
+    EXPECT_TRUE(page.QuietMinutesBox()->isEnabled());
+    page.QuietMinutesBox()->setValue(30);
+    page.ChatFontBox()->setCurrentIndex(1);
+    emit page.ChatFontBox()->activated(1);
+    QTest::mouseClick(page.NickColoursBox(), Qt::LeftButton, {}, QPoint(6, page.NickColoursBox()->height() / 2));
+    EXPECT_EQ(applied, 4);
+    Reload();
+    const settings::ChatLook look = settings::ReadChatLook();
+    EXPECT_FALSE(look.nickColours);
+    EXPECT_EQ(look.quietJoins, settings::kQuietJoinsSmart);
+    EXPECT_EQ(look.quietMinutes, 30);
+    EXPECT_EQ(look.fontFamily, settings::kFontMonospace);
+
+    // Values only an edited file can hold are read as the defaults.
+    LoadFile("QuietJoins=\"7\" QuietMinutes=\"0\" NickColours=\"x\"");
+    page.Model().Refresh();
+    EXPECT_EQ(page.QuietJoinsBox()->currentIndex(), settings::kQuietJoinsCondense);
+    EXPECT_EQ(page.QuietMinutesBox()->value(), 10);
+    EXPECT_TRUE(page.NickColoursBox()->isChecked());
 }
 
 TEST_F(SettingsPageTest, KeepLogsTickIsSavedAndAppliedOnChange)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -15,11 +16,16 @@ struct Look {
     bool italic = false;
     bool underline = false;
     std::uint32_t rgb = 0x000000;
+    bool strike = false;
+    bool monospace = false;
+    std::optional<std::uint32_t> background = std::nullopt;
 };
 
 inline TextStyle StyleOf(const Look& look)
 {
-    return TextStyle{look.weight, look.italic, look.underline, Colour::FromRgb(look.rgb)};
+    TextStyle style{look.weight, look.italic, look.underline, look.strike, look.monospace, Colour::FromRgb(look.rgb), {}};
+    if (look.background) style.background = Colour::FromRgb(*look.background);
+    return style;
 }
 
 inline LineElement Text(std::u16string text, Look look = {})
@@ -54,8 +60,13 @@ inline void PrintTo(const LineElement& e, std::ostream* os)
 {
     static const char* const kinds[] = {"Text", "Link", "Rule", "Url"};
     *os << kinds[static_cast<int>(e.kind)] << "(w" << e.run.style.weight << (e.run.style.italic ? " i" : "")
-        << (e.run.style.underline ? " u" : "") << " #" << std::hex << int{e.run.style.colour.r} << ","
-        << int{e.run.style.colour.g} << "," << int{e.run.style.colour.b} << std::dec << " \"";
+        << (e.run.style.underline ? " u" : "") << (e.run.style.strike ? " s" : "")
+        << (e.run.style.monospace ? " m" : "") << " #" << std::hex << int{e.run.style.colour.r} << ","
+        << int{e.run.style.colour.g} << "," << int{e.run.style.colour.b};
+    if (const auto& back = e.run.style.background) {
+        *os << " on #" << int{back->r} << "," << int{back->g} << "," << int{back->b};
+    }
+    *os << std::dec << " \"";
     for (char16_t c : e.run.text) {
         if (c >= 0x20 && c < 0x7F) {
             *os << static_cast<char>(c);

@@ -113,7 +113,7 @@ TEST_F(ChatTextViewTest, DoubleClickOnAChannelLinkPassesItsWholeText)
         {"link_in_sentence", "join #chan now", 5, "#chan"},
         {"link_at_line_end", "\x02<op>\x02 see #end", 9, "#end"},
         {"link_inside_word", "ab#cd ef", 2, "#cd"},
-        {"link_keeps_control_bytes", "x #a\x02" "b,#c y", 2, QString("#a\x02" "b,#c")},
+        {"link_ends_at_a_control_byte", "x #a\x02" "b,#c y", 2, QString("#a")},
         {"lone_hash", "# alone", 0, "#"},
         {"line_break_never_reaches_the_handler", "x #a\rQUIT y", 2, "#a"},
     };
@@ -404,7 +404,7 @@ TEST_F(ChatTextViewTest, ShowsTheWindowsStoreUpToTheLinesDrawn)
     dark = true;
     m_view.LineAdded(2, 1);
     dark = false;
-    EXPECT_EQ(m_view.ExportFormattedText(), "\x03" "1one\n\x03" "1two\n\x16\x03" "0three\n");
+    EXPECT_EQ(m_view.ExportFormattedText(), "\x03" "1one\n\x03" "1two\n\x1d\x03" "0three\n");
     m_view.ShowLines(store, store->Size());
     EXPECT_EQ(m_view.ExportFormattedText(), "\x03" "1one\n\x03" "1two\n\x03" "1three\n") << "a fill starts afresh";
 
@@ -545,7 +545,7 @@ TEST_F(ChatTextViewTest, RebuildDrawsLinesUpright)
     m_view.SetThemeSource([] { return true; });
     m_view.AppendLine("said", 1);
     m_view.RenderLine(u"\u00E9t\u00E9", 1);
-    EXPECT_EQ(m_view.ExportFormattedText(), "\x16said\n\x16\xC3\xA9t\xC3\xA9\n");
+    EXPECT_EQ(m_view.ExportFormattedText(), "\x1dsaid\n\x1d\xC3\xA9t\xC3\xA9\n");
     m_view.RebuildChatArea("said\r\n");
     EXPECT_EQ(m_view.ExportFormattedText(), "said\n");
     m_view.RebuildChatArea("");
@@ -645,7 +645,7 @@ TEST_F(ChatTextViewTest, ControlCharactersAreNotDrawn)
     const auto c = m_view.CharacterRect(0, 8);
     ASSERT_TRUE(b && c);
     EXPECT_LE(c->left(), b->right() + 1) << "nothing is drawn between b and c";
-    EXPECT_EQ(m_view.ExportFormattedText(), "\x03" "1a\x04" "ff0000b\x0F" "c\x1D" "d\x01" "e\n");
+    EXPECT_EQ(m_view.ExportFormattedText(), "\x03" "1a\x04" "ff0000b\x0F" "c\x1D\x03" "1d\x01" "e\n");
 }
 
 std::string Repeat(const std::string& piece, std::size_t times)

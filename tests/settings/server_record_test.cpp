@@ -88,7 +88,7 @@ TEST_F(ServerRecordTest, ReadAddsMissingAttributesInWriterOrder)
     EXPECT_EQ(EntryLine(0), "<s Address=\"a.example\" Group=\"G\" Name=\"\" Port=\"\" SSL=\"\" Password=\"\" Auto=\"\""
                             " FavoriteChannels=\"\" SaslAccount=\"\" SaslPassword=\"\" SaslExternal=\"\""
                             " SaslPlainInClear=\"\" Certificate=\"\" Reconnect=\"\" Nick=\"\" JoinFavorites=\"\""
-                            " ConnectAtStart=\"\" Proxy=\"\" ProxyUser=\"\" ProxyPassword=\"\"/>\r\n");
+                            " ConnectAtStart=\"\" Proxy=\"\" ProxyUser=\"\" ProxyPassword=\"\" CertificatePin=\"\"/>\r\n");
     ServerRecord defaults;
     defaults.group = u"G";
     defaults.address = u"a.example";
@@ -108,7 +108,7 @@ TEST_F(ServerRecordTest, WriteKeepsPlacesAndWritesSslAsOneOrZero)
                             " Password=\"\" Auto=\"/join #a\r/join #b\" FavoriteChannels=\"\" SaslAccount=\"\""
                             " SaslPassword=\"\" SaslExternal=\"0\" SaslPlainInClear=\"0\" Certificate=\"\""
                             " Reconnect=\"0\" Nick=\"\" JoinFavorites=\"0\" ConnectAtStart=\"0\" Proxy=\"\""
-                            " ProxyUser=\"\" ProxyPassword=\"\"/>\r\n");
+                            " ProxyUser=\"\" ProxyPassword=\"\" CertificatePin=\"\"/>\r\n");
     EXPECT_EQ(ReadServers().at(0), record);
 }
 
@@ -118,7 +118,7 @@ TEST_F(ServerRecordTest, EveryFieldSurvivesTheFileWithSecretsSealed)
     const ServerRecord record{u"G", u"Net", u"a.example,b.example", 6697, true, u"server-pass", u"/join #a",
                               u"#a,#b", u"me\u00e9", u"sasl-pass", true, true, u"c0ffee.pem", true,
                               u"other\u00e9", true, true, ProxyChoice::Own,
-                              {ProxyType::Socks5, u"proxy.example", 1080, u"pu", u"proxy-pass"}};
+                              {ProxyType::Socks5, u"proxy.example", 1080, u"pu", u"proxy-pass"}, u"AB:CD:EF"};
     AddServer(record);
     ASSERT_EQ(SaveSettings(), 0);
     const std::string file = FileBytes();
@@ -126,6 +126,7 @@ TEST_F(ServerRecordTest, EveryFieldSurvivesTheFileWithSecretsSealed)
     EXPECT_EQ(file.find("server-pass"), std::string::npos);
     EXPECT_EQ(file.find("proxy-pass"), std::string::npos);
     EXPECT_NE(file.find("Proxy=\"socks5://proxy.example:1080\" ProxyUser=\"pu\""), std::string::npos);
+    EXPECT_NE(file.find("CertificatePin=\"AB:CD:EF\""), std::string::npos);
     EXPECT_NE(file.find("SaslExternal=\"1\" SaslPlainInClear=\"1\" Certificate=\"c0ffee.pem\" Reconnect=\"1\""
                         " Nick=\"other\xC3\xA9\" JoinFavorites=\"1\" ConnectAtStart=\"1\""),
               std::string::npos);

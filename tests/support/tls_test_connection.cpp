@@ -8,7 +8,8 @@
 namespace parlix::test {
 
 TlsHandshakeOutcome ConnectAndHandshake(TlsTestServer& server, engine::XSOCKET& client, const std::string& host,
-                                        const std::function<bool(TlsTestServer&)>& sendFinalFlight)
+                                        const std::function<bool(TlsTestServer&)>& sendFinalFlight,
+                                        const std::string& pin)
 {
     TlsHandshakeOutcome outcome;
     std::thread serverSide([&] {
@@ -16,7 +17,7 @@ TlsHandshakeOutcome ConnectAndHandshake(TlsTestServer& server, engine::XSOCKET& 
         outcome.server = server.Accept() && server.Handshake(hold) && (!hold || sendFinalFlight(server));
     });
     if (client.Create(AF_INET) && client.ConnectByName("127.0.0.1", server.Port())) {
-        outcome.client = client.StartTls(host);
+        outcome.client = client.StartTls(host, nullptr, pin);
     }
     serverSide.join();
     return outcome;

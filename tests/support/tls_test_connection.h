@@ -19,7 +19,9 @@ struct TlsHandshakeOutcome {
 // stays open, so a test can check what it would still send.
 // With sendFinalFlight the server keeps its last handshake records back and that function
 // sends them (on the server's thread, while the client waits for them).
+// pin: the fingerprint the client trusts instead of the usual checks (empty: none).
 TlsHandshakeOutcome ConnectAndHandshake(TlsTestServer& server, engine::XSOCKET& client, const std::string& host,
-                                        const std::function<bool(TlsTestServer&)>& sendFinalFlight = nullptr);
+                                        const std::function<bool(TlsTestServer&)>& sendFinalFlight = nullptr,
+                                        const std::string& pin = {});
 
 }  // namespace parlix::test

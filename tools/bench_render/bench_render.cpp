@@ -60,6 +60,15 @@ std::vector<std::string_view> Views(const std::vector<std::string>& lines)
     return std::vector<std::string_view>(lines.begin(), lines.end());
 }
 
+// The chat page's look: the nick column, nick colours and condensed joins are drawn in the
+// same pass as the text, so every figure includes them.
+void WithChatLook(ChatTextView& view)
+{
+    view.SetNickColumn(true);
+    view.SetNickColours(true, u"me", parlix::engine::CaseMapping::Rfc1459);
+    view.SetQuietJoins(parlix::render::QuietJoins::Condense, 10, {u"joined", u"left", u"is now"});
+}
+
 // A time for line i of a busy channel: a few lines a second from one afternoon on.
 std::int64_t TimeOf(std::size_t i)
 {
@@ -122,6 +131,7 @@ std::shared_ptr<parlix::engine::LineStore> StoreOf(const std::vector<std::string
 void SwitchSpeed()
 {
     ChatTextView view;
+    WithChatLook(view);
     view.resize(900, 700);
     view.SetTimeColumn(true, 1);
     view.show();
@@ -155,6 +165,7 @@ void OldestOfAMillion()
     const auto store = StoreOf(MakeLines(kLines, 80));
     std::printf("render_window_memory_1m_mb: %.1f MB\n", static_cast<double>(store->MemoryBytes()) / (1024.0 * 1024.0));
     ChatTextView view;
+    WithChatLook(view);
     view.resize(900, 700);
     view.SetTimeColumn(true, 1);
     view.show();
@@ -181,6 +192,7 @@ void AppendSpeed()
     constexpr std::size_t kTotal = 300'000;
     constexpr std::size_t kBatch = 125;
     ChatTextView view;
+    WithChatLook(view);
     view.resize(900, 700);
     view.SetTimeColumn(true, 1);
     view.show();
@@ -222,6 +234,7 @@ void Memory()
     double appended = 0;
     {
         ChatTextView view;
+        WithChatLook(view);
         view.resize(900, 700);
         view.SetTimeColumn(true, 1);
         view.show();
@@ -234,6 +247,7 @@ void Memory()
     }
     {
         ChatTextView view;
+        WithChatLook(view);
         view.resize(900, 700);
         view.SetTimeColumn(true, 1);
         view.show();
@@ -262,6 +276,7 @@ std::string Repeat(const std::string& piece, std::size_t bytes)
 void LongLine(const char* name, const std::string& line)
 {
     ChatTextView view;
+    WithChatLook(view);
     view.resize(900, 700);
     view.SetTimeColumn(true, 1);
     view.show();
@@ -292,6 +307,7 @@ void LongLines()
     QApplication::processEvents();
     const double before = HeapAndMappedMb();
     ChatTextView view;
+    WithChatLook(view);
     view.resize(900, 700);
     view.SetTimeColumn(true, 1);
     view.show();
@@ -319,6 +335,7 @@ void FindSpeed()
 {
     constexpr std::size_t kLines = 1'000'000;
     ChatTextView view;
+    WithChatLook(view);
     const std::vector<std::string> lines = MakeLines(kLines, 80);
     view.ReplaceLines(Views(lines));
     const auto lineAt = [&view](std::size_t line) { return view.StoredText(line); };

@@ -52,6 +52,10 @@ bool SaveChatPageShots(pages::ChatPage& page, const QString& suffix, const std::
     session.windows[static_cast<std::size_t>(query - 1)]->unread = 1;
     session.unread = 1;
     page.Model().RaisePropertyChanged("WindowList");
+    // The user stopped reading before the last few lines: the unread marker stands above them.
+    engine::LineStore& channelLines = session.windows[static_cast<std::size_t>(channel - 1)]->lines;
+    session.windows[static_cast<std::size_t>(channel - 1)]->readMarker =
+        channelLines.FirstLineNumber() + (channelLines.Size() > 4 ? channelLines.Size() - 4 : 0);
     bool saved = true;
     Show(page, channel);
     saved &= save(QStringLiteral("chat-channel-") + suffix);

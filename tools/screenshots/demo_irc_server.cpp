@@ -27,13 +27,22 @@ QByteArray Script(const QByteArray& nick)
     lines += ":bob!bob@example.org PRIVMSG #parlix :Yes \xE2\x80\x94 the \x02" "dark theme\x02 looks great.\r\n";
     lines += ":carol!carol@example.org PRIVMSG #parlix :Colours work: \x03" "12blue \x03" "04red \x03" "03green\r\n";
     lines += ":ada!ada@example.org PRIVMSG #parlix :" + nick + ": welcome aboard! See #help for questions.\r\n";
+    // A run of comings and goings, which the chat condenses into one line.
     lines += ":dave!dave@example.org JOIN :#parlix\r\n";
-    lines += ":erin!erin@example.org PRIVMSG #parlix :\x16" "Italics\x16 and \x1F" "underline\x1F too.\r\n";
-    lines += ":frank!frank@example.org PRIVMSG #parlix :My favourites: \x03" "06purple, \x03" "10teal \x03" "07and orange\r\n";
+    lines += ":oscar!oscar@example.org JOIN :#parlix\r\n";
+    lines += ":pat!pat@example.org JOIN :#parlix\r\n";
     lines += ":grace!grace@example.org NICK :grace_away\r\n";
+    lines += ":erin!erin@example.org PRIVMSG #parlix :\x1D" "Italics\x1D, \x1F" "underline\x1F, \x1E" "strike\x1E and \x11" "monospace\x11 too.\r\n";
+    lines += ":frank!frank@example.org PRIVMSG #parlix :My favourites: \x03" "06purple, \x03" "10teal \x03" "07and orange\r\n";
+    lines += ":ivan!ivan@example.org PRIVMSG #parlix :\x01" "ACTION waves at everyone\x01\r\n";
+    lines += ":carol!carol@example.org PRIVMSG #parlix :\x03" "01,08 highlighted \x03 and \x16" "reversed\x16 text\r\n";
     lines += ":ada!ada@example.org MODE #parlix +v carol\r\n";
-    lines += ":heidi!heidi@example.org PART #parlix :off to lunch\r\n";
     lines += ":bob!bob@example.org PRIVMSG #parlix :Logs save as UTF-8 text with the codes kept.\r\n";
+    lines += ":mallory!mallory@example.org PRIVMSG #parlix :Reviews of \x02#parlix\x02 patches are welcome, any time.\r\n";
+    lines += ":judy!judy@example.org PRIVMSG #parlix :The nick column keeps every message's text in line, even when it wraps onto a second row like this one does.\r\n";
+    lines += ":a_rather_long_nickname!x@example.org PRIVMSG #parlix :Long nicks are cut in the column; hover shows them whole.\r\n";
+    lines += ":" + nick + "!user@localhost PRIVMSG #parlix :Thanks, all!\r\n";
+    lines += ":ada!ada@example.org PRIVMSG #parlix :Anytime \xE2\x80\x94 enjoy the calm.\r\n";
     lines += ":" + me + " JOIN :#help\r\n";
     lines += ":demo.parlix 353 " + nick + " = #help :@ada trent victor " + nick + "\r\n";
     lines += ":demo.parlix 366 " + nick + " #help :End of NAMES list\r\n";

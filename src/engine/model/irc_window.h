@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ public:
     int unread = 0;
     // New lines are stored but not drawn while true.
     bool paused = false;
+    // The first line the user has not seen, as a LineStore::FirstLineNumber()-based number (so
+    // dropping old lines never moves it onto another line); none before the window was left once.
+    // Moved when the user leaves the window; a server's read marker may move it too.
+    std::optional<std::uint64_t> readMarker;
 };
 
 // Why a child window stands idle. It keeps its lines either way, so the user loses nothing;

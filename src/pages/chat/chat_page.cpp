@@ -17,6 +17,7 @@
 #include "controls/key_hint.h"
 #include "controls/plain_text.h"
 #include "controls/resizer.h"
+#include "engine/protocol/utf_text.h"
 #include "engine/session/server.h"
 #include "engine/session/ui_services.h"
 #include "pages/chat/channel_list_dialog.h"
@@ -36,6 +37,8 @@
 #include "pages/chat/window_tab_bar.h"
 #include "render/qt/chat_text_view.h"
 #include "render/qt/topic_bar.h"
+#include "settings/server_record.h"
+#include "settings/settings_store.h"
 #include "settings/theme.h"
 #include "settings/time_column.h"
 #include "settings/ui_messages.h"
@@ -273,6 +276,7 @@ void ChatPage::BindControls()
 
     const auto isDark = [this] { return m_dark; };
     m_chat->SetThemeSource(isDark);
+    BindChatLook();
     ApplyTimeColumn();
     m_topic->SetThemeSource(isDark);
     auto& channelActions = model.ChannelActions();
@@ -309,6 +313,7 @@ void ChatPage::BindControls()
     connect(m_infoBar->ReconnectButton(), &QPushButton::clicked, this, [this] { Model().Connect(); });
     connect(m_infoBar->DisconnectButton(), &QPushButton::clicked, this, [this] { Model().CloseSession(); });
     connect(m_infoBar->StopButton(), &QPushButton::clicked, this, [this] { Model().StopReconnect(); });
+    connect(m_infoBar->TrustButton(), &QPushButton::clicked, this, [this] { TrustRefusedCertificate(); });
     // A few ticks a second keep the countdown's seconds and the waiting lines current.
     m_ticker = new QTimer(this);
     m_ticker->setInterval(250);
@@ -364,6 +369,12 @@ void ChatPage::ApplyLetterSizeToViews(int size)
 {
     m_chat->SetLetterSize(size);
     m_topic->SetLetterSize(size);
+    // The names and the input read at the same size as the chat they go with.
+    for (QWidget* widget : {static_cast<QWidget*>(m_names), static_cast<QWidget*>(m_input)}) {
+        QFont font = widget->font();
+        font.setPixelSize(size);
+        widget->setFont(font);
+    }
 }
 
 void ChatPage::ApplyTheme()
@@ -380,6 +391,7 @@ void ChatPage::ApplyTimeColumn()
 {
     const settings::TimeColumn column = settings::ReadTimeColumn();
     m_chat->SetTimeColumn(column.shown, column.format);
+    ApplyChatLook();
 }
 
 void ChatPage::FlushPendingUpdates()
@@ -460,8 +472,11 @@ void ChatPage::Show(std::string_view property)
     if (is({"IsServerVisible", "IsChannelVisible", "IsQueryVisible", "IsOpenRight"})) ShowWindowKind();
     if (is({"IsTopicVisible", "Topic"})) ShowTopicBar();
     if (is({"Names"})) m_namesRefresh->Request();
+    if (is({"Names", "SelectedTabIndex", "Sev"})) ApplyNickColours();
     if (is({"IsPaused"})) ShowPaused();
-    if (is({"Sev", "ShowReconnectButton", "ShowDisconnectButton", "ServerName", "Away"})) ShowConnectionState();
+    if (is({"Sev", "ShowReconnectButton", "ShowDisconnectButton", "ServerName", "Away", "RefusedCertificate"})) {
+        ShowConnectionState();
+    }
     if (is({"ReconnectCountdown", "WaitingLines"})) ShowConnectionNote();
     if (is({"Suggestions"})) ShowFilteredSuggestions();
     if (is({"LetterSize"})) ApplyLetterSizeToViews(m_viewModel->LetterSize());
@@ -562,6 +577,25 @@ void ChatPage::ShowConnectionState()
     m_infoBar->ReconnectButton()->setVisible(model.ShowReconnectButton());
     m_infoBar->DisconnectButton()->setVisible(model.ShowDisconnectButton());
     m_infoBar->SetAway(session && session->away && model.Sev() == 1);
+    m_infoBar->TrustButton()->setVisible(!model.RefusedCertificate().empty() && model.ShowReconnectButton());
+}
+
+// The user trusts the certificate the last connection refused: the session connects with it
+// pinned, and the server entry it came from keeps the pin.
+void ChatPage::TrustRefusedCertificate()
+{
+    const auto& session = Session();
+    if (!session || Model().RefusedCertificate().empty()) return;
+    const std::string pin = Model().RefusedCertificate();
+    std::vector<settings::ServerRecord> records = settings::ReadServers();
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (records[i].name != session->displayName || records[i].address != session->addresses) continue;
+        records[i].certificatePin = engine::ToUtf16(pin);
+        settings::WriteServer(i, records[i]);
+        settings::SaveSettings();
+        break;
+    }
+    Model().TrustRefusedCertificate();
 }
 
 void ChatPage::ShowConnectionNote()

@@ -78,8 +78,14 @@ public:
     void SetLetterSize(int size);
     // Takes the current theme: chat colours, names, tabs and the connection bar.
     void ApplyTheme();
-    // Takes the stored time column settings (shown or not, format) for the chat area.
+    // Takes the stored time column settings (shown or not, format) for the chat area, and the
+    // chat's look (nick colours, quiet joins, the chat font).
     void ApplyTimeColumn();
+    // Takes the stored look of the chat: nick colours, quiet joins and the font family of the
+    // chat, topic, names and input.
+    void ApplyChatLook();
+    // Moves the shown window's unread marker below its last line, as leaving it does.
+    void MarkShownWindowRead();
     // Runs the pending rebuilds of the names pane and the tabs at once.
     void FlushPendingUpdates();
 
@@ -117,6 +123,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -135,6 +142,7 @@ private:
     void ApplyFormat(const std::u16string& open, const std::u16string& close);
     void ShowNamesWidth();
     void ShowConnectionState();
+    void TrustRefusedCertificate();
     void ShowConnectionNote();
     void ShowTopicBar();
     void ShowPaused();
@@ -142,6 +150,11 @@ private:
     void ShowChatbotRunning();
     void CheckOnEveryToolbar(const QString& buttonName, bool checked);
     void ApplyLetterSizeToViews(int size);
+    // The read marker and nick colours follow the window shown (chat_page_look.cpp).
+    void BindChatLook();
+    engine::IRCWINDOWBASE* WindowOfStore(const engine::LineStore* store) const;
+    void ShowReadMarkerOf(const engine::LineStore* store);
+    void ApplyNickColours();
 
     void OnInputTextChanged(const QString& text);
     bool OnInputKey(int key);

@@ -40,6 +40,7 @@ void ChatPage::AddAccelerators()
     });
     add(QKeySequence(Qt::ALT | Qt::Key_A), [this] { m_viewModel->SelectNextActive(); });
     add(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { m_find->Open(); });
+    add(QKeySequence(Qt::ALT | Qt::Key_Up), [this] { m_chat->ShowReadMarker(); });
     m_find->SetClosedHandler([this] { m_input->setFocus(Qt::OtherFocusReason); });
 }
 

@@ -13,7 +13,11 @@ ChatViewAdapter::ChatViewAdapter(render_qt::ChatTextView* chat, render_qt::Topic
 
 void ChatViewAdapter::ShowLines(std::shared_ptr<const engine::LineStore> lines, std::size_t count)
 {
+    const engine::LineStore* from = m_store;
+    m_store = lines.get();
+    if (m_leaving) m_leaving(from, m_store);
     if (m_chat) m_chat->ShowLines(std::move(lines), count);
+    if (m_shown) m_shown(from, m_store);
 }
 
 void ChatViewAdapter::LineAdded(std::size_t line, int style)

@@ -36,6 +36,16 @@ public:
     // While set, ScrollToEnd leaves a chat area that the user scrolled back in where it is, so
     // new lines do not pull the reader away from older ones. Window switches still show the end.
     void SetHoldReadingPosition(bool hold) { m_holdReadingPosition = hold; }
+    // Told when the chat area turns from one store's lines to another's (from is null at first,
+    // and equals to when the same window is drawn again), before and after the switch.
+    using StoreSwitch = std::function<void(const engine::LineStore* from, const engine::LineStore* to)>;
+    void SetStoreSwitchHandlers(StoreSwitch leaving, StoreSwitch shown)
+    {
+        m_leaving = std::move(leaving);
+        m_shown = std::move(shown);
+    }
+    // The store whose lines the chat area shows, null before the first.
+    const engine::LineStore* ShownStore() const { return m_store; }
 
 private:
     QPointer<render_qt::ChatTextView> m_chat;
@@ -43,6 +53,9 @@ private:
     QPointer<QWidget> m_input;
     std::function<void()> m_lineDrawn;
     bool m_holdReadingPosition = false;
+    StoreSwitch m_leaving;
+    StoreSwitch m_shown;
+    const engine::LineStore* m_store = nullptr;  // compared only, never read
 };
 
 }  // namespace parlix::pages

@@ -58,6 +58,8 @@ ConnectionBar::ConnectionBar(QWidget* parent)
       m_away(new QLabel(QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::AwayNote)), this)),
       m_stop(new QPushButton(
           QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::ReconnectStop)), this)),
+      m_trust(new QPushButton(
+          QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::TrustCertificateCaption)), this)),
       m_reconnect(new QPushButton(QString::fromStdU16String(settings::txt(kReconnectText)), this)),
       m_disconnect(new QPushButton(QString::fromStdU16String(settings::txt(kDisconnectText)), this))
 {
@@ -78,6 +80,8 @@ ConnectionBar::ConnectionBar(QWidget* parent)
     m_away->setFont(awayFont);
     m_away->hide();
     m_stop->hide();
+    m_trust->setObjectName(QStringLiteral("TrustCertificateButton"));
+    m_trust->hide();
     QFont titleFont = m_title->font();
     titleFont.setBold(true);
     m_title->setFont(titleFont);
@@ -95,6 +99,7 @@ ConnectionBar::ConnectionBar(QWidget* parent)
     layout->addWidget(m_away);
     layout->addWidget(m_note);
     layout->addWidget(m_stop);
+    layout->addWidget(m_trust);
     layout->addWidget(m_reconnect);
     layout->addWidget(m_disconnect);
 }

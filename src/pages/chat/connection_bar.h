@@ -26,6 +26,8 @@ public:
     void SetAway(bool away);
     QLabel* AwayLabel() const { return m_away; }
     QPushButton* StopButton() const { return m_stop; }
+    // Shown after a connection refused the server's certificate.
+    QPushButton* TrustButton() const { return m_trust; }
     QLabel* NoteLabel() const { return m_note; }
     int Severity() const { return m_severity; }
     QPushButton* ReconnectButton() const { return m_reconnect; }
@@ -39,6 +41,7 @@ private:
     QLabel* m_note;
     QLabel* m_away;
     QPushButton* m_stop;
+    QPushButton* m_trust;
     QPushButton* m_reconnect;
     QPushButton* m_disconnect;
 };

@@ -292,6 +292,13 @@ void ServersPage::BuildProxyFields(QFormLayout* form)
     m_proxyUser = new QLineEdit(m_editor);
     m_proxyPassword = new QLineEdit(m_editor);
     m_proxyPassword->setEchoMode(QLineEdit::Password);
+    m_certificatePin = new QLineEdit(m_editor);
+    m_certificatePin->setObjectName(QStringLiteral("CertificatePin"));
+    m_certificatePin->setClearButtonEnabled(true);
+    m_certificatePin->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    form->addRow(Caption(UiMessage::TrustedCertificateCaption), m_certificatePin);
+    connect(m_certificatePin, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_model.SetPROP_CertificatePin(text.trimmed().toStdU16String()); });
     form->addRow(Caption(UiMessage::ProxyCaption), m_proxyKind);
     form->addRow(Caption(UiMessage::ProxyAddressCaption), m_proxyAddress);
     form->addRow(Caption(UiMessage::ProxyUserCaption), m_proxyUser);
@@ -365,6 +372,7 @@ void ServersPage::Show(std::string_view property)
     if (all || property == "PROP_JoinFavorites") ShowSwitch(m_joinFavorites, m_model.PROP_JoinFavorites());
     if (all || property == "PROP_ConnectAtStart") ShowSwitch(m_connectAtStart, m_model.PROP_ConnectAtStart());
     if (all || property.starts_with("PROP_Proxy")) ShowProxy();
+    if (all || property == "PROP_CertificatePin") ShowLine(m_certificatePin, m_model.PROP_CertificatePin());
     if (property == "SelectedIndex") ShowSelectedRow();
     if (all || property == "CertificateFingerprint" || property == "CertificateMessage") ShowCertificate();
     if (all || property == "ConnectMessage") {

@@ -43,6 +43,7 @@ public:
     QLineEdit* SaslAccountBox() const { return m_saslAccount; }
     QComboBox* ProxyKindBox() const { return m_proxyKind; }
     QLineEdit* ProxyAddressBox() const { return m_proxyAddress; }
+    QLineEdit* CertificatePinBox() const { return m_certificatePin; }
     QLineEdit* SaslPasswordBox() const { return m_saslPassword; }
     QCheckBox* SaslExternalSwitch() const { return m_saslExternal; }
     // The fingerprint in two lines of 32 digits, so that it shows whole in a narrow editor.
@@ -102,6 +103,7 @@ private:
     QPushButton* m_copyPublicKey = nullptr;
     QLayout* m_publicKeyRow = nullptr;
     QLineEdit* m_proxyAddress = nullptr;
+    QLineEdit* m_certificatePin = nullptr;
     QLineEdit* m_proxyUser = nullptr;
     QLineEdit* m_proxyPassword = nullptr;
     QLineEdit* m_saslPassword = nullptr;

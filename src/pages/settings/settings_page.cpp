@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -152,6 +153,7 @@ void SettingsPage::BuildLayout()
     page->setSpacing(18);
     page->addWidget(title);
     page->addWidget(formHolder);
+    page->addWidget(BuildLookGroup());
     page->addWidget(BuildSendingGroup());
     page->addWidget(BuildProxyGroup());
     page->addWidget(BuildDesktopGroup());
@@ -218,6 +220,81 @@ QWidget* SettingsPage::BuildSendingGroup()
     connect(m_scrollbackLines, &QSpinBox::valueChanged, this, [this](int value) { m_model.SetScrollbackLines(value); });
     connect(m_pasteLines, &QSpinBox::valueChanged, this, [this](int value) { m_model.SetPasteLines(value); });
     return group;
+}
+
+QWidget* SettingsPage::BuildLookGroup()
+{
+    const auto message = [](settings::UiMessage which) {
+        return QString::fromStdU16String(settings::FormatUiMessage(which));
+    };
+    m_nickColours = new QCheckBox(message(settings::UiMessage::NickColoursCaption), this);
+    m_nickColours->setObjectName(QStringLiteral("NickColoursBox"));
+    m_quietJoins = new QComboBox(this);
+    m_quietJoins->setObjectName(QStringLiteral("QuietJoinsBox"));
+    // In the order of the stored numbers.
+    for (settings::UiMessage item : {settings::UiMessage::QuietJoinsShowAll, settings::UiMessage::QuietJoinsCondense,
+                                     settings::UiMessage::QuietJoinsSmart}) {
+        m_quietJoins->addItem(message(item));
+    }
+    m_quietMinutes = new QSpinBox(this);
+    m_quietMinutes->setObjectName(QStringLiteral("QuietMinutesBox"));
+    m_quietMinutes->setRange(settings::kFewestQuietMinutes, settings::kMostQuietMinutes);
+    m_quietMinutes->setKeyboardTracking(false);
+    m_chatFont = new QComboBox(this);
+    m_chatFont->setObjectName(QStringLiteral("ChatFontBox"));
+    m_chatFont->addItem(message(settings::UiMessage::ChatFontSystem), QString());
+    m_chatFont->addItem(message(settings::UiMessage::ChatFontMonospace),
+                        QString::fromStdU16String(std::u16string(settings::kFontMonospace)));
+    for (const QString& family : QFontDatabase::families()) {
+        if (!QFontDatabase::isPrivateFamily(family)) m_chatFont->addItem(family, family);
+    }
+
+    auto* group = new QGroupBox(message(settings::UiMessage::ChatLookCaption), this);
+    group->setObjectName(QStringLiteral("ChatLookGroup"));
+    group->setMaximumWidth(640);
+    QFormLayout* form = FieldForm(Qt::AlignVCenter);
+    form->addRow(message(settings::UiMessage::ChatFontCaption), m_chatFont);
+    form->addRow(QString(), m_nickColours);
+    form->addRow(message(settings::UiMessage::QuietJoinsCaption), m_quietJoins);
+    form->addRow(message(settings::UiMessage::QuietMinutesCaption), m_quietMinutes);
+    group->setLayout(form);
+
+    connect(m_nickColours, &QCheckBox::toggled, this, [this] { StoreChatLook(); });
+    connect(m_quietJoins, &QComboBox::activated, this, [this] { StoreChatLook(); });
+    connect(m_quietMinutes, &QSpinBox::valueChanged, this, [this] { StoreChatLook(); });
+    connect(m_chatFont, &QComboBox::activated, this, [this] { StoreChatLook(); });
+    return group;
+}
+
+void SettingsPage::StoreChatLook()
+{
+    settings::ChatLook look;
+    look.nickColours = m_nickColours->isChecked();
+    look.quietJoins = std::max(0, m_quietJoins->currentIndex());
+    look.quietMinutes = m_quietMinutes->value();
+    look.fontFamily = m_chatFont->currentData().toString().toStdU16String();
+    m_model.SetChatLook(look);
+}
+
+void SettingsPage::ShowChatLook()
+{
+    const settings::ChatLook look = m_model.ChatLook();
+    const QSignalBlocker blockColours(m_nickColours);
+    const QSignalBlocker blockQuiet(m_quietJoins);
+    const QSignalBlocker blockMinutes(m_quietMinutes);
+    const QSignalBlocker blockFont(m_chatFont);
+    m_nickColours->setChecked(look.nickColours);
+    m_quietJoins->setCurrentIndex(look.quietJoins);
+    m_quietMinutes->setValue(look.quietMinutes);
+    m_quietMinutes->setEnabled(look.quietJoins == settings::kQuietJoinsSmart);
+    const QString family = QString::fromStdU16String(look.fontFamily);
+    int index = m_chatFont->findData(family);
+    if (index < 0) {
+        // A family that is not installed here stays the setting until another is picked.
+        m_chatFont->addItem(family, family);
+        index = m_chatFont->count() - 1;
+    }
+    m_chatFont->setCurrentIndex(index);
 }
 
 void SettingsPage::HandOver(QLineEdit* box)
@@ -339,6 +416,7 @@ void SettingsPage::hideEvent(QHideEvent* event)
 void SettingsPage::Show(std::string_view property)
 {
     const bool all = property.empty();
+    if (all || property == "ChatLook") ShowChatLook();
     if (all || property == "GS_Nick") ShowText(m_nick, m_model.GS_Nick());
     if (all || property == "GS_Nick2") ShowText(m_nick2, m_model.GS_Nick2());
     if (all || property == "GS_Nick3") ShowText(m_nick3, m_model.GS_Nick3());

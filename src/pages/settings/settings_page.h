@@ -51,6 +51,10 @@ public:
     QListWidget* DictionariesList() const { return m_dictionaries; }
     QCheckBox* CloseToTrayBox() const { return m_closeToTray; }
     QSpinBox* AutoAwayBox() const { return m_autoAway; }
+    QCheckBox* NickColoursBox() const { return m_nickColours; }
+    QComboBox* QuietJoinsBox() const { return m_quietJoins; }
+    QSpinBox* QuietMinutesBox() const { return m_quietMinutes; }
+    QComboBox* ChatFontBox() const { return m_chatFont; }
     QLabel* KeyringNote() const { return m_keyringNote; }
 
     // Hands over every text box whose text was edited and not handed over yet.
@@ -68,6 +72,9 @@ private:
     void HandOver(QLineEdit* box);
     void HandOverIgnoreList();
     QWidget* BuildSendingGroup();
+    QWidget* BuildLookGroup();
+    void ShowChatLook();
+    void StoreChatLook();
     QWidget* BuildProxyGroup();
     void HandOverProxy();
     void ShowProxy();
@@ -105,6 +112,10 @@ private:
     QListWidget* m_dictionaries = nullptr;
     QCheckBox* m_closeToTray = nullptr;
     QSpinBox* m_autoAway = nullptr;
+    QCheckBox* m_nickColours = nullptr;
+    QComboBox* m_quietJoins = nullptr;
+    QSpinBox* m_quietMinutes = nullptr;
+    QComboBox* m_chatFont = nullptr;
     QLabel* m_keyringNote = nullptr;
 };
 

@@ -74,6 +74,8 @@ void ChatTextView::LinesDropped(std::size_t count)
         m_topOffset = 0;
     }
     if (m_findCurrent) m_findCurrent = moved(*m_findCurrent);
+    // A marker in the dropped lines stands before everything left.
+    if (m_readMarker) m_readMarker = moved(*m_readMarker).value_or(0);
     // A selection keeps what is left of it; one wholly in dropped lines goes.
     if (m_anchor && m_cursor) {
         auto [start, end] = OrderedSelection();
@@ -140,6 +142,8 @@ void ChatTextView::NoteDrawn(std::size_t line, int style)
 {
     m_dark.SetFrom(line, IsDark());
     if (style == 1) m_italicLines.push_back(line);
+    NoteNickWidth(line);
+    NoteQuietAppend(line);
 }
 
 bool ChatTextView::StartsItalic(std::size_t line) const
@@ -151,6 +155,8 @@ void ChatTextView::Refilled()
 {
     m_dark.Reset(IsDark());
     m_italicLines.clear();
+    RecountNickWidth();
+    m_readMarker.reset();  // it named a line of what was shown; the page sets the new one's
     m_cache.Clear();
     m_contentHeight.reset();
     m_hover.reset();  // it named a line of what was shown before
@@ -236,6 +242,7 @@ void ChatTextView::SetLetterSize(int pixels)
     m_letterSize = pixels;
     m_timeColumnWidth.reset();
     m_drawnTimes.clear();
+    RecountNickWidth();
     m_cache.Clear();
     m_contentHeight.reset();
     FollowIfAtEnd();

@@ -22,9 +22,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/protocol/case_mapping.h"
 #include "engine/store/line_store.h"
 #include "render/line_element.h"
 #include "render/line_runs.h"
+#include "render/quiet_events.h"
 #include "render/qt/layout_cache.h"
 #include "render/qt/time_text.h"
 
@@ -119,6 +121,35 @@ public:
     QString TimeTextOf(std::size_t line) const;
     // Where a visible line's time is drawn, in viewport coordinates, when it has one drawn.
     std::optional<QRect> TimeRect(std::size_t line) const;
+    // The nick column between the time column and the text: each message's nick right-aligned
+    // in a column of its own and the marker of an action or event line ("*", "→"), so every
+    // line's text starts at the same place. Its width follows the longest nick of the recent
+    // lines, up to a limit; a longer nick is cut with "…" and shown whole on hover. Copies, the
+    // export and searches still see the line as stored ("<alice> hi"). Off until set.
+    void SetNickColumn(bool shown);
+    bool IsNickColumnShown() const { return m_nickColumn; }
+    // Nicks drawn in their colours (render/nick_colour.h), ownNick in its own; off: the line's.
+    void SetNickColours(bool on, std::u16string ownNick, engine::CaseMapping mapping);
+    // The column's text and colour for a line; empty when it has none.
+    QString NickColumnTextOf(std::size_t line) const;
+    std::optional<QColor> NickColourOf(std::size_t line) const;
+    qreal NickColumnWidth() const;
+    // The whole column text (a nick however long) at a viewport point in the column, as its
+    // tooltip shows it; empty elsewhere.
+    QString NickColumnTextAt(QPoint point) const;
+    // How joins, parts, quits and nick changes show (render/quiet_events.h): every one, a run of
+    // them as one line in place of its last, or only those of people who spoke in the minutes
+    // before the line. Hidden lines take no room but stay in copies, the export and searches.
+    void SetQuietJoins(render::QuietJoins mode, int minutes, render::CondenseWords words);
+    // The drawn text of a line is nothing when hidden; NickColumnTextOf gives its column.
+    bool IsLineHidden(std::size_t line) const;
+
+    // The unread marker: a thin line above line, the first the user has not seen (a property of
+    // the window that the page keeps and hands in); none, or one at the end, draws nothing.
+    void SetReadMarker(std::optional<std::size_t> line);
+    std::optional<std::size_t> ReadMarker() const { return m_readMarker; }
+    // Scrolls so that the marker stands near the top; false when there is no marker to go to.
+    bool ShowReadMarker();
     // Pixel size of the chat text (the page's letter size); kept within 4 to 400.
     void SetLetterSize(int pixels);
     int LetterSize() const { return m_letterSize; }
@@ -172,6 +203,7 @@ protected:
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     static constexpr int kPadding = 4;          // left and right of the text
@@ -217,6 +249,19 @@ private:
     const ParagraphLayout& LayoutOf(std::size_t line) const;
     qreal HeightOf(std::size_t line) const;
     std::vector<render::LineElement> ElementsOf(std::size_t line) const;
+    // The elements right of the nick column, nicks coloured, and the head the column draws.
+    std::vector<render::LineElement> BodyOf(std::size_t line, ParagraphLayout::Head* head = nullptr) const;
+    // Widens the nick column for the nick of a stored line (a message's), up to the limit.
+    void NoteNickWidth(std::size_t line);
+    void RecountNickWidth();
+    void PaintNickColumn(QPainter& painter, const ParagraphLayout& layout, qreal top) const;
+    // The nick column's head of the line at a point in the column, or null.
+    const ParagraphLayout::Head* HeadAt(QPoint point) const;
+    // What the quiet-joins mode draws in place of a line, when it changes it.
+    std::optional<std::vector<render::LineElement>> QuietBodyOf(std::size_t line, ParagraphLayout::Head& head) const;
+    bool SpokeWithin(std::size_t line, std::string_view nick) const;
+    // A new line may end the run of events that the line before it closed.
+    void NoteQuietAppend(std::size_t line);
     // The drawn text of a line (see BuildDrawnText), the positions of selections.
     QString TextOf(std::size_t line) const;
     // Tints every match of the find query in a drawn paragraph whose top left is origin.
@@ -264,6 +309,23 @@ private:
     std::optional<LinkHit> m_hover;
     std::function<bool()> m_isDark;
     int m_letterSize = 14;
+    bool m_nickColumn = false;
+    qreal m_nickWidth = 0;  // widest nick seen since the lines were filled, within the limit
+    // The column's limit for the font of now.
+    qreal m_nickLimit = 0;
+    // Nicks already measured since then: a channel's lines come from few nicks.
+    struct NickHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view nick) const { return std::hash<std::string_view>{}(nick); }
+    };
+    std::unordered_map<std::string, qreal, NickHash, std::equal_to<>> m_nickWidths;
+    render::QuietJoins m_quiet = render::QuietJoins::ShowAll;
+    int m_quietMinutes = 10;
+    render::CondenseWords m_condenseWords;
+    std::optional<std::size_t> m_readMarker;
+    bool m_nickColours = false;
+    std::u16string m_ownNick;
+    engine::CaseMapping m_caseMapping = engine::CaseMapping::Rfc1459;
     bool m_timeShown = false;
     int m_timeFormat = 0;
     mutable std::optional<qreal> m_timeColumnWidth;  // for the font and format of now

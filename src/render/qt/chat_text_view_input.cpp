@@ -150,10 +150,13 @@ QString ChatTextView::SelectedText() const
     for (std::size_t line = from.line; line <= to.line && line < LineCount(); ++line) {
         // Drawn the same way as the layout, so the positions match; the copy also holds what a cut
         // mark hides.
-        const std::vector<render::LineElement> elements = ElementsOf(line);
+        ParagraphLayout::Head head;
+        const std::vector<render::LineElement> elements = BodyOf(line, &head);
         const DrawnText drawn = BuildDrawnText(elements);
         const qsizetype start = line == from.line ? from.offset : 0;
         const qsizetype end = line == to.line ? to.offset : drawn.text.size();
+        // A copy of a line from its start reads as the line does everywhere else: "<alice> hi".
+        if (start == 0 && end > 0) text.append(head.copied);
         text.append(CopiedText(elements, drawn, start, end));
         if (line != to.line) {
             text.append(u'\n');
@@ -227,7 +230,9 @@ void ChatTextView::contextMenuEvent(QContextMenuEvent* event)
 {
     const QPoint point = viewport()->mapFrom(this, event->pos());
     if (!LinkAt(point) && m_wordMenuHandler) {
-        const QString word = WordAt(point);
+        // A message's nick in the nick column is a word like the others; an event's marker is not.
+        const ParagraphLayout::Head* head = HeadAt(point);
+        const QString word = head ? (head->bold ? head->column : QString()) : WordAt(point);
         if (!word.isEmpty() && m_wordMenuHandler(word, event->globalPos())) return;
     }
     QMenu* menu = CreateContextMenu(this, point);

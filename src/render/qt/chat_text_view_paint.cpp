@@ -30,6 +30,7 @@ void ChatTextView::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange) {
         m_timeColumnWidth.reset();
         m_drawnTimes.clear();
+        RecountNickWidth();
         m_cache.Clear();
         m_contentHeight.reset();
         FollowIfAtEnd();
@@ -51,10 +52,17 @@ void ChatTextView::paintEvent(QPaintEvent* event)
     const QFont font = ChatFont();
     const QColor timeColour = Blend(palette().color(QPalette::Text), palette().color(QPalette::Base), kTimeTextWeight);
     const QColor markBand = Blend(kMarkAccent, palette().color(QPalette::Base), kMarkBandWeight);
+    if (m_nickColumn) {
+        // A thin separator the height of the view, so the column reads as one.
+        const qreal x = textLeft - kNickGap * m_letterSize - 1;
+        painter.fillRect(QRectF(x, dirty.top(), 1, dirty.height()),
+                         Blend(palette().color(QPalette::Text), palette().color(QPalette::Base), kSeparatorWeight));
+    }
     for (const PlacedLine& placed : Place()) {
         if (placed.top > dirty.bottom() + 1 || placed.top + placed.height < dirty.top()) {
             continue;
         }
+        if (placed.height <= 0) continue;
         if (Lines().Marked(placed.line)) {
             const QRectF band(0, placed.top, viewport()->width(), placed.height);
             painter.fillRect(band, markBand);
@@ -73,6 +81,11 @@ void ChatTextView::paintEvent(QPaintEvent* event)
         const bool hovered = m_hover && m_hover->line == placed.line;
         layout.Draw(painter, QPointF(textLeft, placed.top), selectionStart, selectionEnd, palette(),
                     hovered ? m_hover->start : 0, hovered ? m_hover->start + m_hover->length : 0);
+        PaintNickColumn(painter, layout, placed.top);
+        if (m_readMarker == placed.line && placed.line > 0) {
+            painter.fillRect(QRectF(0, placed.top - kReadMarkerHeight / 2, viewport()->width(), kReadMarkerHeight),
+                             kReadMarkerColour);
+        }
         // Beside the first row of the line, in the same font, so both share the baseline. Set
         // for each time: drawing the paragraph may leave its own pen and font behind.
         if (const QStaticText* time = DrawnTimeOf(placed.line)) {

@@ -18,12 +18,12 @@ using namespace chat_view_style;
 
 qreal ChatTextView::TextLeft() const
 {
-    return kPadding + TimeColumnWidth();
+    return kPadding + TimeColumnWidth() + NickColumnWidth();
 }
 
 qreal ChatTextView::TextWidth() const
 {
-    return std::max<qreal>(1, viewport()->width() - 2 * kPadding - TimeColumnWidth());
+    return std::max<qreal>(1, viewport()->width() - 2 * kPadding - TimeColumnWidth() - NickColumnWidth());
 }
 
 qreal ChatTextView::PageHeight() const
@@ -46,13 +46,17 @@ const ParagraphLayout& ChatTextView::LayoutOf(std::size_t line) const
     if (const ParagraphLayout* found = m_cache.Find(line)) {
         return *found;
     }
-    auto layout = std::make_unique<ParagraphLayout>(ElementsOf(line), ChatFont(), width);
+    ParagraphLayout::Head head;
+    std::optional<std::vector<render::LineElement>> quiet = QuietBodyOf(line, head);
+    auto layout = std::make_unique<ParagraphLayout>(quiet ? *quiet : BodyOf(line, &head), ChatFont(), width);
+    layout->SetHead(std::move(head));
     return m_cache.Insert(line, std::move(layout));
 }
 
 qreal ChatTextView::HeightOf(std::size_t line) const
 {
-    return LayoutOf(line).Height();
+    const ParagraphLayout& layout = LayoutOf(line);
+    return layout.LineHead().hidden ? 0 : layout.Height();
 }
 
 std::vector<render::LineElement> ChatTextView::ElementsOf(std::size_t line) const
@@ -65,7 +69,7 @@ QString ChatTextView::TextOf(std::size_t line) const
     if (const ParagraphLayout* found = m_cache.Find(line)) {
         return found->Text();
     }
-    return BuildDrawnText(ElementsOf(line)).text;
+    return BuildDrawnText(BodyOf(line)).text;
 }
 
 // Layouts ask for the height of the topic bar several times per pass (size hints, height for
@@ -75,10 +79,10 @@ int ChatTextView::ContentHeight(int viewportWidth) const
     if (m_contentHeight && m_contentHeight->first == viewportWidth) {
         return m_contentHeight->second;
     }
-    const qreal width = std::max<qreal>(1, viewportWidth - 2 * kPadding - TimeColumnWidth());
+    const qreal width = std::max<qreal>(1, viewportWidth - 2 * kPadding - TimeColumnWidth() - NickColumnWidth());
     qreal height = 2 * kVerticalPadding;
     for (std::size_t i = 0; i < LineCount(); ++i) {
-        height += ParagraphLayout(ElementsOf(i), ChatFont(), width).Height();
+        height += ParagraphLayout(BodyOf(i), ChatFont(), width).Height();
     }
     const int rounded = static_cast<int>(std::ceil(height));
     m_contentHeight = std::pair(viewportWidth, rounded);

@@ -18,13 +18,28 @@ inline constexpr int kMaxLetterSize = 400;
 inline constexpr int kAppendRepaintMs = 16;
 // The space between a time and its line, in parts of the letter size.
 inline constexpr qreal kTimeGap = 0.6;
-// How much of the text colour a time takes, the rest being the background's, so times recede.
-inline constexpr qreal kTimeTextWeight = 0.55;
+// How much of the text colour a time takes, the rest being the background's, so times recede
+// while staying above 4.5:1 contrast in both themes (about 6:1 on white, 7:1 on the dark grey).
+inline constexpr qreal kTimeTextWeight = 0.7;
 // Marked lines: an amber accent, and a band of it faint enough over the base colour that text of
 // either theme stays as readable as on the base itself.
 inline const QColor kMarkAccent(0xE0, 0x9A, 0x2B);
 inline constexpr qreal kMarkBandWeight = 0.2;
 inline constexpr qreal kMarkAccentWidth = 3;
+// The nick column: the gap either side of its separator in parts of the letter size, its widest
+// in average letters (longer nicks are cut), and how many of the newest lines set its width.
+inline constexpr qreal kNickGap = 0.4;
+inline constexpr qreal kNickColumnLetters = 14;
+inline constexpr std::size_t kNickColumnLines = 300;
+inline constexpr std::size_t kMeasuredNicks = 4096;
+inline constexpr qreal kSeparatorWeight = 0.18;
+// Quiet joins: how far back a run or a speaker is looked for, and the colour number (grey) a
+// condensed line is drawn in, so it recedes like the event lines it stands for.
+inline constexpr std::size_t kQuietLookBack = 2000;
+inline constexpr int kQuietColour = 14;
+// The unread marker: a line of the accent colour, thin enough not to hide a row of text.
+inline constexpr qreal kReadMarkerHeight = 2;
+inline const QColor kReadMarkerColour(0xD9, 0x4A, 0x3D);
 // Enough drawn times for a few screens of lines with distinct times.
 inline constexpr std::size_t kCachedTimes = 256;
 

@@ -36,6 +36,11 @@ void LayoutCache::Remove(std::list<Entry>::iterator entry)
     m_entries.erase(entry);
 }
 
+void LayoutCache::Forget(std::size_t line)
+{
+    if (const auto found = m_index.find(line); found != m_index.end()) Remove(found->second);
+}
+
 void LayoutCache::Clear()
 {
     m_index.clear();

@@ -23,6 +23,8 @@ public:
     // The cached layout of a line, or null; a hit becomes the most recently used.
     const ParagraphLayout* Find(std::size_t line);
     const ParagraphLayout& Insert(std::size_t line, std::unique_ptr<ParagraphLayout> layout);
+    // Drops the layout of one line, whose drawing depends on a line that came after it.
+    void Forget(std::size_t line);
     void Clear();
     std::size_t Size() const { return m_entries.size(); }
 

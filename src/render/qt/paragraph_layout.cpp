@@ -32,7 +32,14 @@ QTextCharFormat FormatOf(const render::TextStyle& style)
     format.setFontWeight(style.weight);
     format.setFontItalic(style.italic);
     format.setFontUnderline(style.underline);
+    format.setFontStrikeOut(style.strike);
+    if (style.monospace) {
+        // The family list ends in the generic fixed-pitch family, found on every desktop.
+        format.setFontFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")});
+        format.setFontFixedPitch(true);
+    }
     format.setForeground(ToQColor(style.colour));
+    if (style.background) format.setBackground(ToQColor(*style.background));
     return format;
 }
 

@@ -1,6 +1,7 @@
 // One display line laid out for drawing: styled runs, channel links and rules in a QTextLayout.
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QPalette>
 #include <QPointF>
@@ -31,6 +32,18 @@ public:
     ParagraphLayout& operator=(const ParagraphLayout&) = delete;
 
     qreal Height() const { return m_height; }
+
+    // What the chat's nick column draws for this line (a nick or an event marker) and what a copy
+    // of the whole line puts before Text() ("<alice> "); empty when the line is drawn whole.
+    struct Head {
+        QString column;
+        QString copied;
+        QColor colour;
+        bool bold = false;
+        bool hidden = false;  // a quiet event line (render/quiet_events.h) that takes no room
+    };
+    const Head& LineHead() const { return m_head; }
+    void SetHead(Head head) { m_head = std::move(head); }
     const QString& Text() const { return m_text; }
 
     // Draws with its top left corner at origin; [selectionStart, selectionEnd) is highlighted and
@@ -63,6 +76,7 @@ private:
     // The laid-out line (index into QTextLayout) that owns the vertical position y.
     std::optional<int> LineAtY(qreal y, bool nearest) const;
 
+    Head m_head;
     QString m_text;  // shares its data with the layout's copy
     QTextLayout m_layout;
     std::vector<LinkSpot> m_links;

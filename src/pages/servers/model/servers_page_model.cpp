@@ -126,6 +126,7 @@ void ServersPageModel::LoadIntoEditor(const settings::ServerRecord& record)
     const std::size_t scheme = address.find(u"://");
     SetPROP_ProxyAddress(scheme == std::u16string::npos ? std::u16string() : address.substr(scheme + 3));
     SetPROP_ProxyUser(record.proxy.user);
+    SetPROP_CertificatePin(record.certificatePin);
     SetPROP_ProxyPassword(record.proxy.password);
     m_certificateFile = record.certificate;
     ShowCertificate(false);
@@ -254,6 +255,7 @@ settings::ServerRecord ServersPageModel::EditorRecord() const
     record.proxy = m_proxyKind >= 2 ? settings::ParseProxyAddress((m_proxyKind == 3 ? u"http://" : u"socks5://") + m_proxyAddress)
                                     : settings::ProxySetting{};
     record.proxy.user = m_proxyUser;
+    record.certificatePin = m_certificatePin;
     record.proxy.password = m_proxyPassword;
     return record;
 }

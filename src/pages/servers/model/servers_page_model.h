@@ -97,6 +97,9 @@ public:
     // CONNECT proxy at PROP_ProxyAddress ("host:port"), with a login when PROP_ProxyUser is set.
     int PROP_ProxyKind() const { return m_proxyKind; }
     void SetPROP_ProxyKind(int value) { Set(m_proxyKind, value >= 0 && value <= 3 ? value : 0, "PROP_ProxyKind"); }
+    // The fingerprint of the one server certificate the entry trusts; empty: the usual checks.
+    const std::u16string& PROP_CertificatePin() const { return m_certificatePin; }
+    void SetPROP_CertificatePin(std::u16string value) { Set(m_certificatePin, std::move(value), "PROP_CertificatePin"); }
     const std::u16string& PROP_ProxyAddress() const { return m_proxyAddress; }
     void SetPROP_ProxyAddress(std::u16string value) { Set(m_proxyAddress, std::move(value), "PROP_ProxyAddress"); }
     const std::u16string& PROP_ProxyUser() const { return m_proxyUser; }
@@ -189,6 +192,7 @@ private:
     bool m_ssl = false;
     std::u16string m_saslAccount;
     int m_proxyKind = 0;
+    std::u16string m_certificatePin;
     std::u16string m_proxyAddress;
     std::u16string m_proxyUser;
     std::u16string m_proxyPassword;

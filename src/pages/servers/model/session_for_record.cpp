@@ -1,6 +1,7 @@
 // A new session made from a stored server entry.
 #include "pages/servers/model/session_for_record.h"
 
+#include "engine/protocol/utf_text.h"
 #include "engine/session/server.h"
 #include "pages/servers/model/host_choice.h"
 
@@ -25,6 +26,7 @@ std::shared_ptr<engine::SERVER> SessionForRecord(const settings::ServerRecord& r
     session->saslPlainInClear = record.saslPlainInClear;
     session->certificateFile = record.certificate;
     session->reconnectOnDrop = record.reconnect;
+    session->certificatePin = engine::ToUtf8(record.certificatePin);
     switch (record.proxyChoice) {
     case settings::ProxyChoice::Global: session->proxy = engine::ProxyFromSetting(settings::ReadGlobalProxy()); break;
     case settings::ProxyChoice::Own: session->proxy = engine::ProxyFromSetting(record.proxy); break;

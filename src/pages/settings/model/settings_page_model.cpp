@@ -297,6 +297,23 @@ void SettingsPageModel::TimeColumnChanged(std::string_view property)
     }
 }
 
+settings::ChatLook SettingsPageModel::ChatLook() const
+{
+    return settings::ReadChatLook();
+}
+
+void SettingsPageModel::SetChatLook(const settings::ChatLook& look)
+{
+    const settings::ChatLook now = ChatLook();
+    if (look.nickColours == now.nickColours && look.quietJoins == now.quietJoins &&
+        look.quietMinutes == now.quietMinutes && look.fontFamily == now.fontFamily) {
+        return;
+    }
+    settings::WriteChatLook(look);
+    // Read back, so a value out of range shows as what is used.
+    TimeColumnChanged("ChatLook");
+}
+
 bool SettingsPageModel::KeepLogs() const
 {
     return settings::ReadKeepLogs();

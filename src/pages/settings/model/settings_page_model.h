@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "settings/chat_look.h"
 #include "settings/proxy_setting.h"
 
 namespace parlix::pages {
@@ -99,6 +100,12 @@ public:
     void SetTimeColumn(bool shown);
     int TimeFormat() const;
     void SetTimeFormat(int format);
+    // The chat's look (settings/chat_look.h): nick colours, quiet joins and their minutes, the
+    // chat font. A new look is stored, saved and handed to the open chat pages through the time
+    // column's applier, which takes the chat area's look as a whole; the same look again does
+    // nothing. Raises "ChatLook".
+    settings::ChatLook ChatLook() const;
+    void SetChatLook(const settings::ChatLook& look);
     // Told after the chat log setting changed, so logging starts or stops at once.
     void SetKeepLogsApplier(KeepLogsApplier apply) { m_applyKeepLogs = std::move(apply); }
     // Whether every shown line is appended to a log file (off by default); setting the stored

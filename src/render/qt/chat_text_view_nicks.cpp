@@ -1,0 +1,191 @@
+// The chat view's nick column: nicks and event markers in a column of their own, nick colours.
+#include "render/qt/chat_text_view.h"
+
+#include <QFontMetricsF>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QToolTip>
+
+#include "render/nick_colour.h"
+#include "render/qt/chat_text_view_style.h"
+#include "render/speaker_split.h"
+
+namespace parlix::render_qt {
+
+using namespace chat_view_style;
+
+namespace {
+
+QColor ToQColor(render::Colour colour)
+{
+    return QColor(colour.r, colour.g, colour.b);
+}
+
+// The nick of a message line as stored: "<\x02alice\x02> " or "\x02<alice>\x02 ". A byte scan,
+// so that a flood of lines costs no parse per line; the column only needs the longest nick.
+std::string_view StoredNick(std::string_view line)
+{
+    std::size_t from = 0;
+    if (line.starts_with("<\x02")) from = 2;
+    else if (line.starts_with("\x02<")) from = 2;
+    else return {};
+    const std::size_t end = line.find_first_of("\x02> ", from);
+    if (end == std::string_view::npos || line[end] == ' ') return {};
+    return line.substr(from, end - from);
+}
+
+}  // namespace
+
+void ChatTextView::SetNickColumn(bool shown)
+{
+    if (shown == m_nickColumn) return;
+    m_nickColumn = shown;
+    RecountNickWidth();
+    m_cache.Clear();
+    m_contentHeight.reset();
+    FollowIfAtEnd();
+    LayoutChanged();
+}
+
+void ChatTextView::SetNickColours(bool on, std::u16string ownNick, engine::CaseMapping mapping)
+{
+    if (on == m_nickColours && ownNick == m_ownNick && mapping == m_caseMapping) return;
+    m_nickColours = on;
+    m_ownNick = std::move(ownNick);
+    m_caseMapping = mapping;
+    m_cache.Clear();
+    viewport()->update();
+}
+
+qreal ChatTextView::NickColumnWidth() const
+{
+    if (!m_nickColumn) return 0;
+    const QFontMetricsF metrics(ChatFont());
+    // Room for a marker even when no message is shown, and a gap either side of the separator.
+    return std::max(m_nickWidth, metrics.horizontalAdvance(QStringLiteral("**"))) + kNickGap * m_letterSize * 2 + 1;
+}
+
+void ChatTextView::NoteNickWidth(std::size_t line)
+{
+    if (!m_nickColumn || line >= Lines().Size()) return;
+    const std::string_view nick = StoredNick(Lines().TextUtf8(line));
+    if (nick.empty() || m_nickWidth >= m_nickLimit || m_nickWidths.find(nick) != m_nickWidths.end()) return;
+    // A flood of distinct nicks measures each once until the table is full, then starts over.
+    if (m_nickWidths.size() >= kMeasuredNicks) m_nickWidths.clear();
+    QFont bold = ChatFont();
+    bold.setBold(true);
+    const QFontMetricsF metrics(bold);
+    const qreal width = std::min(m_nickLimit, metrics.horizontalAdvance(QString::fromUtf8(nick.data(), static_cast<qsizetype>(nick.size()))));
+    m_nickWidths.emplace(nick, width);
+    if (width <= m_nickWidth) return;
+    m_nickWidth = width;
+    // Every wrapped line depends on where the text starts.
+    m_cache.Clear();
+    m_contentHeight.reset();
+}
+
+void ChatTextView::RecountNickWidth()
+{
+    m_nickWidth = 0;
+    QFont bold = ChatFont();
+    bold.setBold(true);
+    const QFontMetricsF metrics(bold);
+    m_nickWidths.clear();
+    m_nickLimit = metrics.averageCharWidth() * kNickColumnLetters;
+    const std::size_t count = LineCount();
+    for (std::size_t line = count > kNickColumnLines ? count - kNickColumnLines : 0; line < count; ++line) {
+        NoteNickWidth(line);
+    }
+}
+
+std::vector<render::LineElement> ChatTextView::BodyOf(std::size_t line, ParagraphLayout::Head* head) const
+{
+    std::vector<render::LineElement> elements = ElementsOf(line);
+    if (!m_nickColumn) return elements;
+    const std::optional<render::SpeakerSplit> split = render::SplitSpeaker(elements);
+    if (!split) return elements;
+    const bool dark = m_dark.At(line);
+    const std::optional<render::Colour> nickColour =
+        m_nickColours && !split->nick.empty()
+            ? std::optional(render::NickColour(split->nick, m_ownNick, m_caseMapping, dark))
+            : std::nullopt;
+    if (head) {
+        head->column = QString::fromStdU16String(split->column);
+        head->copied = QString::fromStdU16String(render::HeadText(elements, split->headLength));
+        head->bold = split->nickInColumn;
+        head->colour = split->nickInColumn && nickColour ? ToQColor(*nickColour)
+                                                          : Blend(palette().color(QPalette::Text),
+                                                                  palette().color(QPalette::Base), kTimeTextWeight);
+    }
+    std::vector<render::LineElement> body = render::DropHead(elements, split->headLength);
+    // The formats close the nick's bold with a second 0x02, which leaves the text thin; next to
+    // the column it reads at the normal weight (the export still writes the codes as stored).
+    for (render::LineElement& e : body) {
+        if (e.run.style.weight == render::kWeightThin) e.run.style.weight = render::kWeightNormal;
+    }
+    if (nickColour && !split->nickInColumn) render::ColourStart(body, split->nick.size(), *nickColour);
+    return body;
+}
+
+QString ChatTextView::NickColumnTextOf(std::size_t line) const
+{
+    return line < LineCount() ? LayoutOf(line).LineHead().column : QString();
+}
+
+std::optional<QColor> ChatTextView::NickColourOf(std::size_t line) const
+{
+    if (line >= LineCount() || LayoutOf(line).LineHead().column.isEmpty()) return std::nullopt;
+    return LayoutOf(line).LineHead().colour;
+}
+
+const ParagraphLayout::Head* ChatTextView::HeadAt(QPoint point) const
+{
+    const qreal right = TextLeft();
+    if (!m_nickColumn || point.x() < right - NickColumnWidth() || point.x() >= right) return nullptr;
+    for (const PlacedLine& placed : Place()) {
+        if (point.y() >= placed.top && point.y() < placed.top + placed.height) return &LayoutOf(placed.line).LineHead();
+    }
+    return nullptr;
+}
+
+QString ChatTextView::NickColumnTextAt(QPoint point) const
+{
+    const ParagraphLayout::Head* head = HeadAt(point);
+    return head ? head->column : QString();
+}
+
+bool ChatTextView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString nick = NickColumnTextAt(help->pos());
+        if (nick.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), nick, viewport());
+        }
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+// Right-aligned against the separator, cut with "…" when longer than the column; on the first
+// row of the line so it shares the text's baseline.
+void ChatTextView::PaintNickColumn(QPainter& painter, const ParagraphLayout& layout, qreal top) const
+{
+    const ParagraphLayout::Head& head = layout.LineHead();
+    if (head.column.isEmpty()) return;
+    QFont font = ChatFont();
+    font.setBold(head.bold);
+    const QFontMetricsF metrics(font);
+    const qreal gap = kNickGap * m_letterSize;
+    const qreal right = TextLeft() - 2 * gap - 1;
+    const qreal room = NickColumnWidth() - 2 * gap - 1;
+    const QString text = metrics.elidedText(head.column, Qt::ElideRight, room);
+    painter.setFont(font);
+    painter.setPen(head.colour);
+    painter.drawText(QPointF(right - metrics.horizontalAdvance(text), top + metrics.ascent()), text);
+}
+
+}  // namespace parlix::render_qt
