@@ -358,6 +358,13 @@ constexpr Table kEnglish = {
     u"Note about %1 (%2): %3",
     u"Automatic (%1)",
     u"Choose how the new script runs",
+    u"To %1",
+    u"Sending",
+    u"%1 for %2: nobody connected within %3 seconds; the offer was withdrawn.",
+    u"%1 for %2: the transfer stopped after %3 of %4 had arrived.",
+    u"%1 for %2: the file %3 could not be read: %4.",
+    u"Send a file…",
+    u"%1 could not be offered to %2: the file cannot be read, or the connection to the server is gone.",
 };
 
 constexpr Table kArabic = {
@@ -703,6 +710,13 @@ constexpr Table kArabic = {
     u"ملاحظة بشأن %1 (%2): %3",
     u"تلقائي (%1)",
     u"اختر طريقة تشغيل البرنامج النصي الجديد",
+    u"إلى %1",
+    u"جارٍ الإرسال",
+    u"%1 إلى %2: لم يتصل أحد خلال %3 ثانية؛ سُحب العرض.",
+    u"%1 إلى %2: توقف النقل بعد وصول %3 من %4.",
+    u"%1 إلى %2: تعذرت قراءة الملف %3: %4.",
+    u"إرسال ملف…",
+    u"تعذر عرض %1 على %2: لا يمكن قراءة الملف، أو انقطع الاتصال بالخادم.",
 };
 
 constexpr Table kChinese = {
@@ -1046,6 +1060,13 @@ constexpr Table kChinese = {
     u"关于 %1 的提示（%2）：%3",
     u"自动（%1）",
     u"选择新脚本的运行方式",
+    u"发给 %1",
+    u"正在发送",
+    u"发给 %2 的 %1：%3 秒内无人连接，已撤回此发送。",
+    u"发给 %2 的 %1：传输在送达 %3 / %4 后中断。",
+    u"发给 %2 的 %1：无法读取文件 %3：%4。",
+    u"发送文件…",
+    u"无法向 %2 发送 %1：文件无法读取，或与服务器的连接已断开。",
 };
 
 constexpr Table kGerman = {
@@ -1393,6 +1414,13 @@ constexpr Table kGerman = {
     u"Hinweis zu %1 (%2): %3",
     u"Automatisch (%1)",
     u"Wählen Sie, wie das neue Skript ausgeführt wird",
+    u"An %1",
+    u"Wird gesendet",
+    u"%1 an %2: Innerhalb von %3 Sekunden hat sich niemand verbunden; das Angebot wurde zurückgezogen.",
+    u"%1 an %2: Die Übertragung brach ab, nachdem %3 von %4 angekommen waren.",
+    u"%1 an %2: Die Datei %3 konnte nicht gelesen werden: %4.",
+    u"Datei senden…",
+    u"%1 konnte %2 nicht angeboten werden: Die Datei ist nicht lesbar oder die Verbindung zum Server besteht nicht mehr.",
 };
 
 constexpr Table kGreek = {
@@ -1740,6 +1768,13 @@ constexpr Table kGreek = {
     u"Σημείωση για %1 (%2): %3",
     u"Αυτόματο (%1)",
     u"Επιλέξτε πώς εκτελείται το νέο σενάριο",
+    u"Προς %1",
+    u"Αποστολή",
+    u"%1 προς %2: κανείς δεν συνδέθηκε μέσα σε %3 δευτερόλεπτα· η προσφορά αποσύρθηκε.",
+    u"%1 προς %2: η μεταφορά σταμάτησε αφού είχαν φτάσει %3 από %4.",
+    u"%1 προς %2: το αρχείο %3 δεν ήταν δυνατό να διαβαστεί: %4.",
+    u"Αποστολή αρχείου…",
+    u"Το %1 δεν ήταν δυνατό να προσφερθεί στον %2: το αρχείο δεν διαβάζεται ή η σύνδεση με τον διακομιστή χάθηκε.",
 };
 
 constexpr Table kSpanish = {
@@ -2087,6 +2122,13 @@ constexpr Table kSpanish = {
     u"Nota sobre %1 (%2): %3",
     u"Automático (%1)",
     u"Elija cómo se ejecuta el nuevo script",
+    u"Para %1",
+    u"Enviando",
+    u"%1 para %2: nadie se conectó en %3 segundos; la oferta se retiró.",
+    u"%1 para %2: la transferencia se detuvo tras llegar %3 de %4.",
+    u"%1 para %2: no se pudo leer el archivo %3: %4.",
+    u"Enviar un archivo…",
+    u"No se pudo ofrecer %1 a %2: el archivo no se puede leer o la conexión con el servidor se perdió.",
 };
 
 constexpr Table kFrench = {
@@ -2435,6 +2477,13 @@ constexpr Table kFrench = {
     u"Remarque concernant %1 (%2) : %3",
     u"Automatique (%1)",
     u"Choisissez comment le nouveau script s’exécute",
+    u"Pour %1",
+    u"Envoi",
+    u"%1 pour %2 : personne ne s'est connecté en %3 secondes ; l'offre a été retirée.",
+    u"%1 pour %2 : le transfert s'est arrêté après réception de %3 sur %4.",
+    u"%1 pour %2 : le fichier %3 n'a pas pu être lu : %4.",
+    u"Envoyer un fichier…",
+    u"%1 n'a pas pu être proposé à %2 : le fichier est illisible ou la connexion au serveur est perdue.",
 };
 
 constexpr Table kRussian = {
@@ -2781,6 +2830,13 @@ constexpr Table kRussian = {
     u"Заметка о %1 (%2): %3",
     u"Автоматически (%1)",
     u"Выберите, как будет выполняться новый скрипт",
+    u"Для %1",
+    u"Отправка",
+    u"%1 для %2: никто не подключился за %3 с; предложение отозвано.",
+    u"%1 для %2: передача прервалась, когда дошло %3 из %4.",
+    u"%1 для %2: не удалось прочитать файл %3: %4.",
+    u"Отправить файл…",
+    u"Не удалось предложить %1 пользователю %2: файл не читается или соединение с сервером потеряно.",
 };
 
 constexpr Table kHindi = {
@@ -3126,6 +3182,13 @@ constexpr Table kHindi = {
     u"%1 के बारे में सूचना (%2): %3",
     u"स्वचालित (%1)",
     u"चुनें कि नई स्क्रिप्ट कैसे चलेगी",
+    u"%1 को",
+    u"भेजा जा रहा है",
+    u"%2 के लिए %1: %3 सेकंड में कोई नहीं जुड़ा; प्रस्ताव वापस ले लिया गया।",
+    u"%2 के लिए %1: %4 में से %3 पहुँचने के बाद स्थानांतरण रुक गया।",
+    u"%2 के लिए %1: फ़ाइल %3 पढ़ी नहीं जा सकी: %4।",
+    u"फ़ाइल भेजें…",
+    u"%1 को %2 के लिए प्रस्तुत नहीं किया जा सका: फ़ाइल पढ़ी नहीं जा सकती, या सर्वर से कनेक्शन टूट गया है।",
 };
 
 struct NumberedTable {

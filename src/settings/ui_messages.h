@@ -552,8 +552,22 @@ enum class UiMessage {
     ScriptKindAutomaticResolved,
     // Tooltip of the scripts page's New button, which asks for the kind of the new script.
     NewScriptKindPrompt,
+    // %1 the nick a file of ours is offered to.
+    FileRecipient,
+    // The state of a file of ours while the peer receives it.
+    FileSending,
+    // %1 the file name, %2 the nick, %3 the seconds waited.
+    FileEndNobodyCame,
+    // %1 the file name, %2 the nick, %3 the bytes acknowledged, %4 the file's size.
+    FileSendStopped,
+    // %1 the file name, %2 the nick, %3 the local path, %4 the system's reason.
+    FileSendNoFile,
+    // The nick menu entry that offers a file to the nick.
+    SendFileMenu,
+    // %1 the file name, %2 the nick.
+    SendFileNotOffered,
 };
-inline constexpr int kUiMessageCount = 339;
+inline constexpr int kUiMessageCount = 346;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

@@ -430,6 +430,13 @@ constexpr MessageCase kMessageCases[] = {
     {"StandardReplyNote", UiMessage::StandardReplyNote, u"%1%2%3"},
     {"ScriptKindAutomaticResolved", UiMessage::ScriptKindAutomaticResolved, u"%1"},
     {"NewScriptKindPrompt", UiMessage::NewScriptKindPrompt, u""},
+    {"FileRecipient", UiMessage::FileRecipient, u"%1"},
+    {"FileSending", UiMessage::FileSending, u""},
+    {"FileEndNobodyCame", UiMessage::FileEndNobodyCame, u"%1%2%3"},
+    {"FileSendStopped", UiMessage::FileSendStopped, u"%1%2%3%4"},
+    {"FileSendNoFile", UiMessage::FileSendNoFile, u"%1%2%3%4"},
+    {"SendFileMenu", UiMessage::SendFileMenu, u""},
+    {"SendFileNotOffered", UiMessage::SendFileNotOffered, u"%1%2"},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").
