@@ -353,6 +353,8 @@ constexpr Table kEnglish = {
     u"is now",
     u"Alt+Up: back to the first unread line",
     u"Chat look",
+    u"Away: %1",
+    u"Away",
 };
 
 constexpr Table kArabic = {
@@ -693,6 +695,8 @@ constexpr Table kArabic = {
     u"أصبح",
     u"Alt+أعلى: العودة إلى أول سطر غير مقروء",
     u"مظهر المحادثة",
+    u"غائب: %1",
+    u"غائب",
 };
 
 constexpr Table kChinese = {
@@ -1031,6 +1035,8 @@ constexpr Table kChinese = {
     u"改名为",
     u"Alt+上：回到第一条未读行",
     u"聊天外观",
+    u"离开：%1",
+    u"离开",
 };
 
 constexpr Table kGerman = {
@@ -1373,6 +1379,8 @@ constexpr Table kGerman = {
     u"heißt jetzt",
     u"Alt+Auf: zurück zur ersten ungelesenen Zeile",
     u"Aussehen des Chats",
+    u"Abwesend: %1",
+    u"Abwesend",
 };
 
 constexpr Table kGreek = {
@@ -1715,6 +1723,8 @@ constexpr Table kGreek = {
     u"είναι τώρα",
     u"Alt+Πάνω: πίσω στην πρώτη μη αναγνωσμένη γραμμή",
     u"Εμφάνιση συνομιλίας",
+    u"Απών: %1",
+    u"Απών",
 };
 
 constexpr Table kSpanish = {
@@ -2057,6 +2067,8 @@ constexpr Table kSpanish = {
     u"ahora es",
     u"Alt+Arriba: volver a la primera línea sin leer",
     u"Aspecto del chat",
+    u"Ausente: %1",
+    u"Ausente",
 };
 
 constexpr Table kFrench = {
@@ -2400,6 +2412,8 @@ constexpr Table kFrench = {
     u"est maintenant",
     u"Alt+Haut : revenir à la première ligne non lue",
     u"Apparence de la discussion",
+    u"Absent : %1",
+    u"Absent",
 };
 
 constexpr Table kRussian = {
@@ -2741,6 +2755,8 @@ constexpr Table kRussian = {
     u"теперь",
     u"Alt+Вверх: к первой непрочитанной строке",
     u"Вид чата",
+    u"Отошёл: %1",
+    u"Отошёл",
 };
 
 constexpr Table kHindi = {
@@ -3081,6 +3097,8 @@ constexpr Table kHindi = {
     u"अब है",
     u"Alt+ऊपर: पहली अनपढ़ी पंक्ति पर जाएँ",
     u"चैट का रूप",
+    u"दूर: %1",
+    u"दूर",
 };
 
 struct NumberedTable {

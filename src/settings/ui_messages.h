@@ -544,8 +544,12 @@ enum class UiMessage {
     ReadMarkerKeyTip,
     // Settings page: the title of the chat's look group.
     ChatLookCaption,
+    // Names pane tooltip line of an away member: %1 the reason the server gave.
+    NamesAwayTip,
+    // Names pane tooltip line of an away member whose reason is not known.
+    NamesAwayNoReasonTip,
 };
-inline constexpr int kUiMessageCount = 334;
+inline constexpr int kUiMessageCount = 336;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

@@ -425,6 +425,8 @@ constexpr MessageCase kMessageCases[] = {
     {"CondensedIsNow", UiMessage::CondensedIsNow, u""},
     {"ReadMarkerKeyTip", UiMessage::ReadMarkerKeyTip, u""},
     {"ChatLookCaption", UiMessage::ChatLookCaption, u""},
+    {"NamesAwayTip", UiMessage::NamesAwayTip, u"%1"},
+    {"NamesAwayNoReasonTip", UiMessage::NamesAwayNoReasonTip, u""},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").

@@ -27,7 +27,9 @@ namespace {
 
 constexpr int kWelcome = 1;
 constexpr int kSupport = 5;
+constexpr int kAwayReply = 301;
 constexpr int kUnaway = 305;
+constexpr int kWhoReply = 352;
 constexpr int kNowAway = 306;
 constexpr int kListStart = 321;
 constexpr int kListEntry = 322;
@@ -433,12 +435,31 @@ void OnChannelModes(const Reply& r)
 
 }  // namespace
 
+// The away marks of the nick list follow every reply that tells who is away: 301 "me amy
+// :lunch" (a message to amy, or a WHOIS), 352 "me #c u h srv amy G :0 Amy" (its flags start
+// with H for here or G for gone) and our own 305/306.
+void FollowAwayMarks(const Reply& r)
+{
+    const Message& m = r.message;
+    bool changed = false;
+    if (m.numeric == kAwayReply && m.params.size() >= 3) {
+        changed = inbound::MarkAway(r.session, m.params[1], true, m.params[2]);
+    } else if (m.numeric == kWhoReply && m.params.size() >= 7 && !m.params[6].empty()) {
+        const char16_t here = m.params[6].front();
+        if (here == u'G' || here == u'H') changed = inbound::MarkAway(r.session, m.params[5], here == u'G', {});
+    } else if (m.numeric == kUnaway || m.numeric == kNowAway) {
+        changed = inbound::MarkAway(r.session, r.session.Identity().nick, m.numeric == kNowAway, {});
+    }
+    if (changed) r.page.RaisePropertyChanged("Names");
+}
+
 void HandleNumeric(ChatPageModel& page, const Message& message, std::string_view line, bool& freshNames)
 {
     const std::shared_ptr<SERVER> session = page.Session();
     if (!session) return;
     const Reply r{page, *session, message, line};
     if (message.numeric != kNames) freshNames = true;
+    FollowAwayMarks(r);
 
     switch (message.numeric) {
     case kWelcome: {
