@@ -1,7 +1,9 @@
-// The acknowledgement a receiver of "DCC SEND" writes back after every read.
+// The acknowledgement a receiver of "DCC SEND" writes back after every read, and how the
+// sender counts them.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace parlix::dcc {
@@ -15,5 +17,31 @@ inline std::array<unsigned char, 4> Acknowledgement(std::int64_t received)
     return {static_cast<unsigned char>(count >> 24), static_cast<unsigned char>(count >> 16),
             static_cast<unsigned char>(count >> 8), static_cast<unsigned char>(count)};
 }
+
+// The acknowledgements read so far, as a byte count that goes on past 4 GiB: each 32-bit count
+// is taken as the nearest count at or above the previous one; one that would be above what was
+// sent (bytes never sent, or a count that went back) is no acknowledgement and is ignored, so a
+// confused peer can never make an unfinished transfer look complete.
+class AcknowledgedCount {
+public:
+    void Take(const unsigned char* bytes, std::size_t length, std::int64_t sent)
+    {
+        for (std::size_t i = 0; i < length; ++i) {
+            m_partial[m_filled++] = bytes[i];
+            if (m_filled < 4) continue;
+            m_filled = 0;
+            const std::uint32_t count = (std::uint32_t{m_partial[0]} << 24) | (std::uint32_t{m_partial[1]} << 16) |
+                                        (std::uint32_t{m_partial[2]} << 8) | m_partial[3];
+            const std::uint32_t step = count - static_cast<std::uint32_t>(m_acknowledged);
+            if (m_acknowledged + step <= sent) m_acknowledged += step;
+        }
+    }
+    std::int64_t Acknowledged() const { return m_acknowledged; }
+
+private:
+    unsigned char m_partial[4] = {};
+    std::size_t m_filled = 0;
+    std::int64_t m_acknowledged = 0;
+};
 
 }  // namespace parlix::dcc

@@ -65,6 +65,8 @@ OfferOutcome Admission(FilesList& list, const std::u16string& nick)
 // below its bound again will be told again when it fills up.
 void Forget(FilesList& list, const PENDING_FILE& record)
 {
+    list.toldFull = false;
+    if (record.outgoing) return;
     const auto counted = list.perSender.find(record.sender.nick);
     if (counted != list.perSender.end()) {
         if (--counted->second == 0) {
@@ -72,7 +74,6 @@ void Forget(FilesList& list, const PENDING_FILE& record)
         }
         list.toldSenders.erase(record.sender.nick);
     }
-    list.toldFull = false;
 }
 
 }  // namespace
@@ -122,6 +123,18 @@ OfferOutcome RecordOffer(const engine::NICK& sender, std::string_view ctcp, std:
     }
     NotifyChanged();
     return OfferOutcome::Recorded;
+}
+
+bool RecordOutgoing(std::shared_ptr<PENDING_FILE> record)
+{
+    record->outgoing = true;
+    {
+        std::lock_guard lock(TheList().mutex);
+        if (TheList().records.size() >= kMaxOffers) return false;
+        TheList().records.push_back(std::move(record));
+    }
+    NotifyChanged();
+    return true;
 }
 
 bool Remove(std::uint64_t identity)

@@ -45,6 +45,11 @@ std::size_t Count();
 // records, are below their bound again, so a flood is told in one line.
 OfferOutcome RecordOffer(const engine::NICK& sender, std::string_view ctcp, std::weak_ptr<engine::SERVER> origin = {});
 
+// Appends a record of a file we offer (outgoing), then calls the list-changed callback. False,
+// with nothing appended, when the list is at its bound. Outgoing records do not count towards
+// the bound of the nick they go to.
+bool RecordOutgoing(std::shared_ptr<PENDING_FILE> record);
+
 // Removes the record with this identity (the others keep their order), then calls the
 // list-changed callback. False when there is none. Does not stop its worker: use Cancel.
 bool Remove(std::uint64_t identity);

@@ -15,6 +15,7 @@ class SERVER;
 namespace parlix::dcc {
 
 class ReceiveWorker;
+class SendWorker;
 
 // The values of PENDING_FILE::state.
 enum FileState : int {
@@ -37,6 +38,7 @@ enum EndReason : int {
     kEndMoreThanAnnounced = 8,  // the peer went on past the announced size
     kEndResumeNotAccepted = 9,  // asked to resume, the peer did not accept in time
     kEndResumeRefused = 10,     // the peer accepted another position, or the partial file changed
+    kEndNobodyCame = 11,        // a file we offered: no peer connected within the listen time
 };
 
 struct PENDING_FILE {
@@ -47,6 +49,9 @@ struct PENDING_FILE {
     std::u16string remoteFileName;
     // A "DCC SEND" offer: the receiver tells the peer how many bytes it has after every read.
     bool acknowledge = false;
+    // A file we offer: sender is the nick it goes to, remoteFileName the name it was offered as,
+    // localPath the file read, bytesReceived the bytes the peer acknowledged.
+    bool outgoing = false;
     // The session whose server window hears about this offer and its transfer; empty when the
     // offer came some other way. UI thread only.
     std::weak_ptr<engine::SERVER> origin;
@@ -61,9 +66,11 @@ struct PENDING_FILE {
     // The receive worker; null until one is started, never replaced. UI thread only. Declared
     // last so that it is destroyed (stopped and joined) before the fields its thread uses.
     std::shared_ptr<ReceiveWorker> worker;
+    // The send worker of an outgoing record; set with the record, never replaced. UI thread.
+    std::shared_ptr<SendWorker> sendWorker;
 
-    // True once a receive worker was started for this record. UI thread.
-    bool WorkerStarted() const { return worker != nullptr; }
+    // True once a worker was started for this record (always for an outgoing one). UI thread.
+    bool WorkerStarted() const { return worker != nullptr || sendWorker != nullptr; }
     // The value that names this record towards the user interface: its address, unique among
     // live records.
     std::uint64_t Identity() const { return reinterpret_cast<std::uintptr_t>(this); }

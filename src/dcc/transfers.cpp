@@ -16,6 +16,9 @@
 #include "dcc/offered_name.h"
 #include "dcc/receive_worker.h"
 #include "dcc/resume_request.h"
+#include "dcc/send_offer.h"
+#include "dcc/send_worker.h"
+#include "engine/net/xsocket.h"
 #include "engine/protocol/utf_text.h"
 #include "engine/session/protocol_line.h"
 #include "engine/session/server.h"
@@ -29,6 +32,7 @@ constexpr std::size_t kMaxKeptExtension = 16;  // with its dot
 
 std::atomic<std::chrono::milliseconds::rep> g_idleTimeout{kDefaultIdleTimeout.count()};
 std::atomic<std::chrono::milliseconds::rep> g_resumeTimeout{kDefaultResumeTimeout.count()};
+std::atomic<std::chrono::milliseconds::rep> g_listenTimeout{kDefaultListenTimeout.count()};
 
 std::u16string PartOf(const std::u16string& path)
 {
@@ -110,6 +114,56 @@ void SetResumeTimeout(std::chrono::milliseconds timeout)
 std::chrono::milliseconds ResumeTimeout()
 {
     return std::chrono::milliseconds(g_resumeTimeout.load());
+}
+
+void SetListenTimeout(std::chrono::milliseconds timeout)
+{
+    g_listenTimeout = timeout.count();
+}
+
+std::chrono::milliseconds ListenTimeout()
+{
+    return std::chrono::milliseconds(g_listenTimeout.load());
+}
+
+SendResult SendFileFrom(const std::string& address, const engine::NICK& nick, const std::u16string& path,
+                        const std::function<bool(const std::string& line)>& queue, TransferEnded ended,
+                        std::weak_ptr<engine::SERVER> origin, std::uint64_t* identity)
+{
+    const auto size = RegularFileSize(path);
+    if (!size || ::access(engine::ToUtf8(path).c_str(), R_OK) != 0) return SendResult::NoFile;
+    auto record = std::make_shared<PENDING_FILE>();
+    record->sender = nick;
+    record->origin = std::move(origin);
+    record->localPath = path;
+    record->announcedSize = *size;
+    const std::string name = OfferedFileName(engine::ToUtf8(path));
+    record->remoteFileName = engine::ToUtf16(name);
+    record->sendWorker = std::make_shared<SendWorker>(*record, address, ListenTimeout(), IdleTimeout(), std::move(ended));
+    if (!record->sendWorker->Listening()) return SendResult::NoListening;
+    record->remoteAddress = address;
+    record->remotePort = record->sendWorker->Port();
+    const std::string offer = SendOfferText(name, address, record->sendWorker->Port(), *size);
+    if (!RecordOutgoing(record)) return SendResult::ListFull;
+    const std::string line = "PRIVMSG " + engine::ToUtf8(nick.nick) + " :\x01" + offer + "\x01";
+    if (!queue(line)) {
+        Cancel(record->Identity());
+        return SendResult::NotSent;
+    }
+    if (identity != nullptr) *identity = record->Identity();
+    return SendResult::Offered;
+}
+
+SendResult SendFile(const std::shared_ptr<engine::SERVER>& session, const engine::NICK& nick,
+                    const std::u16string& path, TransferEnded ended, std::uint64_t* identity)
+{
+    const auto connection = session ? session->Connection() : nullptr;
+    const std::string address = connection ? connection->LocalAddress() : std::string();
+    if (address.empty()) return SendResult::NotSent;
+    const auto queue = [&session](const std::string& line) {
+        return engine::SendProtocolLine(*session, line) == engine::SendResult::Queued;
+    };
+    return SendFileFrom(address, nick, path, queue, std::move(ended), session, identity);
 }
 
 AcceptResult Accept(std::uint64_t identity, const std::u16string& path, TransferEnded ended)
@@ -205,6 +259,7 @@ bool Cancel(std::uint64_t identity)
         record->worker->StopAndJoin();
         record->worker.reset();
     }
+    if (record->sendWorker) record->sendWorker->StopAndJoin();
     Remove(identity);
     return true;
 }
@@ -218,6 +273,7 @@ std::size_t ClearEnded()
     // A final state is written just before the worker ends: the joins are short.
     for (const auto& record : removed) {
         if (record->worker) record->worker->StopAndJoin();
+        if (record->sendWorker) record->sendWorker->StopAndJoin();
     }
     return removed.size();
 }
@@ -228,9 +284,11 @@ void StopAllTransfers()
     // Every connection first, so the joins below do not wait for one another's peers.
     for (const auto& record : records) {
         if (record->worker) record->worker->Stop();
+        if (record->sendWorker) record->sendWorker->Stop();
     }
     for (const auto& record : records) {
         if (record->worker) record->worker->StopAndJoin();
+        if (record->sendWorker) record->sendWorker->StopAndJoin();
     }
 }
 

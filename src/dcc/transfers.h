@@ -86,6 +86,34 @@ std::u16string FreeName(const std::u16string& path);
 // when none does (a stray or forged answer changes nothing).
 bool TakeResumeAnswer(const engine::NICK& sender, const engine::SERVER* origin, std::string_view ctcp);
 
+enum class SendResult {
+    Offered,       // listening, and the offer was queued on the session
+    NoFile,        // path is not a regular file that can be read
+    NotSent,       // the session is gone, not connected, or the offer could not be queued
+    NoListening,   // no port could be listened on at the connection's address
+    ListFull,      // the files list is at its bound
+};
+
+// How long an offered file waits for the peer to connect before it fails with kEndNobodyCame:
+// 120 s, so an offer nobody takes does not keep a port open. Any thread; applies to offers made
+// afterwards.
+inline constexpr std::chrono::milliseconds kDefaultListenTimeout{120000};
+void SetListenTimeout(std::chrono::milliseconds timeout);
+std::chrono::milliseconds ListenTimeout();
+
+// UI thread. Offers the file at path to nick with "DCC SEND" through session's outgoing queue:
+// listens at the local address of the session's connection, records an outgoing record and
+// starts its send worker. The peer is offered the file's own name, never its folder. When
+// offered, identity (if given) receives the record's identity. ended runs on the worker thread,
+// also with kEndStopped for an offer that was not made.
+SendResult SendFile(const std::shared_ptr<engine::SERVER>& session, const engine::NICK& nick,
+                    const std::u16string& path, TransferEnded ended, std::uint64_t* identity = nullptr);
+// The same with the address to listen at and the queueing given (tests, and callers that
+// announce another address): queue gets the complete CTCP line and says whether it was queued.
+SendResult SendFileFrom(const std::string& address, const engine::NICK& nick, const std::u16string& path,
+                        const std::function<bool(const std::string& line)>& queue, TransferEnded ended,
+                        std::weak_ptr<engine::SERVER> origin = {}, std::uint64_t* identity = nullptr);
+
 // UI thread. Shuts the record's connection down (so a silent peer cannot block), waits for its
 // worker, then removes the record and calls the list-changed callback. The local file stays.
 // False when no record has this identity.

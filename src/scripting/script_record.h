@@ -27,9 +27,13 @@ struct A_SCRIPT {
 std::shared_ptr<A_SCRIPT> MakeScript(std::u16string name, int kind, std::u16string content,
                                      std::vector<std::u16string> triggers = {});
 
-// The kind a record runs as: its own kind when not automatic, else decided from the content
-// (nothing for empty content; JavaScript when it contains "function", "var" or "let"; PowerShell
-// when it contains the marker; otherwise a command list).
+// The kind a record runs as: its own kind when not automatic, else decided from the content.
+// Empty content runs nothing. PowerShell: the marker, a call of gdbus or dbus-send, or a line
+// starting with a variable ("$name"), "param(" or "Write-Host". Else JavaScript: a function
+// ("function f(", "function ("), a declaration ("let", "const", "var" followed by a name and
+// "=", ";", ",", "of", "in" or the line end), "=>" or "Parlix.". Keywords count as whole words
+// only, so a command list saying "let's go" or "/join #variety" stays a command list.
+// Otherwise a command list.
 int EffectiveKind(const std::u16string& content, int kind);
 inline int EffectiveKind(const A_SCRIPT& script)
 {

@@ -4,6 +4,7 @@
 #include "commands/command_processor.h"
 #include "commands/line_text.h"
 #include "commands/script_run.h"
+#include "scripting/script_name.h"
 #include "scripting/script_runners.h"
 #include "scripting/scripts_list.h"
 
@@ -27,7 +28,7 @@ public:
     {
         const auto view = Scripts().View();
         for (const auto& script : view->scripts) {
-            if (script.triggers.empty() && commands::EqualsIgnoreCase(script.name, name)) {
+            if (script.triggers.empty() && SameScriptName(script.name, name)) {
                 return commands::NamedScript{script.kind, script.content};
             }
         }

@@ -4,6 +4,7 @@
 
 #include <pcre2.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -21,8 +22,15 @@ constexpr std::uint32_t kDepthLimit = 10'000;
 // The JIT's backtracking stack grows up to this size; beyond it the match fails as "no match".
 constexpr std::size_t kJitStackStart = 32 * 1024;
 constexpr std::size_t kJitStackMax = 4 * 1024 * 1024;
-// The whole line must match: anchored at both ends, "$" only at the very end.
-constexpr std::uint32_t kCompileOptions = PCRE2_ANCHORED | PCRE2_ENDANCHORED | PCRE2_DOLLAR_ENDONLY;
+// The whole line must match: anchored at both ends, "$" only at the very end. Triggers are
+// written in the ECMAScript dialect: "\uXXXX" (and "\xhh") as its escapes, "[]" matching nothing
+// and "[^]" any byte, and a back reference to a group that took no part matching the empty text.
+// "." stays off CR and LF (no DOTALL; the newline convention below).
+constexpr std::uint32_t kCompileOptions = PCRE2_ANCHORED | PCRE2_ENDANCHORED | PCRE2_DOLLAR_ENDONLY |
+                                          PCRE2_ALT_BSUX | PCRE2_ALLOW_EMPTY_CLASS | PCRE2_MATCH_UNSET_BACKREF;
+// CR, LF and CRLF are line ends, so "." matches neither CR nor LF as in ECMAScript. Not
+// NEWLINE_ANY: in byte mode it would also take 0x85, a continuation byte of UTF-8 text.
+constexpr std::uint32_t kNewline = PCRE2_NEWLINE_ANYCRLF;
 
 struct CodeDeleter {
     void operator()(pcre2_code* code) const { pcre2_code_free(code); }
@@ -32,6 +40,9 @@ struct MatchDataDeleter {
 };
 struct MatchContextDeleter {
     void operator()(pcre2_match_context* context) const { pcre2_match_context_free(context); }
+};
+struct CompileContextDeleter {
+    void operator()(pcre2_compile_context* context) const { pcre2_compile_context_free(context); }
 };
 struct JitStackDeleter {
     void operator()(pcre2_jit_stack* stack) const { pcre2_jit_stack_free(stack); }
@@ -77,6 +88,59 @@ bool HasEmptyBranches(std::string_view pattern)
     return false;
 }
 
+// A pattern as handed to the compiler, and where "[]" was wrapped (offsets into the typed text).
+struct CompilerText {
+    std::string text;
+    std::vector<std::size_t> wrapped;
+};
+
+// The compiler turns "[]" into a plain failure and drops a quantifier on it, so "a[]?b" would
+// never match "ab" (ECMAScript: it does). A group around it keeps the quantifier meaningful.
+// Escapes, "\Q...\E" and the inside of other classes are copied as they are.
+CompilerText WrapEmptyClasses(std::string_view pattern)
+{
+    CompilerText out;
+    std::size_t i = 0;
+    const auto copy = [&](std::size_t n) {
+        n = std::min(n, pattern.size() - i);
+        out.text.append(pattern.substr(i, n));
+        i += n;
+    };
+    while (i < pattern.size()) {
+        const std::string_view rest = pattern.substr(i);
+        if (rest.starts_with("\\Q")) {
+            const std::size_t end = rest.find("\\E");
+            copy(end == std::string_view::npos ? rest.size() : end + 2);
+        } else if (rest[0] == '\\') {
+            copy(2);
+        } else if (rest.starts_with("[]")) {
+            out.wrapped.push_back(i);
+            out.text += "(?:[])";
+            i += 2;
+        } else if (rest[0] == '[') {
+            std::size_t j = rest.starts_with("[^") ? 2 : 1;
+            while (j < rest.size() && rest[j] != ']') j += rest[j] == '\\' ? 2 : 1;
+            copy(j + 1);
+        } else {
+            copy(1);
+        }
+    }
+    return out;
+}
+
+// A compiler error offset in the wrapped text, as an offset in the typed text.
+std::size_t TypedOffset(const CompilerText& compiled, std::size_t offset)
+{
+    std::size_t shift = 0;
+    for (const std::size_t typed : compiled.wrapped) {
+        const std::size_t start = typed + shift;  // where "(?:[])" begins in the wrapped text
+        if (offset <= start) break;
+        if (offset < start + 6) return typed;
+        shift += 4;
+    }
+    return offset - shift;
+}
+
 using CodePtr = std::unique_ptr<pcre2_code, CodeDeleter>;
 
 // Machine code is made here, before the pattern is shared: matching only reads the code.
@@ -85,10 +149,17 @@ CodePtr Compile(std::string_view pattern, std::optional<PatternError>& error)
     ++g_compilations;
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
-    CodePtr code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), kCompileOptions,
-                               &errorCode, &errorOffset, nullptr));
+    const std::unique_ptr<pcre2_compile_context, CompileContextDeleter> context(pcre2_compile_context_create(nullptr));
+    // Without a context "." would match CR: no pattern rather than the wrong dialect.
+    if (!context || pcre2_set_newline(context.get(), kNewline) != 0) {
+        error = PatternError{ErrorMessage(PCRE2_ERROR_NOMEMORY), 0};
+        return nullptr;
+    }
+    const CompilerText compiled = WrapEmptyClasses(pattern);
+    CodePtr code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(compiled.text.data()), compiled.text.size(),
+                               kCompileOptions, &errorCode, &errorOffset, context.get()));
     if (!code) {
-        error = PatternError{ErrorMessage(errorCode), errorOffset};
+        error = PatternError{ErrorMessage(errorCode), TypedOffset(compiled, errorOffset)};
         return code;
     }
     // Without JIT (not built in, no executable memory, a pattern that calls groups or has empty

@@ -544,12 +544,34 @@ enum class UiMessage {
     ReadMarkerKeyTip,
     // Settings page: the title of the chat's look group.
     ChatLookCaption,
+    // The server's standard replies: %1 the command it is about, %2 its code, %3 its words.
+    StandardReplyFail,
+    StandardReplyWarn,
+    StandardReplyNote,
+    // A script left on Automatic, with the kind its content makes it run as (%1: "Javascript", "Powershell" or "Command").
+    ScriptKindAutomaticResolved,
+    // Tooltip of the scripts page's New button, which asks for the kind of the new script.
+    NewScriptKindPrompt,
+    // %1 the nick a file of ours is offered to.
+    FileRecipient,
+    // The state of a file of ours while the peer receives it.
+    FileSending,
+    // %1 the file name, %2 the nick, %3 the seconds waited.
+    FileEndNobodyCame,
+    // %1 the file name, %2 the nick, %3 the bytes acknowledged, %4 the file's size.
+    FileSendStopped,
+    // %1 the file name, %2 the nick, %3 the local path, %4 the system's reason.
+    FileSendNoFile,
+    // The nick menu entry that offers a file to the nick.
+    SendFileMenu,
+    // %1 the file name, %2 the nick.
+    SendFileNotOffered,
     // Names pane tooltip line of an away member: %1 the reason the server gave.
     NamesAwayTip,
     // Names pane tooltip line of an away member whose reason is not known.
     NamesAwayNoReasonTip,
 };
-inline constexpr int kUiMessageCount = 336;
+inline constexpr int kUiMessageCount = 348;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

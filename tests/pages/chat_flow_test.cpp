@@ -29,6 +29,8 @@
 #include <memory>
 #include <string>
 
+#include "dcc/files_list.h"
+#include "dcc/transfers.h"
 #include "engine/protocol/utf_text.h"
 #include "engine/session/chat_page_model.h"
 #include "engine/session/server.h"
@@ -40,6 +42,7 @@
 #include "pages/chat/connection_bar.h"
 #include "pages/chat/input_dialog.h"
 #include "pages/chat/names_pane.h"
+#include "pages/chat/send_file_entry.h"
 #include "render/qt/chat_text_view.h"
 #include "render/qt/topic_bar.h"
 #include "settings/settings_store.h"
@@ -150,6 +153,44 @@ protected:
     std::unique_ptr<ChatPage> m_page;
     int m_closed = 0;
 };
+
+// "Send a file…" on bob offers the file through the server; this program's own receive side
+// takes the offer bob got and receives every byte.
+TEST_F(ChatFlowTest, SendAFileFromTheNickMenu)
+{
+    m_page->show();
+    ASSERT_TRUE(Until([&] { return m_page->Session()->registration == 2; }));
+    Submit(QStringLiteral("/join #files"));
+    test::RawIrcClient bob(m_ircd.Port());
+    bob.Send("NICK bob");
+    bob.Send("USER bob 0 * :Bob");
+    ASSERT_FALSE(WaitFor(bob, " 001 bob ").empty());
+    bob.Send("JOIN #files");
+    ASSERT_TRUE(Until([&] { return NamesRow(QStringLiteral("bob")) >= 0; }));
+
+    std::string bytes(250000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7919 % 251);
+    m_folder.Write("holiday photo.jpg", bytes);
+    const QString chosen = QString::fromStdString(m_folder.File("holiday photo.jpg").string());
+    SetChooseFileToSend([chosen](QWidget*) { return chosen; });
+    RunNickAction(u"bob", "SendFile");
+    SetChooseFileToSend({});
+
+    const std::string line = WaitFor(bob, "PRIVMSG bob :\x01" "DCC SEND \"holiday photo.jpg\" 2130706433 ");
+    ASSERT_FALSE(line.empty());
+    EXPECT_EQ(line.find(m_folder.Path().string()), std::string::npos);
+    const std::string ctcp = line.substr(line.find("DCC SEND"));
+    engine::NICK amy;
+    amy.nick = u"amy";
+    ASSERT_EQ(dcc::RecordOffer(amy, ctcp), dcc::OfferOutcome::Recorded);
+    const auto incoming = dcc::Records().back();
+    const auto outgoing = dcc::Records().front();
+    ASSERT_TRUE(outgoing->outgoing);
+    ASSERT_EQ(dcc::Accept(incoming->Identity(), m_folder.File("copy.jpg").u16string(), {}), dcc::AcceptResult::Started);
+    ASSERT_TRUE(Until([&] { return outgoing->state == dcc::kComplete && incoming->state == dcc::kComplete; }));
+    EXPECT_EQ(m_folder.Read("copy.jpg"), bytes);
+    for (const auto& record : dcc::Records()) dcc::Cancel(record->Identity());
+}
 
 TEST_F(ChatFlowTest, AConversationFromJoiningToClosingTheServerTab)
 {

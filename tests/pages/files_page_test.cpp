@@ -4,6 +4,7 @@
 #include "pages/files/files_page.h"
 
 #include "dcc/file_peer.h"
+#include "dcc/files_list.h"
 #include "dcc/transfers.h"
 #include "pages/files/files_list_model.h"
 #include "pages/files_page_fixture.h"
@@ -22,6 +23,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <memory>
 
 namespace parlix::pages {
@@ -34,6 +41,7 @@ protected:
     void TearDown() override
     {
         m_page.reset();
+        dcc::SetListenTimeout(dcc::kDefaultListenTimeout);
         FilesPageFixture::TearDown();
         // What the ended transfers posted runs while the services it may use are still here.
         QCoreApplication::sendPostedEvents();
@@ -129,6 +137,45 @@ TEST_F(FilesPageTest, FollowsARunningTransferUntilItIsCancelled)
     EXPECT_EQ(Data(0, Qt::DisplayRole).toString(), QStringLiteral("other.bin"));
     EXPECT_FALSE(Page().Following());
     EXPECT_EQ(dcc::Count(), 1u);
+}
+
+// A file of ours offered to bob: the entry says where it goes, follows the peer that connected,
+// and Cancel ends it; an offer nobody takes fails with a line saying so.
+TEST_F(FilesPageTest, AnOutgoingFileIsShownSentAndCancelled)
+{
+    m_folder.Write("notes.txt", std::string(3000, 'n'));
+    engine::NICK bob;
+    bob.nick = u"bob";
+    const auto queue = [](const std::string&) { return true; };
+    ASSERT_EQ(dcc::SendFileFrom("127.0.0.1", bob, m_folder.File("notes.txt").u16string(), queue, {}),
+              dcc::SendResult::Offered);
+    Refresh();
+    ASSERT_EQ(Rows(), 1);
+    const auto record = dcc::Records().front();
+    EXPECT_EQ(Data(0, Qt::DisplayRole).toString(), QStringLiteral("notes.txt"));
+    EXPECT_TRUE(Data(0, FilesListModel::DetailsRole).toString().startsWith(QStringLiteral("To bob  ·  ")));
+    EXPECT_FALSE(Data(0, FilesListModel::PendingRole).toBool()) << "nothing to save";
+
+    // A receiver that takes the bytes and never acknowledges them: the transfer keeps running.
+    const int peer = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(record->remotePort));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(peer, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Data(0, FilesListModel::StateRole).toString() == QStringLiteral("Sending"); }, 20000));
+    EXPECT_TRUE(Page().Following());
+    Click(Page().CancelButtonRect(0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Rows() == 0; }, 20000));
+    ::close(peer);
+
+    dcc::SetListenTimeout(std::chrono::milliseconds(20));
+    ASSERT_EQ(dcc::SendFileFrom("127.0.0.1", bob, m_folder.File("notes.txt").u16string(), queue, {}),
+              dcc::SendResult::Offered);
+    Refresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Data(0, FilesListModel::StateRole).toString() == QStringLiteral("Failed"); }, 20000));
+    EXPECT_EQ(Data(0, FilesListModel::NoteRole).toString(),
+              QStringLiteral("notes.txt for bob: nobody connected within 1 seconds; the offer was withdrawn."));
 }
 
 TEST_F(FilesPageTest, TheKeyboardSavesAndCancelsTheChosenEntry)

@@ -155,7 +155,7 @@ TEST_F(ScriptsPageModelTest, TextKindAndNameAreRaisedOnlyWhenTheyChange)
 TEST_F(ScriptsPageModelTest, NewRecordIsNamedAndSavedToTheFile)
 {
     m_model.ScriptList();
-    m_model.New();
+    m_model.New(scripting::kAutomatic);
     EXPECT_EQ(SelectedFlags(), (std::vector<bool>{false, false, false, true}));
     EXPECT_EQ(m_model.TheText(), u"");
     EXPECT_EQ(m_model.SelectedComboIndex(), 0);

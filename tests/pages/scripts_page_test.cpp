@@ -9,6 +9,7 @@
 #include "support/temp_dir.h"
 #include "support/ui_services_fake.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -125,6 +126,34 @@ TEST_F(ScriptsPageTest, NewThenSaveThroughTheButtonsWritesTheFile)
     EXPECT_EQ(m_page->List()->count(), 3);
     EXPECT_EQ(m_page->List()->currentRow(), 2) << "the one before the last";
     EXPECT_EQ(m_page->NameBox()->text(), QStringLiteral("DemoJSEvent"));
+}
+
+// New asks for the kind with Command list chosen; a script left on Automatic says what it runs as.
+TEST_F(ScriptsPageTest, NewAsksForTheKindAndTheListShowsWhatAutomaticMeans)
+{
+    m_page->NewButton()->click();
+    EXPECT_TRUE(m_page->KindBox()->view()->isVisible()) << "the kind selector is open";
+    EXPECT_EQ(m_page->KindBox()->currentIndex(), scripting::kCommandList);
+    EXPECT_EQ(Running(3).kind, scripting::kCommandList);
+    m_page->KindBox()->hidePopup();
+
+    emit m_page->KindBox()->activated(scripting::kAutomatic);
+    QListWidgetItem* item = m_page->List()->item(3);
+    const auto caption = [item] { return item->data(Qt::UserRole + 1).toString(); };
+    EXPECT_EQ(caption(), QStringLiteral("Automatic")) << "nothing to decide from yet";
+    const struct {
+        QString text;
+        QString caption;
+    } cases[] = {
+        {"$token = \"secret\"", "Automatic (Powershell)"},
+        {"const who = Parlix.Arg(1);", "Automatic (Javascript)"},
+        {"/msg #c let's go", "Automatic (Command)"},
+    };
+    for (const auto& c : cases) {
+        m_page->TextBox()->clear();
+        QTest::keyClicks(m_page->TextBox(), c.text);
+        EXPECT_EQ(caption(), c.caption) << c.text.toStdString();
+    }
 }
 
 // "Stop scripts" beside the list stops whatever script is running, edited or not.

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -164,6 +165,33 @@ TEST_F(TriggerCheckTest, FindByNameSkipsScriptsWithTriggers)
     EXPECT_EQ(found->content, u"/join #demo1");
     EXPECT_FALSE(commands->FindByName(u"DemoJSEvent").has_value());
     EXPECT_EQ(commands->CommandNames(), (std::vector<std::u16string>{u"DemoCMD", u"democmd"}));
+}
+
+TEST_F(TriggerCheckTest, FindByNameFoldsLettersOfEveryAlphabet)
+{
+    Scripts().Replace({
+        MakeScript(u"\u00E9t\u00E9", kCommandList, u"/join #summer"),
+        MakeScript(u"\u043F\u0440\u0438\u0432\u0435\u0442", kCommandList, u"/join #ru"),
+        MakeScript(u"\u03B1\u03B2", kCommandList, u"/join #gr"),
+        MakeScript(u"\U0001F600x", kCommandList, u"/join #smile"),
+    });
+    const auto commands = MakeScriptCommands();
+    const struct {
+        std::u16string typed;
+        std::optional<std::u16string> content;
+    } cases[] = {
+        {u"\u00C9T\u00C9", u"/join #summer"},                          // ÉTÉ
+        {u"\u00C9t\u00E9", u"/join #summer"},                          // Été
+        {u"ete", std::nullopt},                                          // accents still count
+        {u"\u041F\u0420\u0418\u0412\u0415\u0422", u"/join #ru"},    // ПРИВЕТ
+        {u"\u0391\u0392", u"/join #gr"},                                // ΑΒ
+        {u"\U0001F600X", u"/join #smile"},
+        {u"\U0001F601x", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto found = commands->FindByName(c.typed);
+        EXPECT_EQ(found ? std::optional(found->content) : std::nullopt, c.content);
+    }
 }
 
 TEST_F(TriggerCheckTest, RunScriptHandsTheTypedWordsToTheRunner)

@@ -46,6 +46,30 @@ const MatchCase kMatchCases[] = {
     {"GroupOutsideTheMatchIsEmpty", "(a)|(b)", "b", Captures{u"b", u"", u"b"}},
     {"TrailingGroupOutsideTheMatchIsEmpty", "(b)|(a)", "b", Captures{u"b", u"b", u""}},
     {"InvalidPatternIsNoMatch", "(PING", "(PING", std::nullopt},
+    // The ECMAScript dialect.
+    {"BackslashUIsACodeUnit", "\\u0041\\u0062", "Ab", Captures{u"Ab"}},
+    {"BackslashUNeedsFourDigits", "\\u41", "u41", Captures{u"u41"}},
+    {"BackslashUBelow256IsOneByte", "\\u00e9", "\xE9", Captures{u"\uFFFD"}},
+    {"BackslashXIsTwoDigits", "\\x41B", "AB", Captures{u"AB"}},
+    {"NegatedEmptyClassIsAnyByte", "a[^]b", "a\nb", Captures{u"a\nb"}},
+    {"NegatedEmptyClassTakesCR", "[^]", "\r", Captures{u"\r"}},
+    {"EmptyClassMatchesNothing", "a[]?b", "ab", Captures{u"ab"}},
+    {"EmptyClassNeverMatches", "a[]", "a", std::nullopt},
+    {"StarredEmptyClassMatchesEmpty", "a[]*b", "ab", Captures{u"ab"}},
+    {"EmptyClassAlternativeFallsThrough", "a(?:[]|c)b", "acb", Captures{u"acb"}},
+    {"BracketInsideAClassIsLiteral", "[[]]", "[]", Captures{u"[]"}},
+    {"EscapedBracketsAreLiteral", "a\\[]b", "a[]b", Captures{u"a[]b"}},
+    {"QuotedBracketsAreLiteral", "\\Qa[]\\E", "a[]", Captures{u"a[]"}},
+    {"UnsetBackReferenceIsEmpty", "(a)?\\1b", "b", Captures{u"b", u""}},
+    {"UnsetBackReferenceInAlternative", "(?:(x)|y)\\1z", "yz", Captures{u"yz", u""}},
+    {"SetBackReferenceMustRepeat", "(a)\\1", "aa", Captures{u"aa", u"a"}},
+    {"DotDoesNotMatchCR", "a.b", "a\rb", std::nullopt},
+    {"DotDoesNotMatchLF", "a.b", "a\nb", std::nullopt},
+    {"DotStarStopsAtCR", "PING.*", "PING :1\r", std::nullopt},
+    {"DotMatchesOtherControls", "a.b.c", "a\x0B" "b\x0C" "c", Captures{u"a\u000Bb\u000Cc"}},
+    {"DotMatchesAContinuationByte", "..", "\xC2\x85", Captures{u"\u0085"}},
+    {"EscapedCRStillMatches", "a\\rb", "a\rb", Captures{u"a\rb"}},
+    {"DollarIsOnlyTheVeryEnd", "a$", "a\r\n", std::nullopt},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripting, TriggerMatchTest, ::testing::ValuesIn(kMatchCases),
@@ -61,6 +85,13 @@ TEST(TriggerPatternTest, CheckPatternGivesTheCompilerMessageAndPosition)
     // The same text still reads as invalid once it is cached.
     EXPECT_EQ(MatchWholeLine("PING (:.*", "PING :1"), std::nullopt);
     EXPECT_TRUE(CheckPattern("PING (:.*").has_value());
+    // Positions stay those of the typed text around and after empty classes.
+    ASSERT_TRUE(CheckPattern("[][](").has_value());
+    EXPECT_EQ(CheckPattern("[][](")->offset, 5u);
+    ASSERT_TRUE(CheckPattern("[]x)").has_value());
+    EXPECT_EQ(CheckPattern("[]x)")->offset, CheckPattern("yyx)")->offset);
+    // Beyond one byte, "\\u" has no code unit to stand for in byte patterns.
+    EXPECT_TRUE(CheckPattern("\\u0100").has_value());
 }
 
 TEST(TriggerPatternTest, CostlyPatternsEndWithNoMatch)

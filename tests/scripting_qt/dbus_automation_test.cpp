@@ -91,6 +91,38 @@ TEST_F(DbusAutomationTest, ServerPtrBindsTheMostRecentObjectToALiveSession) {
     EXPECT_EQ(ServerLines(), std::vector<std::string>{"from the bus"});
 }
 
+// Members and properties in any letter case, as the JavaScript object takes them.
+TEST_F(DbusAutomationTest, MemberAndPropertyNamesIgnoreLetterCase) {
+    ASSERT_EQ(SetServerPtr(QStringLiteral("<uint64 %1>").arg(session->Handle())).exitCode, 0);
+    const struct {
+        QString method;
+        QStringList arguments;
+        QString out;  // the answer, or the error name it must contain
+    } cases[] = {
+        {"org.parlix.Automation.arg", {"1"}, "('bob',)"},
+        {"org.parlix.Automation.ARG", {"0"}, "('/cmd',)"},
+        {"org.parlix.Automation.addservertext", {"folded"}, "()"},
+        {"org.parlix.Automation.test", {}, "()"},
+        {"org.freedesktop.DBus.Properties.Get", {"org.parlix.Automation", "nick"}, "(<'me'>,)"},
+        {"org.freedesktop.DBus.Properties.get", {"org.parlix.Automation", "NICK"}, "(<'me'>,)"},
+        {"org.freedesktop.DBus.Properties.Set", {"org.parlix.Automation", "serverptr", "<uint64 0>"},
+         "org.freedesktop.DBus.Error.InvalidArgs"},
+        {"org.freedesktop.DBus.Properties.Set", {"org.parlix.Automation", "nick", "<'x'>"},
+         "org.freedesktop.DBus.Error.PropertyReadOnly"},
+        {"org.parlix.Automation.arg", {"x", "y"}, "org.freedesktop.DBus.Error.InvalidArgs"},
+        {"org.parlix.Automation.args", {"1"}, "org.freedesktop.DBus.Error.UnknownMethod"},
+        {"org.freedesktop.DBus.Properties.Get", {"org.parlix.Automation", "nicks"},
+         "org.freedesktop.DBus.Error.UnknownProperty"},
+    };
+    for (const auto& c : cases) {
+        const auto reply = Call(c.method, c.arguments);
+        const QString got = reply.exitCode == 0 ? reply.out : reply.err;
+        EXPECT_TRUE(reply.exitCode == 0 ? got == c.out : got.contains(c.out))
+            << c.method.toStdString() << " " << c.arguments.join(' ').toStdString() << ": " << got.toStdString();
+    }
+    EXPECT_EQ(ServerLines(), std::vector<std::string>{"folded"});
+}
+
 TEST_F(DbusAutomationTest, IntrospectionShowsTheInterfaceAndItsPropertyAccess) {
     const auto reply = Gdbus({"introspect", "--session", "--dest", "org.parlix.Parlix", "--object-path", "/Parlix"});
     EXPECT_EQ(reply.exitCode, 0) << reply.err.toStdString();

@@ -102,6 +102,22 @@ void OnInvite(const Context& c)
     }
 }
 
+// "FAIL <command> <code> [context...] :description" (and WARN, NOTE), the IRCv3 standard
+// replies: the description in words where the user is, red for a failure. The history part keeps
+// its own handling of CHATHISTORY failures as well.
+void OnStandardReply(const Context& c, std::u16string_view kind)
+{
+    const Message& m = c.message;
+    if (m.params.size() < 3) return;
+    using settings::UiMessage;
+    const UiMessage message = kind == u"FAIL"   ? UiMessage::StandardReplyFail
+                              : kind == u"WARN" ? UiMessage::StandardReplyWarn
+                                                : UiMessage::StandardReplyNote;
+    const std::u16string colour = kind == u"FAIL" ? u"\x03" u"04" : u"\x03" u"12";
+    c.page.AddLine(ActiveWindow(c.session),
+                   colour + u"⎈ " + settings::FormatUiMessage(message, {m.params[0], m.params[1], m.Last()}));
+}
+
 void OnError(const Context& c)
 {
     c.session.endReason = c.message.Last();
@@ -151,6 +167,8 @@ void HandleMessage(ChatPageModel& page, const Message& message, std::string_view
         inbound::OnAway(c);
     } else if (command == u"ERROR"sv) {
         inbound::OnError(c);
+    } else if (command == u"FAIL"sv || command == u"WARN"sv || command == u"NOTE"sv) {
+        inbound::OnStandardReply(c, command);
     }
     // PING and the capability exchange are handled on the session thread. Everything else is
     // dropped without display, ACCOUNT among them: the nick list does not keep it.

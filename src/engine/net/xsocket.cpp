@@ -358,6 +358,26 @@ int XSOCKET::Family() const
     return m_shared->family;
 }
 
+std::string XSOCKET::LocalAddress() const
+{
+    const auto descriptor = Acquire();
+    if (!descriptor) return {};
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (::getsockname(descriptor->Fd(), reinterpret_cast<sockaddr*>(&address), &length) != 0) return {};
+    char text[INET6_ADDRSTRLEN] = {};
+    if (address.ss_family == AF_INET) {
+        const auto* ipv4 = reinterpret_cast<const sockaddr_in*>(&address);
+        return ::inet_ntop(AF_INET, &ipv4->sin_addr, text, sizeof text) ? text : "";
+    }
+    if (address.ss_family != AF_INET6) return {};
+    const auto* ipv6 = reinterpret_cast<const sockaddr_in6*>(&address);
+    if (IN6_IS_ADDR_V4MAPPED(&ipv6->sin6_addr)) {
+        return ::inet_ntop(AF_INET, &ipv6->sin6_addr.s6_addr[12], text, sizeof text) ? text : "";
+    }
+    return ::inet_ntop(AF_INET6, &ipv6->sin6_addr, text, sizeof text) ? text : "";
+}
+
 long XSOCKET::ShareCount() const
 {
     return m_shared.use_count();

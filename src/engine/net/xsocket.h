@@ -80,6 +80,10 @@ public:
     bool IsValid() const;
     // The family the socket was created with (0 before Create).
     int Family() const;
+    // The address this end of a connected socket has, as numeric text ("192.0.2.7", "::1"; an
+    // IPv4-mapped IPv6 address as its IPv4 form); empty when closed or not connected. A file
+    // offered to a peer listens there, since it is the address the peer's server already sees.
+    std::string LocalAddress() const;
     // How many XSOCKET copies share this connection.
     long ShareCount() const;
 

@@ -31,6 +31,7 @@
 #include "pages/chat/input_dialog.h"
 #include "pages/chat/names_pane.h"
 #include "pages/chat/nick_menu.h"
+#include "pages/chat/send_file_entry.h"
 #include "pages/chat/suggestion_list.h"
 #include "pages/chat/throttled_refresh.h"
 #include "pages/chat/window_tab_bar.h"
@@ -697,6 +698,8 @@ void ChatPage::PopUpNickMenu(QPoint globalPosition)
 {
     if (m_nickMenu) m_nickMenu->deleteLater();
     m_nickMenu = BuildNickMenu(m_viewModel->NickActions(), this);
+    m_nickMenu->addSeparator();
+    AddSendFileEntry(m_nickMenu, Session(), m_viewModel->NickActions().SelectedNicks());
     m_nickMenu->popup(globalPosition);
 }
 

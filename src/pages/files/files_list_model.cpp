@@ -26,8 +26,9 @@ QString SizeText(const engine::ListItem& entry)
     return ToQt(FileSizeText(static_cast<std::int64_t>(entry.File_SizeCompleted()))) + QStringLiteral(" / ") + size;
 }
 
-QString DetailsText(const engine::ListItem& entry)
+QString DetailsText(const FileRow& row)
 {
+    const engine::ListItem& entry = row.entry;
     const QString separator = QStringLiteral("  ·  ");
     QString address = ToQt(entry.Name3);
     if (!entry.Name5.empty()) {
@@ -35,7 +36,8 @@ QString DetailsText(const engine::ListItem& entry)
     }
     // The sizes move while a transfer runs: they come before the address, which a narrow page
     // may cut (the tooltip shows it whole).
-    return ToQt(settings::FormatUiMessage(settings::UiMessage::FileSender, {entry.Name1})) + separator +
+    const auto direction = row.outgoing ? settings::UiMessage::FileRecipient : settings::UiMessage::FileSender;
+    return ToQt(settings::FormatUiMessage(direction, {entry.Name1})) + separator +
            SizeText(entry) + separator + address;
 }
 
@@ -59,7 +61,7 @@ QVariant FilesListModel::data(const QModelIndex& index, int role) const
     case TagRole:
         return QVariant::fromValue<quint64>(entry.Ptr);
     case DetailsRole:
-        return DetailsText(entry);
+        return DetailsText(row);
     case ProgressRole:
         return static_cast<int>(std::lround(std::clamp(entry.ProgressValue(), 0.0, 1.0) * kProgressSteps));
     case PendingRole:

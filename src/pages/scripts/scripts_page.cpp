@@ -46,6 +46,14 @@ QString KindCaption(int kind)
     return label.empty() ? Message(settings::UiMessage::ScriptKindAutomatic) : ToQt(label);
 }
 
+// The list's second line: the kind, and for Automatic what the content makes of it, so a script
+// that would run as a command list (its lines sent to the server) says so before it runs.
+QString ListKindCaption(int kind, int effective)
+{
+    if (kind != scripting::kAutomatic || effective == scripting::kAutomatic) return KindCaption(kind);
+    return ToQt(settings::FormatUiMessage(settings::UiMessage::ScriptKindAutomaticResolved, {ScriptKindLabel(effective)}));
+}
+
 // Red that reads on the window colour of the light and the dark theme alike.
 QColor WarningColour(const QPalette& palette)
 {
@@ -83,6 +91,7 @@ QWidget* ScriptsPage::BuildListColumn()
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setUniformItemSizes(true);
     m_new = new QPushButton(Caption(7), column);
+    m_new->setToolTip(Message(settings::UiMessage::NewScriptKindPrompt));
     // Beside the list, not the editor: it stops every running script, whichever is edited.
     m_stop = new QPushButton(Message(settings::UiMessage::StopScripts), column);
 
@@ -98,9 +107,12 @@ QWidget* ScriptsPage::BuildListColumn()
     layout->addLayout(buttons);
 
     connect(m_list, &QListWidget::itemSelectionChanged, this, &ScriptsPage::OnListSelection);
+    // A new script starts as a command list, never Automatic (which could send PowerShell or
+    // JavaScript text to the server line by line), and the kind selector opens to ask.
     connect(m_new, &QPushButton::clicked, this, [this] {
-        m_model.New();
+        m_model.New(scripting::kCommandList);
         m_name->setFocus();
+        m_kind->showPopup();
     });
     connect(m_stop, &QPushButton::clicked, this, [this] { m_model.StopScripts(); });
     return column;
@@ -160,8 +172,11 @@ QWidget* ScriptsPage::BuildEditor()
 
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) { m_model.SetTheName(text.toStdU16String()); });
     connect(m_kind, &QComboBox::activated, this, [this](int index) { m_model.SetSelectedComboIndex(index); });
-    connect(m_text, &QPlainTextEdit::textChanged, this,
-            [this] { m_model.SetTheText(m_text->toPlainText().toStdU16String()); });
+    connect(m_text, &QPlainTextEdit::textChanged, this, [this] {
+        m_model.SetTheText(m_text->toPlainText().toStdU16String());
+        // What Automatic resolves to follows the text as it is typed.
+        ShowList(m_model.Entries());
+    });
     connect(m_masks, &QLineEdit::textEdited, this, [this](const QString& text) { m_model.SetTheMasks(text.toStdU16String()); });
     connect(m_save, &QPushButton::clicked, this, [this] { m_model.Save(); });
     connect(m_delete, &QPushButton::clicked, this, [this] { m_model.Delete(); });
@@ -211,13 +226,15 @@ void ScriptsPage::ShowList(const std::vector<engine::ListItem>& entries)
             item->setData(Qt::UserRole, QVariant::fromValue<qulonglong>(entry.Ptr));
         }
     }
+    const std::vector<int> effective = m_model.EffectiveKinds();
     for (int row = 0; row < m_list->count(); ++row) {
         const engine::ListItem& entry = entries[static_cast<std::size_t>(row)];
         QListWidgetItem* item = m_list->item(row);
         item->setText(ToQt(entry.Name1));
         item->setToolTip(controls::PlainToolTip(ToQt(entry.Name1)));
         const int kind = entry.Name2.empty() ? scripting::kAutomatic : m_kind->findText(ToQt(entry.Name2));
-        item->setData(ServerItemDelegate::AddressRole, KindCaption(kind));
+        const int resolved = static_cast<std::size_t>(row) < effective.size() ? effective[static_cast<std::size_t>(row)] : kind;
+        item->setData(ServerItemDelegate::AddressRole, ListKindCaption(kind, resolved));
     }
     if (const std::optional<std::size_t> selected = m_model.SelectedIndex()) {
         m_list->setCurrentRow(static_cast<int>(*selected));

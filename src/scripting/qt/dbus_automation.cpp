@@ -87,10 +87,25 @@ QDBusMessage ResultReply(const QDBusMessage& call, AutomationResult result)
     return call.createReply();
 }
 
+const std::initializer_list<const char*> kMethods = {"Test", "Alert", "Arg", "Run", "AddServerText"};
+const std::initializer_list<const char*> kPropertyNames = {"ServerPtr", "Nick"};
+const std::initializer_list<const char*> kPropertyMethods = {"Get", "Set", "GetAll"};
+
+// Member and property names as declared for any letter case: the JavaScript object takes
+// "arg" for "Arg", and a shell script calling the bus must not fail where the same line in
+// JavaScript works. The names are ASCII, so ASCII folding is all they need.
+QString Declared(const QString& name, std::initializer_list<const char*> names)
+{
+    for (const char* declared : names) {
+        if (name.compare(QLatin1String(declared), Qt::CaseInsensitive) == 0) return QLatin1String(declared);
+    }
+    return name;
+}
+
 // A call of a method that does not exist, or of one that exists with other arguments.
 QDBusMessage WrongCall(const QDBusMessage& call, std::initializer_list<const char*> methods)
 {
-    const QString member = call.member();
+    const QString member = Declared(call.member(), methods);
     for (const char* method : methods) {
         if (member == QLatin1String(method)) {
             return call.createErrorReply(kInvalidArgs,
@@ -108,7 +123,7 @@ QString Text(const QDBusMessage& call, int index)
 
 QDBusMessage CallMethod(const QDBusMessage& call)
 {
-    const QString member = call.member();
+    const QString member = Declared(call.member(), kMethods);
     const QString signature = call.signature();
     const auto object = Current();
     if (member == QLatin1String("Test") && signature.isEmpty()) return ResultReply(call, object->Test());
@@ -124,7 +139,7 @@ QDBusMessage CallMethod(const QDBusMessage& call)
     if (member == QLatin1String("AddServerText") && signature == QLatin1String("s")) {
         return ResultReply(call, object->AddServerText(Text(call, 0).toStdU16String()));
     }
-    return WrongCall(call, {"Test", "Alert", "Arg", "Run", "AddServerText"});
+    return WrongCall(call, kMethods);
 }
 
 QDBusMessage UnknownProperty(const QDBusMessage& call, const QString& name)
@@ -135,13 +150,13 @@ QDBusMessage UnknownProperty(const QDBusMessage& call, const QString& name)
 
 QDBusMessage CallProperties(const QDBusMessage& call)
 {
-    const QString member = call.member();
+    const QString member = Declared(call.member(), kPropertyMethods);
     const QString signature = call.signature();
     if (Text(call, 0) != kInterface) {
         return call.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownInterface"),
                                      QStringLiteral("No interface %1").arg(Text(call, 0)));
     }
-    const QString name = Text(call, 1);
+    const QString name = Declared(Text(call, 1), kPropertyNames);
     if (member == QLatin1String("GetAll") && signature == QLatin1String("s")) {
         const QVariantMap values{{QStringLiteral("Nick"), QString::fromStdU16String(Current()->Nick())}};
         return call.createReply(values);
@@ -171,7 +186,7 @@ QDBusMessage CallProperties(const QDBusMessage& call)
         }
         return UnknownProperty(call, name);
     }
-    return WrongCall(call, {"Get", "Set", "GetAll"});
+    return WrongCall(call, kPropertyMethods);
 }
 
 class AutomationBusObject : public QDBusVirtualObject {

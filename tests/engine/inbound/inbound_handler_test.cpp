@@ -169,7 +169,16 @@ INSTANTIATE_TEST_SUITE_P(
                     {}},
         HandlerCase{"InviteSeenInTheServerWindowOnlyOnce", {}, {":amy!a@h INVITE me :#secret"}, "me sel=0",
                     {"*> {B}{K}amy{B} INVITE me #secret"}, {}},
-        HandlerCase{"InviteForSomeoneElseIgnored", kJoined, {":amy!a@h INVITE bob :#secret"}, kJoinedModel, {}, {}}),
+        HandlerCase{"InviteForSomeoneElseIgnored", kJoined, {":amy!a@h INVITE bob :#secret"}, kJoinedModel, {}, {}},
+        HandlerCase{"StandardRepliesInWordsWhereTheUserIs", kJoined,
+                    {":srv FAIL JOIN CHANNEL_FULL #big :That channel is full",
+                     ":srv WARN REHASH CERTS_EXPIRED :Certificates expire soon",
+                     ":srv NOTE * OPER_MESSAGE :The server restarts at noon", ":srv FAIL TOO_SHORT"},
+                    kJoinedModel,
+                    {"#c> \x03" "04⎈ JOIN failed (CHANNEL_FULL): That channel is full",
+                     "#c> {K}⎈ Warning about REHASH (CERTS_EXPIRED): Certificates expire soon",
+                     "#c> {K}⎈ Note about * (OPER_MESSAGE): The server restarts at noon"},
+                    {}}),
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(

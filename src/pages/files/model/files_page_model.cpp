@@ -33,7 +33,8 @@ std::u16string StateCaption(const dcc::PENDING_FILE& record)
     }
     switch (record.state.load()) {
     case dcc::kReceiving:
-        return settings::FormatUiMessage(settings::UiMessage::FileReceiving);
+        return settings::FormatUiMessage(record.outgoing ? settings::UiMessage::FileSending
+                                                         : settings::UiMessage::FileReceiving);
     case dcc::kComplete:
         return settings::FormatUiMessage(settings::UiMessage::FileComplete);
     case dcc::kFailed:
@@ -71,7 +72,7 @@ engine::ListItem EntryFor(const dcc::PENDING_FILE& record)
 
 FileRow RowFor(const dcc::PENDING_FILE& record)
 {
-    return FileRow{EntryFor(record), TransferNote(record)};
+    return FileRow{EntryFor(record), TransferNote(record), record.outgoing};
 }
 
 bool Ended(const dcc::PENDING_FILE& record)

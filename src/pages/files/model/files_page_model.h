@@ -28,6 +28,7 @@ namespace parlix::pages {
 struct FileRow {
     engine::ListItem entry;
     std::u16string note;
+    bool outgoing = false;  // a file of ours offered to the nick (entry.Name1)
 };
 
 // One step of bringing the shown rows up to date. Steps apply in order, each to the rows as the

@@ -29,8 +29,39 @@ std::u16string Ascii(const std::string& text)
 
 }  // namespace
 
+namespace {
+
+// A file of ours: the peer's side of it is all there is to tell.
+std::u16string OutgoingNote(const dcc::PENDING_FILE& record)
+{
+    using settings::UiMessage;
+    const std::u16string name = dcc::ShownFileName(record.remoteFileName);
+    const std::u16string& nick = record.sender.nick;
+    switch (record.endReason.load()) {
+    case dcc::kEndNobodyCame: {
+        const auto seconds = std::chrono::ceil<std::chrono::seconds>(dcc::ListenTimeout()).count();
+        return settings::FormatUiMessage(UiMessage::FileEndNobodyCame, {name, nick, Ascii(std::to_string(seconds))});
+    }
+    case dcc::kEndNoFile:
+        return settings::FormatUiMessage(UiMessage::FileSendNoFile,
+                                         {name, nick, record.localPath, SystemReason(record.endError)});
+    case dcc::kEndNoConnection:
+    case dcc::kEndClosedEarly:
+    case dcc::kEndNothingArrived:
+        return settings::FormatUiMessage(UiMessage::FileSendStopped, {name, nick, FileSizeText(record.bytesReceived.load()),
+                                                                      FileSizeText(record.announcedSize)});
+    default:
+        return {};
+    }
+}
+
+}  // namespace
+
 std::u16string TransferNote(const dcc::PENDING_FILE& record)
 {
+    if (record.outgoing) {
+        return OutgoingNote(record);
+    }
     using settings::UiMessage;
     const std::u16string name = dcc::ShownFileName(record.remoteFileName);
     const std::u16string& sender = record.sender.nick;

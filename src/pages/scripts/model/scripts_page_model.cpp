@@ -91,6 +91,13 @@ std::vector<engine::ListItem> ScriptsPageModel::Entries() const
     return items;
 }
 
+std::vector<int> ScriptsPageModel::EffectiveKinds() const
+{
+    std::vector<int> kinds;
+    for (const std::shared_ptr<A_SCRIPT>& record : m_list.Records()) kinds.push_back(scripting::EffectiveKind(*record));
+    return kinds;
+}
+
 std::vector<engine::ListItem> ScriptsPageModel::ScriptList()
 {
     std::vector<engine::ListItem> items = Entries();
@@ -233,9 +240,10 @@ void ScriptsPageModel::SelectionChanged(std::uint64_t selectedPtr)
     RaiseEditor();
 }
 
-void ScriptsPageModel::New()
+void ScriptsPageModel::New(int kind)
 {
     auto record = std::make_shared<A_SCRIPT>();
+    record->kind = kind;
     SelectOnly(nullptr);
     record->selected = true;
     m_list.Append(record);

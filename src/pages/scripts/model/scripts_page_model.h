@@ -48,6 +48,9 @@ public:
     // The same items without touching any selection: what the list shows again after "ScriptList"
     // is raised (a new record, a deleted one, a new name or kind).
     std::vector<engine::ListItem> Entries() const;
+    // The kind each record runs as, in list order: Automatic ones as their content decides
+    // (kind 0 only while the content is empty), so the page can say what Automatic means.
+    std::vector<int> EffectiveKinds() const;
     // Index of the edited record, if any.
     std::optional<std::size_t> SelectedIndex() const;
     bool AnyScriptSelected() const { return SelectedIndex().has_value(); }
@@ -75,8 +78,8 @@ public:
 
     // The list's selected item changed: that record becomes the edited one.
     void SelectionChanged(std::uint64_t selectedPtr);
-    // Appends an empty record (kind 0) and makes it the edited one.
-    void New();
+    // Appends an empty record of that kind and makes it the edited one.
+    void New(int kind);
     // After a yes to "Are you sure?", takes the edited record out of the list (it stops running
     // at once) and edits the one that followed it, or else the one before. The settings file
     // loses it at the next Save.

@@ -1,0 +1,185 @@
+// The send loop: accept one peer, stream the file while reading its acknowledgements, end when
+// the peer acknowledged every byte.
+#include "dcc/send_worker.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "dcc/acknowledgement.h"
+#include "dcc/pending_file.h"
+#include "engine/protocol/utf_text.h"
+
+namespace parlix::dcc {
+
+namespace {
+
+constexpr int kBlockSize = 64 * 1024;
+
+// A socket listening at a free port of address, or -1.
+int ListenAt(const std::string& address, std::uint16_t& port)
+{
+    sockaddr_storage storage{};
+    socklen_t length = 0;
+    auto* ipv4 = reinterpret_cast<sockaddr_in*>(&storage);
+    auto* ipv6 = reinterpret_cast<sockaddr_in6*>(&storage);
+    if (::inet_pton(AF_INET, address.c_str(), &ipv4->sin_addr) == 1) {
+        ipv4->sin_family = AF_INET;
+        length = sizeof *ipv4;
+    } else if (::inet_pton(AF_INET6, address.c_str(), &ipv6->sin6_addr) == 1) {
+        ipv6->sin6_family = AF_INET6;
+        length = sizeof *ipv6;
+    } else {
+        return -1;
+    }
+    const int fd = ::socket(storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return -1;
+    // One peer is served: a backlog of one keeps others from queueing up.
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&storage), length) != 0 || ::listen(fd, 1) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&storage), &length) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    port = ntohs(storage.ss_family == AF_INET ? ipv4->sin_port : ipv6->sin6_port);
+    return fd;
+}
+
+int Milliseconds(std::chrono::milliseconds timeout)
+{
+    return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(timeout.count(), 0, INT_MAX));
+}
+
+}  // namespace
+
+SendWorker::SendWorker(PENDING_FILE& record, std::string bindAddress, std::chrono::milliseconds listenTimeout,
+                       std::chrono::milliseconds idleTimeout, TransferEnded ended)
+    : m_listenTimeout(listenTimeout), m_idleTimeout(idleTimeout)
+{
+    m_stopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (m_stopFd < 0) return;
+    m_listenFd = ListenAt(bindAddress, m_port);
+    if (m_listenFd < 0) {
+        m_port = 0;
+        return;
+    }
+    m_thread = std::thread(&SendWorker::Run, this, std::ref(record), std::move(ended));
+}
+
+SendWorker::~SendWorker()
+{
+    StopAndJoin();
+    if (m_listenFd >= 0) ::close(m_listenFd);
+    if (m_stopFd >= 0) ::close(m_stopFd);
+}
+
+void SendWorker::Stop()
+{
+    if (m_stopFd < 0) return;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto written = ::write(m_stopFd, &one, sizeof one);
+}
+
+void SendWorker::StopAndJoin()
+{
+    Stop();
+    if (m_thread.joinable()) m_thread.join();
+}
+
+int SendWorker::Wait(int fd, short events, std::chrono::milliseconds timeout) const
+{
+    pollfd fds[2] = {{fd, events, 0}, {m_stopFd, POLLIN, 0}};
+    int ready = 0;
+    do {
+        ready = ::poll(fds, 2, Milliseconds(timeout));
+    } while (ready < 0 && errno == EINTR);
+    if (ready < 0 || fds[1].revents != 0) return -1;
+    return ready == 0 ? 0 : fds[0].revents;
+}
+
+// Sends while the peer takes bytes and reads every acknowledgement that is there, so a receiver
+// that blocks on writing its counts never stalls the transfer.
+EndReason SendWorker::Stream(PENDING_FILE& record, int connection, int file)
+{
+    const std::int64_t size = record.announcedSize;
+    std::vector<char> block(kBlockSize);
+    std::int64_t sent = 0;
+    AcknowledgedCount acks;
+    for (;;) {
+        if (acks.Acknowledged() >= size) return kEndComplete;
+        const short events = sent < size ? POLLIN | POLLOUT : POLLIN;
+        const int ready = Wait(connection, events, m_idleTimeout);
+        if (ready < 0) return kEndStopped;
+        if (ready == 0) return kEndNothingArrived;
+        if (ready & (POLLIN | POLLHUP | POLLERR)) {
+            unsigned char bytes[512];
+            const ssize_t n = ::recv(connection, bytes, sizeof bytes, MSG_DONTWAIT);
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+                return acks.Acknowledged() >= size ? kEndComplete : kEndClosedEarly;
+            }
+            if (n > 0) acks.Take(bytes, static_cast<std::size_t>(n), sent);
+            record.bytesReceived = acks.Acknowledged();
+        }
+        if ((ready & POLLOUT) && sent < size) {
+            const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(kBlockSize, size - sent));
+            const ssize_t got = ::pread(file, block.data(), wanted, sent);
+            // The file shrank (or failed) under us: what is left cannot be sent as announced.
+            if (got <= 0) return kEndNoFile;
+            const ssize_t n = ::send(connection, block.data(), static_cast<std::size_t>(got), MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (n < 0 && errno != EAGAIN && errno != EINTR) return kEndClosedEarly;
+            if (n > 0) sent += n;
+        }
+    }
+}
+
+EndReason SendWorker::Serve(PENDING_FILE& record, TransferEnd& end)
+{
+    const int ready = Wait(m_listenFd, POLLIN, m_listenTimeout);
+    if (ready < 0) return kEndStopped;
+    if (ready == 0) return kEndNobodyCame;
+    const int connection = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    // Offered to one peer: nobody else may connect once it came.
+    ::close(m_listenFd);
+    m_listenFd = -1;
+    if (connection < 0) return kEndNoConnection;
+    const int file = ::open(engine::ToUtf8(record.localPath).c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
+        end.error = errno;
+        ::close(connection);
+        return kEndNoFile;
+    }
+    record.state = kReceiving;
+    const EndReason reason = Stream(record, connection, file);
+    ::close(file);
+    ::close(connection);
+    return reason;
+}
+
+void SendWorker::Run(PENDING_FILE& record, TransferEnded ended)
+{
+    TransferEnd end;
+    end.path = record.localPath;
+    end.reason = Serve(record, end);
+    // An offer nobody took must not leave its port open until the record goes.
+    if (m_listenFd >= 0) {
+        ::close(m_listenFd);
+        m_listenFd = -1;
+    }
+    record.endError = end.error;
+    record.endReason = end.reason;
+    record.state = end.reason == kEndComplete ? kComplete : kFailed;
+    if (ended) ended(end);
+}
+
+}  // namespace parlix::dcc
