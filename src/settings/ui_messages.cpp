@@ -365,6 +365,8 @@ constexpr Table kEnglish = {
     u"%1 for %2: the file %3 could not be read: %4.",
     u"Send a file…",
     u"%1 could not be offered to %2: the file cannot be read, or the connection to the server is gone.",
+    u"Chat messages",
+    u"Channel topic",
     u"Away: %1",
     u"Away",
 };
@@ -719,6 +721,8 @@ constexpr Table kArabic = {
     u"%1 إلى %2: تعذرت قراءة الملف %3: %4.",
     u"إرسال ملف…",
     u"تعذر عرض %1 على %2: لا يمكن قراءة الملف، أو انقطع الاتصال بالخادم.",
+    u"رسائل المحادثة",
+    u"موضوع القناة",
     u"غائب: %1",
     u"غائب",
 };
@@ -1071,6 +1075,8 @@ constexpr Table kChinese = {
     u"发给 %2 的 %1：无法读取文件 %3：%4。",
     u"发送文件…",
     u"无法向 %2 发送 %1：文件无法读取，或与服务器的连接已断开。",
+    u"聊天消息",
+    u"频道主题",
     u"离开：%1",
     u"离开",
 };
@@ -1427,6 +1433,8 @@ constexpr Table kGerman = {
     u"%1 an %2: Die Datei %3 konnte nicht gelesen werden: %4.",
     u"Datei senden…",
     u"%1 konnte %2 nicht angeboten werden: Die Datei ist nicht lesbar oder die Verbindung zum Server besteht nicht mehr.",
+    u"Chatnachrichten",
+    u"Thema des Kanals",
     u"Abwesend: %1",
     u"Abwesend",
 };
@@ -1783,6 +1791,8 @@ constexpr Table kGreek = {
     u"%1 προς %2: το αρχείο %3 δεν ήταν δυνατό να διαβαστεί: %4.",
     u"Αποστολή αρχείου…",
     u"Το %1 δεν ήταν δυνατό να προσφερθεί στον %2: το αρχείο δεν διαβάζεται ή η σύνδεση με τον διακομιστή χάθηκε.",
+    u"Μηνύματα συνομιλίας",
+    u"Θέμα καναλιού",
     u"Απών: %1",
     u"Απών",
 };
@@ -2139,6 +2149,8 @@ constexpr Table kSpanish = {
     u"%1 para %2: no se pudo leer el archivo %3: %4.",
     u"Enviar un archivo…",
     u"No se pudo ofrecer %1 a %2: el archivo no se puede leer o la conexión con el servidor se perdió.",
+    u"Mensajes del chat",
+    u"Tema del canal",
     u"Ausente: %1",
     u"Ausente",
 };
@@ -2496,6 +2508,8 @@ constexpr Table kFrench = {
     u"%1 pour %2 : le fichier %3 n'a pas pu être lu : %4.",
     u"Envoyer un fichier…",
     u"%1 n'a pas pu être proposé à %2 : le fichier est illisible ou la connexion au serveur est perdue.",
+    u"Messages de la discussion",
+    u"Sujet du salon",
     u"Absent : %1",
     u"Absent",
 };
@@ -2851,6 +2865,8 @@ constexpr Table kRussian = {
     u"%1 для %2: не удалось прочитать файл %3: %4.",
     u"Отправить файл…",
     u"Не удалось предложить %1 пользователю %2: файл не читается или соединение с сервером потеряно.",
+    u"Сообщения чата",
+    u"Тема канала",
     u"Отошёл: %1",
     u"Отошёл",
 };
@@ -3205,6 +3221,8 @@ constexpr Table kHindi = {
     u"%2 के लिए %1: फ़ाइल %3 पढ़ी नहीं जा सकी: %4।",
     u"फ़ाइल भेजें…",
     u"%1 को %2 के लिए प्रस्तुत नहीं किया जा सका: फ़ाइल पढ़ी नहीं जा सकती, या सर्वर से कनेक्शन टूट गया है।",
+    u"चैट संदेश",
+    u"चैनल का विषय",
     u"दूर: %1",
     u"दूर",
 };

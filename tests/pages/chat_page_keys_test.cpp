@@ -24,6 +24,7 @@
 #include "pages/chat/find_bar.h"
 #include "pages/chat_page_fixture.h"
 #include "render/qt/chat_text_view.h"
+#include "render/qt/topic_bar.h"
 
 namespace parlix::pages {
 namespace {
@@ -295,6 +296,29 @@ TEST_F(ChatPageKeysTest, TheTabStripTellsScreenReadersItsTabsAndCloseButtons)
     ASSERT_TRUE(tab->actionInterface()->actionNames().contains(QStringLiteral("close")));
     tab->actionInterface()->doAction(QStringLiteral("close"));
     EXPECT_EQ(m_server.WaitForLine("PART"), "PART #r&d");
+}
+
+TEST_F(ChatPageKeysTest, TheChatAreaReadsItsLinesAndTheTopicBarItsTopic)
+{
+    Join("#a", "bob");
+    SayAs("bob", "#a", "hello there");
+    Receive(":irc.test 332 me #a :\x02Our\x02 topic\r\n", [&] {
+        return m_page->TopicArea()->View().LineCount() > 0;
+    });
+    Activate();
+    m_page->FlushPendingUpdates();
+
+    QAccessibleInterface* chat = QAccessible::queryAccessibleInterface(m_page->ChatArea());
+    ASSERT_NE(chat, nullptr);
+    EXPECT_EQ(chat->text(QAccessible::Name), QStringLiteral("Chat messages"));
+    ASSERT_NE(chat->textInterface(), nullptr);
+    const QString text = chat->textInterface()->text(0, -1);
+    EXPECT_TRUE(text.contains(QStringLiteral("] <bob> hello there\n"))) << text.toStdString();
+
+    QAccessibleInterface* topic = QAccessible::queryAccessibleInterface(m_page->TopicArea());
+    ASSERT_NE(topic, nullptr);
+    EXPECT_EQ(topic->text(QAccessible::Name), QStringLiteral("Our topic"));
+    EXPECT_EQ(topic->text(QAccessible::Description), QStringLiteral("Channel topic"));
 }
 
 TEST_F(ChatPageKeysTest, F6RegionsAndButtonKeys)

@@ -437,6 +437,8 @@ constexpr MessageCase kMessageCases[] = {
     {"FileSendNoFile", UiMessage::FileSendNoFile, u"%1%2%3%4"},
     {"SendFileMenu", UiMessage::SendFileMenu, u""},
     {"SendFileNotOffered", UiMessage::SendFileNotOffered, u"%1%2"},
+    {"ChatViewName", UiMessage::ChatViewName, u""},
+    {"TopicBarDescription", UiMessage::TopicBarDescription, u""},
     {"NamesAwayTip", UiMessage::NamesAwayTip, u"%1"},
     {"NamesAwayNoReasonTip", UiMessage::NamesAwayNoReasonTip, u""},
 };

@@ -131,6 +131,8 @@ void ChatPage::BuildLayout()
                                  [this](std::u16string_view word) { return m_viewModel->IsNickOfShownWindow(word); });
     m_input->setAccessibleName(ToQt(settings::FormatUiMessage(settings::UiMessage::InputLineName)));
     m_names->setAccessibleName(ToQt(settings::FormatUiMessage(settings::UiMessage::NamesListName)));
+    m_chat->setAccessibleName(ToQt(settings::FormatUiMessage(settings::UiMessage::ChatViewName)));
+    m_topic->setAccessibleDescription(ToQt(settings::FormatUiMessage(settings::UiMessage::TopicBarDescription)));
     m_send = new QPushButton(Caption(kSendText), this);
     m_send->setObjectName(QStringLiteral("SendButton"));
     m_suggestions = new SuggestionList(this);

@@ -7,7 +7,9 @@
 
 #include "engine/protocol/utf_text.h"
 #include "render/formatted_text_export.h"
+#include "render/qt/chat_text_view_accessible.h"
 #include "render/qt/chat_text_view_style.h"
+#include "render/qt/line_announcer.h"
 #include "render/stored_text_lines.h"
 #include "render/url_spans.h"
 
@@ -23,6 +25,8 @@ ChatTextView::ChatTextView(QWidget* parent) : QAbstractScrollArea(parent), m_cac
     viewport()->setMouseTracking(true);
     viewport()->setCursor(Qt::IBeamCursor);
     SyncScrollBar();
+    InstallChatAccessible();
+    new LineAnnouncer(this);
 }
 
 ChatTextView::~ChatTextView() = default;

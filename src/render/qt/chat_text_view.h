@@ -154,6 +154,20 @@ public:
     void SetLetterSize(int pixels);
     int LetterSize() const { return m_letterSize; }
 
+    // What a screen reader is given of a line: "[time] <nick> text" (the time only when the line
+    // has one), the line as copied rather than as the columns draw it. bodyStart is where the
+    // drawn text right of the nick column starts in it, so selection offsets can be mapped.
+    struct ReadLine {
+        std::size_t line = 0;
+        QString text;
+        int bodyStart = 0;
+    };
+    ReadLine ReadingOf(std::size_t line) const;
+    // The lines on screen now, oldest first, without those the quiet-joins mode hides.
+    std::vector<ReadLine> ShownForReading() const;
+    // The selection as (line, offset in the drawn text) from and to, ordered; none when empty.
+    std::optional<std::pair<std::pair<std::size_t, int>, std::pair<std::size_t, int>>> SelectionBounds() const;
+
     bool HasSelection() const;
     // The selected text as plain text, lines joined by LF.
     QString SelectedText() const;

@@ -1,10 +1,12 @@
 // The topic bar: one display line drawn like a chat line, as tall as its wrapped text.
 #include "render/qt/topic_bar.h"
 
+#include <QAccessible>
 #include <QResizeEvent>
 #include <QSizePolicy>
 
 #include "render/qt/chat_text_view.h"
+#include "render/qt/chat_text_view_accessible.h"
 
 namespace parlix::render_qt {
 namespace {
@@ -20,6 +22,7 @@ TopicBar::TopicBar(QWidget* parent) : QWidget(parent), m_view(new ChatTextView(t
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    InstallChatAccessible();
 }
 
 void TopicBar::SetTopic(std::string_view utf8Topic)
@@ -27,6 +30,10 @@ void TopicBar::SetTopic(std::string_view utf8Topic)
     m_view->ReplaceLines({utf8Topic});
     m_view->ScrollToTop();  // a topic taller than the bar shows its beginning
     updateGeometry();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent renamed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&renamed);
+    }
 }
 
 void TopicBar::SetLinkHandler(std::function<void(const QString&)> handler)
