@@ -43,6 +43,11 @@ Colour OwnNickColour(bool dark)
     return Colour::FromRgb(dark ? 0xFFFFFF : 0x000000);
 }
 
+Colour AwayNickColour(bool dark)
+{
+    return Colour::FromRgb(dark ? 0x9A9A9A : 0x707070);
+}
+
 Colour NickColour(std::u16string_view nick, std::u16string_view ownNick, engine::CaseMapping mapping, bool dark)
 {
     if (!ownNick.empty() && engine::NamesMatch(nick, ownNick, mapping)) return OwnNickColour(dark);

@@ -27,4 +27,8 @@ Colour NickColour(std::u16string_view nick, std::u16string_view ownNick, engine:
 // Our own nick's colour in the theme.
 Colour OwnNickColour(bool dark);
 
+// A nick marked away in the names list: a grey dimmer than any nick colour, yet readable
+// (kReadableContrast) on the theme's background, so the list still reads as names.
+Colour AwayNickColour(bool dark);
+
 }  // namespace parlix::render

@@ -367,6 +367,8 @@ constexpr Table kEnglish = {
     u"%1 could not be offered to %2: the file cannot be read, or the connection to the server is gone.",
     u"Chat messages",
     u"Channel topic",
+    u"Away: %1",
+    u"Away",
 };
 
 constexpr Table kArabic = {
@@ -721,6 +723,8 @@ constexpr Table kArabic = {
     u"تعذر عرض %1 على %2: لا يمكن قراءة الملف، أو انقطع الاتصال بالخادم.",
     u"رسائل المحادثة",
     u"موضوع القناة",
+    u"غائب: %1",
+    u"غائب",
 };
 
 constexpr Table kChinese = {
@@ -1073,6 +1077,8 @@ constexpr Table kChinese = {
     u"无法向 %2 发送 %1：文件无法读取，或与服务器的连接已断开。",
     u"聊天消息",
     u"频道主题",
+    u"离开：%1",
+    u"离开",
 };
 
 constexpr Table kGerman = {
@@ -1429,6 +1435,8 @@ constexpr Table kGerman = {
     u"%1 konnte %2 nicht angeboten werden: Die Datei ist nicht lesbar oder die Verbindung zum Server besteht nicht mehr.",
     u"Chatnachrichten",
     u"Thema des Kanals",
+    u"Abwesend: %1",
+    u"Abwesend",
 };
 
 constexpr Table kGreek = {
@@ -1785,6 +1793,8 @@ constexpr Table kGreek = {
     u"Το %1 δεν ήταν δυνατό να προσφερθεί στον %2: το αρχείο δεν διαβάζεται ή η σύνδεση με τον διακομιστή χάθηκε.",
     u"Μηνύματα συνομιλίας",
     u"Θέμα καναλιού",
+    u"Απών: %1",
+    u"Απών",
 };
 
 constexpr Table kSpanish = {
@@ -2141,6 +2151,8 @@ constexpr Table kSpanish = {
     u"No se pudo ofrecer %1 a %2: el archivo no se puede leer o la conexión con el servidor se perdió.",
     u"Mensajes del chat",
     u"Tema del canal",
+    u"Ausente: %1",
+    u"Ausente",
 };
 
 constexpr Table kFrench = {
@@ -2498,6 +2510,8 @@ constexpr Table kFrench = {
     u"%1 n'a pas pu être proposé à %2 : le fichier est illisible ou la connexion au serveur est perdue.",
     u"Messages de la discussion",
     u"Sujet du salon",
+    u"Absent : %1",
+    u"Absent",
 };
 
 constexpr Table kRussian = {
@@ -2853,6 +2867,8 @@ constexpr Table kRussian = {
     u"Не удалось предложить %1 пользователю %2: файл не читается или соединение с сервером потеряно.",
     u"Сообщения чата",
     u"Тема канала",
+    u"Отошёл: %1",
+    u"Отошёл",
 };
 
 constexpr Table kHindi = {
@@ -3207,6 +3223,8 @@ constexpr Table kHindi = {
     u"%1 को %2 के लिए प्रस्तुत नहीं किया जा सका: फ़ाइल पढ़ी नहीं जा सकती, या सर्वर से कनेक्शन टूट गया है।",
     u"चैट संदेश",
     u"चैनल का विषय",
+    u"दूर: %1",
+    u"दूर",
 };
 
 struct NumberedTable {

@@ -569,8 +569,12 @@ enum class UiMessage {
     // Screen reader names: the chat view (its text is the lines) and what the topic bar is (its name is the topic).
     ChatViewName,
     TopicBarDescription,
+    // Names pane tooltip line of an away member: %1 the reason the server gave.
+    NamesAwayTip,
+    // Names pane tooltip line of an away member whose reason is not known.
+    NamesAwayNoReasonTip,
 };
-inline constexpr int kUiMessageCount = 348;
+inline constexpr int kUiMessageCount = 350;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

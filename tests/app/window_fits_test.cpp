@@ -70,5 +70,37 @@ TEST(WindowFitsTest, TheLeastWindowFitsSmallAndScaledScreensInEveryLanguage)
     }
 }
 
+// In English the window narrows to 640 px with every page built: the widest page decides, as
+// the page stack takes the least size of all its pages.
+TEST(WindowFitsTest, TheLeastWindowIsAtMost640PixelsWideInEnglish)
+{
+    test::ScriptedIrcServer server;
+    RecordUiThread();
+    test::TempDir folder;
+    settings::SetDataFolder(folder.Path());
+    settings::SetKeyFolder(folder.Path() / "keys");
+    folder.Write(settings::kSettingsFileName, "<e lang=\"" + std::to_string(settings::kEnglishLanguage) + "\"/>");
+    settings::LoadSettings();
+    settings::ResetLanguageCache();
+    auto application = std::make_unique<Application>();
+    MainWindow& window = application->Window();
+    auto session = std::make_shared<engine::SERVER>();
+    session->displayName = u"Loopback";
+    session->host = u"127.0.0.1";
+    session->port = server.Port();
+    pages::ChatPage* chat = window.OpenSession(session);
+    window.ShowSettings();
+    QStackedWidget* pages = window.ContentFrame();
+    for (int i = 0; i < pages->count(); ++i) {
+        pages->setCurrentIndex(i);
+        QApplication::processEvents();
+        SCOPED_TRACE(pages->widget(i)->objectName().toStdString());
+        EXPECT_LE(window.minimumSizeHint().expandedTo(window.minimumSize()).width(), 640);
+        EXPECT_LE(pages->widget(i)->minimumSizeHint().width(), 640);
+    }
+    pages->setCurrentWidget(chat);
+    application.reset();
+}
+
 }  // namespace
 }  // namespace parlix::app

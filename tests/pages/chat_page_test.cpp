@@ -46,6 +46,7 @@
 #include "pages/chat/names_pane.h"
 #include "pages/chat/suggestion_list.h"
 #include "pages/chat_page_fixture.h"
+#include "render/nick_colour.h"
 #include "render/qt/chat_text_view.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
@@ -466,8 +467,11 @@ TEST_F(ChatPageTest, SaveLogWritesTheOlderPackedLinesOfABusyChannel)
     EXPECT_EQ(static_cast<std::size_t>(std::count(saved.begin(), saved.end(), '\n')), window->lines.Size());
 }
 
+// With nick colours off the pane colours by status.
 TEST_F(ChatPageTest, TheDarkThemeInvertsTheNamesColours)
 {
+    settings::WriteRootInt(settings::keys::kNickColours, 0);
+    m_page->ApplyChatLook();
     Join("#test", "bob +carl %dave");
     struct Case {
         const char* nick;
@@ -490,6 +494,44 @@ TEST_F(ChatPageTest, TheDarkThemeInvertsTheNamesColours)
     settings::WriteRootInt(settings::keys::kTheme, 2);
     m_page->ApplyTheme();
     for (const Case& c : cases) EXPECT_EQ(colourOf(c.nick), c.dark) << c.nick;
+}
+
+// The pane colours each nick as the chat does, greys whoever is away and tells why in the tip.
+TEST_F(ChatPageTest, TheNamesPaneTakesTheChatsNickColoursAndGreysTheAway)
+{
+    Join("#test", "bob +carl");
+    QAbstractItemModel* model = m_page->Names()->model();
+    const auto row = [&](const char* text) {
+        for (int r = 0; r < model->rowCount(); ++r) {
+            if (model->index(r, 0).data().toString() == QLatin1String(text)) return model->index(r, 0);
+        }
+        return QModelIndex();
+    };
+    const auto colourOf = [&](const char* text) { return row(text).data(Qt::ForegroundRole).value<QColor>(); };
+    const auto qt = [](render::Colour c) { return QColor(c.r, c.g, c.b); };
+    const engine::CaseMapping mapping = Session().support.Mapping();
+    EXPECT_EQ(colourOf("bob"), qt(render::NickColour(u"bob", u"me", mapping, false)));
+    EXPECT_EQ(colourOf("+carl"), qt(render::NickColour(u"carl", u"me", mapping, false)));
+    EXPECT_EQ(colourOf("@me"), qt(render::OwnNickColour(false)));
+
+    Receive(":bob!b@h AWAY :gone fishing\r\n:irc.test 352 me #test c h irc.test carl G+ :0 Carl\r\n", [&] {
+        const engine::NICK* carl = Session().FindChannel(u"#test")->nicks.Find(u"carl");
+        return carl != nullptr && carl->away;
+    });
+    EXPECT_EQ(colourOf("bob"), qt(render::AwayNickColour(false)));
+    EXPECT_EQ(colourOf("+carl"), qt(render::AwayNickColour(false)));
+    // The names reply told no addresses, so the nick stands in for one.
+    const auto tipOf = [&](const char* text) {
+        QTextDocument tip;
+        tip.setHtml(row(text).data(Qt::ToolTipRole).toString());
+        return tip.toPlainText();
+    };
+    EXPECT_EQ(tipOf("bob"), QStringLiteral("bob\nAway: gone fishing"));
+    EXPECT_EQ(tipOf("+carl"), QStringLiteral("carl\nAway"));
+
+    Receive(":bob!b@h AWAY\r\n", [&] { return !Session().FindChannel(u"#test")->nicks.Find(u"bob")->away; });
+    EXPECT_EQ(colourOf("bob"), qt(render::NickColour(u"bob", u"me", mapping, false)));
+    EXPECT_EQ(tipOf("bob"), QStringLiteral("bob"));
 }
 
 TEST_F(ChatPageTest, TheLetterSizeComesFromTheSettingsAndFollowsChanges)

@@ -88,6 +88,29 @@ TEST(WindowTabBarTest, EachChangeCostsItsOwnTab)
     EXPECT_EQ(bar.tabAt(bar.tabRect(bar.count() - 1).center()), bar.count() - 1);
 }
 
+// Sixteen channels in a narrow window keep whole captions: the strip scrolls rather than
+// squeezing each tab to "#…".
+TEST(WindowTabBarTest, ManyChannelsKeepReadableCaptionsInANarrowStrip)
+{
+    std::vector<WindowTab> windows(16);
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        windows[i].ptr = i + 1;
+        windows[i].caption = QStringLiteral("#project-%1").arg(i);
+    }
+    WindowTabBar bar;
+    bar.ShowWindows(windows, 0);
+    bar.resize(400, bar.sizeHint().height());
+    bar.show();
+    EXPECT_LE(bar.minimumSizeHint().width(), 400);
+    std::vector<int> narrow;
+    for (int i = 0; i < bar.count(); ++i) {
+        EXPECT_GE(bar.tabRect(i).width(), bar.fontMetrics().horizontalAdvance(windows[i].caption)) << i;
+        narrow.push_back(bar.tabRect(i).width());
+    }
+    bar.resize(4000, bar.height());
+    for (int i = 0; i < bar.count(); ++i) EXPECT_EQ(bar.tabRect(i).width(), narrow[static_cast<std::size_t>(i)]) << i;
+}
+
 TEST_F(WindowTabsTest, ABurstOfForcedJoinsOpensTabsBesideTheShownWindow)
 {
     Join("#asked", "bob");

@@ -21,7 +21,7 @@ struct Role {
 std::vector<Role> RolesOf(bool dark)
 {
     std::vector<Role> roles = {{"text", DefaultTextColour(dark)}, {"link", LinkColour(dark)},
-                               {"own_nick", OwnNickColour(dark)}};
+                               {"own_nick", OwnNickColour(dark)}, {"away_nick", AwayNickColour(dark)}};
     for (int i = 0; i < kPaletteSize; ++i) roles.push_back({"irc_colour_" + std::to_string(i), ReadablePaletteColour(i, dark)});
     for (int i = 0; i < kNickPaletteSize; ++i) roles.push_back({"nick_colour_" + std::to_string(i), NickPaletteColour(i, dark)});
     return roles;

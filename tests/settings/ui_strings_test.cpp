@@ -439,6 +439,8 @@ constexpr MessageCase kMessageCases[] = {
     {"SendFileNotOffered", UiMessage::SendFileNotOffered, u"%1%2"},
     {"ChatViewName", UiMessage::ChatViewName, u""},
     {"TopicBarDescription", UiMessage::TopicBarDescription, u""},
+    {"NamesAwayTip", UiMessage::NamesAwayTip, u"%1"},
+    {"NamesAwayNoReasonTip", UiMessage::NamesAwayNoReasonTip, u""},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").

@@ -23,6 +23,8 @@ QByteArray Script(const QByteArray& nick)
     lines += ":demo.parlix 353 " + nick +
              " = #parlix :+frank grace heidi ivan judy mallory niaj olivia peggy rupert sybil trent victor walter\r\n";
     lines += ":demo.parlix 366 " + nick + " #parlix :End of NAMES list\r\n";
+    // carol stepped out: the names list greys her, with the reason in the tip.
+    lines += ":carol!carol@example.org AWAY :making tea\r\n";
     lines += ":ada!ada@example.org PRIVMSG #parlix :Hello everyone! Has anyone tried the new release?\r\n";
     lines += ":bob!bob@example.org PRIVMSG #parlix :Yes \xE2\x80\x94 the \x02" "dark theme\x02 looks great.\r\n";
     lines += ":carol!carol@example.org PRIVMSG #parlix :Colours work: \x03" "12blue \x03" "04red \x03" "03green\r\n";

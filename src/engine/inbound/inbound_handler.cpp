@@ -163,13 +163,15 @@ void HandleMessage(ChatPageModel& page, const Message& message, std::string_view
         inbound::OnInvite(c);
     } else if (command == u"CHGHOST"sv) {
         inbound::OnChangeHost(c);
+    } else if (command == u"AWAY"sv) {
+        inbound::OnAway(c);
     } else if (command == u"ERROR"sv) {
         inbound::OnError(c);
     } else if (command == u"FAIL"sv || command == u"WARN"sv || command == u"NOTE"sv) {
         inbound::OnStandardReply(c, command);
     }
     // PING and the capability exchange are handled on the session thread. Everything else is
-    // dropped without display, AWAY and ACCOUNT among them: the nick list keeps neither.
+    // dropped without display, ACCOUNT among them: the nick list does not keep it.
 }
 
 void HandleInbound(ChatPageModel& page, const Message& message, std::string_view line, bool& freshNames)

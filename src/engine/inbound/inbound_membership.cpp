@@ -106,6 +106,7 @@ void OnJoin(const Context& c)
         if (c.session.requestedJoins.Take(channelName, same)) {
             c.page.SelectWindow(c.session.IndexOf(channel.get()), false);
         }
+        channel->awayWhoWanted = !c.session.HasCapability("away-notify");
         rejoined = channel->inactive != Inactive::No;
         channel->inactive = Inactive::No;
         if (!c.message.source.host.empty()) {

@@ -36,6 +36,12 @@ void OnPrivmsg(const Context& c);
 void OnTopic(const Context& c);
 void OnInvite(const Context& c);
 void OnChangeHost(const Context& c);
+// ":amy!a@h AWAY :lunch" marks amy away in every channel, ":amy!a@h AWAY" brings her back.
+void OnAway(const Context& c);
+// Marks the nick away (with the reason, when known) or back in every channel it is in; true when
+// any member changed. A reason left empty while away keeps the one known before (a WHO flag says
+// away without saying why).
+bool MarkAway(SERVER& session, std::u16string_view nick, bool away, std::u16string_view reason);
 // ERROR: the server's reason for ending the connection, kept for the disconnection lines.
 void OnError(const Context& c);
 

@@ -27,7 +27,10 @@ namespace {
 
 constexpr int kWelcome = 1;
 constexpr int kSupport = 5;
+constexpr int kAwayReply = 301;
 constexpr int kUnaway = 305;
+constexpr int kWhoReply = 352;
+constexpr int kEndOfWho = 315;
 constexpr int kNowAway = 306;
 constexpr int kListStart = 321;
 constexpr int kListEntry = 322;
@@ -257,6 +260,10 @@ void OnEndOfNames(const Reply& r)
     const auto channel = inbound::FirstChannelNamed(r.session, m.params[1]);
     if (!channel) return;
     SortNames(r, *channel);
+    if (std::exchange(channel->awayWhoWanted, false)) {
+        channel->awayWhoAsked = true;
+        SendProtocolLine(r.session, u"WHO " + channel->name);
+    }
     std::size_t operators = 0;
     for (std::size_t i = 0; i < channel->nicks.size(); ++i) {
         if (channel->nicks[i]->op || channel->nicks[i]->owner) ++operators;
@@ -433,12 +440,43 @@ void OnChannelModes(const Reply& r)
 
 }  // namespace
 
+// True for a 352 or 315 answering the WHO our own join asked (CHANNEL::awayWhoAsked): its
+// lines stay out of view, and its end (315) ends the quiet.
+bool AnswersOwnWho(const Reply& r)
+{
+    const Message& m = r.message;
+    if (m.params.size() < 2) return false;
+    const auto channel = inbound::FirstChannelNamed(r.session, m.params[1]);
+    if (!channel || !channel->awayWhoAsked) return false;
+    if (m.numeric == kEndOfWho) channel->awayWhoAsked = false;
+    return true;
+}
+
+// The away marks of the nick list follow every reply that tells who is away: 301 "me amy
+// :lunch" (a message to amy, or a WHOIS), 352 "me #c u h srv amy G :0 Amy" (its flags start
+// with H for here or G for gone) and our own 305/306.
+void FollowAwayMarks(const Reply& r)
+{
+    const Message& m = r.message;
+    bool changed = false;
+    if (m.numeric == kAwayReply && m.params.size() >= 3) {
+        changed = inbound::MarkAway(r.session, m.params[1], true, m.params[2]);
+    } else if (m.numeric == kWhoReply && m.params.size() >= 7 && !m.params[6].empty()) {
+        const char16_t here = m.params[6].front();
+        if (here == u'G' || here == u'H') changed = inbound::MarkAway(r.session, m.params[5], here == u'G', {});
+    } else if (m.numeric == kUnaway || m.numeric == kNowAway) {
+        changed = inbound::MarkAway(r.session, r.session.Identity().nick, m.numeric == kNowAway, {});
+    }
+    if (changed) r.page.RaisePropertyChanged("Names");
+}
+
 void HandleNumeric(ChatPageModel& page, const Message& message, std::string_view line, bool& freshNames)
 {
     const std::shared_ptr<SERVER> session = page.Session();
     if (!session) return;
     const Reply r{page, *session, message, line};
     if (message.numeric != kNames) freshNames = true;
+    FollowAwayMarks(r);
 
     switch (message.numeric) {
     case kWelcome: {
@@ -488,6 +526,10 @@ void HandleNumeric(ChatPageModel& page, const Message& message, std::string_view
         page.RaisePropertyChanged("Away");
         ShowRaw(r);
         ShowWorded(r);
+        break;
+    case kWhoReply:
+    case kEndOfWho:
+        if (!AnswersOwnWho(r)) ShowRaw(r);
         break;
     case kListStart:
         session->channelList.clear();

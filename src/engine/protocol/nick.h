@@ -25,6 +25,10 @@ struct NICK {
     // In a channel: when the member last sent a message there, as the channel's count of
     // messages (CHANNEL::speeches) at that moment; 0 when not since the list was filled.
     std::uint64_t spoke = 0;
+    // Marked away (AWAY from others under away-notify, a WHO flag "G", a 301 reply), with the
+    // reason when the server told it; both cleared when the member comes back.
+    bool away = false;
+    std::u16string awayText{};
 
     bool operator==(const NICK&) const = default;
 };

@@ -70,6 +70,8 @@ void ChatPage::ApplyChatLook()
         widget->setFont(font);
     }
     ApplyNickColours();
+    // The names pane colours its nicks by the same setting.
+    ShowNames();
 }
 
 void ChatPage::ApplyNickColours()

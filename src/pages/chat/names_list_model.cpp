@@ -4,6 +4,7 @@
 #include <QColor>
 
 #include "controls/plain_text.h"
+#include "settings/ui_messages.h"
 
 namespace parlix::pages {
 
@@ -23,6 +24,17 @@ std::u16string NamesListModel::AddressOf(const engine::ListItem& item)
     return std::u16string(full.substr(bang + 1));
 }
 
+std::u16string NamesListModel::TipOf(const engine::ListItem& item)
+{
+    std::u16string tip = AddressOf(item);
+    if (item.Name4.empty()) return tip;
+    // The reason is the user's own words: a line of its own under the address.
+    tip += u'\n';
+    tip += item.Name5.empty() ? settings::FormatUiMessage(settings::UiMessage::NamesAwayNoReasonTip)
+                              : settings::FormatUiMessage(settings::UiMessage::NamesAwayTip, {item.Name5});
+    return tip;
+}
+
 int NamesListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(m_items.size());
@@ -37,7 +49,7 @@ QVariant NamesListModel::data(const QModelIndex& index, int role) const
         return QString::fromStdU16String(item.Name1);
     case Qt::ToolTipRole:
         // user@host as the server sent it, never read as markup; the nick alone while unknown.
-        return controls::PlainToolTip(QString::fromStdU16String(AddressOf(item)));
+        return controls::PlainToolTip(QString::fromStdU16String(TipOf(item)));
     case kNickRole:
         return QString::fromStdU16String(item.Name2);
     case Qt::ForegroundRole: {

@@ -10,7 +10,8 @@
 
 namespace parlix::pages {
 
-// Shows Name1 (prefixes and nick) in the item's colour, with the member's user@host as the tip.
+// Shows Name1 (prefixes and nick) in the item's colour, with the member's user@host as the tip
+// (and the away reason below it for an away member).
 // The items are replaced as a whole, as the page rebuilds the list on every change.
 class NamesListModel : public QAbstractListModel {
     Q_OBJECT
@@ -29,6 +30,8 @@ public:
 
     // "user@host" of an item, or its nick while the server has not told the address.
     static std::u16string AddressOf(const engine::ListItem& item);
+    // The row's tooltip: the address, and for an away member a line with the reason.
+    static std::u16string TipOf(const engine::ListItem& item);
 
 private:
     std::vector<engine::ListItem> m_items;

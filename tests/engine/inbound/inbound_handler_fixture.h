@@ -128,8 +128,9 @@ public:
 
     // The model in one line: own nick, selected index, then each window with its kind, members
     // (their status characters, as the server names them, then the nick) and topic. A member
-    // whose op, voice, owner or halfop flag disagrees with its statuses is marked "!".
-    //   "me sel=1 | #c C {@amy,+bob,me} | bob Q"
+    // whose op, voice, owner or halfop flag disagrees with its statuses is marked "!"; an away
+    // member is followed by "~" and the reason.
+    //   "me sel=1 | #c C {@amy~lunch,+bob,me} | bob Q"
     std::string Model() const
     {
         std::string text = ToUtf8(session->Identity().nick) + " sel=" + std::to_string(session->selected);
@@ -145,6 +146,7 @@ public:
                 const NICK& n = *channel->nicks[i];
                 if (i > 0) text += ",";
                 text += ToUtf8(n.status) + ToUtf8(n.nick) + (FlagsMatchStatus(n) ? "" : "!");
+                if (n.away) text += "~" + ToUtf8(n.awayText);
             }
             text += "}";
             if (!channel->topic.empty()) text += " (" + ToUtf8(channel->topic) + ")";

@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Plus(kJoined, {"> JOIN #d", ":me!u@h JOIN #d"}),
                     {":me!u@h JOIN #c", ":srv 353 me = #c :me amy", ":srv 366 me #c :End"},
                     "me sel=2 | #c C {amy,me} | #d C {me}",
-                    {"#c> {B}{K} → me{B} has joined #c", "#c> {K} ⎈ 2 users, 0 operators"}, {}},
+                    {"#c> {B}{K} → me{B} has joined #c", "#c> {K} ⎈ 2 users, 0 operators"}, {"WHO #c"}},
         // Joins nobody asked for (the server's, a bouncer's, a redirect's) open their window beside
         // the shown one.
         HandlerCase{"ForcedOwnJoinOpensChannelWithoutSelectingIt", {}, {":me!u@h JOIN :#new"},
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {":me!u@h JOIN #c", ":srv 353 me = #c :me @amy", ":srv 366 me #c :End"},
                     "me sel=1 | #c C {@amy,me}",
                     {"#c> {B}{K} → me{B} has joined #c", "#c> {K} → Rejoined #c", "#c> {K} ⎈ 2 users, 1 operators"},
-                    {}},
+                    {"WHO #c"}},
         HandlerCase{"KickWithOneParameterDropped", kJoined, {":amy!a@h KICK #c"}, kJoinedModel, {}, {}},
         HandlerCase{"KickInChannelWithoutWindowShowsNothing", kJoined, {":amy!a@h KICK #x bob :x"}, kJoinedModel,
                     {}, {}}),
@@ -249,13 +249,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         HandlerCase{"NamesTakeEveryStatusAndSkipBareStatuses", {kSupported, "> JOIN #c", ":me!u@h JOIN #c"},
                     {":srv 353 me = #c :@@+ + @ ~ dup dup +@bob ~&amy", ":srv 366 me #c :End"},
-                    "me sel=1 | #c C {~&amy,@+bob,dup}", {"#c> {K} ⎈ 3 users, 2 operators"}, {}},
+                    "me sel=1 | #c C {~&amy,@+bob,dup}", {"#c> {K} ⎈ 3 users, 2 operators"}, {"WHO #c"}},
         HandlerCase{"NickListedTwiceInNamesIsKeptOnceWithBothStatuses", {kSupported, "> JOIN #c", ":me!u@h JOIN #c"},
                     {":srv 353 me = #c :dup +DUP", ":srv 353 me = #c :@dup", ":srv 366 me #c :End"},
-                    "me sel=1 | #c C {@+dup}", {"#c> {K} ⎈ 1 users, 1 operators"}, {}},
+                    "me sel=1 | #c C {@+dup}", {"#c> {K} ⎈ 1 users, 1 operators"}, {"WHO #c"}},
         HandlerCase{"WithinARankTheOrderOfFlagsThenNamesWithoutLetterCase", {kSupported, "> JOIN #c", ":me!u@h JOIN #c"},
                     {":srv 353 me = #c :@amy @+carl @Bob me", ":srv 366 me #c :End"},
-                    "me sel=1 | #c C {@+carl,@amy,@Bob,me}", {"#c> {K} ⎈ 4 users, 3 operators"}, {}},
+                    "me sel=1 | #c C {@+carl,@amy,@Bob,me}", {"#c> {K} ⎈ 4 users, 3 operators"}, {"WHO #c"}},
         HandlerCase{"ModeLettersTakeTheirArguments", kRanked,
                     {":zed!z@h MODE #c +ov bob me", ":zed!z@h MODE #c -o+v bob bob",
                      ":zed!z@h MODE #c +lk-b+h 10 key mask me", ":zed!z@h MODE #c -k+a * me",
@@ -290,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {":srv 005 me PREFIX=(ov)@+ :are supported", ":srv 001 me :Welcome", "> JOIN #c", ":me!u@h JOIN #c"},
                     {":srv 353 me = #c :me amy", ":srv 366 me #c :End", ":zed!z@h MODE #c +q amy"},
                     "me sel=1 | #c C {.amy,me}",
-                    {"#c> {K} ⎈ 2 users, 0 operators", "#c> {B}{K} ⌘ zed{B} MODE #c +q amy"}, {}}),
+                    {"#c> {K} ⎈ 2 users, 0 operators", "#c> {B}{K} ⌘ zed{B} MODE #c +q amy"}, {"WHO #c"}}),
     CaseName);
 
 // What the server sends once capabilities were enabled.
@@ -304,7 +304,16 @@ INSTANTIATE_TEST_SUITE_P(
         HandlerCase{"NamesWithEveryStatusAndMaskListTheNick",
                     {"> JOIN #c", ":me!u@h JOIN #c"},
                     {":srv 353 me = #c :@+amy!a@ahost +bob!b@bhost me!u@h", ":srv 366 me #c :End"},
-                    "me sel=1 | #c C {@+amy,+bob,me}", {"#c> {K} ⎈ 3 users, 1 operators"}, {}},
+                    "me sel=1 | #c C {@+amy,+bob,me}", {"#c> {K} ⎈ 3 users, 1 operators"}, {"WHO #c"}},
+        // away-notify: the nick list greys the member; the reason is for its tooltip.
+        HandlerCase{"AwaySetsTheMarkInEveryChannelWithTheReason",
+                    Plus(kJoined, {"> JOIN #d", ":me!u@h JOIN #d", ":amy!a@h JOIN #d"}), {":amy!a@h AWAY :gone to lunch"},
+                    "me sel=2 | #c C {@amy~gone to lunch,+bob,me} | #d C {me,amy~gone to lunch}", {}, {}},
+        HandlerCase{"AwayWithoutReasonClearsTheMark", kJoined, {":amy!a@h AWAY :lunch", ":amy!a@h AWAY"},
+                    kJoinedModel, {}, {}},
+        HandlerCase{"AwayWithAnEmptyReasonClearsTheMark", kJoined, {":amy!a@h AWAY :lunch", ":amy!a@h AWAY :"},
+                    kJoinedModel, {}, {}},
+        HandlerCase{"AwayOfSomeoneInNoChannelChangesNothing", kJoined, {":zed!z@h AWAY :lunch"}, kJoinedModel, {}, {}},
         HandlerCase{"AwayAccountAndHostChangesShowNothing", kJoined,
                     {":amy!a@h AWAY :lunch", ":amy!a@h AWAY", ":amy!a@h ACCOUNT amyaccount", ":amy!a@h ACCOUNT *",
                      ":amy!a@h CHGHOST newuser new.host", ":amy!a@h CHGHOST", ":amy!a@h TAGMSG #c"},
@@ -324,6 +333,23 @@ TEST(InboundCapabilities, MasksFromNamesAndHostChangesReachTheNickList)
     amy = channel->nicks.Find(u"amy");
     EXPECT_EQ(amy->user + u"@" + amy->host, u"newuser@new.host");
     EXPECT_EQ(f.session->ownUser + u"@" + f.session->ownHost, u"me2@cloaked.host");
+}
+
+// Under away-notify the server tells each change, so only a join without it asks WHO for the
+// away marks.
+TEST(InboundCapabilities, AwayNotifySparesTheWhoAfterAJoin)
+{
+    const struct {
+        std::vector<std::string> capabilities;
+        std::vector<std::string> sent;
+    } cases[] = {{{}, {"WHO #c"}}, {{"multi-prefix", "away-notify"}, {}}};
+    for (const auto& c : cases) {
+        InboundFixture f;
+        f.session->SetCapabilities(c.capabilities);
+        f.StartRecording();
+        f.Feed(kJoined);
+        EXPECT_EQ(f.SentSince(), c.sent) << c.capabilities.size();
+    }
 }
 
 TEST(InboundCtcp, RepliesArePacedPerSessionAndTheRestOnlyShown)

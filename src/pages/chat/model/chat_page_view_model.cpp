@@ -16,6 +16,7 @@
 #include "pages/chat/model/log_file_writer.h"
 #include "pages/chat/model/nick_list_item.h"
 #include "pages/chat/model/tab_steps.h"
+#include "settings/chat_look.h"
 #include "settings/settings_store.h"
 #include "settings/theme.h"
 #include "settings/ui_messages.h"
@@ -106,7 +107,12 @@ std::vector<engine::ListItem> ChatPageViewModel::Names() const
 {
     if (!Session()) return {};
     const auto channel = engine::AsChannel(engine::ActiveWindow(*Session()));
-    return NamesItems(channel.get(), Session()->support, IsDark());
+    // The same colour as the nick has in the chat, so a person is found in both at a glance.
+    const NamesLook look{.dark = IsDark(),
+                         .nickColours = settings::ReadChatLook().nickColours,
+                         .ownNick = Session()->Identity().nick,
+                         .mapping = Session()->support.Mapping()};
+    return NamesItems(channel.get(), Session()->support, look);
 }
 
 std::u16string ChatPageViewModel::NamesHeader() const

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/model/irc_window.h"
+#include "render/nick_colour.h"
 
 namespace parlix::pages {
 
@@ -36,18 +37,49 @@ engine::ItemColor NickColor(const engine::NICK& nick, bool dark)
     return color;
 }
 
-engine::ListItem NickListItem(const engine::NICK& nick, bool dark)
+namespace {
+
+engine::ItemColor ItemColorOf(render::Colour colour)
+{
+    return engine::ItemColor{255, colour.r, colour.g, colour.b};
+}
+
+engine::ItemColor NamesColor(const engine::NICK& nick, const NamesLook& look)
+{
+    if (nick.away) return ItemColorOf(render::AwayNickColour(look.dark));
+    if (!look.nickColours) return NickColor(nick, look.dark);
+    return ItemColorOf(render::NickColour(nick.nick, look.ownNick, look.mapping, look.dark));
+}
+
+}  // namespace
+
+engine::ListItem NickListItem(const engine::NICK& nick, const NamesLook& look)
 {
     engine::ListItem item;
     item.Name1 = NickPrefix(nick) + nick.nick;
     item.Name2 = nick.nick;
     item.Name3 = nick.nick + u'!' + nick.user + u'@' + nick.host;
-    item.SetColor(NickColor(nick, dark));
+    if (nick.away) {
+        item.Name4 = u"away";
+        item.Name5 = nick.awayText;
+    }
+    item.SetColor(NamesColor(nick, look));
     return item;
+}
+
+engine::ListItem NickListItem(const engine::NICK& nick, bool dark)
+{
+    return NickListItem(nick, NamesLook{.dark = dark});
 }
 
 std::vector<engine::ListItem> NamesItems(const engine::CHANNEL* channel, const engine::ServerSupport& support,
                                          bool dark)
+{
+    return NamesItems(channel, support, NamesLook{.dark = dark});
+}
+
+std::vector<engine::ListItem> NamesItems(const engine::CHANNEL* channel, const engine::ServerSupport& support,
+                                         const NamesLook& look)
 {
     std::vector<engine::ListItem> items;
     if (channel == nullptr) return items;
@@ -62,7 +94,7 @@ std::vector<engine::ListItem> NamesItems(const engine::CHANNEL* channel, const e
         return engine::NickComesBeforeByRank(*a, *b, support);
     });
     items.reserve(members.size());
-    for (const engine::NICK* member : members) items.push_back(NickListItem(*member, dark));
+    for (const engine::NICK* member : members) items.push_back(NickListItem(*member, look));
     return items;
 }
 

@@ -24,13 +24,26 @@ std::u16string NickPrefix(const engine::NICK& nick);
 // operators cyan.
 engine::ItemColor NickColor(const engine::NICK& nick, bool dark);
 
-// Name1 prefix and nick, Name2 the nick, Name3 "nick!user@host" (unknown parts empty).
+// How the names pane colours its entries: with nickColours each nick takes the colour it has
+// in the chat (render/nick_colour.h, our own nick its own), else the status colours of NickColor.
+struct NamesLook {
+    bool dark = false;
+    bool nickColours = false;
+    std::u16string ownNick{};
+    engine::CaseMapping mapping = engine::CaseMapping::Rfc1459;
+};
+
+// Name1 prefix and nick, Name2 the nick, Name3 "nick!user@host" (unknown parts empty). An away
+// member is grey in either look, with Name4 "away" and Name5 the reason (empty when unknown).
 engine::ListItem NickListItem(const engine::NICK& nick, bool dark);
+engine::ListItem NickListItem(const engine::NICK& nick, const NamesLook& look);
 
 // One item per member of the channel, highest status first in the server's PREFIX order, then by
 // name as the server compares names; empty without a channel.
 std::vector<engine::ListItem> NamesItems(const engine::CHANNEL* channel, const engine::ServerSupport& support,
                                          bool dark);
+std::vector<engine::ListItem> NamesItems(const engine::CHANNEL* channel, const engine::ServerSupport& support,
+                                         const NamesLook& look);
 
 // The names pane's header: members, and operators with those ranked above them (owners, admins).
 struct NamesCount {
