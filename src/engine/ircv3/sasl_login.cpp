@@ -1,11 +1,10 @@
 // SASL mechanism choice, the PLAIN payload and the lines that report a login's outcome.
 #include "engine/ircv3/sasl_login.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 
 #include "engine/protocol/utf_text.h"
+#include "settings/base64.h"
 #include "settings/ui_messages.h"
 
 namespace parlix::engine {
@@ -14,16 +13,6 @@ namespace {
 
 // Longest AUTHENTICATE argument a client may send in one line.
 constexpr std::size_t kChunk = 400;
-
-std::string Base64(std::string_view bytes)
-{
-    std::string encoded(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()),
-                                       reinterpret_cast<const unsigned char*>(bytes.data()),
-                                       static_cast<int>(bytes.size()));
-    encoded.resize(static_cast<std::size_t>(std::max(length, 0)));
-    return encoded;
-}
 
 }  // namespace
 
@@ -98,7 +87,7 @@ std::vector<std::string> PlainAuthenticateLines(std::string_view account, std::s
 
 std::vector<std::string> AuthenticateLines(std::string_view payload)
 {
-    const std::string encoded = Base64(payload);
+    const std::string encoded = settings::EncodeBase64(payload);
     std::vector<std::string> lines;
     for (std::size_t at = 0; at < encoded.size(); at += kChunk) {
         lines.push_back("AUTHENTICATE " + encoded.substr(at, kChunk));

@@ -11,6 +11,8 @@
 #include <array>
 #include <charconv>
 
+#include "settings/base64.h"
+
 namespace parlix::engine {
 
 namespace {
@@ -66,25 +68,12 @@ std::string RandomNonce()
 
 std::string Base64Encode(std::string_view bytes)
 {
-    std::string encoded(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()),
-                                       reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-    encoded.resize(static_cast<std::size_t>(std::max(length, 0)));
-    return encoded;
+    return settings::EncodeBase64(bytes);
 }
 
 std::optional<std::string> Base64Decode(std::string_view text)
 {
-    if (text.size() % 4 != 0) return std::nullopt;
-    std::string decoded(text.size() / 4 * 3, '\0');
-    const int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(decoded.data()),
-                                       reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-    if (length < 0) return std::nullopt;
-    // EVP_DecodeBlock counts the padding as zero bytes.
-    std::size_t size = static_cast<std::size_t>(length);
-    for (std::size_t i = text.size(); i > 0 && text[i - 1] == '=' && size > 0; --i) --size;
-    decoded.resize(size);
-    return decoded;
+    return settings::DecodeBase64(text);
 }
 
 ScramSha256::ScramSha256(std::string user, std::string password, std::string nonce)

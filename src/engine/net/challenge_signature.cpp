@@ -4,8 +4,9 @@
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
 
-#include <algorithm>
 #include <memory>
+
+#include "settings/base64.h"
 
 namespace parlix::engine {
 
@@ -14,14 +15,6 @@ namespace {
 struct ContextFree {
     void operator()(EVP_PKEY_CTX* context) const { EVP_PKEY_CTX_free(context); }
 };
-
-std::string Base64(const unsigned char* bytes, std::size_t size)
-{
-    std::string encoded(4 * ((size + 2) / 3) + 1, '\0');
-    const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()), bytes, static_cast<int>(size));
-    encoded.resize(static_cast<std::size_t>(std::max(length, 0)));
-    return encoded;
-}
 
 }  // namespace
 
@@ -41,7 +34,7 @@ std::string ChallengePublicKey(const TlsClientCertificate& certificate)
         length = 33;
     }
     if (length != 33) return {};
-    return Base64(point, length);
+    return settings::EncodeBase64(std::string_view(reinterpret_cast<const char*>(point), length));
 }
 
 std::optional<std::string> SignChallenge(const TlsClientCertificate& certificate, std::string_view challenge)

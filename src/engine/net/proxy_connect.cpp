@@ -1,12 +1,11 @@
 // The SOCKS5 (RFC 1928, login RFC 1929) and HTTP CONNECT handshakes on a connected socket.
 #include "engine/net/proxy_connect.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <array>
 
 #include "engine/net/xsocket.h"
+#include "settings/base64.h"
 
 namespace parlix::engine {
 
@@ -50,15 +49,6 @@ private:
     XSOCKET& m_socket;
     Clock::time_point m_deadline;
 };
-
-std::string Base64(std::string_view bytes)
-{
-    std::string encoded(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()),
-                                       reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-    encoded.resize(static_cast<std::size_t>(std::max(length, 0)));
-    return encoded;
-}
 
 ProxyResult Closed()
 {
@@ -142,7 +132,7 @@ ProxyResult HttpConnect(Handshake& shake, const Proxy& proxy, std::string_view h
     const bool literal = host.find(':') != std::string_view::npos;  // an IPv6 address
     const std::string target = (literal ? "[" + std::string(host) + "]" : std::string(host)) + ":" + std::to_string(port);
     std::string request = "CONNECT " + target + " HTTP/1.1\r\nHost: " + target + "\r\n";
-    if (!proxy.user.empty()) request += "Proxy-Authorization: Basic " + Base64(proxy.user + ":" + proxy.password) + "\r\n";
+    if (!proxy.user.empty()) request += "Proxy-Authorization: Basic " + settings::EncodeBase64(proxy.user + ":" + proxy.password) + "\r\n";
     request += "\r\n";
     if (!shake.Send(request)) return Closed();
     // Byte by byte up to the blank line: what follows it is the server's, not the proxy's.
