@@ -277,8 +277,11 @@ void CapNegotiation::OnNak(const std::vector<std::string>& names, CapStep& out)
         });
     });
     m_pendingRequests = std::max(0, m_pendingRequests - 1);
-    std::vector<std::string> asked = request != m_requests.end() ? request->second : names;
-    if (request != m_requests.end()) m_requests.erase(request);
+    // Only names we asked for are asked for again: a NAK that names no request of ours (or
+    // names something else) asks for nothing.
+    if (request == m_requests.end()) return AfterReplies(out);
+    const std::vector<std::string> asked = request->second;
+    m_requests.erase(request);
     if (asked.size() == 1) m_refused.insert(asked.front());
     std::vector<std::string> again;
     for (const std::string& name : asked) {
