@@ -400,7 +400,9 @@ bool ShowWorded(const Reply& r)
     // "me :You are now marked as away" names nothing; the others name params[1] (and params[2]).
     const bool namesSomething = found->message != settings::UiMessage::NoLongerAway &&
                                 found->message != settings::UiMessage::NowAway;
-    if (namesSomething && m.params.size() < (found->secondArgument ? 3u : 2u)) return false;
+    // A reply short of what it names is not worded (the raw line still shows).
+    const std::size_t needed = !namesSomething ? 1u : (found->secondArgument || m.numeric == 341) ? 3u : 2u;
+    if (m.params.size() < needed) return false;
     // 301 "me amy :lunch" and 478 "me #c b :full": the second argument is the last one there.
     const std::u16string& second = found->secondArgument ? m.params[2] : m.Last();
     const std::u16string text =
