@@ -8,6 +8,9 @@
 #include "dcc/transfers.h"
 #include "pages/files/files_list_model.h"
 #include "pages/files_page_fixture.h"
+#include "dcc/pending_file.h"
+#include "render/qt/time_text.h"
+#include "settings/time_column.h"
 #include "support/qt/event_loop_dispatcher.h"
 
 #include <QAbstractButton>
@@ -83,11 +86,20 @@ TEST_F(FilesPageTest, AnEntryShowsTheOfferAndGivesWayToTheStateOnceReceived)
 {
     const std::string sent(40000, 'x');
     FilePeer peer(sent, FilePeer::Then::Close);
+    const std::int64_t before = dcc::NowMilliseconds();
     Offer("holiday_photos.zip", peer.Port(), static_cast<std::int64_t>(sent.size()));
+    // The offer's time ends the details, as the chat's time column writes it.
+    const auto when = [&, after = dcc::NowMilliseconds()](const QString& details) {
+        const int format = settings::ReadTimeColumn().format;
+        return details.endsWith(render_qt::FormatTimeOfDayOrDate(before, format)) ||
+               details.endsWith(render_qt::FormatTimeOfDayOrDate(after, format));
+    };
+    const auto withoutTime = [](const QString& details) { return details.left(details.lastIndexOf(QStringLiteral("  ·  "))); };
     ASSERT_EQ(Rows(), 1);
     EXPECT_FALSE(Page().EmptyNote()->isVisible());
     EXPECT_EQ(Data(0, Qt::DisplayRole).toString(), QStringLiteral("holiday_photos.zip"));
-    EXPECT_EQ(Data(0, FilesListModel::DetailsRole).toString(),
+    EXPECT_TRUE(when(Data(0, FilesListModel::DetailsRole).toString())) << Data(0, FilesListModel::DetailsRole).toString().toStdString();
+    EXPECT_EQ(withoutTime(Data(0, FilesListModel::DetailsRole).toString()),
               QStringLiteral("From bob  ·  39 KB  ·  127.0.0.1:%1 (loopback: this computer)").arg(peer.Port()));
     EXPECT_TRUE(Data(0, FilesListModel::PendingRole).toBool());
     EXPECT_FALSE(Page().SaveButtonRect(0).isEmpty());
@@ -105,7 +117,7 @@ TEST_F(FilesPageTest, AnEntryShowsTheOfferAndGivesWayToTheStateOnceReceived)
     EXPECT_TRUE(Page().SaveButtonRect(0).isEmpty());
     EXPECT_EQ(Data(0, FilesListModel::StateRole).toString(), QStringLiteral("Complete"));
     EXPECT_EQ(Data(0, FilesListModel::ProgressRole).toInt(), FilesListModel::kProgressSteps);
-    EXPECT_EQ(Data(0, FilesListModel::DetailsRole).toString(),
+    EXPECT_EQ(withoutTime(Data(0, FilesListModel::DetailsRole).toString()),
               QStringLiteral("From bob  ·  39 KB / 39 KB  ·  127.0.0.1:%1 (loopback: this computer)").arg(peer.Port()));
     EXPECT_EQ(m_folder.Read("photos.zip"), sent);
 

@@ -2,6 +2,8 @@
 #include "pages/files/files_list_model.h"
 
 #include "pages/files/model/file_size_text.h"
+#include "render/qt/time_text.h"
+#include "settings/time_column.h"
 #include "settings/ui_messages.h"
 
 #include <algorithm>
@@ -37,8 +39,10 @@ QString DetailsText(const FileRow& row)
     // The sizes move while a transfer runs: they come before the address, which a narrow page
     // may cut (the tooltip shows it whole).
     const auto direction = row.outgoing ? settings::UiMessage::FileRecipient : settings::UiMessage::FileSender;
+    // When the offer came, as the chat's time column writes times, at the end: it never moves.
+    const QString when = render_qt::FormatTimeOfDayOrDate(row.recordedAt, settings::ReadTimeColumn().format);
     return ToQt(settings::FormatUiMessage(direction, {entry.Name1})) + separator +
-           SizeText(entry) + separator + address;
+           SizeText(entry) + separator + address + separator + when;
 }
 
 }  // namespace

@@ -73,6 +73,12 @@ QString FormatDateAndTime(std::int64_t milliseconds, int format)
     return QLocale().toString(date, QLocale::ShortFormat) + u' ' + FormatLineTime(milliseconds, format);
 }
 
+QString FormatTimeOfDayOrDate(std::int64_t milliseconds, int format)
+{
+    const QDate date = QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::LocalTime).date();
+    return date == QDate::currentDate() ? FormatLineTime(milliseconds, format) : FormatDateAndTime(milliseconds, format);
+}
+
 // Digits need not be equally wide, so every digit of the locale is tried in every place of the
 // longest texts: a two-digit hour, morning and afternoon.
 qreal WidestTimeWidth(const QFont& font, int format)

@@ -35,6 +35,10 @@ QString FormatLineTime(std::int64_t milliseconds, int format);
 // was set, when someone signed on): the locale's short date and the time in that format.
 QString FormatDateAndTime(std::int64_t milliseconds, int format);
 
+// The time alone when it falls on today's local date, else FormatDateAndTime: for lists that
+// hold times of several days (search hits, the files page).
+QString FormatTimeOfDayOrDate(std::int64_t milliseconds, int format);
+
 // The width no time in that format exceeds when drawn in font.
 qreal WidestTimeWidth(const QFont& font, int format);
 
