@@ -88,19 +88,21 @@ TEST_F(FilesPageTest, AnEntryShowsTheOfferAndGivesWayToTheStateOnceReceived)
     FilePeer peer(sent, FilePeer::Then::Close);
     const std::int64_t before = dcc::NowMilliseconds();
     Offer("holiday_photos.zip", peer.Port(), static_cast<std::int64_t>(sent.size()));
-    // The offer's time ends the details, as the chat's time column writes it.
-    const auto when = [&, after = dcc::NowMilliseconds()](const QString& details) {
+    // The offer's time follows the nick, as the chat's time column writes it.
+    const auto details = [&, after = dcc::NowMilliseconds()](const QString& rest) {
         const int format = settings::ReadTimeColumn().format;
-        return details.endsWith(render_qt::FormatTimeOfDayOrDate(before, format)) ||
-               details.endsWith(render_qt::FormatTimeOfDayOrDate(after, format));
+        const QString shown = Data(0, FilesListModel::DetailsRole).toString();
+        for (const std::int64_t when : {before, after}) {
+            const QString expected = QStringLiteral("From bob  ·  ") + render_qt::FormatTimeOfDayOrDate(when, format) + rest;
+            if (shown == expected) return true;
+        }
+        ADD_FAILURE() << shown.toStdString();
+        return false;
     };
-    const auto withoutTime = [](const QString& details) { return details.left(details.lastIndexOf(QStringLiteral("  ·  "))); };
     ASSERT_EQ(Rows(), 1);
     EXPECT_FALSE(Page().EmptyNote()->isVisible());
     EXPECT_EQ(Data(0, Qt::DisplayRole).toString(), QStringLiteral("holiday_photos.zip"));
-    EXPECT_TRUE(when(Data(0, FilesListModel::DetailsRole).toString())) << Data(0, FilesListModel::DetailsRole).toString().toStdString();
-    EXPECT_EQ(withoutTime(Data(0, FilesListModel::DetailsRole).toString()),
-              QStringLiteral("From bob  ·  39 KB  ·  127.0.0.1:%1 (loopback: this computer)").arg(peer.Port()));
+    EXPECT_TRUE(details(QStringLiteral("  ·  39 KB  ·  127.0.0.1:%1 (loopback: this computer)").arg(peer.Port())));
     EXPECT_TRUE(Data(0, FilesListModel::PendingRole).toBool());
     EXPECT_FALSE(Page().SaveButtonRect(0).isEmpty());
     EXPECT_FALSE(Page().CancelButtonRect(0).isEmpty());
@@ -117,8 +119,7 @@ TEST_F(FilesPageTest, AnEntryShowsTheOfferAndGivesWayToTheStateOnceReceived)
     EXPECT_TRUE(Page().SaveButtonRect(0).isEmpty());
     EXPECT_EQ(Data(0, FilesListModel::StateRole).toString(), QStringLiteral("Complete"));
     EXPECT_EQ(Data(0, FilesListModel::ProgressRole).toInt(), FilesListModel::kProgressSteps);
-    EXPECT_EQ(withoutTime(Data(0, FilesListModel::DetailsRole).toString()),
-              QStringLiteral("From bob  ·  39 KB / 39 KB  ·  127.0.0.1:%1 (loopback: this computer)").arg(peer.Port()));
+    EXPECT_TRUE(details(QStringLiteral("  ·  39 KB / 39 KB  ·  127.0.0.1:%1 (loopback: this computer)").arg(peer.Port())));
     EXPECT_EQ(m_folder.Read("photos.zip"), sent);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return Page().ClearButton()->isEnabled(); }, 20000));

@@ -39,10 +39,11 @@ QString DetailsText(const FileRow& row)
     // The sizes move while a transfer runs: they come before the address, which a narrow page
     // may cut (the tooltip shows it whole).
     const auto direction = row.outgoing ? settings::UiMessage::FileRecipient : settings::UiMessage::FileSender;
-    // When the offer came, as the chat's time column writes times, at the end: it never moves.
+    // When the offer came, as the chat's time column writes times, beside the nick: neither moves
+    // nor is cut by a narrow page.
     const QString when = render_qt::FormatTimeOfDayOrDate(row.recordedAt, settings::ReadTimeColumn().format);
-    return ToQt(settings::FormatUiMessage(direction, {entry.Name1})) + separator +
-           SizeText(entry) + separator + address + separator + when;
+    return ToQt(settings::FormatUiMessage(direction, {entry.Name1})) + separator + when + separator +
+           SizeText(entry) + separator + address;
 }
 
 }  // namespace
