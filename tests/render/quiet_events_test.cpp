@@ -1,6 +1,10 @@
 // Event lines read from the engine's formats, and a run of them said in one line.
 #include "render/quiet_events.h"
 
+#include "engine/protocol/utf_text.h"
+#include "settings/ui_messages.h"
+#include "settings/ui_strings.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +12,9 @@
 
 namespace parlix::render {
 namespace {
+
+using settings::UiLanguage;
+using settings::UiLanguages;
 
 std::string Join(const std::string& nick)
 {
@@ -69,6 +76,57 @@ TEST(ReadEventLine, TellsTheKindsApart)
         EXPECT_EQ(event.kind, c.kind) << c.name;
         EXPECT_EQ(event.nick, c.nick) << c.name;
         EXPECT_EQ(event.newNick, c.newNick) << c.name;
+    }
+}
+
+// Every language's sentences for comings and goings are read back with their nicks, wherever the
+// language puts them: a translation that named the new nick before the old one, or a reason or
+// mask before the nick, would make the quiet joins hide the wrong people.
+TEST(ReadEventLine, ReadsTheSentencesOfEveryLanguage)
+{
+    using settings::UiMessage;
+    const auto fill = [](std::u16string_view pattern, std::initializer_list<std::u16string_view> values) {
+        std::u16string out;
+        for (std::size_t i = 0; i < pattern.size(); ++i) {
+            const std::size_t at = i + 1 < pattern.size() ? static_cast<std::size_t>(pattern[i + 1] - u'1') : values.size();
+            if (pattern[i] == u'%' && at < values.size()) {
+                out += *(values.begin() + at);
+                ++i;
+            } else {
+                out += pattern[i];
+            }
+        }
+        return engine::ToUtf8(out);
+    };
+    struct Case {
+        const char* name;
+        UiMessage message;
+        const char* marker;
+        std::initializer_list<std::u16string_view> values;
+        EventKind kind;
+        std::string nick;
+        std::string newNick;
+    };
+    const Case cases[] = {
+        {"join", UiMessage::JoinLine, kJoin, {u"\x02" u"alice\x02", u"#c"}, EventKind::Join, "alice", ""},
+        {"part", UiMessage::PartLine, kLeave, {u"\x02" u"bob\x02", u"b@h", u"#c"}, EventKind::Leave, "bob", ""},
+        {"part_with_a_bold_reason", UiMessage::PartLineReason, kLeave, {u"\x02" u"bob\x02", u"b@h", u"#c", u"\x02" u"x\x02"},
+         EventKind::Leave, "bob", ""},
+        {"quit", UiMessage::QuitLine, kLeave, {u"\x02" u"bob\x02", u"b@h"}, EventKind::Leave, "bob", ""},
+        {"quit_with_a_bold_reason", UiMessage::QuitLineReason, kLeave, {u"\x02" u"bob\x02", u"b@h", u"\x02" u"x\x02"},
+         EventKind::Leave, "bob", ""},
+        {"nick_change", UiMessage::NickChangeLine, kRename, {u"\x02" u"dave\x02", u"\x02" u"dan\x02"},
+         EventKind::NickChange, "dave", "dan"},
+    };
+    for (const UiLanguage& language : UiLanguages()) {
+        const auto table = settings::UiMessageTable(language.number);
+        for (const Case& c : cases) {
+            const std::string line = Sentence(c.marker, fill(table[static_cast<std::size_t>(c.message)], c.values));
+            const EventLine event = ReadEventLine(line);
+            EXPECT_EQ(event.kind, c.kind) << c.name << " in " << language.number;
+            EXPECT_EQ(event.nick, c.nick) << c.name << " in " << language.number;
+            EXPECT_EQ(event.newNick, c.newNick) << c.name << " in " << language.number;
+        }
     }
 }
 

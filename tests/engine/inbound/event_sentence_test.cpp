@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         SentenceCase{"PartInArabicWithTheVerbFirst", u"1", ":bob!b@h PART #c",
                      "#c> " LEAVE_HEAD "غادر \x02" "bob\x02 (b@h) القناة #c"},
         SentenceCase{"NickChangeInGreek", u"8", ":bob!b@h NICK robert",
-                     "#c> " RENAME_HEAD "Ο/Η \x02" "bob\x02 είναι πλέον γνωστός/ή ως \x02robert\x02"},
+                     "#c> " RENAME_HEAD "\x02" "bob\x02 είναι πλέον γνωστός/ή ως \x02robert\x02"},
         SentenceCase{"NickChangeInHindi", u"57", ":bob!b@h NICK robert",
                      "#c> " RENAME_HEAD "\x02" "bob\x02 अब \x02robert\x02 नाम से जाने जाते हैं"},
         SentenceCase{"KickInEnglish", u"9", ":amy!a@h KICK #c bob :behave",
