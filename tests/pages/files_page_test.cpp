@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QLabel>
+#include <QLocale>
 #include <QListView>
 #include <QPixmap>
 #include <QPushButton>
@@ -73,6 +74,18 @@ protected:
     parlix::test::EventLoopDispatcher m_dispatcher;
     std::unique_ptr<FilesPage> m_page;
 };
+
+// The sizes and the offer's time are written in the locale's digits, as its spin boxes are.
+TEST_F(FilesPageTest, NumbersTakeTheLocalesDigits)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QStringLiteral("ar_EG")));
+    Offer("report.pdf", 5000, 1536);
+    const QString details = Data(0, FilesListModel::DetailsRole).toString();
+    QLocale::setDefault(before);
+    EXPECT_TRUE(details.contains(QStringLiteral("\u0661\u066B\u0665 KB"))) << details.toStdString();
+    EXPECT_FALSE(details.contains(QStringLiteral("1.5"))) << details.toStdString();
+}
 
 TEST_F(FilesPageTest, WithoutOffersSaysSo)
 {

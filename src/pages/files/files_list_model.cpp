@@ -6,6 +6,8 @@
 #include "settings/time_column.h"
 #include "settings/ui_messages.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -19,13 +21,21 @@ QString ToQt(const std::u16string& text)
     return QString::fromStdU16String(text);
 }
 
+// In the locale's digits and decimal sign, as its spin boxes write numbers ("١٫٥ ميغابايت").
+QString LocaleSizeText(std::int64_t bytes)
+{
+    return ToQt(FileSizeText(bytes, [](double value, int decimals) {
+        return QLocale().toString(value, 'f', decimals).toStdU16String();
+    }));
+}
+
 QString SizeText(const engine::ListItem& entry)
 {
-    const QString size = ToQt(FileSizeText(static_cast<std::int64_t>(entry.File_Size())));
+    const QString size = LocaleSizeText(static_cast<std::int64_t>(entry.File_Size()));
     if (entry.IsPending()) {
         return size;
     }
-    return ToQt(FileSizeText(static_cast<std::int64_t>(entry.File_SizeCompleted()))) + QStringLiteral(" / ") + size;
+    return LocaleSizeText(static_cast<std::int64_t>(entry.File_SizeCompleted())) + QStringLiteral(" / ") + size;
 }
 
 QString DetailsText(const FileRow& row)
