@@ -35,6 +35,7 @@
 #include "pages/chat/suggestion_list.h"
 #include "pages/chat/throttled_refresh.h"
 #include "pages/chat/window_tab_bar.h"
+#include "render/bidi_isolation.h"
 #include "render/qt/chat_text_view.h"
 #include "render/qt/topic_bar.h"
 #include "settings/server_record.h"
@@ -222,7 +223,9 @@ ChatToolbar* ChatPage::BuildToolbar(const QString& name, bool channel, bool quer
         controls::SetButtonKeys(button, QKeySequence(Qt::CTRL | format.key));
         QFont font = button->font();
         font.setBold(format.code == FormatCode::Bold);
-        font.setItalic(format.code == FormatCode::Italics);
+        // Arabic script has no italic face among the fonts a desktop carries, and the slanted
+        // stand-in for it draws no caption at all, so an Arabic caption stays upright.
+        font.setItalic(format.code == FormatCode::Italics && !render::HasRightToLeft(button->text().toStdU16String()));
         font.setUnderline(format.code == FormatCode::Underline);
         button->setFont(font);
     }
