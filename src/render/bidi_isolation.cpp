@@ -43,10 +43,13 @@ bool IsSentenceMark(char16_t c)
            c == 0x061B || c == 0x061F;
 }
 
+enum class WordKind { LeftToRight, RightToLeft, Neutral };
+
 struct Word {
     std::size_t start;
-    std::size_t end;  // without the sentence marks that end it
-    bool leftToRight;
+    std::size_t end;   // where it ends in the text
+    std::size_t kept;  // without the sentence marks that end it
+    WordKind kind;
 };
 
 Word ReadWord(std::u16string_view text, std::size_t start)
@@ -56,9 +59,9 @@ Word ReadWord(std::u16string_view text, std::size_t start)
     std::size_t kept = end;
     while (kept > start && IsSentenceMark(text[kept - 1])) --kept;
     const std::u16string_view word = text.substr(start, kept - start);
-    const bool left = std::any_of(word.begin(), word.end(), IsLeftToRightLetter);
     const bool other = std::any_of(word.begin(), word.end(), [](char16_t c) { return IsRightToLeft(c) || IsDirectionalControl(c); });
-    return Word{start, kept, left && !other};
+    const bool left = std::any_of(word.begin(), word.end(), IsLeftToRightLetter);
+    return Word{start, end, kept, other ? WordKind::RightToLeft : left ? WordKind::LeftToRight : WordKind::Neutral};
 }
 
 }  // namespace
@@ -72,33 +75,29 @@ std::vector<IsolateMark> LeftToRightRuns(std::u16string_view text)
 {
     std::vector<IsolateMark> marks;
     if (!HasRightToLeft(text)) return marks;
-    std::size_t i = 0;
-    std::optional<std::size_t> runEnd;  // the end of the open run's last word
-    while (i < text.size()) {
+    // A run starts at a left-to-right word and ends with the last one before a right-to-left
+    // word: the digits, dashes and marks between them are part of it ("(Ping timeout: 240
+    // seconds)" stays one phrase), the sentence marks after it are not.
+    std::optional<std::size_t> runEnd;
+    const auto close = [&] {
+        if (runEnd) marks.push_back({*runEnd, kPopDirectionalIsolate});
+        runEnd.reset();
+    };
+    for (std::size_t i = 0; i < text.size();) {
         if (IsBlank(text[i])) {
             ++i;
             continue;
         }
         const Word word = ReadWord(text, i);
-        std::size_t next = word.end;
-        while (next < text.size() && !IsBlank(text[next])) ++next;
-        // A run goes on over blanks to the next left-to-right word, but not past sentence marks.
-        if (word.leftToRight) {
-            if (!runEnd) {
-                marks.push_back({word.start, kLeftToRightIsolate});
-            }
-            runEnd = word.end;
-            if (word.end != next) {  // sentence marks end the run
-                marks.push_back({word.end, kPopDirectionalIsolate});
-                runEnd.reset();
-            }
-        } else if (runEnd) {
-            marks.push_back({*runEnd, kPopDirectionalIsolate});
-            runEnd.reset();
+        if (word.kind == WordKind::RightToLeft) {
+            close();
+        } else if (word.kind == WordKind::LeftToRight) {
+            if (!runEnd) marks.push_back({word.start, kLeftToRightIsolate});
+            runEnd = word.kept;
         }
-        i = next;
+        i = word.end;
     }
-    if (runEnd) marks.push_back({*runEnd, kPopDirectionalIsolate});
+    close();
     return marks;
 }
 
@@ -134,6 +133,10 @@ std::u16string IsolateForRightToLeft(std::u16string_view text)
 
 void IsolateLeftToRight(std::vector<LineElement>& elements)
 {
+    // Nearly every line has no right-to-left letter: it costs one look at each element.
+    if (std::none_of(elements.begin(), elements.end(), [](const LineElement& e) { return HasRightToLeft(e.run.text); })) {
+        return;
+    }
     std::u16string whole;
     for (const LineElement& e : elements) whole.append(e.run.text);
     const std::vector<IsolateMark> marks = LeftToRightRuns(whole);

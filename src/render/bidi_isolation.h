@@ -17,11 +17,12 @@ inline constexpr char16_t kPopDirectionalIsolate = 0x2069;
 bool HasRightToLeft(std::u16string_view text);
 
 // Where the isolates go: ascending positions, each the start of a run (an isolate opens before
-// it) or its end (one closes before it). A run is one or more blank-separated words, each with a
-// left-to-right letter and no right-to-left one: nicks, "#channels", "@nick", "/commands",
-// addresses. Sentence marks that end a word stay outside ("#test." keeps its full stop in the
-// sentence's direction). Nothing for text without right-to-left letters, or for words that
-// already carry directional controls of their own.
+// it) or its end (one closes before it). A run goes from a word with a left-to-right letter and
+// no right-to-left one (a nick, "#channel", "@nick", "/command", an address, an English phrase)
+// to the last such word before a right-to-left word, with the digits and marks between them.
+// Sentence marks that end it stay outside ("#test." keeps its full stop in the sentence's
+// direction). Nothing for text without right-to-left letters; words that carry directional
+// controls of their own count as right-to-left ones and are left as they are.
 struct IsolateMark {
     std::size_t position;
     char16_t mark;  // kLeftToRightIsolate or kPopDirectionalIsolate
