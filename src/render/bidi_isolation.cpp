@@ -2,7 +2,6 @@
 #include "render/bidi_isolation.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace parlix::render {
 
@@ -78,10 +77,11 @@ std::vector<IsolateMark> LeftToRightRuns(std::u16string_view text)
     // A run starts at a left-to-right word and ends with the last one before a right-to-left
     // word: the digits, dashes and marks between them are part of it ("(Ping timeout: 240
     // seconds)" stays one phrase), the sentence marks after it are not.
-    std::optional<std::size_t> runEnd;
+    bool open = false;
+    std::size_t runEnd = 0;  // the end of the open run's last left-to-right word
     const auto close = [&] {
-        if (runEnd) marks.push_back({*runEnd, kPopDirectionalIsolate});
-        runEnd.reset();
+        if (open) marks.push_back({runEnd, kPopDirectionalIsolate});
+        open = false;
     };
     for (std::size_t i = 0; i < text.size();) {
         if (IsBlank(text[i])) {
@@ -92,7 +92,8 @@ std::vector<IsolateMark> LeftToRightRuns(std::u16string_view text)
         if (word.kind == WordKind::RightToLeft) {
             close();
         } else if (word.kind == WordKind::LeftToRight) {
-            if (!runEnd) marks.push_back({word.start, kLeftToRightIsolate});
+            if (!open) marks.push_back({word.start, kLeftToRightIsolate});
+            open = true;
             runEnd = word.kept;
         }
         i = word.end;
