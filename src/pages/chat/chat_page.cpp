@@ -28,6 +28,7 @@
 #include "pages/chat/colour_palette.h"
 #include "pages/chat/connection_bar.h"
 #include "pages/chat/find_bar.h"
+#include "pages/chat/format_button_font.h"
 #include "pages/chat/input_dialog.h"
 #include "pages/chat/names_pane.h"
 #include "pages/chat/nick_menu.h"
@@ -35,7 +36,6 @@
 #include "pages/chat/suggestion_list.h"
 #include "pages/chat/throttled_refresh.h"
 #include "pages/chat/window_tab_bar.h"
-#include "render/bidi_isolation.h"
 #include "render/qt/chat_text_view.h"
 #include "render/qt/topic_bar.h"
 #include "settings/server_record.h"
@@ -221,13 +221,7 @@ ChatToolbar* ChatPage::BuildToolbar(const QString& name, bool channel, bool quer
                                                                       m_viewModel->IsDark());
                                              });
         controls::SetButtonKeys(button, QKeySequence(Qt::CTRL | format.key));
-        QFont font = button->font();
-        font.setBold(format.code == FormatCode::Bold);
-        // Arabic script has no italic face among the fonts a desktop carries, and the slanted
-        // stand-in for it draws no caption at all, so an Arabic caption stays upright.
-        font.setItalic(format.code == FormatCode::Italics && !render::HasRightToLeft(button->text().toStdU16String()));
-        font.setUnderline(format.code == FormatCode::Underline);
-        button->setFont(font);
+        button->setFont(FormatButtonFont(button->font(), format.code, button->text()));
     }
     bar->AddSeparator();
     bar->AddButton(Caption(kPauseResumeText), QStringLiteral("PauseButton"), [this] { Model().TogglePause(); })

@@ -254,8 +254,17 @@ private:
 
     bool IsDark() const;
     QFont ChatFont() const;
-    // Where the text of every line starts: right of the padding and the time column.
+    // A right-to-left interface mirrors the view: the time column stands at the right edge, the
+    // nick column left of it and the lines, aligned right, left of that.
+    bool Mirrored() const { return layoutDirection() == Qt::RightToLeft; }
+    // Where the text of every line starts: right of the padding and the time and nick columns,
+    // or at the left padding when mirrored.
     qreal TextLeft() const;
+    // Where a time of the given width is drawn, and where the nick column starts.
+    qreal TimeLeft(qreal timeWidth) const;
+    qreal NickColumnLeft() const;
+    // Where the separator of the nick column is drawn (a line one pixel wide).
+    qreal SeparatorLeft() const;
     qreal TimeColumnWidth() const;
     // A line's time ready to draw; null when the column is hidden or the line has no time.
     const QStaticText* DrawnTimeOf(std::size_t line) const;

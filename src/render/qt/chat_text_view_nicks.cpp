@@ -130,6 +130,9 @@ std::vector<render::LineElement> ChatTextView::NickBodyOf(std::size_t line, Para
             : std::nullopt;
     if (head) {
         head->column = QString::fromStdU16String(split->column);
+        // Arrows point the way the lines read: into the channel for a join, out for a leave.
+        if (Mirrored() && head->column == QStringLiteral("\u2192")) head->column = QStringLiteral("\u2190");
+        else if (Mirrored() && head->column == QStringLiteral("\u2190")) head->column = QStringLiteral("\u2192");
         head->copied = QString::fromStdU16String(render::HeadText(elements, split->headLength));
         head->bold = split->nickInColumn;
         head->colour = split->nickInColumn && nickColour ? ToQColor(*nickColour)
@@ -159,8 +162,8 @@ std::optional<QColor> ChatTextView::NickColourOf(std::size_t line) const
 
 const ParagraphLayout::Head* ChatTextView::HeadAt(QPoint point) const
 {
-    const qreal right = TextLeft();
-    if (!m_nickColumn || point.x() < right - NickColumnWidth() || point.x() >= right) return nullptr;
+    const qreal left = NickColumnLeft();
+    if (!m_nickColumn || point.x() < left || point.x() >= left + NickColumnWidth()) return nullptr;
     for (const PlacedLine& placed : Place()) {
         if (point.y() >= placed.top && point.y() < placed.top + placed.height) return &LayoutOf(placed.line).LineHead();
     }
@@ -199,7 +202,6 @@ void ChatTextView::PaintNickColumn(QPainter& painter, const ParagraphLayout& lay
     font.setBold(head.bold);
     const QFontMetricsF metrics(font);
     const qreal gap = kNickGap * m_letterSize;
-    const qreal right = TextLeft() - 2 * gap - 1;
     const qreal room = NickColumnWidth() - 2 * gap - 1;
     // Nearly every nick fits (the column is as wide as the widest), and cutting lays the text
     // out once more, so it is cut only when it must be.
@@ -211,7 +213,9 @@ void ChatTextView::PaintNickColumn(QPainter& painter, const ParagraphLayout& lay
     }
     painter.setFont(font);
     painter.setPen(head.colour);
-    painter.drawText(QPointF(right - advance, top + metrics.ascent()), text);
+    // Against the separator: right-aligned left of it, or left-aligned right of it when mirrored.
+    const qreal x = Mirrored() ? SeparatorLeft() + 1 + gap : SeparatorLeft() - gap - advance;
+    painter.drawText(QPointF(x, top + metrics.ascent()), text);
 }
 
 }  // namespace parlix::render_qt
