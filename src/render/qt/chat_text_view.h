@@ -285,6 +285,8 @@ private:
     void CatchUpNickWidth() const;
     void RecountNickWidth();
     void PaintNickColumn(QPainter& painter, const ParagraphLayout& layout, qreal top) const;
+    // The column text of a head ready to draw in font, cut to the column's width.
+    const QStaticText& DrawnNick(const ParagraphLayout::Head& head, const QFont& font) const;
     // The nick column's head of the line at a point in the column, or null.
     const ParagraphLayout::Head* HeadAt(QPoint point) const;
     // What the quiet-joins mode draws in place of a line, when it changes it.
@@ -353,6 +355,8 @@ private:
         std::size_t operator()(std::string_view nick) const { return std::hash<std::string_view>{}(nick); }
     };
     mutable std::unordered_map<std::string, qreal, NickHash, std::equal_to<>> m_nickWidths;
+    // Column texts ready to draw for the font and width of now. See DrawnNick.
+    mutable std::unordered_map<QString, QStaticText> m_drawnNicks;
     render::QuietJoins m_quiet = render::QuietJoins::ShowAll;
     int m_quietMinutes = 10;
     render::CondenseWords m_condenseWords;

@@ -79,7 +79,10 @@ void ChatTextView::CatchUpNickWidth() const
         NoteNickWidth(line);
     }
     m_nickNotedEnd = count;
-    if (m_nickWidth != before) m_contentHeight.reset();
+    if (m_nickWidth != before) {
+        m_contentHeight.reset();
+        m_drawnNicks.clear();  // cut for the old width
+    }
 }
 
 void ChatTextView::NoteNickWidth(std::size_t line) const
@@ -101,6 +104,7 @@ void ChatTextView::RecountNickWidth()
     m_nickWidth = 0;
     m_nickNotedEnd = 0;
     m_nickWidths.clear();
+    m_drawnNicks.clear();
     QFont bold = ChatFont();
     bold.setBold(true);
     m_nickLimit = QFontMetricsF(bold).averageCharWidth() * kNickColumnLetters;
@@ -200,22 +204,31 @@ void ChatTextView::PaintNickColumn(QPainter& painter, const ParagraphLayout& lay
     if (head.column.isEmpty()) return;
     QFont font = ChatFont();
     font.setBold(head.bold);
-    const QFontMetricsF metrics(font);
     const qreal gap = kNickGap * m_letterSize;
-    const qreal room = NickColumnWidth() - 2 * gap - 1;
-    // Nearly every nick fits (the column is as wide as the widest), and cutting lays the text
-    // out once more, so it is cut only when it must be.
-    QString text = head.column;
-    qreal advance = metrics.horizontalAdvance(text);
-    if (advance > room) {
-        text = metrics.elidedText(head.column, Qt::ElideRight, room);
-        advance = metrics.horizontalAdvance(text);
-    }
+    const QStaticText& text = DrawnNick(head, font);
     painter.setFont(font);
     painter.setPen(head.colour);
     // Against the separator: right-aligned left of it, or left-aligned right of it when mirrored.
-    const qreal x = Mirrored() ? SeparatorLeft() + 1 + gap : SeparatorLeft() - gap - advance;
-    painter.drawText(QPointF(x, top + metrics.ascent()), text);
+    const qreal x = Mirrored() ? SeparatorLeft() + 1 + gap : SeparatorLeft() - gap - text.size().width();
+    painter.drawStaticText(QPointF(x, top), text);
+}
+
+// A channel's lines come from few nicks, so each is laid out (and cut, if it must be) once for
+// every repaint of the column, as the times are.
+const QStaticText& ChatTextView::DrawnNick(const ParagraphLayout::Head& head, const QFont& font) const
+{
+    const QString key = (head.bold ? QStringLiteral("b") : QStringLiteral("n")) + head.column;
+    auto found = m_drawnNicks.find(key);
+    if (found != m_drawnNicks.end()) return found->second;
+    if (m_drawnNicks.size() >= kMeasuredNicks) m_drawnNicks.clear();
+    const QFontMetricsF metrics(font);
+    const qreal room = NickColumnWidth() - 2 * kNickGap * m_letterSize - 1;
+    // Nearly every nick fits (the column is as wide as the widest); the rest end in "…".
+    QStaticText text(metrics.horizontalAdvance(head.column) > room ? metrics.elidedText(head.column, Qt::ElideRight, room)
+                                                                    : head.column);
+    text.setTextFormat(Qt::PlainText);
+    text.prepare(QTransform(), font);
+    return m_drawnNicks.emplace(key, std::move(text)).first->second;
 }
 
 }  // namespace parlix::render_qt
