@@ -579,7 +579,9 @@ enum class UiMessage {
     TimeFormat24Hour,
     TimeFormat12Hour,
     TimeFormatRegional,
-    // %1 the nick (bold) that joined, %2 the channel.
+    // %1 the nick (bold) that joined, %2 the channel. This line and the ones below (nick changes,
+    // kicks, modes) name the acting nick first in every language, where the chat's nick column
+    // takes it; the rest of the sentence is in the language's own order.
     JoinLine,
     // %1 the old nick, %2 the new nick (both bold; the old one named first in every language, which the quiet joins rely on).
     NickChangeLine,
