@@ -23,7 +23,7 @@ enum class EventKind { None, Join, Leave, NickChange };
 // word is the nick wherever the language puts it (and a nick change's next bold word the new nick):
 //   "\x02\x0312 → \x02\x02alice\x02 has joined #c"          ->  Join, nick "alice"
 //   "\x02\x0312 ← \x02غادر \x02bob\x02 (b@h) القناة #c"     ->  Leave, nick "bob" (a part or a quit)
-//   "\x02\x0312 ⎈ \x02\x02dave\x02 is now known as \x02dan\x02"  ->  NickChange, "dave", newNick "dan"
+//   "\x02\x0312 ⎈ dave\x02 now known as \x02dan\x02"  ->  NickChange, "dave", newNick "dan"
 // Lines of earlier versions, with the nick right after the marker, read the same:
 //   "\x02\x0312 → alice\x02 has joined #c", "\x0312 ← \x02bob\x02 has quit (bye)"
 // Anything else is None, so a message that starts with an arrow stays a message, and so do the

@@ -373,7 +373,7 @@ constexpr Table kEnglish = {
     u"%1 (12-hour)",
     u"%1 (regional format)",
     u"%1 has joined %2",
-    u"%1 is now known as %2",
+    u"%1 now known as %2",
     u"%1 has kicked %2 from %3 (%4)",
     u"%1 has kicked %2 from %3",
     u"You have been kicked from %1 by %2",

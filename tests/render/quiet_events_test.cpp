@@ -26,7 +26,7 @@ std::string Leave(const std::string& nick)
 }
 std::string Rename(const std::string& from, const std::string& to)
 {
-    return "\x02\x03" "12 \xE2\x8E\x88 " + from + "\x02 is now known as \x02" + to + "\x02";
+    return "\x02\x03" "12 \xE2\x8E\x88 " + from + "\x02 now known as \x02" + to + "\x02";
 }
 // Today's form: the marker bold, then a whole sentence that names the nick in bold anywhere.
 std::string Sentence(const char* marker, const std::string& sentence)
@@ -61,7 +61,7 @@ TEST(ReadEventLine, TellsTheKindsApart)
         {"sentence_join_with_the_verb_first", Sentence(kJoin, "\xD8\xA7\xD9\x86\xD8\xB6\xD9\x85 \x02" "alice\x02 #c"),
          EventKind::Join, "alice", ""},
         {"sentence_part_with_the_verb_first", Sentence(kLeave, "left \x02" "bob\x02 (b@h) #c"), EventKind::Leave, "bob", ""},
-        {"sentence_rename", Sentence(kRename, "\x02" "dave\x02 is now known as \x02" "dan\x02"), EventKind::NickChange,
+        {"sentence_rename", Sentence(kRename, "\x02" "dave\x02 now known as \x02" "dan\x02"), EventKind::NickChange,
          "dave", "dan"},
         {"sentence_rename_verb_last", Sentence(kRename, "\x02" "dave\x02 \x02" "dan\x02 heisst"), EventKind::NickChange,
          "dave", "dan"},

@@ -35,15 +35,15 @@ std::u16string LeavingLine(const Context& c, bool quit)
     mask += m.source.host;
     // A QUIT's reason is its only parameter, a PART's the one after the channel.
     const bool hasReason = m.params.size() > (quit ? 0u : 1u) && !m.Last().empty();
-    std::u16string line = EventHead(u"←");
+    std::u16string sentence;
     if (quit) {
-        line += hasReason ? settings::FormatUiMessage(UiMessage::QuitLineReason, {nick, mask, m.Last()})
-                          : settings::FormatUiMessage(UiMessage::QuitLine, {nick, mask});
+        sentence = hasReason ? settings::FormatUiMessage(UiMessage::QuitLineReason, {nick, mask, m.Last()})
+                             : settings::FormatUiMessage(UiMessage::QuitLine, {nick, mask});
     } else {
-        line += hasReason ? settings::FormatUiMessage(UiMessage::PartLineReason, {nick, mask, m.Param(0), m.Last()})
-                          : settings::FormatUiMessage(UiMessage::PartLine, {nick, mask, m.Param(0)});
+        sentence = hasReason ? settings::FormatUiMessage(UiMessage::PartLineReason, {nick, mask, m.Param(0), m.Last()})
+                             : settings::FormatUiMessage(UiMessage::PartLine, {nick, mask, m.Param(0)});
     }
-    return line;
+    return WithEventHead(u"←", sentence);
 }
 
 // Someone else left: the channel (PART) or every channel and the query (QUIT) where the nick was
@@ -121,8 +121,8 @@ void OnJoin(const Context& c)
         channel->nicks.push_back(std::make_shared<NICK>(std::move(member)));
         c.page.RaisePropertyChanged("Names");
     }
-    c.page.AddLine(window, EventHead(u"→") + settings::FormatUiMessage(settings::UiMessage::JoinLine,
-                                                                      {BoldNick(sender), channelName}));
+    c.page.AddLine(window, WithEventHead(u"→", settings::FormatUiMessage(settings::UiMessage::JoinLine,
+                                                                        {BoldNick(sender), channelName})));
     if (rejoined) {
         c.page.AddLine(window, u"\x03" u"12 → " + settings::FormatUiMessage(settings::UiMessage::Rejoined, {channelName}));
     }
@@ -196,8 +196,8 @@ void OnNick(const Context& c)
     if (newNick.empty()) return;
     if (IsMe(c.session, oldNick)) c.session.SetNick(newNick);
 
-    const std::u16string line = EventHead(u"⎈") + settings::FormatUiMessage(settings::UiMessage::NickChangeLine,
-                                                                           {BoldNick(oldNick), BoldNick(newNick)});
+    const std::u16string line = WithEventHead(u"⎈", settings::FormatUiMessage(settings::UiMessage::NickChangeLine,
+                                                                             {BoldNick(oldNick), BoldNick(newNick)}));
     // Copied: AddLine runs the view, which must not be able to pull a window from under the loop.
     const std::vector<std::shared_ptr<IRCWINDOW>> windows = c.session.windows;
     for (const auto& window : windows) {

@@ -69,6 +69,8 @@ std::u16string BoldNick(std::u16string_view nick);
 // lines from the notes after a plain "\x0312 ⎈ ", whatever word order the sentence has, so the
 // quiet joins find the nick as the sentence's first bold word (render/quiet_events.h).
 std::u16string EventHead(std::u16string_view marker);
+// EventHead(marker) followed by its sentence.
+std::u16string WithEventHead(std::u16string_view marker, std::u16string_view sentence);
 // Removes a child window and tells the window list; nothing when it is not a child any more.
 void RemoveChildWindow(ChatPageModel& page, SERVER& session, const IRCWINDOW* window);
 

@@ -43,24 +43,24 @@ TEST_P(EventSentenceTest, SaysTheEventInOneSentence)
 }
 
 // The heads: colour 12 and the marker, bold for comings and goings, plain for notes.
-#define JOIN_HEAD "\x02\x03" "12 → \x02"
-#define LEAVE_HEAD "\x02\x03" "12 ← \x02"
-#define RENAME_HEAD "\x02\x03" "12 ⎈ \x02"
+#define JOIN_HEAD "\x02\x03" "12 → "
+#define LEAVE_HEAD "\x02\x03" "12 ← "
+#define RENAME_HEAD "\x02\x03" "12 ⎈ "
 #define NOTE_HEAD "\x03" "12 ⎈ "
 #define MODE_HEAD "\x03" "12 ⌘ "
 
 INSTANTIATE_TEST_SUITE_P(
     Languages, EventSentenceTest,
     testing::Values(
-        SentenceCase{"JoinInEnglish", u"9", ":zed!z@h JOIN #c", "#c> " JOIN_HEAD "\x02zed\x02 has joined #c"},
+        SentenceCase{"JoinInEnglish", u"9", ":zed!z@h JOIN #c", "#c> " JOIN_HEAD "zed\x02 has joined #c"},
         SentenceCase{"JoinInHindiWithTheVerbLast", u"57", ":zed!z@h JOIN #c",
-                     "#c> " JOIN_HEAD "\x02zed\x02 #c में शामिल हुए"},
-        SentenceCase{"JoinInArabic", u"1", ":zed!z@h JOIN #c", "#c> " JOIN_HEAD "\x02zed\x02 انضم إلى #c"},
-        SentenceCase{"PartInArabic", u"1", ":bob!b@h PART #c", "#c> " LEAVE_HEAD "\x02" "bob\x02 (b@h) غادر القناة #c"},
+                     "#c> " JOIN_HEAD "zed\x02 #c में शामिल हुए"},
+        SentenceCase{"JoinInArabic", u"1", ":zed!z@h JOIN #c", "#c> " JOIN_HEAD "zed\x02 انضم إلى #c"},
+        SentenceCase{"PartInArabic", u"1", ":bob!b@h PART #c", "#c> " LEAVE_HEAD "" "bob\x02 (b@h) غادر القناة #c"},
         SentenceCase{"NickChangeInGreek", u"8", ":bob!b@h NICK robert",
-                     "#c> " RENAME_HEAD "\x02" "bob\x02 είναι πλέον γνωστός/ή ως \x02robert\x02"},
+                     "#c> " RENAME_HEAD "" "bob\x02 είναι πλέον γνωστός/ή ως \x02robert\x02"},
         SentenceCase{"NickChangeInHindi", u"57", ":bob!b@h NICK robert",
-                     "#c> " RENAME_HEAD "\x02" "bob\x02 अब \x02robert\x02 नाम से जाने जाते हैं"},
+                     "#c> " RENAME_HEAD "" "bob\x02 अब \x02robert\x02 नाम से जाने जाते हैं"},
         SentenceCase{"KickInEnglish", u"9", ":amy!a@h KICK #c bob :behave",
                      "#c> " NOTE_HEAD "\x02" "amy\x02 has kicked \x02" "bob\x02 from #c (behave)"},
         SentenceCase{"KickInHindi", u"57", ":amy!a@h KICK #c bob :behave",
