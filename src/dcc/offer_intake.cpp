@@ -14,15 +14,31 @@ namespace parlix::dcc {
 
 namespace {
 
-std::u16string Number(std::size_t value)
+std::u16string PassiveName(std::string_view ctcp)
+{
+    return ReadOffer(ctcp).offer.fileName;
+}
+
+std::u16string Number(std::int64_t value)
 {
     const std::string digits = std::to_string(value);
     return {digits.begin(), digits.end()};
 }
 
-std::u16string PassiveName(std::string_view ctcp)
+// A peer's "DCC RESUME" for a file we offered; only what the user must act on is told.
+void TakeResume(engine::ChatPageModel& page, const engine::NICK& sender, std::string_view ctcp)
 {
-    return ReadOffer(ctcp).offer.fileName;
+    using settings::UiMessage;
+    const ResumeRequestTaken taken = TakeResumeRequest(sender, page.Session(), ctcp);
+    if (!taken.record) return;
+    const std::u16string name = ShownFileName(taken.record->remoteFileName);
+    if (taken.reply == ResumeReply::PastEnd) {
+        page.AddLine(nullptr, settings::FormatUiMessage(UiMessage::FileResumePastEnd,
+                                                        {sender.nick, name, Number(taken.position),
+                                                         Number(taken.record->announcedSize)}));
+    } else if (taken.reply == ResumeReply::NotSent) {
+        page.AddLine(nullptr, settings::FormatUiMessage(UiMessage::FileResumeAnswerNotSent, {name, sender.nick}));
+    }
 }
 
 }  // namespace
@@ -32,6 +48,10 @@ OfferOutcome TakeOffer(engine::ChatPageModel& page, const engine::NICK& sender, 
     using settings::UiMessage;
     if (IsResumeAnswer(ctcp)) {
         TakeResumeAnswer(sender, page.Session().get(), ctcp);
+        return OfferOutcome::Ignored;
+    }
+    if (IsResumeRequest(ctcp)) {
+        TakeResume(page, sender, ctcp);
         return OfferOutcome::Ignored;
     }
     const OfferOutcome outcome = RecordOffer(sender, ctcp, page.Session());
@@ -48,10 +68,10 @@ OfferOutcome TakeOffer(engine::ChatPageModel& page, const engine::NICK& sender, 
         break;
     case OfferOutcome::SenderFull:
         page.AddLine(nullptr, settings::FormatUiMessage(UiMessage::FileOffersFromSenderDropped,
-                                                        {sender.nick, Number(kMaxOffersPerSender)}));
+                                                        {sender.nick, Number(static_cast<std::int64_t>(kMaxOffersPerSender))}));
         break;
     case OfferOutcome::ListFull:
-        page.AddLine(nullptr, settings::FormatUiMessage(UiMessage::FileOffersDropped, {Number(kMaxOffers)}));
+        page.AddLine(nullptr, settings::FormatUiMessage(UiMessage::FileOffersDropped, {Number(static_cast<std::int64_t>(kMaxOffers))}));
         break;
     case OfferOutcome::Recorded:
     case OfferOutcome::Ignored:

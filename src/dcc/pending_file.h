@@ -49,6 +49,9 @@ struct PENDING_FILE {
     std::u16string remoteFileName;
     // A "DCC SEND" offer: the receiver tells the peer how many bytes it has after every read.
     bool acknowledge = false;
+    // A passive offer's token (port 0: the side that listens sends the offer back with its port
+    // and this token); empty for every other offer.
+    std::string token;
     // A file we offer: sender is the nick it goes to, remoteFileName the name it was offered as,
     // localPath the file read, bytesReceived the bytes the peer acknowledged.
     bool outgoing = false;

@@ -97,6 +97,22 @@ void SendWorker::StopAndJoin()
     if (m_thread.joinable()) m_thread.join();
 }
 
+bool SendWorker::ResumeFrom(std::int64_t position, std::int64_t size)
+{
+    if (position < 0 || position > size) return false;
+    std::lock_guard lock(m_startMutex);
+    if (m_begun) return false;
+    m_start = position;
+    return true;
+}
+
+std::int64_t SendWorker::Begin()
+{
+    std::lock_guard lock(m_startMutex);
+    m_begun = true;
+    return m_start;
+}
+
 int SendWorker::Wait(int fd, short events, std::chrono::milliseconds timeout) const
 {
     pollfd fds[2] = {{fd, events, 0}, {m_stopFd, POLLIN, 0}};
@@ -110,12 +126,13 @@ int SendWorker::Wait(int fd, short events, std::chrono::milliseconds timeout) co
 
 // Sends while the peer takes bytes and reads every acknowledgement that is there, so a receiver
 // that blocks on writing its counts never stalls the transfer.
-EndReason SendWorker::Stream(PENDING_FILE& record, int connection, int file)
+EndReason SendWorker::Stream(PENDING_FILE& record, int connection, int file, std::int64_t start)
 {
     const std::int64_t size = record.announcedSize;
     std::vector<char> block(kBlockSize);
-    std::int64_t sent = 0;
-    AcknowledgedCount acks;
+    std::int64_t sent = start;
+    AcknowledgedCount acks(start);
+    record.bytesReceived = start;
     for (;;) {
         if (acks.Acknowledged() >= size) return kEndComplete;
         const short events = sent < size ? POLLIN | POLLOUT : POLLIN;
@@ -153,6 +170,7 @@ EndReason SendWorker::Serve(PENDING_FILE& record, TransferEnd& end)
     ::close(m_listenFd);
     m_listenFd = -1;
     if (connection < 0) return kEndNoConnection;
+    const std::int64_t start = Begin();
     const int file = ::open(engine::ToUtf8(record.localPath).c_str(), O_RDONLY | O_CLOEXEC);
     if (file < 0) {
         end.error = errno;
@@ -160,7 +178,7 @@ EndReason SendWorker::Serve(PENDING_FILE& record, TransferEnd& end)
         return kEndNoFile;
     }
     record.state = kReceiving;
-    const EndReason reason = Stream(record, connection, file);
+    const EndReason reason = Stream(record, connection, file, start);
     ::close(file);
     ::close(connection);
     return reason;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -34,6 +35,10 @@ public:
     bool Listening() const { return m_port != 0; }
     // The port the offer names; 0 without a listening socket.
     std::uint16_t Port() const { return m_port; }
+    // The receiver asked to go on from position (a "DCC RESUME"; UI thread): the connection that
+    // comes sends the file from there. False once a peer connected, or past the file's end; the
+    // caller answers with "DCC ACCEPT" only after true, so the peer never connects before.
+    bool ResumeFrom(std::int64_t position, std::int64_t size);
     // Ends a wait for the peer or the transfer at once, from any thread.
     void Stop();
     // Stop, then wait for the thread to end. Safe to call repeatedly.
@@ -42,7 +47,9 @@ public:
 private:
     void Run(PENDING_FILE& record, TransferEnded ended);
     EndReason Serve(PENDING_FILE& record, TransferEnd& end);
-    EndReason Stream(PENDING_FILE& record, int connection, int file);
+    EndReason Stream(PENDING_FILE& record, int connection, int file, std::int64_t start);
+    // Marks the transfer as begun (no resume is taken any more); the position to send from.
+    std::int64_t Begin();
     // Polls fd for events and the stop descriptor: the events that came, 0 on time-out, -1 on
     // stop or error.
     int Wait(int fd, short events, std::chrono::milliseconds timeout) const;
@@ -52,6 +59,9 @@ private:
     int m_listenFd = -1;
     int m_stopFd = -1;  // eventfd: written by Stop, so every wait ends at once
     std::uint16_t m_port = 0;
+    std::mutex m_startMutex;  // held for one access
+    bool m_begun = false;
+    std::int64_t m_start = 0;
     std::thread m_thread;
 };
 

@@ -244,11 +244,42 @@ bool TakeResumeAnswer(const engine::NICK& sender, const engine::SERVER* origin, 
     const auto answer = ReadResumeAnswer(ctcp);
     if (!answer) return false;
     for (const auto& record : Records()) {
-        if (record->sender.nick != sender.nick || record->remotePort != answer->port || !record->worker) continue;
+        if (record->sender.nick != sender.nick || !record->worker) continue;
+        // A passive offer has port 0 on both sides: its token names it.
+        const bool named = answer->port == 0 ? record->token == answer->token : record->remotePort == answer->port;
+        if (!named) continue;
         if (origin != nullptr && record->origin.lock().get() != origin) continue;
         if (record->worker->ResumeAccepted(answer->position)) return true;
     }
     return false;
+}
+
+ResumeRequestTaken TakeResumeRequest(const engine::NICK& sender, const std::shared_ptr<engine::SERVER>& origin,
+                                     std::string_view ctcp)
+{
+    const auto request = ReadResumeRequest(ctcp);
+    if (!request || !origin) return {};
+    for (const auto& record : Records()) {
+        if (!record->outgoing || !record->sendWorker || record->sender.nick != sender.nick) continue;
+        if (record->origin.lock() != origin) continue;
+        const bool named = request->port == 0 ? record->token == request->token : record->remotePort == request->port;
+        if (!named) continue;
+        ResumeRequestTaken taken{ResumeReply::PastEnd, record, request->position};
+        if (request->position > record->announcedSize) return taken;
+        // Told to the worker before the answer goes out, since the peer connects once it has it.
+        if (!record->sendWorker->ResumeFrom(request->position, record->announcedSize)) return {};
+        const std::string accept =
+            ResumeAccept(record->remoteFileName, request->port, request->position, request->token);
+        const std::string line = "PRIVMSG " + engine::ToUtf8(sender.nick) + " :\x01" + accept + "\x01";
+        if (engine::SendProtocolLine(*origin, line) != engine::SendResult::Queued) {
+            record->sendWorker->ResumeFrom(0, record->announcedSize);
+            taken.reply = ResumeReply::NotSent;
+            return taken;
+        }
+        taken.reply = ResumeReply::Accepted;
+        return taken;
+    }
+    return {};
 }
 
 bool Cancel(std::uint64_t identity)

@@ -86,6 +86,27 @@ std::u16string FreeName(const std::u16string& path);
 // when none does (a stray or forged answer changes nothing).
 bool TakeResumeAnswer(const engine::NICK& sender, const engine::SERVER* origin, std::string_view ctcp);
 
+enum class ResumeReply {
+    Accepted,  // the record goes on from the position; "DCC ACCEPT" was queued
+    NotOurs,   // no file we offer to sender matches, or its peer already came: nothing is said
+    PastEnd,   // the position lies past our file's end: not answered (the caller says so)
+    NotSent,   // the session could not queue the answer: the record starts from 0 as before
+};
+
+// What a "DCC RESUME" matched: the record (when one did) and the reply.
+struct ResumeRequestTaken {
+    ResumeReply reply = ResumeReply::NotOurs;
+    std::shared_ptr<PENDING_FILE> record;
+    std::int64_t position = 0;
+};
+
+// UI thread. A "DCC RESUME" from sender on the session origin for a file we offered: the record
+// to that nick on that session whose offer has the request's port (or, for port 0, its token)
+// and whose peer has not connected yet is sent from the position, and "DCC ACCEPT" is queued on
+// origin. A position is taken only within the file (up to its size).
+ResumeRequestTaken TakeResumeRequest(const engine::NICK& sender, const std::shared_ptr<engine::SERVER>& origin,
+                                     std::string_view ctcp);
+
 enum class SendResult {
     Offered,       // listening, and the offer was queued on the session
     NoFile,        // path is not a regular file that can be read

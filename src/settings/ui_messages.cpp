@@ -369,6 +369,8 @@ constexpr Table kEnglish = {
     u"Channel topic",
     u"Away: %1",
     u"Away",
+    u"%1 asked to resume \"%2\" from byte %3, past its end (%4 bytes); the request was not answered.",
+    u"The resume of \"%1\" asked by %2 could not be answered: the connection is not ready. The file will be sent from its start.",
 };
 
 constexpr Table kArabic = {
@@ -725,6 +727,8 @@ constexpr Table kArabic = {
     u"موضوع القناة",
     u"غائب: %1",
     u"غائب",
+    u"طلب %1 استئناف \"%2\" من البايت %3، وهو بعد نهايته (%4 بايت)؛ لم يُرَدّ على الطلب.",
+    u"تعذّر الرد على طلب %2 استئناف \"%1\": الاتصال غير جاهز. سيُرسل الملف من بدايته.",
 };
 
 constexpr Table kChinese = {
@@ -1079,6 +1083,8 @@ constexpr Table kChinese = {
     u"频道主题",
     u"离开：%1",
     u"离开",
+    u"%1 请求从第 %3 字节续传“%2”，超出了文件末尾（%4 字节）；未答复该请求。",
+    u"无法答复 %2 对“%1”的续传请求：连接尚未就绪。文件将从头发送。",
 };
 
 constexpr Table kGerman = {
@@ -1437,6 +1443,8 @@ constexpr Table kGerman = {
     u"Thema des Kanals",
     u"Abwesend: %1",
     u"Abwesend",
+    u"%1 wollte „%2“ ab Byte %3 fortsetzen, hinter dessen Ende (%4 Bytes); die Anfrage wurde nicht beantwortet.",
+    u"Die Fortsetzung von „%1“, um die %2 bat, konnte nicht beantwortet werden: Die Verbindung ist nicht bereit. Die Datei wird von Anfang an gesendet.",
 };
 
 constexpr Table kGreek = {
@@ -1795,6 +1803,8 @@ constexpr Table kGreek = {
     u"Θέμα καναλιού",
     u"Απών: %1",
     u"Απών",
+    u"Ο %1 ζήτησε συνέχιση του «%2» από το byte %3, πέρα από το τέλος του (%4 byte)· το αίτημα δεν απαντήθηκε.",
+    u"Το αίτημα του %2 για συνέχιση του «%1» δεν μπόρεσε να απαντηθεί: η σύνδεση δεν είναι έτοιμη. Το αρχείο θα σταλεί από την αρχή.",
 };
 
 constexpr Table kSpanish = {
@@ -2153,6 +2163,8 @@ constexpr Table kSpanish = {
     u"Tema del canal",
     u"Ausente: %1",
     u"Ausente",
+    u"%1 pidió reanudar «%2» desde el byte %3, más allá de su final (%4 bytes); la petición no se respondió.",
+    u"No se pudo responder a la reanudación de «%1» que pidió %2: la conexión no está lista. El archivo se enviará desde el principio.",
 };
 
 constexpr Table kFrench = {
@@ -2512,6 +2524,8 @@ constexpr Table kFrench = {
     u"Sujet du salon",
     u"Absent : %1",
     u"Absent",
+    u"%1 a demandé de reprendre « %2 » à l’octet %3, au-delà de sa fin (%4 octets) ; la demande est restée sans réponse.",
+    u"La reprise de « %1 » demandée par %2 n’a pas pu recevoir de réponse : la connexion n’est pas prête. Le fichier sera envoyé depuis le début.",
 };
 
 constexpr Table kRussian = {
@@ -2869,6 +2883,8 @@ constexpr Table kRussian = {
     u"Тема канала",
     u"Отошёл: %1",
     u"Отошёл",
+    u"%1 попросил продолжить «%2» с байта %3, за его концом (%4 байт); запрос оставлен без ответа.",
+    u"Не удалось ответить на запрос %2 продолжить «%1»: соединение не готово. Файл будет отправлен с начала.",
 };
 
 constexpr Table kHindi = {
@@ -3225,6 +3241,8 @@ constexpr Table kHindi = {
     u"चैनल का विषय",
     u"दूर: %1",
     u"दूर",
+    u"%1 ने \"%2\" को बाइट %3 से फिर शुरू करने को कहा, जो उसके अंत (%4 बाइट) से आगे है; अनुरोध का उत्तर नहीं दिया गया।",
+    u"%2 द्वारा माँगे गए \"%1\" के फिर शुरू करने का उत्तर नहीं दिया जा सका: कनेक्शन तैयार नहीं है। फ़ाइल शुरू से भेजी जाएगी।",
 };
 
 struct NumberedTable {

@@ -573,8 +573,12 @@ enum class UiMessage {
     NamesAwayTip,
     // Names pane tooltip line of an away member whose reason is not known.
     NamesAwayNoReasonTip,
+    // A peer asked to resume a file we offer past its end: %1 the nick, %2 the file, %3 the position asked for, %4 the file's size.
+    FileResumePastEnd,
+    // The answer to a peer's resume of a file we offer could not be sent: %1 the file, %2 the nick.
+    FileResumeAnswerNotSent,
 };
-inline constexpr int kUiMessageCount = 350;
+inline constexpr int kUiMessageCount = 352;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

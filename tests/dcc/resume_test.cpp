@@ -12,6 +12,7 @@
 
 #include "dcc/file_peer.h"
 #include "dcc/files_list_fixture.h"
+#include "dcc/send_worker.h"
 #include "engine/session/outgoing_queue.h"
 #include "engine/session/server.h"
 #include "support/temp_dir.h"
@@ -37,38 +38,47 @@ TEST(ResumeRequest, NamesThePortAndThePosition)
     }
 }
 
-TEST(ReadResumeAnswer, Table)
+// Both words read the same fields; each reader takes only its own word.
+TEST(ReadResumeFields, Table)
 {
     const struct {
         const char* name;
-        std::string_view ctcp;
-        std::optional<ResumeAnswer> expected;
+        std::string_view rest;  // what follows "DCC ACCEPT " or "DCC RESUME "
+        std::optional<ResumeFields> expected;
     } cases[] = {
-        {"plain", "DCC ACCEPT a.txt 995 1000\x01", ResumeAnswer{995, 1000}},
-        {"leading_marker", "\x01" "DCC ACCEPT file.ext 995 0\x01", ResumeAnswer{995, 0}},
-        {"quoted_name", "DCC ACCEPT \"my file.txt\" 995 1000", ResumeAnswer{995, 1000}},
-        {"with_token", "DCC ACCEPT a 995 1000 7", ResumeAnswer{995, 1000}},
-        {"past_4_gib", "DCC ACCEPT a 995 5000000000", ResumeAnswer{995, 5000000000}},
-        {"no_position", "DCC ACCEPT a 995", std::nullopt},
-        {"nothing_after_the_words", "DCC ACCEPT ", std::nullopt},
-        {"only_blanks_and_marker", "\x01" "DCC ACCEPT   \x01", std::nullopt},
-        {"port_0", "DCC ACCEPT a 0 1000", std::nullopt},
-        {"port_70000", "DCC ACCEPT a 70000 1000", std::nullopt},
-        {"negative_position", "DCC ACCEPT a 995 -1", std::nullopt},
-        {"position_20_digits", "DCC ACCEPT a 995 99999999999999999999", std::nullopt},
-        {"too_many_fields", "DCC ACCEPT a 995 1 2 3", std::nullopt},
-        {"unclosed_quote", "DCC ACCEPT \"a 995 1000", std::nullopt},
-        {"other_request", "DCC RESUME a 995 1000", std::nullopt},
-        {"lower_case", "dcc accept a 995 1000", std::nullopt},
+        {"plain", "a.txt 995 1000\x01", ResumeFields{995, 1000, {}}},
+        {"position_0", "file.ext 995 0\x01", ResumeFields{995, 0, {}}},
+        {"quoted_name", "\"my file.txt\" 995 1000", ResumeFields{995, 1000, {}}},
+        {"with_token", "a 995 1000 7", ResumeFields{995, 1000, "7"}},
+        {"passive_port_0_with_token", "a 0 1000 abc\x01", ResumeFields{0, 1000, "abc"}},
+        {"past_4_gib", "a 995 5000000000", ResumeFields{995, 5000000000, {}}},
+        {"no_position", "a 995", std::nullopt},
+        {"nothing_after_the_words", "", std::nullopt},
+        {"only_blanks_and_marker", "  \x01", std::nullopt},
+        {"port_0_without_token", "a 0 1000", std::nullopt},
+        {"port_70000", "a 70000 1000", std::nullopt},
+        {"negative_position", "a 995 -1", std::nullopt},
+        {"position_20_digits", "a 995 99999999999999999999", std::nullopt},
+        {"too_many_fields", "a 995 1 2 3", std::nullopt},
+        {"token_with_a_control", "a 0 1 \x02x", std::nullopt},
+        {"unclosed_quote", "\"a 995 1000", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto answer = ReadResumeAnswer(c.ctcp);
-        ASSERT_EQ(answer.has_value(), c.expected.has_value());
-        if (!answer) continue;
-        EXPECT_EQ(answer->port, c.expected->port);
-        EXPECT_EQ(answer->position, c.expected->position);
+        const std::string accept = "DCC ACCEPT " + std::string(c.rest);
+        const std::string resume = "\x01" "DCC RESUME " + std::string(c.rest);
+        for (const auto& fields : {ReadResumeAnswer(accept), ReadResumeRequest(resume)}) {
+            ASSERT_EQ(fields.has_value(), c.expected.has_value());
+            if (!fields) continue;
+            EXPECT_EQ(fields->port, c.expected->port);
+            EXPECT_EQ(fields->position, c.expected->position);
+            EXPECT_EQ(fields->token, c.expected->token);
+        }
+        EXPECT_FALSE(ReadResumeAnswer(resume));
+        EXPECT_FALSE(ReadResumeRequest(accept));
     }
+    EXPECT_FALSE(ReadResumeAnswer("dcc accept a 995 1000"));
+    EXPECT_EQ(ResumeAccept(u"my file", 0, 5, "7"), "DCC ACCEPT \"my file\" 0 5 7");
 }
 
 std::string Bytes(std::size_t n)
@@ -193,6 +203,89 @@ TEST_F(Resumes, AWrongOrMissingAnswerFailsAndLeavesThePartialFile)
         EXPECT_FALSE(std::filesystem::exists(m_dir.File("f")));
         Cancel(record->Identity());
         Sent();
+    }
+}
+
+// The CTCP text of a queued "PRIVMSG nick :\x01...\x01\r\n", or empty.
+std::string CtcpOf(const std::string& line)
+{
+    const auto open = line.find(":\x01");
+    const auto close = line.rfind('\x01');
+    if (open == std::string::npos || close <= open + 1) return {};
+    return line.substr(open + 2, close - open - 2);
+}
+
+// Our own receiver resumes a half file that our own sender offers: its RESUME is answered with
+// ACCEPT, the rest comes from the middle, and the file is the one sent, byte for byte.
+TEST_F(Resumes, OurSenderAnswersOurReceiversResume)
+{
+    const std::string whole = Bytes(300001);
+    m_dir.Write("orig.bin", whole);
+    m_dir.Write("copy.bin.part", whole.substr(0, 120000));
+    std::string offer;
+    std::promise<TransferEnd> sent;
+    ASSERT_EQ(SendFileFrom("127.0.0.1", Nick(u"bob"), Target("orig.bin"),
+                           [&offer](const std::string& line) { return !(offer = CtcpOf(line)).empty(); },
+                           [&sent](const TransferEnd& end) { sent.set_value(end); }, m_session),
+              SendResult::Offered);
+    const auto outgoing = Records().back();
+    ASSERT_EQ(RecordOffer(Nick(u"alice"), offer, m_session), OfferOutcome::Recorded);
+    const auto incoming = Records().back();
+    std::promise<TransferEnd> received;
+    ASSERT_EQ(Resume(incoming->Identity(), Target("copy.bin"), [&](const TransferEnd& end) { received.set_value(end); }),
+              ResumeResult::Requested);
+    const std::string request = CtcpOf(Sent());
+    EXPECT_EQ(request, "DCC RESUME orig.bin " + std::to_string(outgoing->remotePort) + " 120000");
+
+    const ResumeRequestTaken taken = TakeResumeRequest(Nick(u"bob"), m_session, request);
+    EXPECT_EQ(taken.reply, ResumeReply::Accepted);
+    EXPECT_EQ(taken.record, outgoing);
+    const std::string accept = CtcpOf(Sent());
+    EXPECT_EQ(accept, "DCC ACCEPT orig.bin " + std::to_string(outgoing->remotePort) + " 120000");
+    EXPECT_TRUE(TakeResumeAnswer(Nick(u"alice"), m_session.get(), accept));
+
+    EXPECT_EQ(received.get_future().get().reason, kEndComplete);
+    EXPECT_EQ(sent.get_future().get().reason, kEndComplete);
+    EXPECT_EQ(m_dir.Read("copy.bin"), whole);
+    EXPECT_EQ(outgoing->bytesReceived, 300001);
+    // The peer came: a later request for the same offer is not taken.
+    EXPECT_EQ(TakeResumeRequest(Nick(u"bob"), m_session, request).reply, ResumeReply::NotOurs);
+}
+
+// Requests our sender must not take: past the file, for another offer, from another nick, from
+// another session. Only a position past the end is told (the record is named); nothing is queued.
+TEST_F(Resumes, RequestsForOurFilesThatAreNotTaken)
+{
+    m_dir.Write("orig", std::string(1000, 'x'));
+    std::string offer;
+    ASSERT_EQ(SendFileFrom("127.0.0.1", Nick(u"bob"), Target("orig"),
+                           [&offer](const std::string& line) { return !(offer = CtcpOf(line)).empty(); }, {},
+                           m_session),
+              SendResult::Offered);
+    const auto outgoing = Records().back();
+    const std::string port = std::to_string(outgoing->remotePort);
+    const auto other = std::make_shared<engine::SERVER>();
+    const struct {
+        const char* name;
+        const char* nick;
+        std::string ctcp;
+        bool otherSession;
+        ResumeReply expected;
+    } cases[] = {
+        {"past_the_end", "bob", "DCC RESUME orig " + port + " 1001", false, ResumeReply::PastEnd},
+        {"another_port", "bob", "DCC RESUME orig 1 10", false, ResumeReply::NotOurs},
+        {"another_nick", "eve", "DCC RESUME orig " + port + " 10", false, ResumeReply::NotOurs},
+        {"another_session", "bob", "DCC RESUME orig " + port + " 10", true, ResumeReply::NotOurs},
+        {"passive_token_nobody_gave", "bob", "DCC RESUME orig 0 10 77", false, ResumeReply::NotOurs},
+        {"not_a_request", "bob", "DCC RESUME orig " + port, false, ResumeReply::NotOurs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto taken = TakeResumeRequest(Nick(std::u16string(c.nick, c.nick + std::strlen(c.nick))),
+                                             c.otherSession ? other : m_session, c.ctcp);
+        EXPECT_EQ(taken.reply, c.expected);
+        EXPECT_EQ(taken.record != nullptr, c.expected == ResumeReply::PastEnd);
+        EXPECT_EQ(Sent(), "");
     }
 }
 
