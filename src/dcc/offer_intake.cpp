@@ -14,11 +14,6 @@ namespace parlix::dcc {
 
 namespace {
 
-std::u16string PassiveName(std::string_view ctcp)
-{
-    return ReadOffer(ctcp).offer.fileName;
-}
-
 std::u16string Number(std::int64_t value)
 {
     const std::string digits = std::to_string(value);
@@ -54,6 +49,8 @@ OfferOutcome TakeOffer(engine::ChatPageModel& page, const engine::NICK& sender, 
         TakeResume(page, sender, ctcp);
         return OfferOutcome::Ignored;
     }
+    // The answer to a file we offered passively is no offer to us.
+    if (TakePassiveAnswer(sender, page.Session().get(), ctcp)) return OfferOutcome::Ignored;
     const OfferOutcome outcome = RecordOffer(sender, ctcp, page.Session());
     switch (outcome) {
     case OfferOutcome::Malformed:
@@ -61,10 +58,6 @@ OfferOutcome TakeOffer(engine::ChatPageModel& page, const engine::NICK& sender, 
         break;
     case OfferOutcome::Invalid:
         page.AddLine(nullptr, settings::FormatUiMessage(UiMessage::FileOfferInvalid, {sender.nick}));
-        break;
-    case OfferOutcome::Passive:
-        page.AddLine(nullptr, settings::FormatUiMessage(UiMessage::FileOfferPassive,
-                                                        {sender.nick, ShownFileName(PassiveName(ctcp))}));
         break;
     case OfferOutcome::SenderFull:
         page.AddLine(nullptr, settings::FormatUiMessage(UiMessage::FileOffersFromSenderDropped,

@@ -49,8 +49,10 @@ struct PENDING_FILE {
     std::u16string remoteFileName;
     // A "DCC SEND" offer: the receiver tells the peer how many bytes it has after every read.
     bool acknowledge = false;
-    // A passive offer's token (port 0: the side that listens sends the offer back with its port
-    // and this token); empty for every other offer.
+    // A passive offer (port 0 and a token): the receiver listens and answers with the offer, its
+    // address and port and the token; the sender connects there. Incoming: we listen; outgoing:
+    // the peer does. The token is empty for every other offer.
+    bool passive = false;
     std::string token;
     // A file we offer: sender is the nick it goes to, remoteFileName the name it was offered as,
     // localPath the file read, bytesReceived the bytes the peer acknowledged.

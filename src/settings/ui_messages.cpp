@@ -371,6 +371,17 @@ constexpr Table kEnglish = {
     u"Away",
     u"%1 asked to resume \"%2\" from byte %3, past its end (%4 bytes); the request was not answered.",
     u"The resume of \"%1\" asked by %2 could not be answered: the connection is not ready. The file will be sent from its start.",
+    u"The passive offer of %1 could not be answered: the connection to its server is gone.",
+    u"No port could be opened for the file transfer (ports: %1). Another program may use them; the range is set on the settings page.",
+    u"any free port",
+    u"“%1” from %2: the sender did not connect within %3 seconds. This was a passive transfer, so %2 had to reach port %4 here; a router may keep it closed.",
+    u"%1, passive (we listen)",
+    u"File transfers",
+    u"Listening ports",
+    u"for example 5000-5010; empty: any free port",
+    u"Address to announce",
+    u"empty: this computer's address on the server connection",
+    u"Offer files passively (the receiver listens; for when this computer cannot be reached)",
 };
 
 constexpr Table kArabic = {
@@ -729,6 +740,17 @@ constexpr Table kArabic = {
     u"غائب",
     u"طلب %1 استئناف \"%2\" من البايت %3، وهو بعد نهايته (%4 بايت)؛ لم يُرَدّ على الطلب.",
     u"تعذّر الرد على طلب %2 استئناف \"%1\": الاتصال غير جاهز. سيُرسل الملف من بدايته.",
+    u"تعذّر الرد على العرض السلبي من %1: انقطع الاتصال بخادمه.",
+    u"تعذّر فتح منفذ لنقل الملف (المنافذ: %1). ربما يستخدمها برنامج آخر؛ يُضبط النطاق في صفحة الإعدادات.",
+    u"أي منفذ متاح",
+    u"«%1» من %2: لم يتصل المُرسِل خلال %3 ثانية. كان هذا نقلًا سلبيًا، فكان على %2 الوصول إلى المنفذ %4 هنا؛ وقد يبقيه جهاز التوجيه مغلقًا.",
+    u"%1، سلبي (نحن نستمع)",
+    u"نقل الملفات",
+    u"منافذ الاستماع",
+    u"مثلًا 5000-5010؛ فارغ: أي منفذ متاح",
+    u"العنوان المُعلَن",
+    u"فارغ: عنوان هذا الحاسوب في الاتصال بالخادم",
+    u"اعرض الملفات بشكل سلبي (المستقبِل يستمع؛ عندما يتعذّر الوصول إلى هذا الحاسوب)",
 };
 
 constexpr Table kChinese = {
@@ -1085,6 +1107,17 @@ constexpr Table kChinese = {
     u"离开",
     u"%1 请求从第 %3 字节续传“%2”，超出了文件末尾（%4 字节）；未答复该请求。",
     u"无法答复 %2 对“%1”的续传请求：连接尚未就绪。文件将从头发送。",
+    u"无法答复 %1 的被动传输请求：与其服务器的连接已断开。",
+    u"无法为文件传输打开端口（端口：%1）。可能有其他程序正在使用；端口范围可在设置页面中更改。",
+    u"任意空闲端口",
+    u"来自 %2 的“%1”：发送方未在 %3 秒内连接。这是被动传输，%2 需要连接到本机的端口 %4；路由器可能阻止了该端口。",
+    u"%1，被动（由本机监听）",
+    u"文件传输",
+    u"监听端口",
+    u"例如 5000-5010；留空：任意空闲端口",
+    u"对外通告的地址",
+    u"留空：本机在服务器连接上的地址",
+    u"以被动方式发送文件（由接收方监听；用于本机无法被连接时）",
 };
 
 constexpr Table kGerman = {
@@ -1445,6 +1478,17 @@ constexpr Table kGerman = {
     u"Abwesend",
     u"%1 wollte „%2“ ab Byte %3 fortsetzen, hinter dessen Ende (%4 Bytes); die Anfrage wurde nicht beantwortet.",
     u"Die Fortsetzung von „%1“, um die %2 bat, konnte nicht beantwortet werden: Die Verbindung ist nicht bereit. Die Datei wird von Anfang an gesendet.",
+    u"Das passive Angebot von %1 konnte nicht beantwortet werden: Die Verbindung zu seinem Server besteht nicht mehr.",
+    u"Für die Dateiübertragung konnte kein Port geöffnet werden (Ports: %1). Vielleicht belegt ein anderes Programm sie; der Bereich wird auf der Einstellungsseite festgelegt.",
+    u"beliebiger freier Port",
+    u"„%1“ von %2: Der Absender hat sich nicht innerhalb von %3 Sekunden verbunden. Dies war eine passive Übertragung, %2 musste also Port %4 hier erreichen; ein Router hält ihn vielleicht geschlossen.",
+    u"%1, passiv (wir warten auf die Verbindung)",
+    u"Dateiübertragungen",
+    u"Ports zum Empfangen von Verbindungen",
+    u"zum Beispiel 5000-5010; leer: beliebiger freier Port",
+    u"Angekündigte Adresse",
+    u"leer: die Adresse dieses Computers in der Serververbindung",
+    u"Dateien passiv anbieten (der Empfänger wartet auf die Verbindung; wenn dieser Computer nicht erreichbar ist)",
 };
 
 constexpr Table kGreek = {
@@ -1805,6 +1849,17 @@ constexpr Table kGreek = {
     u"Απών",
     u"Ο %1 ζήτησε συνέχιση του «%2» από το byte %3, πέρα από το τέλος του (%4 byte)· το αίτημα δεν απαντήθηκε.",
     u"Το αίτημα του %2 για συνέχιση του «%1» δεν μπόρεσε να απαντηθεί: η σύνδεση δεν είναι έτοιμη. Το αρχείο θα σταλεί από την αρχή.",
+    u"Η παθητική προσφορά του %1 δεν μπόρεσε να απαντηθεί: η σύνδεση με τον διακομιστή της χάθηκε.",
+    u"Δεν ήταν δυνατό να ανοίξει θύρα για τη μεταφορά αρχείου (θύρες: %1). Ίσως τις χρησιμοποιεί άλλο πρόγραμμα· το εύρος ορίζεται στη σελίδα ρυθμίσεων.",
+    u"οποιαδήποτε ελεύθερη θύρα",
+    u"«%1» από %2: ο αποστολέας δεν συνδέθηκε μέσα σε %3 δευτερόλεπτα. Ήταν παθητική μεταφορά, οπότε ο %2 έπρεπε να φτάσει στη θύρα %4 εδώ· ένας δρομολογητής ίσως την κρατά κλειστή.",
+    u"%1, παθητική (ακούμε εμείς)",
+    u"Μεταφορές αρχείων",
+    u"Θύρες αναμονής",
+    u"για παράδειγμα 5000-5010· κενό: οποιαδήποτε ελεύθερη θύρα",
+    u"Διεύθυνση προς ανακοίνωση",
+    u"κενό: η διεύθυνση αυτού του υπολογιστή στη σύνδεση με τον διακομιστή",
+    u"Παθητική προσφορά αρχείων (ακούει ο παραλήπτης· όταν αυτός ο υπολογιστής δεν είναι προσβάσιμος)",
 };
 
 constexpr Table kSpanish = {
@@ -2165,6 +2220,17 @@ constexpr Table kSpanish = {
     u"Ausente",
     u"%1 pidió reanudar «%2» desde el byte %3, más allá de su final (%4 bytes); la petición no se respondió.",
     u"No se pudo responder a la reanudación de «%1» que pidió %2: la conexión no está lista. El archivo se enviará desde el principio.",
+    u"No se pudo responder a la oferta pasiva de %1: la conexión con su servidor se ha perdido.",
+    u"No se pudo abrir ningún puerto para la transferencia (puertos: %1). Quizá otro programa los usa; el intervalo se ajusta en la página de configuración.",
+    u"cualquier puerto libre",
+    u"«%1» de %2: el remitente no se conectó en %3 segundos. Era una transferencia pasiva, así que %2 debía llegar al puerto %4 de aquí; quizá un router lo mantiene cerrado.",
+    u"%1, pasiva (escuchamos nosotros)",
+    u"Transferencias de archivos",
+    u"Puertos de escucha",
+    u"por ejemplo 5000-5010; vacío: cualquier puerto libre",
+    u"Dirección que se anuncia",
+    u"vacío: la dirección de este equipo en la conexión con el servidor",
+    u"Ofrecer archivos de forma pasiva (escucha el receptor; cuando no se puede llegar a este equipo)",
 };
 
 constexpr Table kFrench = {
@@ -2526,6 +2592,17 @@ constexpr Table kFrench = {
     u"Absent",
     u"%1 a demandé de reprendre « %2 » à l’octet %3, au-delà de sa fin (%4 octets) ; la demande est restée sans réponse.",
     u"La reprise de « %1 » demandée par %2 n’a pas pu recevoir de réponse : la connexion n’est pas prête. Le fichier sera envoyé depuis le début.",
+    u"L’offre passive de %1 n’a pas pu recevoir de réponse : la connexion à son serveur n’existe plus.",
+    u"Aucun port n’a pu être ouvert pour le transfert (ports : %1). Un autre programme les utilise peut-être ; la plage se règle dans la page des paramètres.",
+    u"n’importe quel port libre",
+    u"« %1 » de %2 : l’expéditeur ne s’est pas connecté en %3 secondes. C’était un transfert passif, %2 devait donc joindre le port %4 ici ; un routeur le garde peut-être fermé.",
+    u"%1, passive (nous écoutons)",
+    u"Transferts de fichiers",
+    u"Ports d’écoute",
+    u"par exemple 5000-5010 ; vide : n’importe quel port libre",
+    u"Adresse annoncée",
+    u"vide : l’adresse de cet ordinateur sur la connexion au serveur",
+    u"Proposer les fichiers en mode passif (le destinataire écoute ; quand cet ordinateur n’est pas joignable)",
 };
 
 constexpr Table kRussian = {
@@ -2885,6 +2962,17 @@ constexpr Table kRussian = {
     u"Отошёл",
     u"%1 попросил продолжить «%2» с байта %3, за его концом (%4 байт); запрос оставлен без ответа.",
     u"Не удалось ответить на запрос %2 продолжить «%1»: соединение не готово. Файл будет отправлен с начала.",
+    u"Не удалось ответить на пассивное предложение %1: соединение с его сервером потеряно.",
+    u"Не удалось открыть порт для передачи файла (порты: %1). Возможно, их занимает другая программа; диапазон задаётся на странице настроек.",
+    u"любой свободный порт",
+    u"«%1» от %2: отправитель не подключился за %3 с. Это была пассивная передача, и %2 должен был достучаться до порта %4 здесь; возможно, его закрывает маршрутизатор.",
+    u"%1, пассивно (слушаем мы)",
+    u"Передача файлов",
+    u"Порты для входящих соединений",
+    u"например 5000-5010; пусто: любой свободный порт",
+    u"Сообщаемый адрес",
+    u"пусто: адрес этого компьютера в соединении с сервером",
+    u"Предлагать файлы пассивно (слушает получатель; когда к этому компьютеру нельзя подключиться)",
 };
 
 constexpr Table kHindi = {
@@ -3243,6 +3331,17 @@ constexpr Table kHindi = {
     u"दूर",
     u"%1 ने \"%2\" को बाइट %3 से फिर शुरू करने को कहा, जो उसके अंत (%4 बाइट) से आगे है; अनुरोध का उत्तर नहीं दिया गया।",
     u"%2 द्वारा माँगे गए \"%1\" के फिर शुरू करने का उत्तर नहीं दिया जा सका: कनेक्शन तैयार नहीं है। फ़ाइल शुरू से भेजी जाएगी।",
+    u"%1 के निष्क्रिय प्रस्ताव का उत्तर नहीं दिया जा सका: उसके सर्वर से कनेक्शन टूट गया है।",
+    u"फ़ाइल स्थानांतरण के लिए कोई पोर्ट नहीं खुल सका (पोर्ट: %1)। शायद कोई दूसरा प्रोग्राम उनका उपयोग कर रहा है; सीमा सेटिंग पेज पर तय होती है।",
+    u"कोई भी खाली पोर्ट",
+    u"%2 से “%1”: भेजने वाला %3 सेकंड में नहीं जुड़ा। यह निष्क्रिय स्थानांतरण था, इसलिए %2 को यहाँ पोर्ट %4 तक पहुँचना था; शायद राउटर उसे बंद रखता है।",
+    u"%1, निष्क्रिय (हम सुनते हैं)",
+    u"फ़ाइल स्थानांतरण",
+    u"सुनने वाले पोर्ट",
+    u"उदाहरण 5000-5010; खाली: कोई भी खाली पोर्ट",
+    u"घोषित किया जाने वाला पता",
+    u"खाली: सर्वर कनेक्शन पर इस कंप्यूटर का पता",
+    u"फ़ाइलें निष्क्रिय रूप से दें (प्राप्तकर्ता सुनता है; जब इस कंप्यूटर तक पहुँचा न जा सके)",
 };
 
 struct NumberedTable {

@@ -577,8 +577,25 @@ enum class UiMessage {
     FileResumePastEnd,
     // The answer to a peer's resume of a file we offer could not be sent: %1 the file, %2 the nick.
     FileResumeAnswerNotSent,
+    // A passive offer could not be answered because its server connection is gone: %1 the sender.
+    FilePassiveNotAnswered,
+    // No listening socket could be had for a transfer: %1 the port range of the settings (or the text for any port).
+    FileNoListeningPort,
+    // The port range when the settings name none.
+    FileAnyPort,
+    // A passive offer we answered, whose sender never connected: %1 the file, %2 the sender, %3 seconds waited, %4 our port.
+    FilePassiveNobodyCame,
+    // The place of a passive offer on the files page: %1 the address the peer named.
+    FilePassiveAddress,
+    // The settings page's group of file transfers, and its captions.
+    DccSettingsTitle,
+    DccPortsCaption,
+    DccPortsHint,
+    DccAddressCaption,
+    DccAddressHint,
+    DccPassiveCaption,
 };
-inline constexpr int kUiMessageCount = 352;
+inline constexpr int kUiMessageCount = 363;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 #include <future>
@@ -12,7 +17,9 @@
 
 #include "dcc/file_peer.h"
 #include "dcc/files_list_fixture.h"
+#include "dcc/receive_worker.h"
 #include "dcc/send_worker.h"
+#include "engine/net/xsocket.h"
 #include "engine/session/outgoing_queue.h"
 #include "engine/session/server.h"
 #include "support/temp_dir.h"
@@ -287,6 +294,114 @@ TEST_F(Resumes, RequestsForOurFilesThatAreNotTaken)
         EXPECT_EQ(taken.record != nullptr, c.expected == ResumeReply::PastEnd);
         EXPECT_EQ(Sent(), "");
     }
+}
+
+// The session's connection ends at a loopback listener, so its local address is 127.0.0.1: the
+// place a passive answer listens at.
+class PassiveResumes : public Resumes {
+protected:
+    void SetUp() override
+    {
+        Resumes::SetUp();
+        m_server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::bind(m_server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(::listen(m_server, 1), 0);
+        socklen_t length = sizeof address;
+        ::getsockname(m_server, reinterpret_cast<sockaddr*>(&address), &length);
+        auto connection = std::make_shared<engine::XSOCKET>();
+        ASSERT_TRUE(connection->Create(AF_INET));
+        ASSERT_TRUE(connection->ConnectByName("127.0.0.1", ntohs(address.sin_port)));
+        m_session->SetConnection(connection);
+    }
+    void TearDown() override
+    {
+        SetListenTimeout(kDefaultListenTimeout);
+        Resumes::TearDown();
+        if (auto connection = m_session->Connection()) connection->Close();
+        ::close(m_server);
+    }
+
+    // Offers orig passively to bob; the CTCP text of the offer.
+    std::string OfferPassively(std::promise<TransferEnd>& sent)
+    {
+        ListenPlace place("127.0.0.1");
+        place.passive = true;
+        std::string offer;
+        EXPECT_EQ(SendFileFrom(place, Nick(u"bob"), Target("orig"),
+                               [&offer](const std::string& line) { return !(offer = CtcpOf(line)).empty(); },
+                               [&sent](const TransferEnd& end) { sent.set_value(end); }, m_session),
+                  SendResult::Offered);
+        return offer;
+    }
+
+    int m_server = -1;
+};
+
+// Both sides passive, and resumed: alice's partial copy asks with port 0 and the token, bob's
+// sender accepts with the same, alice then answers with her port, bob connects and sends the rest.
+TEST_F(PassiveResumes, APassiveTransferResumesFromTheMiddle)
+{
+    const std::string whole = Bytes(250000);
+    m_dir.Write("orig", whole);
+    m_dir.Write("copy.part", whole.substr(0, 90000));
+    std::promise<TransferEnd> sent;
+    const std::string offer = OfferPassively(sent);
+    const auto outgoing = Records().back();
+    ASSERT_FALSE(outgoing->token.empty());
+    EXPECT_EQ(offer, "DCC SEND orig 2130706433 0 250000 " + outgoing->token);
+    ASSERT_EQ(RecordOffer(Nick(u"alice"), offer, m_session), OfferOutcome::Recorded);
+    const auto incoming = Records().back();
+    std::promise<TransferEnd> received;
+    ASSERT_EQ(Resume(incoming->Identity(), Target("copy"), [&](const TransferEnd& end) { received.set_value(end); }),
+              ResumeResult::Requested);
+    const std::string request = CtcpOf(Sent());
+    EXPECT_EQ(request, "DCC RESUME orig 0 90000 " + outgoing->token);
+    ASSERT_EQ(TakeResumeRequest(Nick(u"bob"), m_session, request).reply, ResumeReply::Accepted);
+    const std::string accept = CtcpOf(Sent());
+    EXPECT_EQ(accept, "DCC ACCEPT orig 0 90000 " + outgoing->token);
+    EXPECT_TRUE(TakeResumeAnswer(Nick(u"alice"), m_session.get(), accept));
+    const std::string answer = CtcpOf(Sent());
+    EXPECT_EQ(answer, "DCC SEND orig 2130706433 " + std::to_string(incoming->worker->ListenPort()) + " 250000 " +
+                          outgoing->token);
+    // Only bob's answer is taken, and only once.
+    EXPECT_FALSE(TakePassiveAnswer(Nick(u"eve"), m_session.get(), answer));
+    EXPECT_TRUE(TakePassiveAnswer(Nick(u"bob"), m_session.get(), answer));
+
+    EXPECT_EQ(received.get_future().get().reason, kEndComplete);
+    EXPECT_EQ(sent.get_future().get().reason, kEndComplete);
+    EXPECT_EQ(m_dir.Read("copy"), whole);
+    EXPECT_EQ(outgoing->remotePort, incoming->worker ? incoming->worker->ListenPort() : 0);
+}
+
+// Nobody comes: an answered passive offer whose sender never connects, and a passive offer of
+// ours that nobody answers, both end after the listen time; an answer that names an address no
+// connection may go to is taken (it is no offer) but never connected to.
+TEST_F(PassiveResumes, PassiveWaitsEndWhenNobodyComes)
+{
+    SetListenTimeout(std::chrono::milliseconds(100));
+    m_dir.Write("orig", "abc");
+    std::promise<TransferEnd> sent;
+    const std::string offer = OfferPassively(sent);
+    const std::string token = Records().back()->token;
+    ASSERT_EQ(RecordOffer(Nick(u"alice"), offer, m_session), OfferOutcome::Recorded);
+    const auto incoming = Records().back();
+    std::promise<TransferEnd> received;
+    ASSERT_EQ(Accept(incoming->Identity(), Target("copy"), [&](const TransferEnd& end) { received.set_value(end); }),
+              AcceptResult::Started);
+    EXPECT_TRUE(CtcpOf(Sent()).starts_with("DCC SEND orig 2130706433 "));
+    EXPECT_TRUE(TakePassiveAnswer(Nick(u"bob"), m_session.get(), "DCC SEND orig 0 5000 3 " + token));
+    EXPECT_EQ(received.get_future().get().reason, kEndNobodyCame);
+    EXPECT_EQ(sent.get_future().get().reason, kEndNobodyCame);
+    EXPECT_FALSE(std::filesystem::exists(m_dir.File("copy")));
+
+    // Without a connection there is no place to listen at: nothing starts.
+    m_session->Connection()->Close();
+    ASSERT_EQ(RecordOffer(Nick(u"alice"), offer, m_session), OfferOutcome::Recorded);
+    EXPECT_EQ(Accept(Records().back()->Identity(), Target("other"), {}), AcceptResult::NotSent);
+    EXPECT_FALSE(Records().back()->WorkerStarted());
 }
 
 TEST_F(Resumes, CancelWhileWaitingForTheAnswerReturnsAtOnce)

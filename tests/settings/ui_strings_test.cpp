@@ -443,6 +443,17 @@ constexpr MessageCase kMessageCases[] = {
     {"NamesAwayNoReasonTip", UiMessage::NamesAwayNoReasonTip, u""},
     {"FileResumePastEnd", UiMessage::FileResumePastEnd, u"%1%2%3%4"},
     {"FileResumeAnswerNotSent", UiMessage::FileResumeAnswerNotSent, u"%1%2"},
+    {"FilePassiveNotAnswered", UiMessage::FilePassiveNotAnswered, u"%1"},
+    {"FileNoListeningPort", UiMessage::FileNoListeningPort, u"%1"},
+    {"FileAnyPort", UiMessage::FileAnyPort, u""},
+    {"FilePassiveNobodyCame", UiMessage::FilePassiveNobodyCame, u"%1%2%3%4"},
+    {"FilePassiveAddress", UiMessage::FilePassiveAddress, u"%1"},
+    {"DccSettingsTitle", UiMessage::DccSettingsTitle, u""},
+    {"DccPortsCaption", UiMessage::DccPortsCaption, u""},
+    {"DccPortsHint", UiMessage::DccPortsHint, u""},
+    {"DccAddressCaption", UiMessage::DccAddressCaption, u""},
+    {"DccAddressHint", UiMessage::DccAddressHint, u""},
+    {"DccPassiveCaption", UiMessage::DccPassiveCaption, u""},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").

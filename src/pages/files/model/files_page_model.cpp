@@ -12,6 +12,7 @@
 #include "engine/session/ui_services.h"
 #include "pages/files/model/file_size_text.h"
 #include "pages/files/model/transfer_note.h"
+#include "settings/dcc_setting.h"
 #include "settings/ui_messages.h"
 #include "settings/ui_strings.h"
 
@@ -49,7 +50,21 @@ std::u16string AddressText(const dcc::PENDING_FILE& record)
 {
     const bool ipv6 = record.remoteAddress.find(':') != std::string::npos;
     const std::string host = ipv6 ? "[" + record.remoteAddress + "]" : record.remoteAddress;
+    // Port 0 is no place: a passive offer's peer comes to us.
+    if (record.passive && !record.outgoing) {
+        return settings::FormatUiMessage(settings::UiMessage::FilePassiveAddress, {engine::ToUtf16(host)});
+    }
     return engine::ToUtf16(host + ":" + std::to_string(record.remotePort));
+}
+
+// The port range of the settings in words, for the line that says none could be had.
+std::u16string NoListeningText()
+{
+    const settings::DccPortRange ports = settings::ReadDccPorts();
+    const std::string range = std::to_string(ports.first) + "-" + std::to_string(ports.last);
+    return settings::FormatUiMessage(settings::UiMessage::FileNoListeningPort,
+                                     {ports.Any() ? settings::FormatUiMessage(settings::UiMessage::FileAnyPort)
+                                                  : engine::ToUtf16(range)});
 }
 
 engine::ListItem EntryFor(const dcc::PENDING_FILE& record)
@@ -203,8 +218,9 @@ void FilesPageModel::Accept(std::uint64_t tag)
     if (!record) {
         return;
     }
+    // A passive offer's peer connects to us: its address is never connected to.
     const dcc::AddressClass kind = dcc::ClassifyAddress(record->remoteAddress);
-    if (dcc::NeedsConfirmation(kind)) {
+    if (!record->passive && dcc::NeedsConfirmation(kind)) {
         const std::u16string question = settings::FormatUiMessage(
             settings::UiMessage::FileLocalOfferQuestion, {record->sender.nick, dcc::ShownFileName(record->remoteFileName),
                                                           AddressText(*record), dcc::AddressClassText(kind)});
@@ -231,7 +247,7 @@ void FilesPageModel::Accept(std::uint64_t tag)
         // The record may have been cancelled while the dialog was open: then nothing is found.
         result = dcc::Accept(tag, target, EndHandler(record));
     }
-    Started(result, target);
+    Started(result, tag, target);
 }
 
 // The worker ends on its own thread; the file manager and the server window hear of it on the
@@ -255,7 +271,7 @@ dcc::TransferEnded FilesPageModel::EndHandler(const std::shared_ptr<dcc::PENDING
     };
 }
 
-void FilesPageModel::Started(dcc::AcceptResult result, const std::u16string& path)
+void FilesPageModel::Started(dcc::AcceptResult result, std::uint64_t tag, const std::u16string& path)
 {
     switch (result) {
     case dcc::AcceptResult::Started:
@@ -264,6 +280,15 @@ void FilesPageModel::Started(dcc::AcceptResult result, const std::u16string& pat
     case dcc::AcceptResult::TargetExists:
         // The dialog says that no file is replaced; the user learns which one was in the way.
         m_services.ShowMessage(settings::txt(63), settings::FormatUiMessage(settings::UiMessage::FileExists, {path}));
+        break;
+    case dcc::AcceptResult::NotSent:
+        if (const auto record = dcc::Find(tag)) {
+            m_services.ShowMessage(settings::txt(63), settings::FormatUiMessage(settings::UiMessage::FilePassiveNotAnswered,
+                                                                                {record->sender.nick}));
+        }
+        break;
+    case dcc::AcceptResult::NoListening:
+        m_services.ShowMessage(settings::txt(63), NoListeningText());
         break;
     case dcc::AcceptResult::NotFound:
     case dcc::AcceptResult::AlreadyStarted:
@@ -292,6 +317,9 @@ bool FilesPageModel::ContinuePartial(const std::shared_ptr<dcc::PENDING_FILE>& r
         case dcc::ResumeResult::NotSent:
             m_services.ShowMessage(settings::txt(63), settings::FormatUiMessage(settings::UiMessage::FileResumeNotSent,
                                                                                 {record->sender.nick}));
+            break;
+        case dcc::ResumeResult::NoListening:
+            m_services.ShowMessage(settings::txt(63), NoListeningText());
             break;
         case dcc::ResumeResult::NotResumable:
             // The partial file went or changed while the question was open.

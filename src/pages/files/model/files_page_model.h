@@ -123,7 +123,7 @@ private:
     engine::UiServices& m_services;
     engine::UiDispatcher& m_dispatcher;
     dcc::TransferEnded EndHandler(const std::shared_ptr<dcc::PENDING_FILE>& record);
-    void Started(dcc::AcceptResult result, const std::u16string& path);
+    void Started(dcc::AcceptResult result, std::uint64_t tag, const std::u16string& path);
     // Asks about a partial file at path; false when the accept should go no further.
     bool ContinuePartial(const std::shared_ptr<dcc::PENDING_FILE>& record, std::u16string& path,
                          dcc::AcceptResult& result);
