@@ -233,7 +233,7 @@ EndReason ReceiveWorker::Receive(PENDING_FILE& record, const std::u16string& loc
     if (fd < 0) return kEndNoFile;
     end.fileMade = true;
     end.path = engine::ToUtf16(writtenPath);
-    record.state = kReceiving;
+    record.MarkStarted(received);
     EndReason reason = ReceiveInto(m_socket, fd, record, WaitMilliseconds(m_idleTimeout), received, end.error);
     // What was written stays, also after a failed write: the file is closed, never removed.
     ::close(fd);
@@ -257,7 +257,7 @@ void ReceiveWorker::Run(PENDING_FILE& record, std::u16string localPath, Transfer
     m_socket.Close();
     record.endError = end.error;
     record.endReason = end.reason;
-    record.state = end.reason == kEndComplete ? kComplete : kFailed;
+    record.MarkEnded(end.reason == kEndComplete);
     if (ended) ended(end);
 }
 

@@ -227,7 +227,7 @@ EndReason SendWorker::Serve(PENDING_FILE& record, TransferEnd& end)
         ::close(connection);
         return kEndNoFile;
     }
-    record.state = kReceiving;
+    record.MarkStarted(start);
     reason = Stream(record, connection, file, start);
     ::close(file);
     ::close(connection);
@@ -246,7 +246,7 @@ void SendWorker::Run(PENDING_FILE& record, TransferEnded ended)
     }
     record.endError = end.error;
     record.endReason = end.reason;
-    record.state = end.reason == kEndComplete ? kComplete : kFailed;
+    record.MarkEnded(end.reason == kEndComplete);
     if (ended) ended(end);
 }
 

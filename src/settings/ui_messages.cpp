@@ -382,6 +382,13 @@ constexpr Table kEnglish = {
     u"Address to announce",
     u"empty: this computer's address on the server connection",
     u"Offer files passively (the receiver listens; for when this computer cannot be reached)",
+    u"%1/s",
+    u"%1 s left",
+    u"%1 min left",
+    u"%1 h %2 min left",
+    u"Open",
+    u"Show in folder",
+    u"%1 could not be opened: the file is gone, or no program is set to open it.",
 };
 
 constexpr Table kArabic = {
@@ -751,6 +758,13 @@ constexpr Table kArabic = {
     u"العنوان المُعلَن",
     u"فارغ: عنوان هذا الحاسوب في الاتصال بالخادم",
     u"اعرض الملفات بشكل سلبي (المستقبِل يستمع؛ عندما يتعذّر الوصول إلى هذا الحاسوب)",
+    u"%1/ث",
+    u"متبقٍ %1 ث",
+    u"متبقٍ %1 د",
+    u"متبقٍ %1 س %2 د",
+    u"فتح",
+    u"إظهار في المجلد",
+    u"تعذّر فتح %1: الملف لم يعد موجودًا، أو لا يوجد برنامج مضبوط لفتحه.",
 };
 
 constexpr Table kChinese = {
@@ -1118,6 +1132,13 @@ constexpr Table kChinese = {
     u"对外通告的地址",
     u"留空：本机在服务器连接上的地址",
     u"以被动方式发送文件（由接收方监听；用于本机无法被连接时）",
+    u"%1/秒",
+    u"剩余 %1 秒",
+    u"剩余 %1 分钟",
+    u"剩余 %1 小时 %2 分钟",
+    u"打开",
+    u"在文件夹中显示",
+    u"无法打开 %1：文件已不存在，或没有设置用来打开它的程序。",
 };
 
 constexpr Table kGerman = {
@@ -1489,6 +1510,13 @@ constexpr Table kGerman = {
     u"Angekündigte Adresse",
     u"leer: die Adresse dieses Computers in der Serververbindung",
     u"Dateien passiv anbieten (der Empfänger wartet auf die Verbindung; wenn dieser Computer nicht erreichbar ist)",
+    u"%1/s",
+    u"noch %1 s",
+    u"noch %1 min",
+    u"noch %1 h %2 min",
+    u"Öffnen",
+    u"Im Ordner zeigen",
+    u"%1 konnte nicht geöffnet werden: Die Datei ist nicht mehr da, oder kein Programm ist zum Öffnen eingerichtet.",
 };
 
 constexpr Table kGreek = {
@@ -1860,6 +1888,13 @@ constexpr Table kGreek = {
     u"Διεύθυνση προς ανακοίνωση",
     u"κενό: η διεύθυνση αυτού του υπολογιστή στη σύνδεση με τον διακομιστή",
     u"Παθητική προσφορά αρχείων (ακούει ο παραλήπτης· όταν αυτός ο υπολογιστής δεν είναι προσβάσιμος)",
+    u"%1/δ",
+    u"απομένουν %1 δ",
+    u"απομένουν %1 λ",
+    u"απομένουν %1 ω %2 λ",
+    u"Άνοιγμα",
+    u"Εμφάνιση στον φάκελο",
+    u"Το %1 δεν μπόρεσε να ανοίξει: το αρχείο δεν υπάρχει πια ή δεν έχει οριστεί πρόγραμμα για να το ανοίγει.",
 };
 
 constexpr Table kSpanish = {
@@ -2231,6 +2266,13 @@ constexpr Table kSpanish = {
     u"Dirección que se anuncia",
     u"vacío: la dirección de este equipo en la conexión con el servidor",
     u"Ofrecer archivos de forma pasiva (escucha el receptor; cuando no se puede llegar a este equipo)",
+    u"%1/s",
+    u"quedan %1 s",
+    u"quedan %1 min",
+    u"quedan %1 h %2 min",
+    u"Abrir",
+    u"Mostrar en la carpeta",
+    u"No se pudo abrir %1: el archivo ya no está o no hay ningún programa configurado para abrirlo.",
 };
 
 constexpr Table kFrench = {
@@ -2603,6 +2645,13 @@ constexpr Table kFrench = {
     u"Adresse annoncée",
     u"vide : l’adresse de cet ordinateur sur la connexion au serveur",
     u"Proposer les fichiers en mode passif (le destinataire écoute ; quand cet ordinateur n’est pas joignable)",
+    u"%1/s",
+    u"encore %1 s",
+    u"encore %1 min",
+    u"encore %1 h %2 min",
+    u"Ouvrir",
+    u"Afficher dans le dossier",
+    u"Impossible d’ouvrir %1 : le fichier n’existe plus, ou aucun programme n’est prévu pour l’ouvrir.",
 };
 
 constexpr Table kRussian = {
@@ -2973,6 +3022,13 @@ constexpr Table kRussian = {
     u"Сообщаемый адрес",
     u"пусто: адрес этого компьютера в соединении с сервером",
     u"Предлагать файлы пассивно (слушает получатель; когда к этому компьютеру нельзя подключиться)",
+    u"%1/с",
+    u"осталось %1 с",
+    u"осталось %1 мин",
+    u"осталось %1 ч %2 мин",
+    u"Открыть",
+    u"Показать в папке",
+    u"Не удалось открыть %1: файла больше нет, или для него не назначена программа.",
 };
 
 constexpr Table kHindi = {
@@ -3342,6 +3398,13 @@ constexpr Table kHindi = {
     u"घोषित किया जाने वाला पता",
     u"खाली: सर्वर कनेक्शन पर इस कंप्यूटर का पता",
     u"फ़ाइलें निष्क्रिय रूप से दें (प्राप्तकर्ता सुनता है; जब इस कंप्यूटर तक पहुँचा न जा सके)",
+    u"%1/से.",
+    u"%1 से. शेष",
+    u"%1 मि. शेष",
+    u"%1 घं. %2 मि. शेष",
+    u"खोलें",
+    u"फ़ोल्डर में दिखाएँ",
+    u"%1 नहीं खुल सका: फ़ाइल अब नहीं है, या उसे खोलने के लिए कोई प्रोग्राम तय नहीं है।",
 };
 
 struct NumberedTable {

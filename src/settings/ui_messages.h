@@ -594,8 +594,19 @@ enum class UiMessage {
     DccAddressCaption,
     DccAddressHint,
     DccPassiveCaption,
+    // The speed column of the files page: %1 a size ("1.5 MB"), per second.
+    FileSpeed,
+    // The time a transfer still takes: %1 seconds; %1 minutes; %1 hours and %2 minutes.
+    FileSecondsLeft,
+    FileMinutesLeft,
+    FileHoursLeft,
+    // The buttons of a received file: open it with the desktop's program, show it in the file manager.
+    FileOpenButton,
+    FileShowInFolderButton,
+    // A received file the desktop could not open: %1 its path.
+    FileOpenFailed,
 };
-inline constexpr int kUiMessageCount = 363;
+inline constexpr int kUiMessageCount = 370;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

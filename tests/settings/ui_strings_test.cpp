@@ -454,6 +454,13 @@ constexpr MessageCase kMessageCases[] = {
     {"DccAddressCaption", UiMessage::DccAddressCaption, u""},
     {"DccAddressHint", UiMessage::DccAddressHint, u""},
     {"DccPassiveCaption", UiMessage::DccPassiveCaption, u""},
+    {"FileSpeed", UiMessage::FileSpeed, u"%1"},
+    {"FileSecondsLeft", UiMessage::FileSecondsLeft, u"%1"},
+    {"FileMinutesLeft", UiMessage::FileMinutesLeft, u"%1"},
+    {"FileHoursLeft", UiMessage::FileHoursLeft, u"%1%2"},
+    {"FileOpenButton", UiMessage::FileOpenButton, u""},
+    {"FileShowInFolderButton", UiMessage::FileShowInFolderButton, u""},
+    {"FileOpenFailed", UiMessage::FileOpenFailed, u"%1"},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").

@@ -75,7 +75,9 @@ engine::ListItem EntryFor(const dcc::PENDING_FILE& record)
     entry.Name2 = dcc::ShownFileName(record.remoteFileName);
     entry.Name3 = AddressText(record);
     entry.Name4 = StateCaption(record);
-    entry.Name5 = dcc::AddressClassText(dcc::ClassifyAddress(record.remoteAddress));
+    // Where a passive offer's peer says it is matters to nobody: nothing connects there.
+    const bool weListen = record.passive && !record.outgoing;
+    entry.Name5 = weListen ? std::u16string() : dcc::AddressClassText(dcc::ClassifyAddress(record.remoteAddress));
     // A negative announced size cannot be reached; it counts as unknown.
     entry.SetFile_Size(static_cast<std::uint64_t>(std::max<std::int64_t>(record.announcedSize, 0)));
     entry.SetFile_SizeCompleted(static_cast<std::uint64_t>(std::max<std::int64_t>(record.bytesReceived.load(), 0)));
@@ -85,9 +87,16 @@ engine::ListItem EntryFor(const dcc::PENDING_FILE& record)
     return entry;
 }
 
-FileRow RowFor(const dcc::PENDING_FILE& record)
+// A received file that is all there: it can be opened. A file of ours is not offered again to
+// the desktop from here: the user chose it, and it sits where it always was.
+bool Openable(const dcc::PENDING_FILE& record)
 {
-    return FileRow{EntryFor(record), TransferNote(record), record.outgoing};
+    return !record.outgoing && record.state.load() == dcc::kComplete && !record.localPath.empty();
+}
+
+FileRow RowFor(const dcc::PENDING_FILE& record, const PaceText& pace)
+{
+    return FileRow{EntryFor(record), TransferNote(record), record.outgoing, pace, Openable(record)};
 }
 
 bool Ended(const dcc::PENDING_FILE& record)
@@ -167,6 +176,7 @@ std::vector<RowsStep> FilesPageModel::Update()
     // Records are only appended and removed, never moved: a shown record missing from the list
     // was removed, and a listed record that is not the next shown one is new.
     const std::vector<Record> records = dcc::Records();
+    const std::int64_t clock = dcc::SteadyNanoseconds();
     std::unordered_map<const dcc::PENDING_FILE*, std::size_t> listed;
     listed.reserve(records.size());
     for (std::size_t j = 0; j < records.size(); ++j) {
@@ -192,17 +202,18 @@ std::vector<RowsStep> FilesPageModel::Update()
             continue;
         }
         const Record& record = records[j];
+        const PaceText pace = PaceOf(*record, clock);
         Shown now{record, record->bytesReceived.load(), record->state.load(), record->endReason.load(),
-                  record->WorkerStarted()};
+                  record->WorkerStarted(), pace.speed + pace.left};
         if (next == record.get()) {
             const Shown& before = m_shown[i];
             if (before.bytes != now.bytes || before.state != now.state || before.endReason != now.endReason ||
-                before.started != now.started) {
-                steps.Add(RowsStep::Kind::Change, row, RowFor(*record));
+                before.started != now.started || before.speed != now.speed) {
+                steps.Add(RowsStep::Kind::Change, row, RowFor(*record, pace));
             }
             ++i;
         } else {
-            steps.Add(RowsStep::Kind::Insert, row, RowFor(*record));
+            steps.Add(RowsStep::Kind::Insert, row, RowFor(*record, pace));
         }
         shown.push_back(std::move(now));
         ++j;
@@ -340,6 +351,26 @@ bool FilesPageModel::ContinuePartial(const std::shared_ptr<dcc::PENDING_FILE>& r
         break;
     }
     return false;
+}
+
+void FilesPageModel::Open(std::uint64_t tag)
+{
+    const std::shared_ptr<dcc::PENDING_FILE> record = dcc::Find(tag);
+    if (!record || !Openable(*record)) {
+        return;
+    }
+    if (!m_services.OpenWithDesktop(record->localPath)) {
+        m_services.ShowMessage(settings::txt(63),
+                               settings::FormatUiMessage(settings::UiMessage::FileOpenFailed, {record->localPath}));
+    }
+}
+
+void FilesPageModel::ShowInFolder(std::uint64_t tag)
+{
+    const std::shared_ptr<dcc::PENDING_FILE> record = dcc::Find(tag);
+    if (record && Openable(*record)) {
+        m_services.RevealFile(record->localPath);
+    }
 }
 
 void FilesPageModel::Cancel(std::uint64_t tag)

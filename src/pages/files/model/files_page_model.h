@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dcc/transfers.h"
+#include "pages/files/model/transfer_pace.h"
 #include "engine/model/list_item.h"
 
 #include <cstdint>
@@ -29,6 +30,8 @@ struct FileRow {
     engine::ListItem entry;
     std::u16string note;
     bool outgoing = false;  // a file of ours offered to the nick (entry.Name1)
+    PaceText pace;          // the speed column: speed, and time left while it runs
+    bool openable = false;  // a file received whole: "Open" and "Show in folder" in place of "Cancel"
 };
 
 // One step of bringing the shown rows up to date. Steps apply in order, each to the rows as the
@@ -109,6 +112,11 @@ public:
     void Cancel(std::uint64_t tag);
     // "Clear finished/failed": removes every entry whose transfer has ended; their files stay.
     void ClearEnded();
+    // "Open" and "Show in folder" of a file received whole (the entry whose Ptr is tag): the
+    // file goes to the desktop to be opened (told when it cannot be), or is shown in the file
+    // manager. Nothing for any other entry.
+    void Open(std::uint64_t tag);
+    void ShowInFolder(std::uint64_t tag);
 
 private:
     // What a shown row was made from, to see whether its record moved on.
@@ -118,6 +126,7 @@ private:
         int state = 0;
         int endReason = 0;
         bool started = false;
+        std::u16string speed;  // moves while bytes do not, for a transfer that stalls
     };
 
     engine::UiServices& m_services;
