@@ -27,7 +27,9 @@ namespace parlix::dcc {
 
 namespace {
 
-constexpr int kBlockSize = 64 * 1024;
+// One read and one send per wake-up: blocks this large keep the sender at the speed of a plain
+// loop (bench_dcc) while the memory stays one block, whatever the file's size.
+constexpr int kBlockSize = 256 * 1024;
 
 // A non-blocking connection under way to address:port, or -1.
 int ConnectTo(const std::string& address, std::uint16_t port)

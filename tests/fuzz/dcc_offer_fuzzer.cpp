@@ -3,8 +3,8 @@
 // plain file name a file system takes, and the name the list shows has every control and
 // direction character escaped. A SEND that parses has a port a connection can use (0 only with
 // a token), a size that is not negative and a name; its acknowledgements count what arrived.
-// A "DCC ACCEPT" that reads names a usable port and position, and the "DCC RESUME" written for
-// any offered name is one line of visible text.
+// A "DCC ACCEPT" or "DCC RESUME" that reads names a usable port (0 only with a token) and
+// position, and the "DCC RESUME" written for any offered name is one line of visible text.
 #include <arpa/inet.h>
 
 #include <cstddef>

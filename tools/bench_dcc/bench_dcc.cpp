@@ -163,8 +163,8 @@ double ResumeWithWorker(std::int64_t size, const std::filesystem::path& path)
 }
 
 // Our send worker serves a file of size bytes from path to a plain receiver that reads in
-// 10,000-byte blocks and acknowledges each read with its 4-byte count, as receivers do; the
-// speed is from the offer until every byte was acknowledged.
+// 10,000-byte blocks into a file and acknowledges each read with its 4-byte count, as receivers
+// do; the speed is from the offer until every byte was acknowledged.
 double SendWithWorker(std::int64_t size, const std::filesystem::path& path)
 {
     {
@@ -202,11 +202,14 @@ double SendWithWorker(std::int64_t size, const std::filesystem::path& path)
         std::perror("bench_dcc: connect to the sender");
         std::exit(1);
     }
+    // Written to a file like the reference, so the two differ in the sender alone.
+    const std::filesystem::path copy = path.string() + ".copy";
+    const int fileFd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     std::vector<char> buffer(kReadSize);
     std::int64_t received = 0;
     while (received < size) {
         const ssize_t n = ::recv(socketFd, buffer.data(), buffer.size(), 0);
-        if (n <= 0) break;
+        if (n <= 0 || ::write(fileFd, buffer.data(), static_cast<std::size_t>(n)) != n) break;
         received += n;
         const auto count = static_cast<std::uint32_t>(static_cast<std::uint64_t>(received));
         const unsigned char ack[4] = {static_cast<unsigned char>(count >> 24), static_cast<unsigned char>(count >> 16),
@@ -216,6 +219,8 @@ double SendWithWorker(std::int64_t size, const std::filesystem::path& path)
     ended.get_future().get();
     const auto elapsed = Clock::now() - start;
     ::close(socketFd);
+    ::close(fileFd);
+    std::filesystem::remove(copy);
     if (record->state != parlix::dcc::kComplete) {
         std::fprintf(stderr, "bench_dcc: the send did not complete (%lld bytes acknowledged)\n",
                      static_cast<long long>(record->bytesReceived.load()));
