@@ -498,8 +498,9 @@ TEST(UiMessageTables, EveryLanguageHasEveryMessageWithItsPlaceholders) {
             EXPECT_EQ(message.find(u"Parlix") == std::u16string_view::npos,
                       original.find(u"Parlix") == std::u16string_view::npos);
             EXPECT_FALSE(std::ranges::any_of(message, [](char16_t unit) { return unit < u' ' && unit != u'\n'; }));
-            // Sizes ("%1 bytes", "%1 MB") are written the same in several languages.
-            const bool sizeText = c.message >= UiMessage::FileSizeBytes && c.message <= UiMessage::FileSizeGigabytes;
+            // Sizes ("%1 bytes", "%1 MB") and speeds ("%1/s") are written the same in several languages.
+            const bool sizeText = (c.message >= UiMessage::FileSizeBytes && c.message <= UiMessage::FileSizeGigabytes) ||
+                                  c.message == UiMessage::FileSpeed;
             if (language.number != kEnglishLanguage && !sizeText) {
                 EXPECT_NE(message, original);
             }
