@@ -331,7 +331,8 @@ bool TakeResumeAnswer(const engine::NICK& sender, const engine::SERVER* origin, 
     for (const auto& record : Records()) {
         if (record->sender.nick != sender.nick || !record->worker) continue;
         // A passive offer has port 0 on both sides: its token names it.
-        const bool named = answer->port == 0 ? record->token == answer->token : record->remotePort == answer->port;
+        const bool named = answer->port == 0 ? record->passive && record->token == answer->token
+                                             : record->remotePort == answer->port;
         if (!named) continue;
         if (origin != nullptr && record->origin.lock().get() != origin) continue;
         if (!record->worker->ResumeAccepted(answer->position)) continue;
@@ -377,7 +378,8 @@ ResumeRequestTaken TakeResumeRequest(const engine::NICK& sender, const std::shar
     for (const auto& record : Records()) {
         if (!record->outgoing || !record->sendWorker || record->sender.nick != sender.nick) continue;
         if (record->origin.lock() != origin) continue;
-        const bool named = request->port == 0 ? record->token == request->token : record->remotePort == request->port;
+        const bool named = request->port == 0 ? record->passive && record->token == request->token
+                                              : record->remotePort == request->port;
         if (!named) continue;
         ResumeRequestTaken taken{ResumeReply::PastEnd, record, request->position};
         if (request->position > record->announcedSize) return taken;
@@ -385,8 +387,7 @@ ResumeRequestTaken TakeResumeRequest(const engine::NICK& sender, const std::shar
         if (!record->sendWorker->ResumeFrom(request->position, record->announcedSize)) return {};
         const std::string accept =
             ResumeAccept(record->remoteFileName, request->port, request->position, request->token);
-        const std::string line = "PRIVMSG " + engine::ToUtf8(sender.nick) + " :\x01" + accept + "\x01";
-        if (engine::SendProtocolLine(*origin, line) != engine::SendResult::Queued) {
+        if (engine::SendProtocolLine(*origin, OfferLine(sender.nick, accept)) != engine::SendResult::Queued) {
             record->sendWorker->ResumeFrom(0, record->announcedSize);
             taken.reply = ResumeReply::NotSent;
             return taken;
