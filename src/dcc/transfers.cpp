@@ -189,6 +189,7 @@ SendResult SendFileFrom(const ListenPlace& place, const engine::NICK& nick, cons
     auto record = std::make_shared<PENDING_FILE>();
     record->sender = nick;
     record->origin = std::move(origin);
+    record->recordedAt = NowMilliseconds();
     record->localPath = path;
     record->announcedSize = *size;
     record->passive = place.passive;

@@ -96,7 +96,7 @@ bool Openable(const dcc::PENDING_FILE& record)
 
 FileRow RowFor(const dcc::PENDING_FILE& record, const PaceText& pace)
 {
-    return FileRow{EntryFor(record), TransferNote(record), record.outgoing, pace, Openable(record)};
+    return FileRow{EntryFor(record), TransferNote(record), record.outgoing, record.recordedAt, pace, Openable(record)};
 }
 
 bool Ended(const dcc::PENDING_FILE& record)

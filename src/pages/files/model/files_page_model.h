@@ -30,6 +30,7 @@ struct FileRow {
     engine::ListItem entry;
     std::u16string note;
     bool outgoing = false;  // a file of ours offered to the nick (entry.Name1)
+    std::int64_t recordedAt = 0;  // when the offer came or was made, milliseconds since 1970 (UTC)
     PaceText pace;          // the speed column: speed, and time left while it runs
     bool openable = false;  // a file received whole: "Open" and "Show in folder" in place of "Cancel"
 };
