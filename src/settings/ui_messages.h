@@ -595,8 +595,40 @@ enum class UiMessage {
     ModeLine,
     // %1 the server's host and port ("irc.example.org:6697").
     ConnectingTo,
+    // A peer asked to resume a file we offer past its end: %1 the nick, %2 the file, %3 the position asked for, %4 the file's size.
+    FileResumePastEnd,
+    // The answer to a peer's resume of a file we offer could not be sent: %1 the file, %2 the nick.
+    FileResumeAnswerNotSent,
+    // A passive offer could not be answered because its server connection is gone: %1 the sender.
+    FilePassiveNotAnswered,
+    // No listening socket could be had for a transfer: %1 the port range of the settings (or the text for any port).
+    FileNoListeningPort,
+    // The port range when the settings name none.
+    FileAnyPort,
+    // A passive offer we answered, whose sender never connected: %1 the file, %2 the sender, %3 seconds waited, %4 our port.
+    FilePassiveNobodyCame,
+    // The place of a passive offer on the files page: %1 the address the peer named.
+    FilePassiveAddress,
+    // The settings page's group of file transfers, and its captions.
+    DccSettingsTitle,
+    DccPortsCaption,
+    DccPortsHint,
+    DccAddressCaption,
+    DccAddressHint,
+    DccPassiveCaption,
+    // The speed column of the files page: %1 a size ("1.5 MB"), per second.
+    FileSpeed,
+    // The time a transfer still takes: %1 seconds; %1 minutes; %1 hours and %2 minutes.
+    FileSecondsLeft,
+    FileMinutesLeft,
+    FileHoursLeft,
+    // The buttons of a received file: open it with the desktop's program, show it in the file manager.
+    FileOpenButton,
+    FileShowInFolderButton,
+    // A received file the desktop could not open: %1 its path.
+    FileOpenFailed,
 };
-inline constexpr int kUiMessageCount = 360;
+inline constexpr int kUiMessageCount = 380;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

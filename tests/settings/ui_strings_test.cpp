@@ -451,6 +451,26 @@ constexpr MessageCase kMessageCases[] = {
     {"KickedFromNoReason", UiMessage::KickedFromNoReason, u"%1%2"},
     {"ModeLine", UiMessage::ModeLine, u"%1%2%3"},
     {"ConnectingTo", UiMessage::ConnectingTo, u"%1"},
+    {"FileResumePastEnd", UiMessage::FileResumePastEnd, u"%1%2%3%4"},
+    {"FileResumeAnswerNotSent", UiMessage::FileResumeAnswerNotSent, u"%1%2"},
+    {"FilePassiveNotAnswered", UiMessage::FilePassiveNotAnswered, u"%1"},
+    {"FileNoListeningPort", UiMessage::FileNoListeningPort, u"%1"},
+    {"FileAnyPort", UiMessage::FileAnyPort, u""},
+    {"FilePassiveNobodyCame", UiMessage::FilePassiveNobodyCame, u"%1%2%3%4"},
+    {"FilePassiveAddress", UiMessage::FilePassiveAddress, u"%1"},
+    {"DccSettingsTitle", UiMessage::DccSettingsTitle, u""},
+    {"DccPortsCaption", UiMessage::DccPortsCaption, u""},
+    {"DccPortsHint", UiMessage::DccPortsHint, u""},
+    {"DccAddressCaption", UiMessage::DccAddressCaption, u""},
+    {"DccAddressHint", UiMessage::DccAddressHint, u""},
+    {"DccPassiveCaption", UiMessage::DccPassiveCaption, u""},
+    {"FileSpeed", UiMessage::FileSpeed, u"%1"},
+    {"FileSecondsLeft", UiMessage::FileSecondsLeft, u"%1"},
+    {"FileMinutesLeft", UiMessage::FileMinutesLeft, u"%1"},
+    {"FileHoursLeft", UiMessage::FileHoursLeft, u"%1%2"},
+    {"FileOpenButton", UiMessage::FileOpenButton, u""},
+    {"FileShowInFolderButton", UiMessage::FileShowInFolderButton, u""},
+    {"FileOpenFailed", UiMessage::FileOpenFailed, u"%1"},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").
@@ -488,8 +508,9 @@ TEST(UiMessageTables, EveryLanguageHasEveryMessageWithItsPlaceholders) {
             EXPECT_EQ(message.find(u"Parlix") == std::u16string_view::npos,
                       original.find(u"Parlix") == std::u16string_view::npos);
             EXPECT_FALSE(std::ranges::any_of(message, [](char16_t unit) { return unit < u' ' && unit != u'\n'; }));
-            // Sizes ("%1 bytes", "%1 MB") are written the same in several languages.
-            const bool sizeText = c.message >= UiMessage::FileSizeBytes && c.message <= UiMessage::FileSizeGigabytes;
+            // Sizes ("%1 bytes", "%1 MB") and speeds ("%1/s") are written the same in several languages.
+            const bool sizeText = (c.message >= UiMessage::FileSizeBytes && c.message <= UiMessage::FileSizeGigabytes) ||
+                                  c.message == UiMessage::FileSpeed;
             if (language.number != kEnglishLanguage && !sizeText) {
                 EXPECT_NE(message, original);
             }

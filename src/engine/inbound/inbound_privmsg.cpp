@@ -78,8 +78,10 @@ void OnCtcp(const Context& c, std::u16string_view request)
     const std::u16string& sender = c.message.source.nick;
     // A request we sent from another client (a bouncer passes it on): nothing to answer or take.
     if (IsMe(c.session, sender)) return;
-    // Offers, and the answer to a resume ("DCC ACCEPT"), belong to the file transfers.
-    if (request.starts_with(u"DCC TSEND") || request.starts_with(u"DCC SEND ") || request.starts_with(u"DCC ACCEPT ")) {
+    // Offers, and the request and answer of a resume ("DCC RESUME", "DCC ACCEPT"), belong to the
+    // file transfers.
+    if (request.starts_with(u"DCC TSEND") || request.starts_with(u"DCC SEND ") || request.starts_with(u"DCC ACCEPT ") ||
+        request.starts_with(u"DCC RESUME ")) {
         if (c.hooks != nullptr) c.hooks->RecordDccOffer(c.page, c.message.source, ToUtf8(request));
         return;
     }

@@ -165,6 +165,7 @@ void SettingsPage::BuildLayout()
     page->addWidget(BuildSendingGroup());
     page->addWidget(BuildProxyGroup());
     page->addWidget(BuildDesktopGroup());
+    page->addWidget(BuildTransfersGroup());
     page->addWidget(m_keyringNote);
     page->addStretch(1);
     scroll->setWidget(content);
@@ -413,6 +414,7 @@ void SettingsPage::CommitEdits()
         HandOver(box);
     }
     HandOverIgnoreList();
+    HandOverTransfers();
 }
 
 void SettingsPage::hideEvent(QHideEvent* event)
@@ -483,6 +485,7 @@ void SettingsPage::Show(std::string_view property)
         m_timeFormat->setCurrentIndex(m_model.TimeFormat());
     }
     ShowDesktop(property);
+    ShowTransfers(property);
     if (all) m_keyringNote->setText(QString::fromStdU16String(m_model.KeyringNote()));
     if (all || property == "WhatLanguage") {
         const QSignalBlocker quiet(m_language);

@@ -431,10 +431,10 @@ TEST(InboundHandOff, DccOffersRecordedWhateverTargetAndNeverShown)
     f.Feed({":amy!a@h PRIVMSG me :\x01" "DCC TSEND f.txt 2130706433 5000 12\x01",
             ":bob!b@h PRIVMSG #nowindow :\x01" "DCC TSEND g 1 2 3\x01", ":bob!b@h PRIVMSG me :\x01" "DCC SEND g 1 2 3\x01",
             ":bob!b@h PRIVMSG me :\x01" "DCC SENDX g 1 2 3\x01", ":bob!b@h PRIVMSG me :\x01" "DCC CHAT chat 1 2\x01",
-            ":bob!b@h PRIVMSG me :\x01" "DCC ACCEPT g 5000 7\x01"});
+            ":bob!b@h PRIVMSG me :\x01" "DCC ACCEPT g 5000 7\x01", ":bob!b@h PRIVMSG me :\x01" "DCC RESUME g 5000 7\x01"});
     EXPECT_EQ(f.hooks.offers, (std::vector<std::string>{"amy DCC TSEND f.txt 2130706433 5000 12\x01",
                                                         "bob DCC TSEND g 1 2 3\x01", "bob DCC SEND g 1 2 3\x01",
-                                                        "bob DCC ACCEPT g 5000 7\x01"}));
+                                                        "bob DCC ACCEPT g 5000 7\x01", "bob DCC RESUME g 5000 7\x01"}));
     EXPECT_EQ(f.Shown(), std::vector<std::string>{});
     EXPECT_EQ(f.SentSince(), std::vector<std::string>{});
     EXPECT_EQ(f.Model(), kJoinedModel);
