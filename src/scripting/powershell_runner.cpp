@@ -21,6 +21,7 @@
 #include "engine/session/server.h"
 #include "engine/session/session_ui.h"
 #include "engine/protocol/utf_text.h"
+#include "scripting/automation_address.h"
 #include "scripting/automation_object.h"
 #include "scripting/script_budgets.h"
 #include "scripting/script_interrupts.h"
@@ -123,19 +124,42 @@ private:
     bool m_created = false;
 };
 
-// Starts the child with the program's environment and folder, and no descriptors beyond the
-// standard three (it stays in our process group, so a script may still read a terminal we were
-// started from).
-std::optional<pid_t> Spawn(const std::vector<std::string>& arguments)
+// The program's environment with the run's object path and our bus name in place of any the
+// program itself was given (a Parlix started from a script of another instance).
+std::vector<std::string> ChildEnvironment(const std::string& objectPath)
 {
-    std::vector<char*> argv;
-    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
+    const std::string pathEntry = std::string(kObjectPathVariable) + "=";
+    const std::string nameEntry = std::string(kBusNameVariable) + "=";
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string_view text = *entry;
+        if (!text.starts_with(pathEntry) && !text.starts_with(nameEntry)) entries.emplace_back(text);
+    }
+    entries.push_back(pathEntry + objectPath);
+    entries.push_back(nameEntry + InstanceBusName());
+    return entries;
+}
+
+std::vector<char*> Pointers(const std::vector<std::string>& texts)
+{
+    std::vector<char*> pointers;
+    for (const auto& text : texts) pointers.push_back(const_cast<char*>(text.c_str()));
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// Starts the child with the program's folder, the given environment, and no descriptors beyond
+// the standard three (it stays in our process group, so a script may still read a terminal we
+// were started from).
+std::optional<pid_t> Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
+{
+    const auto argv = Pointers(arguments);
+    const auto envp = Pointers(environment);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     pid_t pid = 0;
-    const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) return std::nullopt;
     return pid;
@@ -197,11 +221,13 @@ std::u16string Decimal(std::size_t value)
 }  // namespace
 
 std::size_t PowerShellCommandLineLength(std::u16string_view path, std::uint64_t sessionHandle,
-                                        const ScriptArguments& arguments)
+                                        std::u16string_view objectPath, const ScriptArguments& arguments)
 {
     const std::u16string_view start = u"powershell -NoProfile -ExecutionPolicy Bypass -File \"";
     const std::u16string_view serverPtr = u"\" -ServerPtr ";
     std::size_t length = start.size() + path.size() + serverPtr.size() + std::to_string(sessionHandle).size();
+    length += std::u16string_view(u" -ObjectPath ").size() + objectPath.size();
+    length += std::u16string_view(u" -BusName ").size() + InstanceBusName().size();
     if (!arguments.empty()) length += std::u16string_view(u" -Args").size();
     for (const auto& argument : arguments) length += 1 + QuotedLength(argument);
     return length + 1;
@@ -212,18 +238,23 @@ void RunPowerShell(const std::shared_ptr<engine::SERVER>& session, const std::u1
 {
     const std::uint64_t handle = session ? session->Handle() : 0;
     ScriptFile file(TempFolder() + "/tmpXXXXXX.ps1");
-    const std::size_t length = PowerShellCommandLineLength(engine::ToUtf16(file.Path()), handle, arguments);
+    // The object is made first, so its path can go on the command line; it lives until the child
+    // has ended.
+    const auto automation = MakeAutomationObject(session, arguments);
+    const std::string objectPath = RunObjectPath(automation->Id());
+    const std::size_t length =
+        PowerShellCommandLineLength(engine::ToUtf16(file.Path()), handle, engine::ToUtf16(objectPath), arguments);
     if (length > kMaxPowerShellCommandLine) {
         AddServerLine(session, settings::FormatUiMessage(settings::UiMessage::ScriptCommandLineTooLong,
                                                          {Decimal(length), Decimal(kMaxPowerShellCommandLine)}));
         return;
     }
-    const auto automation = MakeAutomationObject(session, arguments);
     const auto executable = FindPowerShell();
     if (!executable || !file.Write(engine::ToUtf8(content))) return;
 
-    std::vector<std::string> argv = {*executable, "-NoProfile", "-ExecutionPolicy", "Bypass", "-File",
-                                     file.Path(), "-ServerPtr", std::to_string(handle)};
+    std::vector<std::string> argv = {*executable, "-NoProfile",  "-ExecutionPolicy", "Bypass",
+                                     "-File",     file.Path(),   "-ServerPtr",       std::to_string(handle),
+                                     "-ObjectPath", objectPath, "-BusName",         InstanceBusName()};
     if (!arguments.empty()) argv.emplace_back("-Args");
     for (const auto& argument : arguments) argv.push_back(engine::ToUtf8(argument));
 
@@ -244,7 +275,7 @@ void RunPowerShell(const std::shared_ptr<engine::SERVER>& session, const std::u1
             },
             limits);
         if (stop) return;
-        if (const auto pid = Spawn(argv)) WaitForChild(*pid, stop);
+        if (const auto pid = Spawn(argv, ChildEnvironment(objectPath))) WaitForChild(*pid, stop);
     }
     if (timedOut && run) {
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(TimeBudget(run->Origin())).count();

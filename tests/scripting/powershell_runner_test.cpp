@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -11,6 +12,8 @@
 #include <sstream>
 #include <thread>
 
+#include "scripting/automation_address.h"
+#include "scripting/automation_object.h"
 #include "scripting/script_fixture.h"
 #include "scripting/scoped_env.h"
 #include "scripting/script_interrupts.h"
@@ -22,8 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// Records its argument vector one per line, the script file's mode and content, next to itself;
-// then does `rest`. argv.txt appears last, so once it is there the child is running.
+// Records its argument vector one per line, the script file's mode and content, and the object
+// path and bus name of its environment, next to itself; then does `rest`. argv.txt appears last, so once it is there the child is running.
 std::string StandIn(const std::string& rest = "")
 {
     return "#!/bin/sh\n"
@@ -31,6 +34,7 @@ std::string StandIn(const std::string& rest = "")
            "here=$(dirname \"$0\")\n"
            "stat -c %a \"$5\" > \"$here/mode.txt\"\n"
            "cat \"$5\" > \"$here/content.txt\"\n"
+           "printf '%s\\n' \"$PARLIX_OBJECT_PATH\" \"$PARLIX_BUS_NAME\" > \"$here/env.txt\"\n"
            "printf '%s\\n' \"$0\" \"$@\" > \"$here/argv.part\"\n"
            "mv \"$here/argv.part\" \"$here/argv.txt\"\n" +
            rest;
@@ -65,15 +69,32 @@ TEST_F(PowerShellRunnerTest, StartsWithTheArgumentVectorAndAPrivateScriptFile) {
     RunPowerShell(session, u"Write-Host \"grüße\"\n", {u"/greet", u"say \"hi\"", u"two words", u"grüße"});
 
     auto argv = Argv();
-    ASSERT_EQ(argv.size(), 13u);
+    ASSERT_EQ(argv.size(), 17u);
     const std::string file = argv[5];
     EXPECT_EQ(fs::path(file).parent_path(), temp.Path());
     EXPECT_TRUE(fs::path(file).filename().string().starts_with("tmp"));
     EXPECT_EQ(fs::path(file).extension(), ".ps1");
-    const std::vector<std::string> expected = {
-        bin.File("powershell").string(), "-NoProfile", "-ExecutionPolicy", "Bypass", "-File", file, "-ServerPtr",
-        std::to_string(session->Handle()), "-Args", "/greet", "say \"hi\"", "two words", "grüße"};
+    const std::string objectPath = argv[9];
+    EXPECT_TRUE(RunIdOfPath(objectPath)) << objectPath;
+    const std::vector<std::string> expected = {bin.File("powershell").string(),
+                                               "-NoProfile",
+                                               "-ExecutionPolicy",
+                                               "Bypass",
+                                               "-File",
+                                               file,
+                                               "-ServerPtr",
+                                               std::to_string(session->Handle()),
+                                               "-ObjectPath",
+                                               objectPath,
+                                               "-BusName",
+                                               "org.parlix.Parlix.i" + std::to_string(getpid()),
+                                               "-Args",
+                                               "/greet",
+                                               "say \"hi\"",
+                                               "two words",
+                                               "grüße"};
     EXPECT_EQ(argv, expected);
+    EXPECT_EQ(bin.Read("env.txt"), objectPath + "\n" + expected[11] + "\n");
     EXPECT_EQ(bin.Read("mode.txt"), "600\n");
     EXPECT_EQ(bin.Read("content.txt"), "Write-Host \"grüße\"\n");  // UTF-8, no byte-order mark
     EXPECT_TRUE(TempFolderEmpty());
@@ -83,8 +104,28 @@ TEST_F(PowerShellRunnerTest, WithoutSessionOrArgumentsTheHandleIsZeroAndArgsIsLe
     Install("powershell");
     RunPowerShell(nullptr, u"exit", {});
     const auto argv = Argv();
-    ASSERT_EQ(argv.size(), 8u);
-    EXPECT_EQ(std::vector(argv.begin() + 6, argv.end()), (std::vector<std::string>{"-ServerPtr", "0"}));
+    ASSERT_EQ(argv.size(), 12u);
+    EXPECT_EQ(std::vector(argv.begin() + 6, argv.begin() + 8), (std::vector<std::string>{"-ServerPtr", "0"}));
+    EXPECT_EQ(argv[8], "-ObjectPath");
+    EXPECT_EQ(argv[10], "-BusName");
+}
+
+// Each run has its own object, named by its own path while it runs; an object path another
+// instance started us with is not passed on.
+TEST_F(PowerShellRunnerTest, EachRunGetsTheObjectPathOfItsOwnObject) {
+    Install("powershell");
+    const test::ScopedEnv inherited("PARLIX_OBJECT_PATH", "/Parlix/run/999999");
+    std::vector<std::string> paths;
+    for (int run = 0; run < 2; ++run) {
+        fs::remove(bin.File("argv.txt"));
+        RunPowerShell(session, u"exit", {});
+        paths.push_back(Argv().at(9));
+        EXPECT_EQ(bin.Read("env.txt").substr(0, paths.back().size() + 1), paths.back() + "\n");
+        // Its object lived for the run only.
+        EXPECT_EQ(FindAutomationObject(*RunIdOfPath(paths.back())), MostRecentAutomationObject());
+    }
+    EXPECT_NE(paths[0], paths[1]);
+    EXPECT_EQ(FindAutomationObject(*RunIdOfPath(paths[0])), nullptr);
 }
 
 struct ProgramCase {

@@ -169,16 +169,17 @@ protected:
 };
 
 // A PowerShell trigger: the child gets its session's handle and the captures on its command
-// line, binds itself to the session over the bus and answers the other client through Run.
+// line, and its run's object and our bus name in its environment; it binds itself to the session
+// over the bus and answers the other client through Run.
 TEST_F(DbusScriptNgircdTest, APowerShellTriggerAnswersThroughTheBus)
 {
     test::TempDir bin;
     bin.Write("powershell",
               "#!/bin/sh\n"
               "PATH=/usr/bin:/bin\n"
-              "call() { gdbus call --session --dest org.parlix.Parlix --object-path /Parlix --method \"$@\"; }\n"
+              "call() { gdbus call --session --dest \"$PARLIX_BUS_NAME\" --object-path \"$PARLIX_OBJECT_PATH\" --method \"$@\"; }\n"
               "call org.freedesktop.DBus.Properties.Set org.parlix.Automation ServerPtr \"<uint64 $7>\" >/dev/null\n"
-              "call org.parlix.Automation.Run \"/msg #scripts pong-ps ${10}\" >/dev/null\n");
+              "call org.parlix.Automation.Run \"/msg #scripts pong-ps ${14}\" >/dev/null\n");
     std::filesystem::permissions(bin.File("powershell"), std::filesystem::perms::owner_all);
     const test::ScopedEnv path("PATH", bin.Path().string());
     Scripts().Replace({MakeScript(u"PongPs", kPowerShell, u"Write-Host pong", {u":alice!\\S+ PRIVMSG #scripts :ping-ps (.*)"})});
@@ -223,7 +224,7 @@ TEST_F(DbusScriptNgircdTest, AScriptAPowerShellTriggerNamesRunsOnItsSessionThrea
     bin.Write("powershell",
               "#!/bin/sh\n"
               "PATH=/usr/bin:/bin\n"
-              "call() { gdbus call --session --dest org.parlix.Parlix --object-path /Parlix --method \"$@\"; }\n"
+              "call() { gdbus call --session --dest \"$PARLIX_BUS_NAME\" --object-path \"$PARLIX_OBJECT_PATH\" --method \"$@\"; }\n"
               "call org.freedesktop.DBus.Properties.Set org.parlix.Automation ServerPtr \"<uint64 $7>\" >/dev/null\n"
               "call org.parlix.Automation.Run \"/named\" >/dev/null\n"
               "call org.parlix.Automation.Run \"/msg #scripts after-named\" >/dev/null\n");
