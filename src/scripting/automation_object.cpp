@@ -119,7 +119,15 @@ bool AutomationObject::SetServerPtr(std::uint64_t handle)
 std::u16string AutomationObject::Nick() const
 {
     const auto session = Session();
-    return session ? session->NickSnapshot() : u"Parlix";
+    if (!session) return u"Parlix";
+    // A trigger runs on the session thread before the UI thread has taken the lines handed over
+    // ahead of it: read there, after them, a rename in 001 or NICK is already seen. The wait goes
+    // through the run's own page, as every call does (see OnHomeUi). Without a page to wait for
+    // (closing, or never shown) the last nick known is the answer.
+    const auto home = m_home.lock();
+    std::u16string nick;
+    const bool read = engine::RunOnSessionUi(home ? home : session, [&] { nick = session->NickSnapshot(); });
+    return read ? nick : session->NickSnapshot();
 }
 
 std::shared_ptr<engine::SERVER> AutomationObject::Session() const

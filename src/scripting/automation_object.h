@@ -53,7 +53,8 @@ public:
     // Binds the object to the live session with this handle; false (binding unchanged) when no
     // live session has it.
     bool SetServerPtr(std::uint64_t handle);
-    // The user's nick on the session; "Parlix" without one.
+    // The user's nick on the session as the session's UI thread has it after the lines handed to
+    // it before this call; "Parlix" without a session.
     std::u16string Nick() const;
 
     // The bound session, or null.
