@@ -32,8 +32,12 @@ std::size_t PowerShellCommandLineLength(std::u16string_view path, std::uint64_t 
 // also in the environment as PARLIX_OBJECT_PATH and PARLIX_BUS_NAME), and -Args with the
 // arguments when there are any. Makes the run's automation object first, so the script reaches
 // it over D-Bus. Returns when the child has ended; the file is removed then.
-// Neither program found: nothing runs. A command line past kMaxPowerShellCommandLine is refused
-// with a line in the server window. The child is stopped (SIGTERM, then SIGKILL) by
+// The child's standard output and errors (red) are shown in the session's server window
+// within the bounds of ChildOutput, with one line for what they left out. Neither program
+// found, or a script file that cannot be written: nothing runs, and the server window says so
+// the first time for the session. A command line past kMaxPowerShellCommandLine is refused with
+// a line in the server window. The child runs in a process group of its own, and a stop ends
+// the whole group. The child is stopped (SIGTERM, then SIGKILL) by
 // InterruptScripts for the session, by the user's stop, and by its watchdog once its run is past
 // its time budget, which the server window then says. On the UI thread the wait goes through
 // WaitOnUi; on a session thread the scripts that the child's calls name run on that thread while

@@ -369,6 +369,10 @@ constexpr Table kEnglish = {
     u"Channel topic",
     u"Away: %1",
     u"Away",
+    u"PowerShell scripts cannot run: neither powershell nor pwsh was found on PATH.",
+    u"The PowerShell script could not be written to a temporary file in %1: %2",
+    u"%1 more lines of the script's output were not shown.",
+    u"%1 could not be started: %2",
 };
 
 constexpr Table kArabic = {
@@ -725,6 +729,10 @@ constexpr Table kArabic = {
     u"موضوع القناة",
     u"غائب: %1",
     u"غائب",
+    u"لا يمكن تشغيل نصوص PowerShell: لم يُعثر على powershell ولا pwsh في PATH.",
+    u"تعذّرت كتابة نص PowerShell في ملف مؤقت في %1: %2",
+    u"لم تُعرض %1 أسطر أخرى من مخرجات النص البرمجي.",
+    u"تعذّر تشغيل %1: %2",
 };
 
 constexpr Table kChinese = {
@@ -1079,6 +1087,10 @@ constexpr Table kChinese = {
     u"频道主题",
     u"离开：%1",
     u"离开",
+    u"无法运行 PowerShell 脚本：在 PATH 中既找不到 powershell 也找不到 pwsh。",
+    u"无法将 PowerShell 脚本写入 %1 中的临时文件：%2",
+    u"脚本输出中另有 %1 行未显示。",
+    u"无法启动 %1：%2",
 };
 
 constexpr Table kGerman = {
@@ -1437,6 +1449,10 @@ constexpr Table kGerman = {
     u"Thema des Kanals",
     u"Abwesend: %1",
     u"Abwesend",
+    u"PowerShell-Skripte können nicht laufen: weder powershell noch pwsh wurde im PATH gefunden.",
+    u"Das PowerShell-Skript konnte nicht in eine temporäre Datei in %1 geschrieben werden: %2",
+    u"%1 weitere Zeilen der Ausgabe des Skripts wurden nicht angezeigt.",
+    u"%1 konnte nicht gestartet werden: %2",
 };
 
 constexpr Table kGreek = {
@@ -1795,6 +1811,10 @@ constexpr Table kGreek = {
     u"Θέμα καναλιού",
     u"Απών: %1",
     u"Απών",
+    u"Τα σενάρια PowerShell δεν μπορούν να εκτελεστούν: δεν βρέθηκε ούτε το powershell ούτε το pwsh στο PATH.",
+    u"Το σενάριο PowerShell δεν ήταν δυνατό να γραφτεί σε προσωρινό αρχείο στο %1: %2",
+    u"Δεν εμφανίστηκαν άλλες %1 γραμμές της εξόδου του σεναρίου.",
+    u"Δεν ήταν δυνατή η εκκίνηση του %1: %2",
 };
 
 constexpr Table kSpanish = {
@@ -2153,6 +2173,10 @@ constexpr Table kSpanish = {
     u"Tema del canal",
     u"Ausente: %1",
     u"Ausente",
+    u"Los scripts de PowerShell no pueden ejecutarse: no se encontró ni powershell ni pwsh en PATH.",
+    u"No se pudo escribir el script de PowerShell en un archivo temporal en %1: %2",
+    u"No se mostraron otras %1 líneas de la salida del script.",
+    u"No se pudo iniciar %1: %2",
 };
 
 constexpr Table kFrench = {
@@ -2512,6 +2536,10 @@ constexpr Table kFrench = {
     u"Sujet du salon",
     u"Absent : %1",
     u"Absent",
+    u"Les scripts PowerShell ne peuvent pas s’exécuter : ni powershell ni pwsh n’a été trouvé dans le PATH.",
+    u"Le script PowerShell n’a pas pu être écrit dans un fichier temporaire dans %1 : %2",
+    u"%1 autres lignes de la sortie du script n’ont pas été affichées.",
+    u"Impossible de démarrer %1 : %2",
 };
 
 constexpr Table kRussian = {
@@ -2869,6 +2897,10 @@ constexpr Table kRussian = {
     u"Тема канала",
     u"Отошёл: %1",
     u"Отошёл",
+    u"Сценарии PowerShell не могут выполняться: ни powershell, ни pwsh не найдены в PATH.",
+    u"Не удалось записать сценарий PowerShell во временный файл в %1: %2",
+    u"Ещё %1 строк вывода сценария не показаны.",
+    u"Не удалось запустить %1: %2",
 };
 
 constexpr Table kHindi = {
@@ -3225,6 +3257,10 @@ constexpr Table kHindi = {
     u"चैनल का विषय",
     u"दूर: %1",
     u"दूर",
+    u"PowerShell स्क्रिप्ट नहीं चल सकतीं: PATH में न powershell मिला न pwsh।",
+    u"PowerShell स्क्रिप्ट को %1 में अस्थायी फ़ाइल में नहीं लिखा जा सका: %2",
+    u"स्क्रिप्ट के आउटपुट की %1 और पंक्तियाँ नहीं दिखाई गईं।",
+    u"%1 शुरू नहीं हो सका: %2",
 };
 
 struct NumberedTable {

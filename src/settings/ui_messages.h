@@ -573,8 +573,16 @@ enum class UiMessage {
     NamesAwayTip,
     // Names pane tooltip line of an away member whose reason is not known.
     NamesAwayNoReasonTip,
+    // A PowerShell script cannot run: neither program is on PATH (said once per session).
+    PowerShellNotFound,
+    // %1 the temporary folder, %2 the system's reason (said once per session).
+    ScriptFileNotWritten,
+    // %1 how many lines of a child's output went past the bounds of one run.
+    ScriptOutputLeftOut,
+    // %1 the program, %2 the system's reason.
+    ScriptChildNotStarted,
 };
-inline constexpr int kUiMessageCount = 350;
+inline constexpr int kUiMessageCount = 354;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

@@ -441,6 +441,10 @@ constexpr MessageCase kMessageCases[] = {
     {"TopicBarDescription", UiMessage::TopicBarDescription, u""},
     {"NamesAwayTip", UiMessage::NamesAwayTip, u"%1"},
     {"NamesAwayNoReasonTip", UiMessage::NamesAwayNoReasonTip, u""},
+    {"PowerShellNotFound", UiMessage::PowerShellNotFound, u""},
+    {"ScriptFileNotWritten", UiMessage::ScriptFileNotWritten, u"%1%2"},
+    {"ScriptOutputLeftOut", UiMessage::ScriptOutputLeftOut, u"%1"},
+    {"ScriptChildNotStarted", UiMessage::ScriptChildNotStarted, u"%1%2"},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").
