@@ -373,6 +373,12 @@ constexpr Table kEnglish = {
     u"The PowerShell script could not be written to a temporary file in %1: %2",
     u"%1 more lines of the script's output were not shown.",
     u"%1 could not be started: %2",
+    u"Enabled",
+    u"%1, off",
+    u"Test against a line…",
+    u"This script has no triggers; it runs only by name.",
+    u"No trigger matches this line.",
+    u"%1 matches: %2",
 };
 
 constexpr Table kArabic = {
@@ -733,6 +739,12 @@ constexpr Table kArabic = {
     u"تعذّرت كتابة نص PowerShell في ملف مؤقت في %1: %2",
     u"لم تُعرض %1 أسطر أخرى من مخرجات النص البرمجي.",
     u"تعذّر تشغيل %1: %2",
+    u"مفعّل",
+    u"%1، متوقف",
+    u"اختبر على سطر…",
+    u"لا مشغّلات لهذا النص؛ يعمل باسمه فقط.",
+    u"لا يطابق أي مشغّل هذا السطر.",
+    u"%1 يطابق: %2",
 };
 
 constexpr Table kChinese = {
@@ -1091,6 +1103,12 @@ constexpr Table kChinese = {
     u"无法将 PowerShell 脚本写入 %1 中的临时文件：%2",
     u"脚本输出中另有 %1 行未显示。",
     u"无法启动 %1：%2",
+    u"已启用",
+    u"%1，已停用",
+    u"用一行文本测试…",
+    u"此脚本没有触发器，只能按名称运行。",
+    u"没有触发器匹配这一行。",
+    u"%1 匹配：%2",
 };
 
 constexpr Table kGerman = {
@@ -1453,6 +1471,12 @@ constexpr Table kGerman = {
     u"Das PowerShell-Skript konnte nicht in eine temporäre Datei in %1 geschrieben werden: %2",
     u"%1 weitere Zeilen der Ausgabe des Skripts wurden nicht angezeigt.",
     u"%1 konnte nicht gestartet werden: %2",
+    u"Aktiviert",
+    u"%1, aus",
+    u"An einer Zeile testen…",
+    u"Dieses Skript hat keine Auslöser; es läuft nur über seinen Namen.",
+    u"Kein Auslöser passt auf diese Zeile.",
+    u"%1 passt: %2",
 };
 
 constexpr Table kGreek = {
@@ -1815,6 +1839,12 @@ constexpr Table kGreek = {
     u"Το σενάριο PowerShell δεν ήταν δυνατό να γραφτεί σε προσωρινό αρχείο στο %1: %2",
     u"Δεν εμφανίστηκαν άλλες %1 γραμμές της εξόδου του σεναρίου.",
     u"Δεν ήταν δυνατή η εκκίνηση του %1: %2",
+    u"Ενεργό",
+    u"%1, ανενεργό",
+    u"Δοκιμή σε μια γραμμή…",
+    u"Αυτό το σενάριο δεν έχει ενεργοποιητές· εκτελείται μόνο με το όνομά του.",
+    u"Κανένας ενεργοποιητής δεν ταιριάζει με αυτή τη γραμμή.",
+    u"Το %1 ταιριάζει: %2",
 };
 
 constexpr Table kSpanish = {
@@ -2177,6 +2207,12 @@ constexpr Table kSpanish = {
     u"No se pudo escribir el script de PowerShell en un archivo temporal en %1: %2",
     u"No se mostraron otras %1 líneas de la salida del script.",
     u"No se pudo iniciar %1: %2",
+    u"Activado",
+    u"%1, desactivado",
+    u"Probar con una línea…",
+    u"Este script no tiene disparadores; solo se ejecuta por su nombre.",
+    u"Ningún disparador coincide con esta línea.",
+    u"%1 coincide: %2",
 };
 
 constexpr Table kFrench = {
@@ -2540,6 +2576,12 @@ constexpr Table kFrench = {
     u"Le script PowerShell n’a pas pu être écrit dans un fichier temporaire dans %1 : %2",
     u"%1 autres lignes de la sortie du script n’ont pas été affichées.",
     u"Impossible de démarrer %1 : %2",
+    u"Activé",
+    u"%1, désactivé",
+    u"Tester sur une ligne…",
+    u"Ce script n’a pas de déclencheur ; il ne s’exécute que par son nom.",
+    u"Aucun déclencheur ne correspond à cette ligne.",
+    u"%1 correspond : %2",
 };
 
 constexpr Table kRussian = {
@@ -2901,6 +2943,12 @@ constexpr Table kRussian = {
     u"Не удалось записать сценарий PowerShell во временный файл в %1: %2",
     u"Ещё %1 строк вывода сценария не показаны.",
     u"Не удалось запустить %1: %2",
+    u"Включён",
+    u"%1, выключен",
+    u"Проверить на строке…",
+    u"У этого сценария нет триггеров; он запускается только по имени.",
+    u"Ни один триггер не подходит к этой строке.",
+    u"%1 подходит: %2",
 };
 
 constexpr Table kHindi = {
@@ -3261,6 +3309,12 @@ constexpr Table kHindi = {
     u"PowerShell स्क्रिप्ट को %1 में अस्थायी फ़ाइल में नहीं लिखा जा सका: %2",
     u"स्क्रिप्ट के आउटपुट की %1 और पंक्तियाँ नहीं दिखाई गईं।",
     u"%1 शुरू नहीं हो सका: %2",
+    u"सक्षम",
+    u"%1, बंद",
+    u"किसी पंक्ति पर परखें…",
+    u"इस स्क्रिप्ट में कोई ट्रिगर नहीं है; यह केवल नाम से चलती है।",
+    u"कोई ट्रिगर इस पंक्ति से मेल नहीं खाता।",
+    u"%1 मेल खाता है: %2",
 };
 
 struct NumberedTable {

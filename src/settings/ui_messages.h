@@ -581,8 +581,20 @@ enum class UiMessage {
     ScriptOutputLeftOut,
     // %1 the program, %2 the system's reason.
     ScriptChildNotStarted,
+    // The scripts page's switch: off, a script neither triggers nor runs by name.
+    ScriptEnabled,
+    // %1 the kind caption of a script in the list that is switched off.
+    ScriptOffMark,
+    // The box where a sample received line is tried against the script's triggers.
+    TestLinePlaceholder,
+    // The test box of a script without triggers.
+    TestLineNoTriggers,
+    // The test box: no trigger of the script matches the sample line.
+    TestLineNoMatch,
+    // %1 a trigger that matches the sample line, %2 the arguments its run would get.
+    TestLineMatches,
 };
-inline constexpr int kUiMessageCount = 354;
+inline constexpr int kUiMessageCount = 360;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

@@ -445,6 +445,12 @@ constexpr MessageCase kMessageCases[] = {
     {"ScriptFileNotWritten", UiMessage::ScriptFileNotWritten, u"%1%2"},
     {"ScriptOutputLeftOut", UiMessage::ScriptOutputLeftOut, u"%1"},
     {"ScriptChildNotStarted", UiMessage::ScriptChildNotStarted, u"%1%2"},
+    {"ScriptEnabled", UiMessage::ScriptEnabled, u""},
+    {"ScriptOffMark", UiMessage::ScriptOffMark, u"%1"},
+    {"TestLinePlaceholder", UiMessage::TestLinePlaceholder, u""},
+    {"TestLineNoTriggers", UiMessage::TestLineNoTriggers, u""},
+    {"TestLineNoMatch", UiMessage::TestLineNoMatch, u""},
+    {"TestLineMatches", UiMessage::TestLineMatches, u"%1%2"},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").

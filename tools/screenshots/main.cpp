@@ -204,6 +204,10 @@ int main(int argc, char** argv)
         allSaved &= Save(window, output, QStringLiteral("scripts-invalid-trigger-") + tail);
         scripts->MasksBox()->setText(QStringLiteral("(^:(.+) 003 (.*)$)"));
         emit scripts->MasksBox()->textEdited(scripts->MasksBox()->text());
+        // A sample line tried against the trigger, with the arguments its run would get.
+        scripts->TestLineBox()->setText(QStringLiteral(":irc.example.net 003 me :This server was created today"));
+        allSaved &= Save(window, output, QStringLiteral("scripts-test-line-") + tail);
+        scripts->TestLineBox()->clear();
         window.ShowFiles();
         allSaved &= Save(window, output, QStringLiteral("files-") + tail);
         window.ContentFrame()->setCurrentWidget(chat);

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -29,6 +30,10 @@ public:
     QComboBox* KindBox() const { return m_kind; }
     QPlainTextEdit* TextBox() const { return m_text; }
     QLineEdit* MasksBox() const { return m_masks; }
+    QCheckBox* EnabledBox() const { return m_enabled; }
+    // "Test against a line…" and what the triggers make of it (hidden while empty).
+    QLineEdit* TestLineBox() const { return m_testLine; }
+    QLabel* TestResults() const { return m_testResults; }
     // The notes on triggers that are not valid patterns (hidden while there are none).
     QLabel* PatternNotes() const { return m_notes; }
     QPushButton* NewButton() const { return m_new; }
@@ -45,6 +50,7 @@ private:
     void Show(std::string_view property);
     void ShowList(const std::vector<engine::ListItem>& entries);
     void ShowNotes();
+    void ShowTestResults();
     void ColourNotes();
     void OnListSelection();
 
@@ -58,6 +64,9 @@ private:
     QPlainTextEdit* m_text = nullptr;
     QLineEdit* m_masks = nullptr;
     QLabel* m_notes = nullptr;
+    QCheckBox* m_enabled = nullptr;
+    QLineEdit* m_testLine = nullptr;
+    QLabel* m_testResults = nullptr;
     QPushButton* m_save = nullptr;
     QPushButton* m_delete = nullptr;
 };

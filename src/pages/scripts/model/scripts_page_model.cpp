@@ -1,5 +1,6 @@
 // The scripts page's list, editor and actions on the process-wide scripts list.
 #include "pages/scripts/model/scripts_page_model.h"
+#include "pages/scripts/model/trigger_test.h"
 
 #include "engine/protocol/utf_text.h"
 #include "engine/session/ui_services.h"
@@ -62,6 +63,7 @@ void ScriptsPageModel::RaiseEditor() const
     Raise("TheMasks");
     Raise("SelectedComboIndex");
     Raise("PatternErrors");
+    Raise("TheEnabled");
 }
 
 void ScriptsPageModel::Refresh()
@@ -198,6 +200,33 @@ void ScriptsPageModel::SetSelectedComboIndex(int value)
         Raise("SelectedComboIndex");
         Raise("ScriptList");
     }
+}
+
+bool ScriptsPageModel::TheEnabled() const
+{
+    const std::shared_ptr<A_SCRIPT> record = Edited();
+    return !record || record->enabled;
+}
+
+void ScriptsPageModel::SetTheEnabled(bool value)
+{
+    if (EditField(&A_SCRIPT::enabled, value)) {
+        Raise("TheEnabled");
+        Raise("ScriptList");
+    }
+}
+
+std::vector<bool> ScriptsPageModel::EnabledStates() const
+{
+    std::vector<bool> states;
+    for (const std::shared_ptr<A_SCRIPT>& record : m_list.Records()) states.push_back(record->enabled);
+    return states;
+}
+
+std::vector<std::u16string> ScriptsPageModel::TestLine(std::u16string_view line) const
+{
+    const std::shared_ptr<A_SCRIPT> record = Edited();
+    return record ? TestTriggers(record->triggers, line) : std::vector<std::u16string>{};
 }
 
 std::vector<std::u16string> ScriptsPageModel::PatternErrors() const

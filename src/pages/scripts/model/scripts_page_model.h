@@ -72,6 +72,14 @@ public:
     // Kinds 0 to 3; any other value (a selector without a choice) changes nothing. Raises
     // "SelectedComboIndex" and "ScriptList" when the kind changed.
     void SetSelectedComboIndex(int value);
+    // Whether the edited record is on (true without one). Raises "TheEnabled" and "ScriptList"
+    // when it changed.
+    bool TheEnabled() const;
+    void SetTheEnabled(bool value);
+    // Whether each record is on, in list order.
+    std::vector<bool> EnabledStates() const;
+    // The edited record's triggers tried on a sample received line (TestTriggers).
+    std::vector<std::u16string> TestLine(std::u16string_view line) const;
     // One text per trigger of the edited record that does not compile: the pattern, why, and at
     // which character, so the user sees why it never fires.
     std::vector<std::u16string> PatternErrors() const;
