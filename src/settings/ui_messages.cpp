@@ -379,6 +379,9 @@ constexpr Table kEnglish = {
     u"This script has no triggers; it runs only by name.",
     u"No trigger matches this line.",
     u"%1 matches: %2",
+    u"Not saved",
+    u"Unsaved scripts",
+    u"The scripts were changed since they were last saved. Save the changes?",
 };
 
 constexpr Table kArabic = {
@@ -745,6 +748,9 @@ constexpr Table kArabic = {
     u"لا مشغّلات لهذا النص؛ يعمل باسمه فقط.",
     u"لا يطابق أي مشغّل هذا السطر.",
     u"%1 يطابق: %2",
+    u"غير محفوظ",
+    u"نصوص غير محفوظة",
+    u"تغيّرت النصوص منذ آخر حفظ. هل تريد حفظ التغييرات؟",
 };
 
 constexpr Table kChinese = {
@@ -1109,6 +1115,9 @@ constexpr Table kChinese = {
     u"此脚本没有触发器，只能按名称运行。",
     u"没有触发器匹配这一行。",
     u"%1 匹配：%2",
+    u"未保存",
+    u"未保存的脚本",
+    u"脚本自上次保存后已更改。要保存更改吗？",
 };
 
 constexpr Table kGerman = {
@@ -1477,6 +1486,9 @@ constexpr Table kGerman = {
     u"Dieses Skript hat keine Auslöser; es läuft nur über seinen Namen.",
     u"Kein Auslöser passt auf diese Zeile.",
     u"%1 passt: %2",
+    u"Nicht gespeichert",
+    u"Ungespeicherte Skripte",
+    u"Die Skripte wurden seit dem letzten Speichern geändert. Änderungen speichern?",
 };
 
 constexpr Table kGreek = {
@@ -1845,6 +1857,9 @@ constexpr Table kGreek = {
     u"Αυτό το σενάριο δεν έχει ενεργοποιητές· εκτελείται μόνο με το όνομά του.",
     u"Κανένας ενεργοποιητής δεν ταιριάζει με αυτή τη γραμμή.",
     u"Το %1 ταιριάζει: %2",
+    u"Δεν αποθηκεύτηκε",
+    u"Μη αποθηκευμένα σενάρια",
+    u"Τα σενάρια άλλαξαν από την τελευταία αποθήκευση. Να αποθηκευτούν οι αλλαγές;",
 };
 
 constexpr Table kSpanish = {
@@ -2213,6 +2228,9 @@ constexpr Table kSpanish = {
     u"Este script no tiene disparadores; solo se ejecuta por su nombre.",
     u"Ningún disparador coincide con esta línea.",
     u"%1 coincide: %2",
+    u"Sin guardar",
+    u"Scripts sin guardar",
+    u"Los scripts han cambiado desde la última vez que se guardaron. ¿Guardar los cambios?",
 };
 
 constexpr Table kFrench = {
@@ -2582,6 +2600,9 @@ constexpr Table kFrench = {
     u"Ce script n’a pas de déclencheur ; il ne s’exécute que par son nom.",
     u"Aucun déclencheur ne correspond à cette ligne.",
     u"%1 correspond : %2",
+    u"Non enregistré",
+    u"Scripts non enregistrés",
+    u"Les scripts ont été modifiés depuis le dernier enregistrement. Enregistrer les modifications ?",
 };
 
 constexpr Table kRussian = {
@@ -2949,6 +2970,9 @@ constexpr Table kRussian = {
     u"У этого сценария нет триггеров; он запускается только по имени.",
     u"Ни один триггер не подходит к этой строке.",
     u"%1 подходит: %2",
+    u"Не сохранено",
+    u"Несохранённые сценарии",
+    u"Сценарии изменены после последнего сохранения. Сохранить изменения?",
 };
 
 constexpr Table kHindi = {
@@ -3315,6 +3339,9 @@ constexpr Table kHindi = {
     u"इस स्क्रिप्ट में कोई ट्रिगर नहीं है; यह केवल नाम से चलती है।",
     u"कोई ट्रिगर इस पंक्ति से मेल नहीं खाता।",
     u"%1 मेल खाता है: %2",
+    u"सहेजा नहीं गया",
+    u"बिना सहेजी स्क्रिप्ट",
+    u"पिछली बार सहेजने के बाद स्क्रिप्ट बदली गई हैं। बदलाव सहेजें?",
 };
 
 struct NumberedTable {

@@ -593,8 +593,14 @@ enum class UiMessage {
     TestLineNoMatch,
     // %1 a trigger that matches the sample line, %2 the arguments its run would get.
     TestLineMatches,
+    // Beside Save on the scripts page while the list differs from the settings file.
+    ScriptsNotSaved,
+    // The question when the scripts page is left with changes not in the settings file.
+    UnsavedScriptsTitle,
+    // Save keeps them in the settings file; Discard brings back the scripts as last saved.
+    UnsavedScriptsText,
 };
-inline constexpr int kUiMessageCount = 360;
+inline constexpr int kUiMessageCount = 363;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

@@ -128,6 +128,23 @@ TEST_F(ScriptsPageTest, TheEnableSwitchTurnsTheScriptOffAndTheListSaysSo)
     EXPECT_EQ(m_page->List()->item(0)->data(Qt::UserRole + 1).toString(), QStringLiteral("Command"));
 }
 
+// Edits apply at once but reach the file only with Save: "Not saved" says so meanwhile.
+TEST_F(ScriptsPageTest, TheUnsavedMarkShowsUntilSave)
+{
+    QLabel* mark = m_page->UnsavedMark();
+    EXPECT_TRUE(mark->isHidden());
+    m_page->EnabledBox()->click();
+    EXPECT_FALSE(mark->isHidden());
+    m_page->EnabledBox()->click();
+    EXPECT_TRUE(mark->isHidden()) << "back as saved";
+    QTest::keyClicks(m_page->NameBox(), QStringLiteral("X"));
+    EXPECT_FALSE(mark->isHidden());
+    m_page->SaveButton()->click();
+    EXPECT_TRUE(mark->isHidden());
+    m_page->NewButton()->click();
+    EXPECT_FALSE(mark->isHidden());
+}
+
 struct SampleCase {
     const char* name;
     QString masks;

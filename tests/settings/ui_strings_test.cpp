@@ -451,6 +451,9 @@ constexpr MessageCase kMessageCases[] = {
     {"TestLineNoTriggers", UiMessage::TestLineNoTriggers, u""},
     {"TestLineNoMatch", UiMessage::TestLineNoMatch, u""},
     {"TestLineMatches", UiMessage::TestLineMatches, u"%1%2"},
+    {"ScriptsNotSaved", UiMessage::ScriptsNotSaved, u""},
+    {"UnsavedScriptsTitle", UiMessage::UnsavedScriptsTitle, u""},
+    {"UnsavedScriptsText", UiMessage::UnsavedScriptsText, u""},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").

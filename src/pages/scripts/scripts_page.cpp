@@ -157,6 +157,9 @@ QWidget* ScriptsPage::BuildEditor()
     m_save = new QPushButton(Caption(9), m_editor);
     m_save->setDefault(true);
     m_delete = new QPushButton(Caption(30), m_editor);
+    m_unsaved = new QLabel(Message(settings::UiMessage::ScriptsNotSaved), m_editor);
+    m_unsaved->setObjectName(QStringLiteral("ScriptsNotSaved"));
+    m_unsaved->hide();
 
     QFormLayout* form = FieldForm(Qt::AlignVCenter);
     form->addRow(Caption(20), m_name);
@@ -174,6 +177,7 @@ QWidget* ScriptsPage::BuildEditor()
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     buttons->addWidget(m_save);
+    buttons->addWidget(m_unsaved);
     buttons->addStretch(1);
     buttons->addWidget(m_delete);
 
@@ -237,6 +241,8 @@ void ScriptsPage::Show(std::string_view property)
     // Another script shown: the same sample line against its triggers.
     if (all || property == "TheMasks") ShowTestResults();
     m_editor->setEnabled(m_model.AnyScriptSelected());
+    // Every change raises something: the mark follows each one.
+    m_unsaved->setVisible(m_model.HasUnsavedEdits());
 }
 
 void ScriptsPage::ShowList(const std::vector<engine::ListItem>& entries)

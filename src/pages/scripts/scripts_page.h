@@ -40,6 +40,8 @@ public:
     QPushButton* StopButton() const { return m_stop; }
     QPushButton* DeleteButton() const { return m_delete; }
     QPushButton* SaveButton() const { return m_save; }
+    // "Not saved" beside Save, shown while the list differs from the settings file.
+    QLabel* UnsavedMark() const { return m_unsaved; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -68,6 +70,7 @@ private:
     QLineEdit* m_testLine = nullptr;
     QLabel* m_testResults = nullptr;
     QPushButton* m_save = nullptr;
+    QLabel* m_unsaved = nullptr;
     QPushButton* m_delete = nullptr;
 };
 

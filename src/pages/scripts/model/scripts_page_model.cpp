@@ -47,7 +47,10 @@ std::u16string_view ScriptKindLabel(int kind)
     }
 }
 
-ScriptsPageModel::ScriptsPageModel(engine::UiServices& services) : m_services(services), m_list(scripting::Scripts()) {}
+ScriptsPageModel::ScriptsPageModel(engine::UiServices& services)
+    : m_services(services), m_list(scripting::Scripts()), m_saved(Snapshot())
+{
+}
 
 void ScriptsPageModel::Raise(std::string_view name) const
 {
@@ -309,6 +312,47 @@ void ScriptsPageModel::Save()
 {
     scripting::StoreScripts();
     settings::SaveSettings();
+    m_saved = Snapshot();
+    Raise("Unsaved");
+}
+
+std::vector<ScriptsPageModel::StoredScript> ScriptsPageModel::Snapshot() const
+{
+    std::vector<StoredScript> scripts;
+    for (const std::shared_ptr<A_SCRIPT>& record : m_list.Records()) {
+        scripts.push_back({record->name, record->content, record->kind, record->triggers, record->enabled});
+    }
+    return scripts;
+}
+
+bool ScriptsPageModel::HasUnsavedEdits() const
+{
+    return Snapshot() != m_saved;
+}
+
+bool ScriptsPageModel::MayLeave()
+{
+    if (!HasUnsavedEdits()) return true;
+    switch (m_services.AskSaveChanges(settings::FormatUiMessage(settings::UiMessage::UnsavedScriptsTitle),
+                                      settings::FormatUiMessage(settings::UiMessage::UnsavedScriptsText))) {
+    case engine::SaveChoice::Save:
+        Save();
+        return true;
+    case engine::SaveChoice::Discard: {
+        std::vector<std::shared_ptr<A_SCRIPT>> records;
+        for (const StoredScript& saved : m_saved) {
+            auto record = scripting::MakeScript(saved.name, saved.kind, saved.content, saved.triggers);
+            record->enabled = saved.enabled;
+            records.push_back(std::move(record));
+        }
+        m_list.Replace(std::move(records));
+        Raise("");
+        return true;
+    }
+    case engine::SaveChoice::Cancel:
+        break;
+    }
+    return false;
 }
 
 }  // namespace parlix::pages
