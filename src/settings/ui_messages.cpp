@@ -382,6 +382,7 @@ constexpr Table kEnglish = {
     u"Not saved",
     u"Unsaved scripts",
     u"The scripts were changed since they were last saved. Save the changes?",
+    u"Script log",
 };
 
 constexpr Table kArabic = {
@@ -751,6 +752,7 @@ constexpr Table kArabic = {
     u"غير محفوظ",
     u"نصوص غير محفوظة",
     u"تغيّرت النصوص منذ آخر حفظ. هل تريد حفظ التغييرات؟",
+    u"سجل النصوص البرمجية",
 };
 
 constexpr Table kChinese = {
@@ -1118,6 +1120,7 @@ constexpr Table kChinese = {
     u"未保存",
     u"未保存的脚本",
     u"脚本自上次保存后已更改。要保存更改吗？",
+    u"脚本日志",
 };
 
 constexpr Table kGerman = {
@@ -1489,6 +1492,7 @@ constexpr Table kGerman = {
     u"Nicht gespeichert",
     u"Ungespeicherte Skripte",
     u"Die Skripte wurden seit dem letzten Speichern geändert. Änderungen speichern?",
+    u"Skriptprotokoll",
 };
 
 constexpr Table kGreek = {
@@ -1860,6 +1864,7 @@ constexpr Table kGreek = {
     u"Δεν αποθηκεύτηκε",
     u"Μη αποθηκευμένα σενάρια",
     u"Τα σενάρια άλλαξαν από την τελευταία αποθήκευση. Να αποθηκευτούν οι αλλαγές;",
+    u"Αρχείο καταγραφής σεναρίων",
 };
 
 constexpr Table kSpanish = {
@@ -2231,6 +2236,7 @@ constexpr Table kSpanish = {
     u"Sin guardar",
     u"Scripts sin guardar",
     u"Los scripts han cambiado desde la última vez que se guardaron. ¿Guardar los cambios?",
+    u"Registro de scripts",
 };
 
 constexpr Table kFrench = {
@@ -2603,6 +2609,7 @@ constexpr Table kFrench = {
     u"Non enregistré",
     u"Scripts non enregistrés",
     u"Les scripts ont été modifiés depuis le dernier enregistrement. Enregistrer les modifications ?",
+    u"Journal des scripts",
 };
 
 constexpr Table kRussian = {
@@ -2973,6 +2980,7 @@ constexpr Table kRussian = {
     u"Не сохранено",
     u"Несохранённые сценарии",
     u"Сценарии изменены после последнего сохранения. Сохранить изменения?",
+    u"Журнал сценариев",
 };
 
 constexpr Table kHindi = {
@@ -3342,6 +3350,7 @@ constexpr Table kHindi = {
     u"सहेजा नहीं गया",
     u"बिना सहेजी स्क्रिप्ट",
     u"पिछली बार सहेजने के बाद स्क्रिप्ट बदली गई हैं। बदलाव सहेजें?",
+    u"स्क्रिप्ट लॉग",
 };
 
 struct NumberedTable {

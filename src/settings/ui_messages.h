@@ -599,8 +599,10 @@ enum class UiMessage {
     UnsavedScriptsTitle,
     // Save keeps them in the settings file; Discard brings back the scripts as last saved.
     UnsavedScriptsText,
+    // Over the last lines and errors of scripts on the scripts page.
+    ScriptLogTitle,
 };
-inline constexpr int kUiMessageCount = 363;
+inline constexpr int kUiMessageCount = 364;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

@@ -5,6 +5,7 @@
 #include "pages/scripts/numbered_text_edit.h"
 
 #include "scripting/script_interrupts.h"
+#include "scripting/script_log.h"
 #include "scripting/scripts_list.h"
 #include "settings/settings_store.h"
 #include "settings/ui_strings.h"
@@ -19,6 +20,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -143,6 +145,21 @@ TEST_F(ScriptsPageTest, TheUnsavedMarkShowsUntilSave)
     EXPECT_TRUE(mark->isHidden());
     m_page->NewButton()->click();
     EXPECT_FALSE(mark->isHidden());
+}
+
+// The log under the list shows the scripts' lines and errors with their times, errors marked.
+TEST_F(ScriptsPageTest, TheScriptLogShowsLinesAndErrorsWithTheirTimes)
+{
+    scripting::AddToScriptLog(false, u"from a script");
+    scripting::AddToScriptLog(true, u"Script error: x is not defined - (1:1)");
+    m_page->ShowLog();
+    const QStringList lines = m_page->LogBox()->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 2);
+    const QRegularExpression time(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d  "));
+    EXPECT_TRUE(time.match(lines[lines.size() - 2]).hasMatch()) << lines[lines.size() - 2].toStdString();
+    EXPECT_TRUE(lines[lines.size() - 2].endsWith(QStringLiteral("  from a script")));
+    EXPECT_TRUE(lines.back().endsWith(QStringLiteral("  \u26A0 Script error: x is not defined - (1:1)")));
+    EXPECT_TRUE(m_page->LogBox()->isReadOnly());
 }
 
 struct SampleCase {

@@ -454,6 +454,7 @@ constexpr MessageCase kMessageCases[] = {
     {"ScriptsNotSaved", UiMessage::ScriptsNotSaved, u""},
     {"UnsavedScriptsTitle", UiMessage::UnsavedScriptsTitle, u""},
     {"UnsavedScriptsText", UiMessage::UnsavedScriptsText, u""},
+    {"ScriptLogTitle", UiMessage::ScriptLogTitle, u""},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").

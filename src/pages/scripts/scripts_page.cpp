@@ -4,6 +4,7 @@
 #include "controls/plain_text.h"
 #include "pages/common/page_layout.h"
 #include "pages/scripts/numbered_text_edit.h"
+#include "scripting/script_log.h"
 #include "pages/servers/server_item_delegate.h"
 #include "settings/ui_messages.h"
 #include "settings/ui_strings.h"
@@ -19,7 +20,9 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QDateTime>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace parlix::pages {
@@ -65,6 +68,9 @@ QColor WarningColour(const QPalette& palette)
 constexpr int kMinimumListWidth = 200;
 constexpr int kMinimumEditorWidth = 380;
 constexpr int kTabWidthInSpaces = 4;
+constexpr int kLogLinesShown = 8;
+// How often the page looks for new log entries: often enough to follow a running script.
+constexpr int kLogRefreshMs = 500;
 
 }  // namespace
 
@@ -107,6 +113,21 @@ QWidget* ScriptsPage::BuildListColumn()
     layout->addWidget(PageTitle(Caption(39), column));
     layout->addWidget(m_list, 1);
     layout->addLayout(buttons);
+    m_log = new QPlainTextEdit(column);
+    m_log->setObjectName(QStringLiteral("ScriptLog"));
+    m_log->setReadOnly(true);
+    m_log->setLineWrapMode(QPlainTextEdit::WidgetWidth);  // a narrow column: long errors wrap
+    m_log->setMaximumBlockCount(static_cast<int>(scripting::kScriptLogLines));
+    m_log->setFixedHeight(kLogLinesShown * m_log->fontMetrics().lineSpacing() + 2 * m_log->frameWidth() + 8);
+    auto* logTitle = new QLabel(Message(settings::UiMessage::ScriptLogTitle), column);
+    logTitle->setBuddy(m_log);
+    m_log->setAccessibleName(logTitle->text());
+    layout->addWidget(logTitle);
+    layout->addWidget(m_log);
+    auto* logTimer = new QTimer(this);
+    connect(logTimer, &QTimer::timeout, this, &ScriptsPage::ShowLog);
+    logTimer->start(kLogRefreshMs);
+    ShowLog();
 
     connect(m_list, &QListWidget::itemSelectionChanged, this, &ScriptsPage::OnListSelection);
     // A new script starts as a command list, never Automatic (which could send PowerShell or
@@ -281,6 +302,25 @@ void ScriptsPage::ShowList(const std::vector<engine::ListItem>& entries)
     } else {
         m_list->setCurrentItem(nullptr);
     }
+}
+
+void ScriptsPage::ShowLog()
+{
+    const std::uint64_t version = scripting::ScriptLogVersion();
+    if (version == m_logVersion) return;
+    m_logVersion = version;
+    QStringList lines;
+    for (const scripting::ScriptLogEntry& entry : scripting::ScriptLogEntries()) {
+        const QString time = QDateTime::fromMSecsSinceEpoch(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                                entry.time.time_since_epoch())
+                                                                .count())
+                                 .toString(QStringLiteral("HH:mm:ss"));
+        // A sign, not a word, marks errors: it reads the same in every language.
+        lines << time + (entry.error ? QStringLiteral("  \u26A0 ") : QStringLiteral("  ")) + ToQt(entry.text);
+    }
+    m_log->setPlainText(lines.join(QLatin1Char('\n')));
+    m_log->moveCursor(QTextCursor::End);
+    m_log->ensureCursorVisible();
 }
 
 void ScriptsPage::ShowNotes()

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <cstdint>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -38,6 +40,10 @@ public:
     QLabel* PatternNotes() const { return m_notes; }
     QPushButton* NewButton() const { return m_new; }
     QPushButton* StopButton() const { return m_stop; }
+    // The last lines and errors of scripts with their times (scripting::ScriptLogEntries).
+    QPlainTextEdit* LogBox() const { return m_log; }
+    // Reads the script log again when something was added (a timer calls it while shown).
+    void ShowLog();
     QPushButton* DeleteButton() const { return m_delete; }
     QPushButton* SaveButton() const { return m_save; }
     // "Not saved" beside Save, shown while the list differs from the settings file.
@@ -60,6 +66,8 @@ private:
     QListWidget* m_list = nullptr;
     QPushButton* m_new = nullptr;
     QPushButton* m_stop = nullptr;
+    QPlainTextEdit* m_log = nullptr;
+    std::uint64_t m_logVersion = ~std::uint64_t{0};
     QWidget* m_editor = nullptr;
     QLineEdit* m_name = nullptr;
     QComboBox* m_kind = nullptr;
