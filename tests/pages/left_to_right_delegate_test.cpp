@@ -19,6 +19,7 @@ TEST(LeftToRightDelegate, TheNamesListIsolatesNamesOnlyWhenRightToLeft)
     } cases[] = {
         {"operator", Qt::RightToLeft, u"@ada"_qs, u"\u2066@ada\u2069"_qs},
         {"voiced", Qt::RightToLeft, u"+bob"_qs, u"\u2066+bob\u2069"_qs},
+        {"operator_and_voiced", Qt::RightToLeft, u"@+bob"_qs, u"\u2066@+bob\u2069"_qs},
         {"arabic_nick", Qt::RightToLeft, u"@علي"_qs, u"@علي"_qs},
         {"left_to_right_list", Qt::LeftToRight, u"@ada"_qs, u"@ada"_qs},
     };
