@@ -627,8 +627,36 @@ enum class UiMessage {
     FileShowInFolderButton,
     // A received file the desktop could not open: %1 its path.
     FileOpenFailed,
+    // A PowerShell script cannot run: neither program is on PATH (said once per session).
+    PowerShellNotFound,
+    // %1 the temporary folder, %2 the system's reason (said once per session).
+    ScriptFileNotWritten,
+    // %1 how many lines of a child's output went past the bounds of one run.
+    ScriptOutputLeftOut,
+    // %1 the program, %2 the system's reason.
+    ScriptChildNotStarted,
+    // The scripts page's switch: off, a script neither triggers nor runs by name.
+    ScriptEnabled,
+    // %1 the kind caption of a script in the list that is switched off.
+    ScriptOffMark,
+    // The box where a sample received line is tried against the script's triggers.
+    TestLinePlaceholder,
+    // The test box of a script without triggers.
+    TestLineNoTriggers,
+    // The test box: no trigger of the script matches the sample line.
+    TestLineNoMatch,
+    // %1 a trigger that matches the sample line, %2 the arguments its run would get.
+    TestLineMatches,
+    // Beside Save on the scripts page while the list differs from the settings file.
+    ScriptsNotSaved,
+    // The question when the scripts page is left with changes not in the settings file.
+    UnsavedScriptsTitle,
+    // Save keeps them in the settings file; Discard brings back the scripts as last saved.
+    UnsavedScriptsText,
+    // Over the last lines and errors of scripts on the scripts page.
+    ScriptLogTitle,
 };
-inline constexpr int kUiMessageCount = 380;
+inline constexpr int kUiMessageCount = 394;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

@@ -18,6 +18,7 @@
 #include "pages/servers/servers_page.h"
 #include "pages/settings/settings_page.h"
 #include "render/qt/chat_text_view.h"
+#include "scripting/scripts_list.h"
 #include "settings/data_folder.h"
 #include "settings/settings_keys.h"
 #include "settings/server_record.h"
@@ -33,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -243,6 +245,44 @@ TEST_F(MainWindowTest, LeavingTheServersPageWithEditsAsksFirst)
     settings::LoadSettings();
     EXPECT_EQ(settings::ReadServers().at(0).name, u"Renamed");
     EXPECT_TRUE(window.close()) << "nothing is left unsaved";
+}
+
+// The scripts page holds the window the same way: its edits apply at once, and leaving asks
+// whether to keep them in the settings file; Discard brings the scripts back as saved.
+TEST_F(MainWindowTest, LeavingTheScriptsPageWithEditsAsksFirst)
+{
+    scripting::LoadScripts();  // the demo scripts, as at start-up
+    test::UiServicesFake answers;
+    MainWindow window(WindowServices{m_application->Dispatcher(), answers, nullptr});
+    window.show();
+    pages::ScriptsPage* scripts = window.ShowScripts();
+    ASSERT_NE(scripts, nullptr);
+    const QString saved = scripts->TextBox()->toPlainText();
+    scripts->TextBox()->setFocus();
+    scripts->TextBox()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(scripts->TextBox(), "/part");
+
+    answers.saveChangesAnswers = {engine::SaveChoice::Cancel, engine::SaveChoice::Cancel};
+    window.Navigate(u"Settings");
+    EXPECT_EQ(window.ShownPage(), scripts);
+    EXPECT_FALSE(window.close()) << "Cancel keeps the window open";
+    EXPECT_EQ(answers.saveChangesQuestions.size(), 2u);
+    EXPECT_EQ(answers.saveChangesQuestions.back().title, u"Unsaved scripts");
+
+    answers.saveChangesAnswers = {engine::SaveChoice::Discard};
+    window.Navigate(u"Settings");
+    EXPECT_NE(window.ShownPage(), scripts);
+    EXPECT_EQ(scripting::Scripts().Records().at(0)->content, saved.toStdU16String()) << "as saved";
+
+    scripts = window.ShowScripts();
+    scripts->TextBox()->setFocus();
+    QTest::keyClicks(scripts->TextBox(), "/part");
+    answers.saveChangesAnswers = {engine::SaveChoice::Save};
+    window.Navigate(u"Settings");
+    EXPECT_NE(window.ShownPage(), scripts);
+    EXPECT_NE(m_folder.Read(settings::kSettingsFileName).find("/part"), std::string::npos);
+    EXPECT_TRUE(window.close()) << "nothing is left unsaved";
+    scripting::Scripts().Replace({});
 }
 
 TEST_F(MainWindowTest, EntriesTickedToConnectAtStartConnect)

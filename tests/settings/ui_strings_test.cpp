@@ -471,6 +471,20 @@ constexpr MessageCase kMessageCases[] = {
     {"FileOpenButton", UiMessage::FileOpenButton, u""},
     {"FileShowInFolderButton", UiMessage::FileShowInFolderButton, u""},
     {"FileOpenFailed", UiMessage::FileOpenFailed, u"%1"},
+    {"PowerShellNotFound", UiMessage::PowerShellNotFound, u""},
+    {"ScriptFileNotWritten", UiMessage::ScriptFileNotWritten, u"%1%2"},
+    {"ScriptOutputLeftOut", UiMessage::ScriptOutputLeftOut, u"%1"},
+    {"ScriptChildNotStarted", UiMessage::ScriptChildNotStarted, u"%1%2"},
+    {"ScriptEnabled", UiMessage::ScriptEnabled, u""},
+    {"ScriptOffMark", UiMessage::ScriptOffMark, u"%1"},
+    {"TestLinePlaceholder", UiMessage::TestLinePlaceholder, u""},
+    {"TestLineNoTriggers", UiMessage::TestLineNoTriggers, u""},
+    {"TestLineNoMatch", UiMessage::TestLineNoMatch, u""},
+    {"TestLineMatches", UiMessage::TestLineMatches, u"%1%2"},
+    {"ScriptsNotSaved", UiMessage::ScriptsNotSaved, u""},
+    {"UnsavedScriptsTitle", UiMessage::UnsavedScriptsTitle, u""},
+    {"UnsavedScriptsText", UiMessage::UnsavedScriptsText, u""},
+    {"ScriptLogTitle", UiMessage::ScriptLogTitle, u""},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").

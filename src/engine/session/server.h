@@ -45,7 +45,7 @@ public:
     std::shared_ptr<SERVER> CopyRecord() const;
 
     // Names the session towards scripts and the navigation list: unique for the process, never 0,
-    // never reused.
+    // never reused, counted from a random start per process (below 2^31).
     std::uint64_t Handle() const { return m_handle; }
 
     // The page that shows this session, or null.
