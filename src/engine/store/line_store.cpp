@@ -16,6 +16,7 @@ namespace parlix::engine {
 namespace {
 
 constexpr std::uint32_t kBlockSize = 64 * 1024;
+static_assert(kBlockSize <= 65536, "a line's start in an ordinary block is kept in 16 bits");
 // Lines longer than this get a block of their own, so a long line never leaves a large unused
 // tail in the open block.
 constexpr std::size_t kOwnBlockFrom = kBlockSize / 8;
