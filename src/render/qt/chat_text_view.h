@@ -366,6 +366,8 @@ private:
     std::optional<LinkHit> m_pressLink;
     QBasicTimer m_autoScroll;
     QBasicTimer m_appendRepaint;
+    std::size_t m_appendedSinceRepaint = 0;  // lines appended since the last append repaint
+    bool m_floodPace = false;                // the last append repaint came in a flood
 };
 
 }  // namespace parlix::render_qt
