@@ -61,6 +61,14 @@ std::u16string BoldNick(std::u16string_view nick)
     return text;
 }
 
+std::u16string EventHead(std::u16string_view marker)
+{
+    std::u16string head = u"\x02\x03" u"12 ";
+    head += marker;
+    head += u" \x02";
+    return head;
+}
+
 void RemoveChildWindow(ChatPageModel& page, SERVER& session, const IRCWINDOW* window)
 {
     if (window != nullptr && session.RemoveWindow(window)) page.RaisePropertyChanged("WindowList");
