@@ -390,7 +390,9 @@ private:
     std::optional<LinkHit> m_pressLink;
     QBasicTimer m_autoScroll;
     QBasicTimer m_appendRepaint;
-    LineAnnouncer* m_announcer = nullptr;  // a child of the view
+    std::size_t m_appendedSinceRepaint = 0;  // lines appended since the last append repaint
+    bool m_floodPace = false;                // the last append repaint came in a flood
+    LineAnnouncer* m_announcer = nullptr;    // a child of the view
 };
 
 }  // namespace parlix::render_qt

@@ -118,6 +118,8 @@ void ChatTextView::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() == m_appendRepaint.timerId()) {
         m_appendRepaint.stop();
+        m_floodPace = m_appendedSinceRepaint > kFloodLinesPerRepaint;
+        m_appendedSinceRepaint = 0;
         SyncScrollBar();
         if (m_follow) {
             viewport()->update();
