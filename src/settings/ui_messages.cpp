@@ -369,6 +369,8 @@ constexpr Table kEnglish = {
     u"Channel topic",
     u"Away: %1",
     u"Away",
+    u"Not sent to %1: %2",
+    u"The connection ended before the server confirmed %1 of your messages here; they may not have been delivered.",
 };
 
 constexpr Table kArabic = {
@@ -725,6 +727,8 @@ constexpr Table kArabic = {
     u"موضوع القناة",
     u"غائب: %1",
     u"غائب",
+    u"لم تُرسل إلى %1: %2",
+    u"انتهى الاتصال قبل أن يؤكد الخادم %1 من رسائلك هنا؛ ربما لم تُسلَّم.",
 };
 
 constexpr Table kChinese = {
@@ -1079,6 +1083,8 @@ constexpr Table kChinese = {
     u"频道主题",
     u"离开：%1",
     u"离开",
+    u"未发送给 %1：%2",
+    u"服务器确认你在此处的 %1 条消息之前连接已断开；这些消息可能未送达。",
 };
 
 constexpr Table kGerman = {
@@ -1437,6 +1443,8 @@ constexpr Table kGerman = {
     u"Thema des Kanals",
     u"Abwesend: %1",
     u"Abwesend",
+    u"Nicht an %1 gesendet: %2",
+    u"Die Verbindung endete, bevor der Server %1 deiner Nachrichten hier bestätigt hat; sie wurden vielleicht nicht zugestellt.",
 };
 
 constexpr Table kGreek = {
@@ -1795,6 +1803,8 @@ constexpr Table kGreek = {
     u"Θέμα καναλιού",
     u"Απών: %1",
     u"Απών",
+    u"Δεν στάλθηκε στο %1: %2",
+    u"Η σύνδεση τερματίστηκε πριν ο διακομιστής επιβεβαιώσει %1 από τα μηνύματά σας εδώ· ίσως δεν παραδόθηκαν.",
 };
 
 constexpr Table kSpanish = {
@@ -2153,6 +2163,8 @@ constexpr Table kSpanish = {
     u"Tema del canal",
     u"Ausente: %1",
     u"Ausente",
+    u"No enviado a %1: %2",
+    u"La conexión terminó antes de que el servidor confirmara %1 de tus mensajes aquí; puede que no se hayan entregado.",
 };
 
 constexpr Table kFrench = {
@@ -2512,6 +2524,8 @@ constexpr Table kFrench = {
     u"Sujet du salon",
     u"Absent : %1",
     u"Absent",
+    u"Non envoyé à %1 : %2",
+    u"La connexion s’est terminée avant que le serveur ne confirme %1 de vos messages ici ; ils n’ont peut-être pas été remis.",
 };
 
 constexpr Table kRussian = {
@@ -2869,6 +2883,8 @@ constexpr Table kRussian = {
     u"Тема канала",
     u"Отошёл: %1",
     u"Отошёл",
+    u"Не отправлено %1: %2",
+    u"Соединение прервалось до того, как сервер подтвердил %1 ваших сообщений здесь; возможно, они не доставлены.",
 };
 
 constexpr Table kHindi = {
@@ -3225,6 +3241,8 @@ constexpr Table kHindi = {
     u"चैनल का विषय",
     u"दूर: %1",
     u"दूर",
+    u"%1 को नहीं भेजा गया: %2",
+    u"सर्वर द्वारा यहाँ आपके %1 संदेशों की पुष्टि से पहले कनेक्शन समाप्त हो गया; हो सकता है वे पहुँचे न हों।",
 };
 
 struct NumberedTable {

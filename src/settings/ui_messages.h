@@ -573,8 +573,12 @@ enum class UiMessage {
     NamesAwayTip,
     // Names pane tooltip line of an away member whose reason is not known.
     NamesAwayNoReasonTip,
+    // Our message the server refused instead of relaying it: %1 the target, %2 the server's reason.
+    OwnMessageRefused,
+    // The connection ended while %1 of our messages in this window waited for the server's confirmation.
+    OwnMessagesUnconfirmed,
 };
-inline constexpr int kUiMessageCount = 350;
+inline constexpr int kUiMessageCount = 352;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

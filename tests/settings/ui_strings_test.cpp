@@ -441,6 +441,8 @@ constexpr MessageCase kMessageCases[] = {
     {"TopicBarDescription", UiMessage::TopicBarDescription, u""},
     {"NamesAwayTip", UiMessage::NamesAwayTip, u"%1"},
     {"NamesAwayNoReasonTip", UiMessage::NamesAwayNoReasonTip, u""},
+    {"OwnMessageRefused", UiMessage::OwnMessageRefused, u"%1%2"},
+    {"OwnMessagesUnconfirmed", UiMessage::OwnMessagesUnconfirmed, u"%1"},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").

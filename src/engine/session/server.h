@@ -16,6 +16,7 @@
 #include "engine/protocol/nick.h"
 #include "engine/protocol/server_support.h"
 #include "engine/session/join_keys.h"
+#include "engine/session/pending_echoes.h"
 #include "engine/session/requested_joins.h"
 #include "engine/session/token_bucket.h"
 #include "settings/proxy_setting.h"
@@ -172,6 +173,10 @@ public:
     // again from each 001. They size outgoing messages so that the relayed line fits.
     std::u16string ownUser;
     std::u16string ownHost;
+
+    // Our messages shown before the server relayed them back (echo-message). UI thread only;
+    // mutable because sending, which takes the session as it stands, notes them.
+    mutable PendingEchoes pendingEchoes;
 
     // The capabilities the server enabled for this connection ("multi-prefix", "server-time"...),
     // as the session thread's negotiation last posted them; empty without a connection. UI thread.

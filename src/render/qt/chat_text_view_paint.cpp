@@ -52,6 +52,7 @@ void ChatTextView::paintEvent(QPaintEvent* event)
     const QFont font = ChatFont();
     const QColor timeColour = Blend(palette().color(QPalette::Text), palette().color(QPalette::Base), kTimeTextWeight);
     const QColor markBand = Blend(kMarkAccent, palette().color(QPalette::Base), kMarkBandWeight);
+    const QColor refusedBand = Blend(kRefusedAccent, palette().color(QPalette::Base), kMarkBandWeight);
     if (m_nickColumn) {
         // A thin separator the height of the view, so the column reads as one.
         const qreal x = textLeft - kNickGap * m_letterSize - 1;
@@ -68,6 +69,12 @@ void ChatTextView::paintEvent(QPaintEvent* event)
             painter.fillRect(band, markBand);
             painter.fillRect(QRectF(band.topLeft(), QSizeF(kMarkAccentWidth, band.height())), kMarkAccent);
         }
+        const engine::LineState state = Lines().State(placed.line);
+        if (state == engine::LineState::Refused) {
+            const QRectF band(0, placed.top, viewport()->width(), placed.height);
+            painter.fillRect(band, refusedBand);
+            painter.fillRect(QRectF(band.topLeft(), QSizeF(kMarkAccentWidth, band.height())), kRefusedAccent);
+        }
         const ParagraphLayout& layout = LayoutOf(placed.line);
         int selectionStart = 0;
         int selectionEnd = 0;
@@ -79,9 +86,11 @@ void ChatTextView::paintEvent(QPaintEvent* event)
             PaintFindMarks(painter, layout, QPointF(textLeft, placed.top), placed.line == m_findCurrent);
         }
         const bool hovered = m_hover && m_hover->line == placed.line;
+        if (state == engine::LineState::Pending) painter.setOpacity(kPendingOpacity);
         layout.Draw(painter, QPointF(textLeft, placed.top), selectionStart, selectionEnd, palette(),
                     hovered ? m_hover->start : 0, hovered ? m_hover->start + m_hover->length : 0);
         PaintNickColumn(painter, layout, placed.top);
+        painter.setOpacity(1.0);
         if (m_readMarker == placed.line && placed.line > 0) {
             painter.fillRect(QRectF(0, placed.top - kReadMarkerHeight / 2, viewport()->width(), kReadMarkerHeight),
                              kReadMarkerColour);
