@@ -144,10 +144,12 @@ void HandleMessage(ChatPageModel& page, const Message& message, std::string_view
     using namespace std::string_view_literals;
     const std::u16string_view command = message.command;
     if (command == u"PRIVMSG"sv) {
+        inbound::FollowSenderTags(c);
         inbound::OnPrivmsg(c);
     } else if (command == u"JOIN"sv) {
         inbound::OnJoin(c);
     } else if (command == u"NOTICE"sv) {
+        inbound::FollowSenderTags(c);
         inbound::OnNotice(c);
     } else if (command == u"PART"sv || command == u"QUIT"sv) {
         inbound::OnPartOrQuit(c, command == u"QUIT"sv);
@@ -165,13 +167,15 @@ void HandleMessage(ChatPageModel& page, const Message& message, std::string_view
         inbound::OnChangeHost(c);
     } else if (command == u"AWAY"sv) {
         inbound::OnAway(c);
+    } else if (command == u"ACCOUNT"sv) {
+        inbound::OnAccount(c);
     } else if (command == u"ERROR"sv) {
         inbound::OnError(c);
     } else if (command == u"FAIL"sv || command == u"WARN"sv || command == u"NOTE"sv) {
         inbound::OnStandardReply(c, command);
     }
     // PING and the capability exchange are handled on the session thread. Everything else is
-    // dropped without display, ACCOUNT among them: the nick list does not keep it.
+    // dropped without display.
 }
 
 void HandleInbound(ChatPageModel& page, const Message& message, std::string_view line, bool& freshNames)

@@ -47,6 +47,11 @@ public:
     // The longest nick the server takes, in bytes (NICKLEN=n); 0 until it says.
     std::size_t NickLength() const { return m_nickLength; }
 
+    // The server answers WHO with the fields asked for (WHOX).
+    bool Whox() const { return m_whox; }
+    // The user mode that marks a program (BOT=B), 0 when the server names none.
+    char16_t BotMode() const { return m_botMode; }
+
 private:
     static std::size_t Find(std::u16string_view set, char16_t c)
     {
@@ -65,6 +70,8 @@ private:
     std::u16string m_setOnlyModes = u"l";  // group C
     int m_historyLimit = 0;
     std::size_t m_nickLength = 0;
+    bool m_whox = false;
+    char16_t m_botMode = 0;
 };
 
 }  // namespace parlix::engine
