@@ -1,0 +1,78 @@
+// What a real network tells about channel members: WHOX after our join (hosts, accounts, away
+// states, the bot mode), then account-notify as someone logs in.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "commands/command_processor.h"
+#include "network_page.h"
+#include "support/raw_irc_client.h"
+
+namespace parlix::engine {
+namespace {
+
+class NetworkMembersTest : public test::NetworkPageTest {
+protected:
+    // A second user on the network, registered and in #parlix.
+    static void Join(test::RawIrcClient& client, const std::string& nick)
+    {
+        client.Send("NICK " + nick);
+        client.Send("USER " + nick + " 0 * :" + nick);
+        ASSERT_FALSE(client.WaitFor(" 001 " + nick + " ").empty());
+        client.Send("JOIN #parlix");
+        ASSERT_FALSE(client.WaitFor(" 366 " + nick + " #parlix ").empty());
+    }
+    NICK* Member(const std::u16string& nick) const
+    {
+        const auto channel = session->FindChannel(u"#parlix");
+        return channel ? channel->nicks.Find(nick) : nullptr;
+    }
+};
+
+TEST_F(NetworkMembersTest, WhoxFillsMembersAndAccountsFollow)
+{
+    test::InspircdServices::Options options;
+    options.accounts = {{"carol", "carol-secret-1", "", ""}, {"dave", "dave-secret-2", "", ""}};
+    test::InspircdServices network(options);
+    ASSERT_NO_FATAL_FAILURE(Prepare(network, false));
+
+    test::RawIrcClient bob(network.Port());
+    ASSERT_NO_FATAL_FAILURE(Join(bob, "bob"));
+    bob.Send("MODE bob +B");
+    bob.Send("AWAY :lunch");
+    ASSERT_FALSE(bob.WaitFor(" 306 bob ").empty());
+    test::RawIrcClient carol(network.Port());
+    ASSERT_NO_FATAL_FAILURE(Join(carol, "carol"));
+    carol.Send("PRIVMSG NickServ :IDENTIFY carol carol-secret-1");
+    ASSERT_FALSE(carol.WaitFor(" 900 carol ").empty());
+    test::RawIrcClient dave(network.Port());
+    ASSERT_NO_FATAL_FAILURE(Join(dave, "dave"));
+
+    ASSERT_TRUE(Register());
+    ASSERT_TRUE(session->support.Whox());
+    commands::ExecuteLine(session, u"/join #parlix");
+    ASSERT_TRUE(dispatcher.DrainUntil([&] {
+        const NICK* member = Member(u"carol");
+        return member && !member->account.empty();
+    })) << network.Log();
+    const NICK* b = Member(u"bob");
+    ASSERT_TRUE(b);
+    EXPECT_TRUE(b->away);
+    EXPECT_EQ(b->host, u"127.0.0.1");
+    EXPECT_TRUE(b->account.empty());
+    EXPECT_EQ(session->support.BotMode(), u'B');
+    EXPECT_TRUE(b->bot);
+    EXPECT_EQ(Member(u"carol")->account, u"carol");
+    EXPECT_FALSE(Member(u"carol")->away);
+    // The query stayed out of view.
+    for (const std::string& line : test::StoredTexts(session->lines)) EXPECT_EQ(line.find(" 354 "), std::string::npos) << line;
+
+    EXPECT_TRUE(Member(u"dave")->account.empty());
+
+    // account-notify: dave logs in while we are there.
+    dave.Send("PRIVMSG NickServ :IDENTIFY dave dave-secret-2");
+    ASSERT_TRUE(dispatcher.DrainUntil([&] { return Member(u"dave")->account == u"dave"; }));
+}
+
+}  // namespace
+}  // namespace parlix::engine
