@@ -371,6 +371,9 @@ constexpr Table kEnglish = {
     u"Away",
     u"Not sent to %1: %2",
     u"The connection ended before the server confirmed %1 of your messages here; they may not have been delivered.",
+    u"Logged in as %1",
+    u"Bot (an automated program)",
+    u"bot",
 };
 
 constexpr Table kArabic = {
@@ -729,6 +732,9 @@ constexpr Table kArabic = {
     u"غائب",
     u"لم تُرسل إلى %1: %2",
     u"انتهى الاتصال قبل أن يؤكد الخادم %1 من رسائلك هنا؛ ربما لم تُسلَّم.",
+    u"مسجّل الدخول باسم %1",
+    u"بوت (برنامج آلي)",
+    u"بوت",
 };
 
 constexpr Table kChinese = {
@@ -1085,6 +1091,9 @@ constexpr Table kChinese = {
     u"离开",
     u"未发送给 %1：%2",
     u"服务器确认你在此处的 %1 条消息之前连接已断开；这些消息可能未送达。",
+    u"已登录为 %1",
+    u"机器人（自动程序）",
+    u"机器人",
 };
 
 constexpr Table kGerman = {
@@ -1445,6 +1454,9 @@ constexpr Table kGerman = {
     u"Abwesend",
     u"Nicht an %1 gesendet: %2",
     u"Die Verbindung endete, bevor der Server %1 deiner Nachrichten hier bestätigt hat; sie wurden vielleicht nicht zugestellt.",
+    u"Angemeldet als %1",
+    u"Bot (ein automatisches Programm)",
+    u"Bot",
 };
 
 constexpr Table kGreek = {
@@ -1805,6 +1817,9 @@ constexpr Table kGreek = {
     u"Απών",
     u"Δεν στάλθηκε στο %1: %2",
     u"Η σύνδεση τερματίστηκε πριν ο διακομιστής επιβεβαιώσει %1 από τα μηνύματά σας εδώ· ίσως δεν παραδόθηκαν.",
+    u"Συνδεδεμένος ως %1",
+    u"Bot (αυτοματοποιημένο πρόγραμμα)",
+    u"bot",
 };
 
 constexpr Table kSpanish = {
@@ -2165,6 +2180,9 @@ constexpr Table kSpanish = {
     u"Ausente",
     u"No enviado a %1: %2",
     u"La conexión terminó antes de que el servidor confirmara %1 de tus mensajes aquí; puede que no se hayan entregado.",
+    u"Sesión iniciada como %1",
+    u"Bot (un programa automático)",
+    u"bot",
 };
 
 constexpr Table kFrench = {
@@ -2526,6 +2544,9 @@ constexpr Table kFrench = {
     u"Absent",
     u"Non envoyé à %1 : %2",
     u"La connexion s’est terminée avant que le serveur ne confirme %1 de vos messages ici ; ils n’ont peut-être pas été remis.",
+    u"Connecté en tant que %1",
+    u"Bot (un programme automatique)",
+    u"bot",
 };
 
 constexpr Table kRussian = {
@@ -2885,6 +2906,9 @@ constexpr Table kRussian = {
     u"Отошёл",
     u"Не отправлено %1: %2",
     u"Соединение прервалось до того, как сервер подтвердил %1 ваших сообщений здесь; возможно, они не доставлены.",
+    u"Вошёл как %1",
+    u"Бот (автоматическая программа)",
+    u"бот",
 };
 
 constexpr Table kHindi = {
@@ -3243,6 +3267,9 @@ constexpr Table kHindi = {
     u"दूर",
     u"%1 को नहीं भेजा गया: %2",
     u"सर्वर द्वारा यहाँ आपके %1 संदेशों की पुष्टि से पहले कनेक्शन समाप्त हो गया; हो सकता है वे पहुँचे न हों।",
+    u"%1 के रूप में लॉग इन",
+    u"बॉट (एक स्वचालित प्रोग्राम)",
+    u"बॉट",
 };
 
 struct NumberedTable {

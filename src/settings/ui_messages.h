@@ -577,8 +577,14 @@ enum class UiMessage {
     OwnMessageRefused,
     // The connection ended while %1 of our messages in this window waited for the server's confirmation.
     OwnMessagesUnconfirmed,
+    // Names pane tooltip line of a member logged in to a services account: %1 the account.
+    NamesAccountTip,
+    // Names pane tooltip line of a member that marks itself as a program (bot mode).
+    NamesBotTip,
+    // The small marker before a message whose sender marks itself as a program; one short word.
+    BotMarker,
 };
-inline constexpr int kUiMessageCount = 352;
+inline constexpr int kUiMessageCount = 355;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

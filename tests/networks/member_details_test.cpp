@@ -1,5 +1,5 @@
 // What a real network tells about channel members: WHOX after our join (hosts, accounts, away
-// states, the bot mode), then account-notify as someone logs in.
+// states, the bot mode), account-notify as someone logs in, and the bot tag on a message.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -72,6 +72,21 @@ TEST_F(NetworkMembersTest, WhoxFillsMembersAndAccountsFollow)
     // account-notify: dave logs in while we are there.
     dave.Send("PRIVMSG NickServ :IDENTIFY dave dave-secret-2");
     ASSERT_TRUE(dispatcher.DrainUntil([&] { return Member(u"dave")->account == u"dave"; }));
+
+    // bob's messages carry the bot tag, and are shown with the marker.
+    bob.Send("PRIVMSG #parlix :beep boop");
+    const auto channel = session->FindChannel(u"#parlix");
+    ASSERT_TRUE(dispatcher.DrainUntil([&] {
+        for (const std::string& line : test::StoredTexts(channel->lines)) {
+            if (line.find("beep boop") != std::string::npos) return true;
+        }
+        return false;
+    }));
+    bool marked = false;
+    for (const std::string& line : test::StoredTexts(channel->lines)) {
+        marked |= line == "<\x02" "bob\x02> \x03" "14[bot]\x03 beep boop";
+    }
+    EXPECT_TRUE(marked) << testing::PrintToString(test::StoredTexts(channel->lines));
 }
 
 }  // namespace

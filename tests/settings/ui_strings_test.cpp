@@ -443,6 +443,9 @@ constexpr MessageCase kMessageCases[] = {
     {"NamesAwayNoReasonTip", UiMessage::NamesAwayNoReasonTip, u""},
     {"OwnMessageRefused", UiMessage::OwnMessageRefused, u"%1%2"},
     {"OwnMessagesUnconfirmed", UiMessage::OwnMessagesUnconfirmed, u"%1"},
+    {"NamesAccountTip", UiMessage::NamesAccountTip, u"%1"},
+    {"NamesBotTip", UiMessage::NamesBotTip, u""},
+    {"BotMarker", UiMessage::BotMarker, u""},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").

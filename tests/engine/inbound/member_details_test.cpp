@@ -107,5 +107,17 @@ INSTANTIATE_TEST_SUITE_P(
                    "amy=amyacct bob", {}, 2}),
     [](const testing::TestParamInfo<DetailCase>& info) { return std::string(info.param.name); });
 
+// A program's messages carry a small marker; a person's do not.
+TEST(BotMarkerTest, MarksWhatAProgramSays)
+{
+    InboundFixture f;
+    f.session->SetCapabilities({"message-tags"});
+    f.Feed({":me!u@h JOIN #c", "@bot :robo!r@h PRIVMSG #c :beep", "@time=2024-01-01T00:00:00Z :amy!a@h PRIVMSG #c :hi"});
+    const std::vector<std::string> shown = f.Shown();
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown[shown.size() - 2], "#c> <\x02robo\x02> \x03" "14[bot]\x03 beep");
+    EXPECT_EQ(shown.back(), "#c> <\x02" "amy\x02> hi");
+}
+
 }  // namespace
 }  // namespace parlix::engine
