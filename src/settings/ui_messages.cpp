@@ -374,6 +374,11 @@ constexpr Table kEnglish = {
     u"Logged in as %1",
     u"Bot (an automated program)",
     u"bot",
+    u"%1 is online",
+    u"%1 went offline",
+    u"This server cannot watch nicks: the notify list is not followed here.",
+    u"Notify list",
+    u"Nicks to watch, separated by commas or blanks: a line tells when one comes online or goes offline.",
 };
 
 constexpr Table kArabic = {
@@ -735,6 +740,11 @@ constexpr Table kArabic = {
     u"مسجّل الدخول باسم %1",
     u"بوت (برنامج آلي)",
     u"بوت",
+    u"%1 متصل الآن",
+    u"%1 قطع الاتصال",
+    u"لا يستطيع هذا الخادم مراقبة الأسماء المستعارة: لا تُتابَع قائمة التنبيه هنا.",
+    u"قائمة التنبيه",
+    u"الأسماء المستعارة المراد مراقبتها، مفصولة بفواصل أو مسافات: يخبرك سطر عندما يتصل أحدها أو يقطع الاتصال.",
 };
 
 constexpr Table kChinese = {
@@ -1094,6 +1104,11 @@ constexpr Table kChinese = {
     u"已登录为 %1",
     u"机器人（自动程序）",
     u"机器人",
+    u"%1 已上线",
+    u"%1 已下线",
+    u"此服务器无法关注昵称：此处不跟踪提醒列表。",
+    u"提醒列表",
+    u"要关注的昵称，用逗号或空格分隔：有人上线或下线时会显示一行提示。",
 };
 
 constexpr Table kGerman = {
@@ -1457,6 +1472,11 @@ constexpr Table kGerman = {
     u"Angemeldet als %1",
     u"Bot (ein automatisches Programm)",
     u"Bot",
+    u"%1 ist online",
+    u"%1 ist offline gegangen",
+    u"Dieser Server kann keine Nicks beobachten: Die Benachrichtigungsliste wird hier nicht verfolgt.",
+    u"Benachrichtigungsliste",
+    u"Zu beobachtende Nicks, durch Kommas oder Leerzeichen getrennt: Eine Zeile meldet, wenn einer online kommt oder offline geht.",
 };
 
 constexpr Table kGreek = {
@@ -1820,6 +1840,11 @@ constexpr Table kGreek = {
     u"Συνδεδεμένος ως %1",
     u"Bot (αυτοματοποιημένο πρόγραμμα)",
     u"bot",
+    u"Ο/Η %1 είναι συνδεδεμένος/η",
+    u"Ο/Η %1 αποσυνδέθηκε",
+    u"Αυτός ο διακομιστής δεν μπορεί να παρακολουθεί ψευδώνυμα: η λίστα ειδοποιήσεων δεν ακολουθείται εδώ.",
+    u"Λίστα ειδοποιήσεων",
+    u"Ψευδώνυμα προς παρακολούθηση, χωρισμένα με κόμματα ή κενά: μια γραμμή ενημερώνει όταν κάποιο συνδέεται ή αποσυνδέεται.",
 };
 
 constexpr Table kSpanish = {
@@ -2183,6 +2208,11 @@ constexpr Table kSpanish = {
     u"Sesión iniciada como %1",
     u"Bot (un programa automático)",
     u"bot",
+    u"%1 está en línea",
+    u"%1 se desconectó",
+    u"Este servidor no puede vigilar apodos: la lista de avisos no se sigue aquí.",
+    u"Lista de avisos",
+    u"Apodos que vigilar, separados por comas o espacios: una línea avisa cuando uno se conecta o se desconecta.",
 };
 
 constexpr Table kFrench = {
@@ -2547,6 +2577,11 @@ constexpr Table kFrench = {
     u"Connecté en tant que %1",
     u"Bot (un programme automatique)",
     u"bot",
+    u"%1 est en ligne",
+    u"%1 s’est déconnecté",
+    u"Ce serveur ne peut pas surveiller de pseudos : la liste de notification n’est pas suivie ici.",
+    u"Liste de notification",
+    u"Pseudos à surveiller, séparés par des virgules ou des espaces : une ligne indique quand l’un se connecte ou se déconnecte.",
 };
 
 constexpr Table kRussian = {
@@ -2909,6 +2944,11 @@ constexpr Table kRussian = {
     u"Вошёл как %1",
     u"Бот (автоматическая программа)",
     u"бот",
+    u"%1 в сети",
+    u"%1 вышел из сети",
+    u"Этот сервер не умеет следить за никами: список оповещений здесь не отслеживается.",
+    u"Список оповещений",
+    u"Ники для отслеживания через запятую или пробел: строка сообщит, когда кто-то появится в сети или выйдет из неё.",
 };
 
 constexpr Table kHindi = {
@@ -3270,6 +3310,11 @@ constexpr Table kHindi = {
     u"%1 के रूप में लॉग इन",
     u"बॉट (एक स्वचालित प्रोग्राम)",
     u"बॉट",
+    u"%1 ऑनलाइन है",
+    u"%1 ऑफ़लाइन हो गया",
+    u"यह सर्वर उपनामों पर नज़र नहीं रख सकता: सूचना सूची का यहाँ पालन नहीं होता।",
+    u"सूचना सूची",
+    u"जिन उपनामों पर नज़र रखनी है, अल्पविराम या रिक्त स्थान से अलग: कोई ऑनलाइन आने या ऑफ़लाइन जाने पर एक पंक्ति बताती है।",
 };
 
 struct NumberedTable {

@@ -583,8 +583,18 @@ enum class UiMessage {
     NamesBotTip,
     // The small marker before a message whose sender marks itself as a program; one short word.
     BotMarker,
+    // A nick of the notify list is online: %1 the nick.
+    NotifyOnline,
+    // A nick of the notify list went offline: %1 the nick.
+    NotifyOffline,
+    // The server offers neither MONITOR nor WATCH, so the notify list cannot be followed there.
+    NotifyUnsupported,
+    // Settings page: caption of the notify list box.
+    NotifyListCaption,
+    // Settings page: tooltip of the notify list box.
+    NotifyListTip,
 };
-inline constexpr int kUiMessageCount = 355;
+inline constexpr int kUiMessageCount = 360;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

@@ -446,6 +446,11 @@ constexpr MessageCase kMessageCases[] = {
     {"NamesAccountTip", UiMessage::NamesAccountTip, u"%1"},
     {"NamesBotTip", UiMessage::NamesBotTip, u""},
     {"BotMarker", UiMessage::BotMarker, u""},
+    {"NotifyOnline", UiMessage::NotifyOnline, u"%1"},
+    {"NotifyOffline", UiMessage::NotifyOffline, u"%1"},
+    {"NotifyUnsupported", UiMessage::NotifyUnsupported, u""},
+    {"NotifyListCaption", UiMessage::NotifyListCaption, u""},
+    {"NotifyListTip", UiMessage::NotifyListTip, u""},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").

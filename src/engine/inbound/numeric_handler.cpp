@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "engine/inbound/inbound_rules.h"
+#include "engine/inbound/notify_list.h"
 #include "engine/inbound/whois_reply.h"
 #include "engine/net/xsocket.h"
 #include "engine/protocol/nick.h"
@@ -46,6 +47,7 @@ constexpr int kEndOfNames = 366;
 constexpr int kMotdLine = 372;
 constexpr int kMotdStart = 375;
 constexpr int kMotdEnd = 376;
+constexpr int kNoMotd = 422;
 constexpr int kNickInUse = 433;
 constexpr int kTopicWhoTime = 333;
 constexpr int kCannotSend = 404;
@@ -146,6 +148,7 @@ void OnMotdEnd(const Reply& r)
     r.page.AddLineUtf8(nullptr, motd);
     MarkRegistered(r);
     RunStartupCommands(r);
+    StartNotifyList(r.page, r.session);
 }
 
 // 332 "me #chan :topic": applied only to a channel we have a window for; never shown.
@@ -517,6 +520,9 @@ void HandleNumeric(ChatPageModel& page, const Message& message, std::string_view
     const Reply r{page, *session, message, line};
     if (message.numeric != kNames) freshNames = true;
     FollowAwayMarks(r);
+    if (TakeNotifyReply(page, *session, message)) return;
+    // Without a message of the day, this ends registration instead of 376.
+    if (message.numeric == kNoMotd) StartNotifyList(page, *session);
     // 330 "me amy amyaccount :is logged in as" (WHOIS) names the account the nick list keeps.
     if (message.numeric == kWhoisAccount && message.params.size() >= 3 &&
         inbound::SetAccount(*session, message.params[1], inbound::AccountName(message.params[2]))) {
@@ -531,6 +537,7 @@ void HandleNumeric(ChatPageModel& page, const Message& message, std::string_view
         session->ownHost.clear();
         const bool wasAway = std::exchange(session->away, false);
         session->networkName.clear();
+        session->notifyStarted = false;
         FollowCaseMapping(*session);
         if (!message.params.empty() && !message.params[0].empty()) session->SetNick(message.params[0]);
         MarkRegistered(r);

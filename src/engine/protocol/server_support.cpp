@@ -27,9 +27,13 @@ void ServerSupport::ApplyToken(std::u16string_view token)
 {
     const bool negated = token.starts_with(u'-');
     if (negated) token.remove_prefix(1);
-    // WHOX is the one token of ours that has no value.
+    // WHOX has no value, and MONITOR may come without one (no limit).
     if (token == u"WHOX"sv) {
         m_whox = !negated;
+        return;
+    }
+    if (token == u"MONITOR"sv) {
+        m_monitor = negated ? std::nullopt : std::optional<std::size_t>(0);
         return;
     }
     // Every other token of ours has one (an empty PREFIX too).
@@ -56,6 +60,9 @@ void ServerSupport::ApplyToken(std::u16string_view token)
         m_historyLimit = negated ? defaults.m_historyLimit : std::max(0, NumericValue(ToUtf8(value)));
     } else if (name == u"NICKLEN"sv) {
         m_nickLength = negated ? defaults.m_nickLength : static_cast<std::size_t>(std::max(0, NumericValue(ToUtf8(value))));
+    } else if (name == u"MONITOR"sv || name == u"WATCH"sv) {
+        std::optional<std::size_t>& limit = name == u"MONITOR"sv ? m_monitor : m_watch;
+        limit = negated ? std::nullopt : std::optional<std::size_t>(std::max(0, NumericValue(ToUtf8(value))));
     } else if (name == u"BOT"sv) {
         // One mode letter; anything else names no mode we could recognise.
         m_botMode = !negated && value.size() == 1 ? value.front() : defaults.m_botMode;

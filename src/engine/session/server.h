@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/ircv3/chat_history.h"
+#include "engine/ircv3/notify_watch.h"
 #include "engine/net/proxy_connect.h"
 #include "engine/model/irc_window.h"
 #include "engine/protocol/nick.h"
@@ -173,6 +174,11 @@ public:
     // again from each 001. They size outgoing messages so that the relayed line fits.
     std::u16string ownUser;
     std::u16string ownHost;
+
+    // The notify list as the server watches it on this connection, and whether it was asked to
+    // (once per connection, when registration is complete). UI thread.
+    NotifyWatch notify;
+    bool notifyStarted = false;
 
     // Our messages shown before the server relayed them back (echo-message). UI thread only;
     // mutable because sending, which takes the session as it stands, notes them.
