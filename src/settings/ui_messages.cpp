@@ -379,6 +379,8 @@ constexpr Table kEnglish = {
     u"This server cannot watch nicks: the notify list is not followed here.",
     u"Notify list",
     u"Nicks to watch, separated by commas or blanks: a line tells when one comes online or goes offline.",
+    u"%1 changed their full name to %2",
+    u"%1 invited %2 to %3",
 };
 
 constexpr Table kArabic = {
@@ -745,6 +747,8 @@ constexpr Table kArabic = {
     u"لا يستطيع هذا الخادم مراقبة الأسماء المستعارة: لا تُتابَع قائمة التنبيه هنا.",
     u"قائمة التنبيه",
     u"الأسماء المستعارة المراد مراقبتها، مفصولة بفواصل أو مسافات: يخبرك سطر عندما يتصل أحدها أو يقطع الاتصال.",
+    u"غيّر %1 اسمه الكامل إلى %2",
+    u"دعا %1 %2 إلى %3",
 };
 
 constexpr Table kChinese = {
@@ -1109,6 +1113,8 @@ constexpr Table kChinese = {
     u"此服务器无法关注昵称：此处不跟踪提醒列表。",
     u"提醒列表",
     u"要关注的昵称，用逗号或空格分隔：有人上线或下线时会显示一行提示。",
+    u"%1 将全名改为 %2",
+    u"%1 邀请 %2 加入 %3",
 };
 
 constexpr Table kGerman = {
@@ -1477,6 +1483,8 @@ constexpr Table kGerman = {
     u"Dieser Server kann keine Nicks beobachten: Die Benachrichtigungsliste wird hier nicht verfolgt.",
     u"Benachrichtigungsliste",
     u"Zu beobachtende Nicks, durch Kommas oder Leerzeichen getrennt: Eine Zeile meldet, wenn einer online kommt oder offline geht.",
+    u"%1 hat den vollen Namen in %2 geändert",
+    u"%1 hat %2 nach %3 eingeladen",
 };
 
 constexpr Table kGreek = {
@@ -1845,6 +1853,8 @@ constexpr Table kGreek = {
     u"Αυτός ο διακομιστής δεν μπορεί να παρακολουθεί ψευδώνυμα: η λίστα ειδοποιήσεων δεν ακολουθείται εδώ.",
     u"Λίστα ειδοποιήσεων",
     u"Ψευδώνυμα προς παρακολούθηση, χωρισμένα με κόμματα ή κενά: μια γραμμή ενημερώνει όταν κάποιο συνδέεται ή αποσυνδέεται.",
+    u"Ο/Η %1 άλλαξε το πλήρες όνομά του/της σε %2",
+    u"Ο/Η %1 προσκάλεσε τον/την %2 στο %3",
 };
 
 constexpr Table kSpanish = {
@@ -2213,6 +2223,8 @@ constexpr Table kSpanish = {
     u"Este servidor no puede vigilar apodos: la lista de avisos no se sigue aquí.",
     u"Lista de avisos",
     u"Apodos que vigilar, separados por comas o espacios: una línea avisa cuando uno se conecta o se desconecta.",
+    u"%1 cambió su nombre completo a %2",
+    u"%1 invitó a %2 a %3",
 };
 
 constexpr Table kFrench = {
@@ -2582,6 +2594,8 @@ constexpr Table kFrench = {
     u"Ce serveur ne peut pas surveiller de pseudos : la liste de notification n’est pas suivie ici.",
     u"Liste de notification",
     u"Pseudos à surveiller, séparés par des virgules ou des espaces : une ligne indique quand l’un se connecte ou se déconnecte.",
+    u"%1 a changé son nom complet en %2",
+    u"%1 a invité %2 sur %3",
 };
 
 constexpr Table kRussian = {
@@ -2949,6 +2963,8 @@ constexpr Table kRussian = {
     u"Этот сервер не умеет следить за никами: список оповещений здесь не отслеживается.",
     u"Список оповещений",
     u"Ники для отслеживания через запятую или пробел: строка сообщит, когда кто-то появится в сети или выйдет из неё.",
+    u"%1 сменил полное имя на %2",
+    u"%1 пригласил %2 в %3",
 };
 
 constexpr Table kHindi = {
@@ -3315,6 +3331,8 @@ constexpr Table kHindi = {
     u"यह सर्वर उपनामों पर नज़र नहीं रख सकता: सूचना सूची का यहाँ पालन नहीं होता।",
     u"सूचना सूची",
     u"जिन उपनामों पर नज़र रखनी है, अल्पविराम या रिक्त स्थान से अलग: कोई ऑनलाइन आने या ऑफ़लाइन जाने पर एक पंक्ति बताती है।",
+    u"%1 ने अपना पूरा नाम बदलकर %2 कर दिया",
+    u"%1 ने %2 को %3 में आमंत्रित किया",
 };
 
 struct NumberedTable {

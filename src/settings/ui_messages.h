@@ -593,8 +593,12 @@ enum class UiMessage {
     NotifyListCaption,
     // Settings page: tooltip of the notify list box.
     NotifyListTip,
+    // A member changed its full name (setname): %1 the nick, %2 the new full name.
+    FullNameChanged,
+    // Someone invited another user to a channel we are in (invite-notify): %1 who invited, %2 whom, %3 the channel.
+    InviteSeen,
 };
-inline constexpr int kUiMessageCount = 360;
+inline constexpr int kUiMessageCount = 362;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

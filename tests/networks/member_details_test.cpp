@@ -6,6 +6,7 @@
 
 #include "commands/command_processor.h"
 #include "network_page.h"
+#include "settings/ui_messages.h"
 #include "support/raw_irc_client.h"
 
 namespace parlix::engine {
@@ -87,6 +88,46 @@ TEST_F(NetworkMembersTest, WhoxFillsMembersAndAccountsFollow)
         marked |= line == "<\x02" "bob\x02> \x03" "14[bot]\x03 beep boop";
     }
     EXPECT_TRUE(marked) << testing::PrintToString(test::StoredTexts(channel->lines));
+}
+
+// setname and invite-notify: a member's new full name, and an invitation to our channel, in words.
+TEST_F(NetworkMembersTest, FullNamesAndInvitationsAreTold)
+{
+    test::InspircdServices network;
+    ASSERT_NO_FATAL_FAILURE(Prepare(network, false));
+    ASSERT_TRUE(Register());
+    ASSERT_TRUE(session->HasCapability("setname"));
+    ASSERT_TRUE(session->HasCapability("invite-notify"));
+    commands::ExecuteLine(session, u"/join #parlix");
+    ASSERT_TRUE(dispatcher.DrainUntil([&] { return session->FindChannel(u"#parlix") != nullptr; }));
+    const auto channel = session->FindChannel(u"#parlix");
+    test::RawIrcClient bob(network.Port());
+    ASSERT_NO_FATAL_FAILURE(Join(bob, "bob"));
+    ASSERT_TRUE(dispatcher.DrainUntil([&] { return Member(u"bob") != nullptr; }));
+
+    bob.Send("CAP REQ :setname");
+    bob.Send("SETNAME :Robert Smith");
+    const auto shows = [&](settings::UiMessage message, std::initializer_list<std::u16string_view> values) {
+        const std::string text = ToUtf8(settings::FormatUiMessage(message, values));
+        return dispatcher.DrainUntil([&] {
+            for (const std::string& line : test::StoredTexts(channel->lines)) {
+                if (line.find(text) != std::string::npos) return true;
+            }
+            return false;
+        });
+    };
+    EXPECT_TRUE(shows(settings::UiMessage::FullNameChanged, {u"\x02" u"bob\x02", u"Robert Smith"}))
+        << testing::PrintToString(test::StoredTexts(channel->lines));
+    // An invitation for someone else to a channel we are in (the server lets operators invite).
+    commands::ExecuteLine(session, u"/mode #parlix +o bob");
+    ASSERT_TRUE(dispatcher.DrainUntil([&] { return Member(u"bob")->op; }));
+    test::RawIrcClient carol(network.Port());
+    carol.Send("NICK carol");
+    carol.Send("USER carol 0 * :Carol");
+    ASSERT_FALSE(carol.WaitFor(" 001 carol ").empty());
+    bob.Send("INVITE carol #parlix");
+    EXPECT_TRUE(shows(settings::UiMessage::InviteSeen, {u"\x02" u"bob\x02", u"\x02" u"carol\x02", u"#parlix"}))
+        << testing::PrintToString(test::StoredTexts(channel->lines));
 }
 
 }  // namespace

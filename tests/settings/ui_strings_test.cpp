@@ -451,6 +451,8 @@ constexpr MessageCase kMessageCases[] = {
     {"NotifyUnsupported", UiMessage::NotifyUnsupported, u""},
     {"NotifyListCaption", UiMessage::NotifyListCaption, u""},
     {"NotifyListTip", UiMessage::NotifyListTip, u""},
+    {"FullNameChanged", UiMessage::FullNameChanged, u"%1%2"},
+    {"InviteSeen", UiMessage::InviteSeen, u"%1%2%3"},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").

@@ -53,6 +53,7 @@ void OnAccount(const Context& c);
 // What the tags of any message from a user tell about it: its account (account-tag) and
 // whether it is a program (the bot tag).
 void FollowSenderTags(const Context& c);
+void OnSetName(const Context& c);
 // ERROR: the server's reason for ending the connection, kept for the disconnection lines.
 void OnError(const Context& c);
 

@@ -97,7 +97,7 @@ const std::vector<std::string>& WantedCapabilities()
     static const std::vector<std::string> wanted = {
         "multi-prefix", "server-time", "message-tags", "away-notify", "account-notify", "extended-join",
         "chghost",      "userhost-in-names", "cap-notify", "batch", "draft/chathistory",
-        "echo-message", "labeled-response", "account-tag",
+        "echo-message", "labeled-response", "account-tag", "setname", "invite-notify",
         // A bouncer's: the times of what it plays back (for clients without server-time), and
         // our own messages sent from another of our clients.
         "znc.in/server-time-iso", "znc.in/self-message"};
