@@ -63,18 +63,15 @@ void ChatTextView::paintEvent(QPaintEvent* event)
             continue;
         }
         if (placed.height <= 0) continue;
-        if (Lines().Marked(placed.line)) {
+        const engine::LineState state = Lines().State(placed.line);
+        const bool refused = state == engine::LineState::Refused;
+        if (refused || Lines().Marked(placed.line)) {
             const QRectF band(0, placed.top, viewport()->width(), placed.height);
-            painter.fillRect(band, markBand);
+            painter.fillRect(band, refused ? refusedBand : markBand);
             // The accent stands on the side the lines start from.
             const qreal accentLeft = Mirrored() ? band.right() - kMarkAccentWidth : band.left();
-            painter.fillRect(QRectF(accentLeft, band.top(), kMarkAccentWidth, band.height()), kMarkAccent);
-        }
-        const engine::LineState state = Lines().State(placed.line);
-        if (state == engine::LineState::Refused) {
-            const QRectF band(0, placed.top, viewport()->width(), placed.height);
-            painter.fillRect(band, refusedBand);
-            painter.fillRect(QRectF(band.topLeft(), QSizeF(kMarkAccentWidth, band.height())), kRefusedAccent);
+            painter.fillRect(QRectF(accentLeft, band.top(), kMarkAccentWidth, band.height()),
+                             refused ? kRefusedAccent : kMarkAccent);
         }
         const ParagraphLayout& layout = LayoutOf(placed.line);
         int selectionStart = 0;
