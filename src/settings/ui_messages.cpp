@@ -381,6 +381,8 @@ constexpr Table kEnglish = {
     u"Nicks to watch, separated by commas or blanks: a line tells when one comes online or goes offline.",
     u"%1 changed their full name to %2",
     u"%1 invited %2 to %3",
+    u"(not yet confirmed by the server)",
+    u"(not sent)",
 };
 
 constexpr Table kArabic = {
@@ -749,6 +751,8 @@ constexpr Table kArabic = {
     u"الأسماء المستعارة المراد مراقبتها، مفصولة بفواصل أو مسافات: يخبرك سطر عندما يتصل أحدها أو يقطع الاتصال.",
     u"غيّر %1 اسمه الكامل إلى %2",
     u"دعا %1 %2 إلى %3",
+    u"(لم يؤكده الخادم بعد)",
+    u"(لم تُرسل)",
 };
 
 constexpr Table kChinese = {
@@ -1115,6 +1119,8 @@ constexpr Table kChinese = {
     u"要关注的昵称，用逗号或空格分隔：有人上线或下线时会显示一行提示。",
     u"%1 将全名改为 %2",
     u"%1 邀请 %2 加入 %3",
+    u"（服务器尚未确认）",
+    u"（未发送）",
 };
 
 constexpr Table kGerman = {
@@ -1485,6 +1491,8 @@ constexpr Table kGerman = {
     u"Zu beobachtende Nicks, durch Kommas oder Leerzeichen getrennt: Eine Zeile meldet, wenn einer online kommt oder offline geht.",
     u"%1 hat den vollen Namen in %2 geändert",
     u"%1 hat %2 nach %3 eingeladen",
+    u"(vom Server noch nicht bestätigt)",
+    u"(nicht gesendet)",
 };
 
 constexpr Table kGreek = {
@@ -1855,6 +1863,8 @@ constexpr Table kGreek = {
     u"Ψευδώνυμα προς παρακολούθηση, χωρισμένα με κόμματα ή κενά: μια γραμμή ενημερώνει όταν κάποιο συνδέεται ή αποσυνδέεται.",
     u"Ο/Η %1 άλλαξε το πλήρες όνομά του/της σε %2",
     u"Ο/Η %1 προσκάλεσε τον/την %2 στο %3",
+    u"(δεν έχει επιβεβαιωθεί ακόμη από τον διακομιστή)",
+    u"(δεν στάλθηκε)",
 };
 
 constexpr Table kSpanish = {
@@ -2225,6 +2235,8 @@ constexpr Table kSpanish = {
     u"Apodos que vigilar, separados por comas o espacios: una línea avisa cuando uno se conecta o se desconecta.",
     u"%1 cambió su nombre completo a %2",
     u"%1 invitó a %2 a %3",
+    u"(aún no confirmado por el servidor)",
+    u"(no enviado)",
 };
 
 constexpr Table kFrench = {
@@ -2596,6 +2608,8 @@ constexpr Table kFrench = {
     u"Pseudos à surveiller, séparés par des virgules ou des espaces : une ligne indique quand l’un se connecte ou se déconnecte.",
     u"%1 a changé son nom complet en %2",
     u"%1 a invité %2 sur %3",
+    u"(pas encore confirmé par le serveur)",
+    u"(non envoyé)",
 };
 
 constexpr Table kRussian = {
@@ -2965,6 +2979,8 @@ constexpr Table kRussian = {
     u"Ники для отслеживания через запятую или пробел: строка сообщит, когда кто-то появится в сети или выйдет из неё.",
     u"%1 сменил полное имя на %2",
     u"%1 пригласил %2 в %3",
+    u"(сервер ещё не подтвердил)",
+    u"(не отправлено)",
 };
 
 constexpr Table kHindi = {
@@ -3333,6 +3349,8 @@ constexpr Table kHindi = {
     u"जिन उपनामों पर नज़र रखनी है, अल्पविराम या रिक्त स्थान से अलग: कोई ऑनलाइन आने या ऑफ़लाइन जाने पर एक पंक्ति बताती है।",
     u"%1 ने अपना पूरा नाम बदलकर %2 कर दिया",
     u"%1 ने %2 को %3 में आमंत्रित किया",
+    u"(सर्वर ने अभी पुष्टि नहीं की)",
+    u"(नहीं भेजा गया)",
 };
 
 struct NumberedTable {

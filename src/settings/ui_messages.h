@@ -597,8 +597,12 @@ enum class UiMessage {
     FullNameChanged,
     // Someone invited another user to a channel we are in (invite-notify): %1 who invited, %2 whom, %3 the channel.
     InviteSeen,
+    // Read by a screen reader after our message that the server has not confirmed yet.
+    LinePendingSpoken,
+    // Read by a screen reader after our message that was not sent (refused, or unconfirmed when the connection ended).
+    LineRefusedSpoken,
 };
-inline constexpr int kUiMessageCount = 362;
+inline constexpr int kUiMessageCount = 364;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

@@ -453,6 +453,8 @@ constexpr MessageCase kMessageCases[] = {
     {"NotifyListTip", UiMessage::NotifyListTip, u""},
     {"FullNameChanged", UiMessage::FullNameChanged, u"%1%2"},
     {"InviteSeen", UiMessage::InviteSeen, u"%1%2%3"},
+    {"LinePendingSpoken", UiMessage::LinePendingSpoken, u""},
+    {"LineRefusedSpoken", UiMessage::LineRefusedSpoken, u""},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").
