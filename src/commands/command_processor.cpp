@@ -52,6 +52,14 @@ void Echo(const LineContext& context, const std::shared_ptr<IRCWINDOW>& window, 
     if (context.page) context.page->AddLine(window, text);
 }
 
+// The echo of a message sent through SendMessageText or SendActionText: where the server relays
+// our messages back, it is drawn as pending until the relayed copy comes.
+void EchoSent(const LineContext& context, const std::shared_ptr<IRCWINDOW>& window, std::u16string_view text)
+{
+    if (!context.page || !context.page->AddLine(window, text)) return;
+    if (context.session->HasCapability("echo-message")) context.page->AwaitEcho(window);
+}
+
 // The selected window, the server window when the index is 0 or out of range.
 IRCWINDOWBASE& SelectedWindow(SERVER& session)
 {
@@ -80,7 +88,7 @@ void SendWindowText(const LineContext& context, std::u16string_view line)
     const auto window = LineWindow(context);
     if (!window) return;
     SendMessageText(*context.session, u"PRIVMSG", window->name, line, [&](std::u16string_view piece) {
-        Echo(context, window, u"\x02<" + context.session->Identity().nick + u">\x02 " + std::u16string(piece));
+        EchoSent(context, window, u"\x02<" + context.session->Identity().nick + u">\x02 " + std::u16string(piece));
         engine::NoteOwnMessage(*window, piece);
     });
 }
@@ -95,7 +103,7 @@ void SendWindowAction(const LineContext& context, std::u16string_view text)
         return;
     }
     SendActionText(*context.session, window->name, text, [&](std::u16string_view piece) {
-        Echo(context, window, engine::ActionLine(context.session->Identity().nick, piece));
+        EchoSent(context, window, engine::ActionLine(context.session->Identity().nick, piece));
         engine::NoteOwnMessage(*window, engine::ActionMessage(piece));
     });
 }
@@ -141,10 +149,17 @@ bool RunNamedScript(const LineContext& context, std::u16string_view line)
 }
 
 // "\x02me\x02 → \x02Bob\x02 :text" in the selected window, as "/msg" and "/ctcp" show it.
-void EchoDirectMessage(const LineContext& context, const std::u16string& target, const std::u16string& text)
+// sent: it went through SendMessageText, so it may wait for the server's echo (a CTCP request
+// does not).
+void EchoDirectMessage(const LineContext& context, const std::u16string& target, const std::u16string& text,
+                       bool sent = true)
 {
-    Echo(context, engine::ActiveWindow(*context.session),
-         u"\x02" + context.session->Identity().nick + u"\x02 \u2192 \x02" + target + u"\x02 :" + text);
+    const std::u16string line = u"\x02" + context.session->Identity().nick + u"\x02 \u2192 \x02" + target + u"\x02 :" + text;
+    if (sent) {
+        EchoSent(context, engine::ActiveWindow(*context.session), line);
+    } else {
+        Echo(context, engine::ActiveWindow(*context.session), line);
+    }
 }
 
 // Where a server command was typed: its channel or query, for the commands' defaults.
@@ -234,7 +249,7 @@ void RunClientCommand(const LineContext& context, const ClientCommand& command)
                        if (message.ctcp) {
                            const std::u16string request = u"\x01" + message.text + u"\x01";
                            if (SendOrRefuse(*context.session, u"PRIVMSG " + message.target + u" :" + request)) {
-                               EchoDirectMessage(context, message.target, message.text);
+                               EchoDirectMessage(context, message.target, message.text, false);
                            }
                            return;
                        }

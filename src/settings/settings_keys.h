@@ -39,6 +39,7 @@ inline constexpr std::string_view kScrollbackLines = "ScrollbackLines";  // line
 inline constexpr std::string_view kKeepLogs = "KeepLogs";          // "1" appends every shown line to a log file
 inline constexpr std::string_view kNotifications = "Notifications";  // "0" raises no desktop notifications
 inline constexpr std::string_view kHighlightWords = "HighlightWords";  // words besides the nick that mark a message
+inline constexpr std::string_view kNotifyList = "NotifyList";  // nicks whose coming and going is told
 inline constexpr std::string_view kNickColours = "NickColours";    // "0" draws every nick in the text colour
 inline constexpr std::string_view kQuietJoins = "QuietJoins";      // 0 every join line, 1 runs condensed, 2 smart
 inline constexpr std::string_view kQuietMinutes = "QuietMinutes";  // the smart filter's window

@@ -655,8 +655,36 @@ enum class UiMessage {
     UnsavedScriptsText,
     // Over the last lines and errors of scripts on the scripts page.
     ScriptLogTitle,
+    // Our message the server refused instead of relaying it: %1 the target, %2 the server's reason.
+    OwnMessageRefused,
+    // The connection ended while %1 of our messages in this window waited for the server's confirmation.
+    OwnMessagesUnconfirmed,
+    // Names pane tooltip line of a member logged in to a services account: %1 the account.
+    NamesAccountTip,
+    // Names pane tooltip line of a member that marks itself as a program (bot mode).
+    NamesBotTip,
+    // The small marker before a message whose sender marks itself as a program; one short word.
+    BotMarker,
+    // A nick of the notify list is online: %1 the nick.
+    NotifyOnline,
+    // A nick of the notify list went offline: %1 the nick.
+    NotifyOffline,
+    // The server offers neither MONITOR nor WATCH, so the notify list cannot be followed there.
+    NotifyUnsupported,
+    // Settings page: caption of the notify list box.
+    NotifyListCaption,
+    // Settings page: tooltip of the notify list box.
+    NotifyListTip,
+    // A member changed its full name (setname): %1 the nick, %2 the new full name.
+    FullNameChanged,
+    // Someone invited another user to a channel we are in (invite-notify): %1 who invited, %2 whom, %3 the channel.
+    InviteSeen,
+    // Read by a screen reader after our message that the server has not confirmed yet.
+    LinePendingSpoken,
+    // Read by a screen reader after our message that was not sent (refused, or unconfirmed when the connection ended).
+    LineRefusedSpoken,
 };
-inline constexpr int kUiMessageCount = 394;
+inline constexpr int kUiMessageCount = 408;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

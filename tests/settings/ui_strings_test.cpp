@@ -485,6 +485,20 @@ constexpr MessageCase kMessageCases[] = {
     {"UnsavedScriptsTitle", UiMessage::UnsavedScriptsTitle, u""},
     {"UnsavedScriptsText", UiMessage::UnsavedScriptsText, u""},
     {"ScriptLogTitle", UiMessage::ScriptLogTitle, u""},
+    {"OwnMessageRefused", UiMessage::OwnMessageRefused, u"%1%2"},
+    {"OwnMessagesUnconfirmed", UiMessage::OwnMessagesUnconfirmed, u"%1"},
+    {"NamesAccountTip", UiMessage::NamesAccountTip, u"%1"},
+    {"NamesBotTip", UiMessage::NamesBotTip, u""},
+    {"BotMarker", UiMessage::BotMarker, u""},
+    {"NotifyOnline", UiMessage::NotifyOnline, u"%1"},
+    {"NotifyOffline", UiMessage::NotifyOffline, u"%1"},
+    {"NotifyUnsupported", UiMessage::NotifyUnsupported, u""},
+    {"NotifyListCaption", UiMessage::NotifyListCaption, u""},
+    {"NotifyListTip", UiMessage::NotifyListTip, u""},
+    {"FullNameChanged", UiMessage::FullNameChanged, u"%1%2"},
+    {"InviteSeen", UiMessage::InviteSeen, u"%1%2%3"},
+    {"LinePendingSpoken", UiMessage::LinePendingSpoken, u""},
+    {"LineRefusedSpoken", UiMessage::LineRefusedSpoken, u""},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").

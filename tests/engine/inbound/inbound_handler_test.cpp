@@ -170,6 +170,16 @@ INSTANTIATE_TEST_SUITE_P(
         HandlerCase{"InviteSeenInTheServerWindowOnlyOnce", {}, {":amy!a@h INVITE me :#secret"}, "me sel=0",
                     {"*> {K} ⎈ {B}amy{B} invites you to #secret (click the channel to join)"}, {}},
         HandlerCase{"InviteForSomeoneElseIgnored", kJoined, {":amy!a@h INVITE bob :#secret"}, kJoinedModel, {}, {}},
+        // invite-notify: an invitation to a channel we are in is told there.
+        HandlerCase{"InviteForSomeoneElseToOurChannelTold", kJoined, {":amy!a@h INVITE zed #c"}, kJoinedModel,
+                    {"#c> {K} ⎈ {B}amy{B} invited {B}zed{B} to #c"}, {}},
+        // setname: told where the member is, ours in the server window; a bare SETNAME says nothing.
+        HandlerCase{"FullNameChangeToldInTheMembersChannels", Plus(kJoined, {":me!u@h JOIN #d"}),
+                    {":bob!b@h SETNAME :Robert Smith", ":zed!z@h SETNAME :Not Here", ":bob!b@h SETNAME"},
+                    "me sel=1 | #c C {@amy,+bob,me} | #d C {me}",
+                    {"#c> {K} ⎈ {B}bob{B} changed their full name to Robert Smith"}, {}},
+        HandlerCase{"OwnFullNameChangeInServerWindow", kJoined, {":me!u@h SETNAME :Me Myself"}, kJoinedModel,
+                    {"*> {K} ⎈ {B}me{B} changed their full name to Me Myself"}, {}},
         HandlerCase{"StandardRepliesInWordsWhereTheUserIs", kJoined,
                     {":srv FAIL JOIN CHANNEL_FULL #big :That channel is full",
                      ":srv WARN REHASH CERTS_EXPIRED :Certificates expire soon",
