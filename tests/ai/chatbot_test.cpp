@@ -89,14 +89,24 @@ protected:
             return line.first == window && line.second.find(text) != std::string::npos;
         });
     }
-    // The lines shown in the server window.
-    Lines ServerLines() const
+    // The lines shown in a window.
+    Lines WindowLines(int shownIn) const
     {
         Lines lines;
         for (const auto& [window, text] : Shown()) {
-            if (window == kServerWindow) lines.push_back(text);
+            if (window == shownIn) lines.push_back(text);
         }
         return lines;
+    }
+    Lines ServerLines() const { return WindowLines(kServerWindow); }
+    // What bob's query shows besides our answers: the failure lines of his requests.
+    Lines BobNotes() const
+    {
+        Lines notes;
+        for (auto& line : WindowLines(kQueryBob)) {
+            if (!line.starts_with("\x02<me>")) notes.push_back(std::move(line));
+        }
+        return notes;
     }
     // The bodies the service received, in order.
     Lines Bodies() const
@@ -255,7 +265,8 @@ TEST_F(ChatbotTest, ReplyWithoutAnswerSendsNothingSaysSoAndTheWorkerGoesOn)
     ASSERT_TRUE(HandOffUntilRequested("second", 2));
     ASSERT_TRUE(DrainUntilShown(kQueryBob, kBobAnswer));
     EXPECT_EQ(Sent(), Lines{"PRIVMSG bob :Hello bob"});
-    EXPECT_EQ(ServerLines(), Lines{"\x03" "04AI chatbot: the reply from 127.0.0.1 is not JSON."});
+    EXPECT_EQ(BobNotes(), Lines{"\x03" "04AI chatbot: the reply from 127.0.0.1 is not JSON."});
+    EXPECT_EQ(ServerLines(), Lines{});
     EXPECT_EQ(Bodies(), (Lines{Body("first"), Body("second")}));
 }
 
@@ -321,6 +332,56 @@ TEST_F(ChatbotTest, StopDuringRequestAbortsItAndStartAnswersAgainAtOnce)
     service.Release();
 }
 
+using Stage = ChatbotActivity::Stage;
+
+// What the query shows while the chatbot works for its nick: asking while a request runs,
+// finished once the answer went or the failure was told. Each request counts for the toggle.
+TEST_F(ChatbotTest, ARequestIsShownUnderWayUntilItsAnswerOrFailureAndCountsForTheHour)
+{
+    service.Reply(HeldReply(ChoicesReply(kBobAnswer)));
+    service.Reply(Reply("not json"));
+    std::vector<std::pair<std::u16string, Stage>> activities;
+    chatbot->SetActivityShown([&](const ChatbotActivity& activity) { activities.emplace_back(activity.nick, activity.stage); });
+    int requestsChanged = 0;
+    chatbot->SetRequestsChanged([&] { ++requestsChanged; });
+    chatbot->Start(Settings());
+    HandOffPrivateMessage(*page, u"bob", "hi", kLive);
+    ASSERT_TRUE(service.WaitForRequests(1));
+    ASSERT_TRUE(dispatcher.DrainUntil([&] { return !activities.empty(); }));
+    EXPECT_EQ(activities, (decltype(activities){{u"bob", Stage::Asking}}));
+    EXPECT_EQ(chatbot->RequestsThisHour(), 1);
+    EXPECT_EQ(requestsChanged, 1);
+
+    service.Release();
+    ASSERT_TRUE(DrainUntilShown(kQueryBob, kBobAnswer));
+    // Carol has no query open: her failure is told in the server window.
+    HandOffPrivateMessage(*page, u"carol", "hi", kLive);
+    ASSERT_TRUE(DrainUntilShown(kServerWindow, "not JSON"));
+    EXPECT_EQ(activities, (decltype(activities){{u"bob", Stage::Asking},
+                                                {u"bob", Stage::Finished},
+                                                {u"carol", Stage::Asking},
+                                                {u"carol", Stage::Finished}}));
+    EXPECT_EQ(chatbot->RequestsThisHour(), 2);
+    EXPECT_EQ(requestsChanged, 2);
+    EXPECT_EQ(BobNotes(), Lines{});
+}
+
+// Stop gives the request up: its nick's activity ends at once, and nothing the retired worker
+// still reports shows again.
+TEST_F(ChatbotTest, StopEndsTheActivityOfARequestUnderWay)
+{
+    service.Reply(HeldReply(ChoicesReply(kBobAnswer)));
+    std::vector<std::pair<std::u16string, Stage>> activities;
+    chatbot->SetActivityShown([&](const ChatbotActivity& activity) { activities.emplace_back(activity.nick, activity.stage); });
+    chatbot->Start(Settings());
+    HandOffPrivateMessage(*page, u"bob", "hi", kLive);
+    ASSERT_TRUE(dispatcher.DrainUntil([&] { return !activities.empty(); }));
+    chatbot->Stop();
+    dispatcher.Drain();
+    EXPECT_EQ(activities, (decltype(activities){{u"bob", Stage::Asking}, {u"bob", Stage::Finished}}));
+    service.Release();
+}
+
 TEST_F(ChatbotTest, ARequestOverItsTimeLimitIsGivenUpWithALine)
 {
     test::HttpReply trickled = Reply(ChoicesReply(std::string(1000, 'x')));
@@ -330,8 +391,8 @@ TEST_F(ChatbotTest, ARequestOverItsTimeLimitIsGivenUpWithALine)
     settings.requestTimeoutSeconds = 1;
     chatbot->Start(settings);
     HandOffPrivateMessage(*page, u"bob", "hi", kLive);
-    ASSERT_TRUE(DrainUntilShown(kServerWindow, "AI chatbot"));
-    EXPECT_EQ(ServerLines(),
+    ASSERT_TRUE(DrainUntilShown(kQueryBob, "AI chatbot"));
+    EXPECT_EQ(BobNotes(),
               Lines{"\x03" "04AI chatbot: 127.0.0.1 did not answer within 1 seconds; the request was given up."});
     EXPECT_EQ(Sent(), Lines{});
     service.Release();
@@ -501,8 +562,9 @@ TEST_P(ChatbotFailureTest, ShowsOneLineWithoutTheKey)
     service.Reply(row.reply);
     chatbot->Start(settings);
     HandOffPrivateMessage(*page, u"bob", "hi", kLive);
-    ASSERT_TRUE(DrainUntilShown(kServerWindow, "AI chatbot"));
-    EXPECT_EQ(ServerLines(), Lines{"\x03" "04AI chatbot: " + row.line});
+    ASSERT_TRUE(DrainUntilShown(kQueryBob, "AI chatbot"));
+    EXPECT_EQ(BobNotes(), Lines{"\x03" "04AI chatbot: " + row.line});
+    EXPECT_EQ(ServerLines(), Lines{});
     EXPECT_EQ(Sent(), Lines{});
 }
 
@@ -655,7 +717,7 @@ TEST_F(ChatbotTest, HttpsServiceIsReachedOverVerifiedTls)
     chatbot->Stop();
     settings.server = u"https://localhost:" + engine::ToUtf16(std::to_string(selfSigned.Port())) + u"/v1/chat";
     chatbot->Start(settings);
-    ASSERT_TRUE(HandOffUntil("hi", [&] { return IsShown(kServerWindow, "the request to localhost failed"); }));
+    ASSERT_TRUE(HandOffUntil("hi", [&] { return IsShown(kQueryBob, "the request to localhost failed"); }));
     EXPECT_EQ(selfSigned.Requests().size(), 0u);
 }
 

@@ -87,6 +87,7 @@ protected:
     test::EventLoopDispatcher m_dispatcher;
     test::UiServicesFake m_services;
     test::ScriptedIrcServer m_server;
+    ChatbotHooks m_hooks;  // outlives the page, which may be left open by a failed assertion
     std::unique_ptr<ChatPage> m_page;
 };
 
@@ -303,6 +304,51 @@ TEST_F(ChatbotPageTest, TestAsksTheLocalServiceOnceAndShowsTheAnswerOrTheFailure
     Press(dialog->TestButton());
     EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->TestResult()->text().contains(QStringLiteral("no connection")); }))
         << dialog->TestResult()->text().toStdString();
+}
+
+// While the chatbot asks for bob's message, bob's query says so under its chat (no other window
+// does); the answer then shows with the chatbot's marker, and the toggle counts the request.
+TEST_F(ChatbotPageTest, AQueryShowsWhileTheChatbotAsksAndTheToggleCountsItsRequests)
+{
+    test::HttpTestServer service;
+    test::HttpReply reply;
+    reply.headers = {{"Content-Type", "application/json"}};
+    reply.body = R"({"choices":[{"message":{"role":"assistant","content":"Hi bob"}}]})";
+    reply.hold = test::HttpReply::Hold::HoldReply;
+    service.Reply(reply);
+    OpenPage(&m_hooks);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_page->Session()->registration == 2; }));
+    ChatbotViewModel& chatbot = m_page->ViewModel().Chatbot();
+    chatbot.SetXAI_Server(u"http://127.0.0.1:" + engine::ToUtf16(std::to_string(service.Port())) + u"/v1/chat");
+    chatbot.SetXAI_MaxPerHour(30);
+    chatbot.Start();
+    EXPECT_EQ(Toggle()->text(), QStringLiteral("AI Chatbot (0/30)"));
+
+    m_server.Send(":bob!b@host.example PRIVMSG me :hello\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.Requests().size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_page->Session()->windows.size() == 1; }));
+    m_page->Model().SetSelectedTabIndex(1);
+    QLabel* strip = m_page->ChatbotStrip();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip->isVisible(); }));
+    EXPECT_EQ(strip->text(), QStringLiteral("AI chatbot: asking 127.0.0.1 for an answer…"));
+    QToolButton* queryToggle = m_page->QueryToolbar()->Button(QStringLiteral("ChatbotButton"));
+    EXPECT_EQ(queryToggle->text(), QStringLiteral("AI Chatbot (1/30)"));
+    EXPECT_EQ(queryToggle->toolTip(),
+              QStringLiteral("1 of the 30 requests allowed in an hour were sent in the last hour."));
+    m_page->Model().SetSelectedTabIndex(0);
+    EXPECT_FALSE(strip->isVisible());
+    m_page->Model().SetSelectedTabIndex(1);
+    EXPECT_TRUE(strip->isVisible());
+
+    service.Release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !strip->isVisible(); }));
+    EXPECT_EQ(m_server.WaitForLine("PRIVMSG bob"), "PRIVMSG bob :Hi bob");
+    const auto& lines = m_page->Session()->windows[0]->lines;
+    ASSERT_GT(lines.Size(), 0u);
+    EXPECT_EQ(std::string(lines.TextUtf8(lines.Size() - 1)), "\x02<me>\x02 \x03" "14[AI]\x03 Hi bob");
+    // Stopped, the toggle still counts what the last hour sent.
+    Press(queryToggle);
+    EXPECT_EQ(queryToggle->text(), QStringLiteral("AI Chatbot (1/30)"));
 }
 
 }  // namespace

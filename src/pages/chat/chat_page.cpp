@@ -150,6 +150,7 @@ void ChatPage::BuildLayout()
     chatColumn->setSpacing(4);
     chatColumn->addWidget(m_topic);
     chatColumn->addWidget(m_chat, 1);
+    chatColumn->addWidget(BuildChatbotStrip());
     // The chat column, the splitter and the names pane.
     auto* grid = new QHBoxLayout;
     grid->setObjectName(QStringLiteral("Grid1"));
@@ -490,6 +491,8 @@ void ChatPage::Show(std::string_view property)
         m_aiDialog->Show(property);
     }
     if (is({"IsChatbotRunning"})) ShowChatbotRunning();
+    if (is({"XAI_RequestsThisHour"})) ShowChatbotCount();
+    if (is({"XAI_Activity", "SelectedTabIndex", "WindowList"})) ShowChatbotActivity();
     if (property == "ChannelList" && Session()) m_channelList->Follow(*Session());
     if (is({"SelectedTabIndex", "WindowList"})) ShowTitle();
 }
@@ -625,11 +628,6 @@ void ChatPage::ShowTopicBar()
 void ChatPage::ShowPaused()
 {
     CheckOnEveryToolbar(QStringLiteral("PauseButton"), Model().IsPaused());
-}
-
-void ChatPage::ShowChatbotRunning()
-{
-    CheckOnEveryToolbar(QStringLiteral("ChatbotButton"), m_viewModel->Chatbot().IsChatbotRunning());
 }
 
 void ChatPage::CheckOnEveryToolbar(const QString& buttonName, bool checked)

@@ -123,4 +123,15 @@ QToolButton* ChatToolbar::Button(const QString& name) const
     return findChild<QToolButton*>(name, Qt::FindDirectChildrenOnly);
 }
 
+void ChatToolbar::SetButtonCaption(const QString& name, const QString& caption, const QString& toolTip)
+{
+    QToolButton* button = Button(name);
+    if (!button) return;
+    const QString shown = controls::PlainCaption(caption);
+    if (button->text() == shown && button->toolTip() == toolTip) return;
+    button->setText(shown);
+    button->setToolTip(toolTip);
+    Fit();
+}
+
 }  // namespace parlix::pages
