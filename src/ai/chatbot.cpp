@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -37,6 +38,21 @@ namespace {
 // answers in order, and a bound for all nicks, so a crowd cannot queue an hour of requests.
 constexpr std::size_t kQueuedPerNick = 3;
 constexpr std::size_t kQueuedInAll = 12;
+// A streamed answer is shown growing at most this often, however finely the service cuts it, so
+// the UI thread has a few redraws a second to do and no more.
+constexpr auto kGrowthInterval = std::chrono::milliseconds(150);
+
+// Calls show with the answer so far, at most once per kGrowthInterval: the first growth at once.
+std::function<void(const std::string&)> Paced(std::function<void(const std::string&)> show)
+{
+    return [show = std::move(show), last = std::optional<std::chrono::steady_clock::time_point>()](
+               const std::string& soFar) mutable {
+        const auto now = std::chrono::steady_clock::now();
+        if (last && now - *last < kGrowthInterval) return;
+        last = now;
+        show(soFar);
+    };
+}
 
 std::u16string Coloured(std::u16string text)
 {
@@ -233,7 +249,11 @@ void Chatbot::Worker::Answer(const Pending& message)
     }
     RequestTaken();
     Report(message.nick, ChatbotActivity::Stage::Asking);
-    const Asked asked = Ask(settings, address, conversations.Recent(message.key), message.text, stopped);
+    const std::string prefix = engine::ToUtf8(settings.answerPrefix);
+    const auto grown = Paced([&](const std::string& soFar) {
+        if (!stopped) Report(message.nick, ChatbotActivity::Stage::Writing, engine::ToUtf16(Prefixed(soFar, prefix)));
+    });
+    const Asked asked = Ask(settings, address, conversations.Recent(message.key), message.text, stopped, grown);
     // Stop, or closing the page, cut the request short: nothing to tell.
     if (stopped) return;
     if (!asked.answer) {
@@ -305,16 +325,20 @@ void Chatbot::TestService(ChatbotSettings chosen, std::function<void(std::u16str
     m_probe->thread = std::thread([&page = m_page, probe = m_probe.get(), number = m_probeNumber,
                                    chosen = std::move(chosen)] {
         const ServiceAddress address = *SplitServiceAddress(chosen.server);
-        const Asked asked = Ask(chosen, address, {}, kTestMessage, probe->stopped);
-        if (probe->stopped) return;
-        std::u16string text = asked.answer ? engine::ToUtf16(*asked.answer) : asked.failure;
         // Posted, never waited for; shown only by the chatbot that asked, while this test is
         // its latest one.
-        page.PostToUi([&page, number, text = std::move(text)]() mutable {
-            const auto found = Registry().find(&page);
-            if (found == Registry().end() || found->second->m_probeNumber != number) return;
-            if (found->second->m_probeShown) found->second->m_probeShown(std::move(text));
-        });
+        const auto show = [&page, number](std::u16string text) {
+            page.PostToUi([&page, number, text = std::move(text)]() mutable {
+                const auto found = Registry().find(&page);
+                if (found == Registry().end() || found->second->m_probeNumber != number) return;
+                if (found->second->m_probeShown) found->second->m_probeShown(std::move(text));
+            });
+        };
+        // A streamed answer grows in the dialog as it would in the query.
+        const auto grown = Paced([&](const std::string& soFar) { show(engine::ToUtf16(soFar)); });
+        const Asked asked = Ask(chosen, address, {}, kTestMessage, probe->stopped, grown);
+        if (probe->stopped) return;
+        show(asked.answer ? engine::ToUtf16(*asked.answer) : asked.failure);
     });
 }
 

@@ -73,7 +73,8 @@ public:
     // Forgets the conversation with the nick, and what the manners knew of it; Stop forgets all.
     void Forget(std::u16string_view nick);
     // The dialog's Test: one short request with these settings on a thread of its own, counted
-    // against the hourly cap; shown gets the answer or the line that says why there is none, on
+    // against the hourly cap; shown gets a streamed answer as it grows, then the answer or the
+    // line that says why there is none, on
     // the UI thread (never after the chatbot is gone). A test still running is given up.
     void TestService(ChatbotSettings settings, std::function<void(std::u16string)> shown);
     // Called on the UI thread whenever Running() changes.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,7 +24,13 @@ struct Asked {
 
 // Posts the message with the earlier exchanges to the service and reads the answer. Blocks for
 // up to the settings' time limit; stopped aborts it at once. Any thread.
+//
+// With settings.stream the answer is asked for as an event stream, and grown gets it as it would
+// be sent so far, on this thread, each time it grew; the answer is still only given once the
+// stream is complete (or past the line budget). A stream that breaks off, carries an event that
+// is not JSON or one beyond EventStreamReader::kMaxEventBytes, or an error, gives no answer.
 Asked Ask(const ChatbotSettings& settings, const ServiceAddress& address, const std::vector<PastExchange>& earlier,
-          std::string_view message, const std::atomic<bool>& stopped);
+          std::string_view message, const std::atomic<bool>& stopped,
+          const std::function<void(const std::string&)>& grown = {});
 
 }  // namespace parlix::ai

@@ -487,7 +487,7 @@ void ChatPage::Show(std::string_view property)
     if (is({"i1", "i2", "InputSuggestions"})) ShowDialogTexts(property);
     if (is({"XAI_Server", "XAI_APIKey", "XAI_Model", "XAI_AnswerOnly", "XAI_MaxPerHour", "XAI_RequestTimeout",
             "XAI_Local", "XAI_Conversation", "XAI_PerNickPerMinute", "XAI_AnswerPrefix", "XAI_AnswerLines",
-            "XAI_TestResult"})) {
+            "XAI_TestResult", "XAI_Stream"})) {
         m_aiDialog->Show(property);
     }
     if (is({"IsChatbotRunning"})) ShowChatbotRunning();

@@ -164,6 +164,12 @@ void ChatbotViewModel::SetXAI_AnswerLines(int value)
     Raise("XAI_AnswerLines");
 }
 
+void ChatbotViewModel::SetXAI_Stream(bool value)
+{
+    m_settings.stream = value;
+    Raise("XAI_Stream");
+}
+
 void ChatbotViewModel::SetXAI_Local(bool value)
 {
     m_settings.local = value;
@@ -196,6 +202,7 @@ void ChatbotViewModel::Toggle()
     SetXAI_PerNickPerMinute(stored.answersPerNickPerMinute);
     SetXAI_AnswerPrefix(std::move(stored.answerPrefix));
     SetXAI_AnswerLines(stored.answerLines);
+    SetXAI_Stream(stored.stream);
     if (m_showDialog) m_showDialog();
 }
 
@@ -204,6 +211,7 @@ void ChatbotViewModel::SelectService(int index)
     auto address = ai::SelectorAddress(index);
     if (!address) return;
     SetXAI_Local(index == ai::kLocalServiceIndex);
+    if (index == ai::kLocalServiceIndex) SetXAI_Stream(true);
     SetXAI_Server(std::move(*address));
 }
 

@@ -60,6 +60,9 @@ public:
     void SetXAI_AnswerPrefix(std::u16string value);
     int XAI_AnswerLines() const { return m_settings.answerLines; }
     void SetXAI_AnswerLines(int value);
+    // Answers asked for as a stream and shown growing in the query before they are sent.
+    bool XAI_Stream() const { return m_settings.stream; }
+    void SetXAI_Stream(bool value);
 
     bool IsChatbotRunning() const;
 
@@ -81,7 +84,8 @@ public:
     // properties and shows the dialog.
     void Toggle();
     // The dialog's service selector: fills in that service's address (0 clears it for one's own
-    // server); other indexes change nothing.
+    // server); other indexes change nothing. The local service also asks for streamed answers:
+    // a model on this machine may write slowly, and the growing answer shows that it works.
     void SelectService(int index);
     // Start needs an address to send to.
     bool CanStart() const;
