@@ -1,6 +1,7 @@
 // The chat page's chatbot with real widgets on the offscreen platform: the "AI Chatbot" toggle,
 // the "AIChat" dialog with its service selector, Start storing the settings, and closing the
 // page while the chatbot answers.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -163,8 +164,11 @@ TEST_F(ChatbotPageTest, TheServiceSelectorFillsTheAddress)
     }
     // The local service fills in this machine's usual model server and stays chosen when the
     // user changes its port; another entry leaves it.
+    EXPECT_FALSE(dialog->StreamBox()->isChecked()) << "requests stay unstreamed unless chosen";
     emit dialog->ServiceSelector()->activated(ai::kLocalServiceIndex);
     EXPECT_EQ(dialog->AddressBox()->text(), QStringLiteral("http://127.0.0.1:8080/v1/chat/completions"));
+    // A model on this machine may write slowly: its answers are shown growing.
+    EXPECT_TRUE(dialog->StreamBox()->isChecked());
     dialog->AddressBox()->clear();
     QTest::keyClicks(dialog->AddressBox(), QStringLiteral("http://127.0.0.1:11434/v1/chat/completions"));
     EXPECT_EQ(dialog->ServiceSelector()->currentIndex(), ai::kLocalServiceIndex);
@@ -192,6 +196,7 @@ TEST_F(ChatbotPageTest, StartStoresTheSettingsWithTheKeyProtectedAndTheToggleSto
     dialog->PerNickPerMinuteBox()->setValue(5);
     QTest::keyClicks(dialog->AnswerPrefixBox(), QStringLiteral("[bot] "));
     dialog->AnswerLinesBox()->setValue(2);
+    dialog->StreamBox()->setChecked(true);
     Press(dialog->StartButton());
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }));
@@ -215,6 +220,7 @@ TEST_F(ChatbotPageTest, StartStoresTheSettingsWithTheKeyProtectedAndTheToggleSto
     EXPECT_EQ(read.answersPerNickPerMinute, 5);
     EXPECT_EQ(read.answerPrefix, u"[bot] ");
     EXPECT_EQ(read.answerLines, 2);
+    EXPECT_TRUE(read.stream);
     // Forgetting a conversation is offered where there is one nick: in a query.
     EXPECT_NE(m_page->QueryToolbar()->Button(QStringLiteral("ForgetChatbotButton")), nullptr);
     EXPECT_EQ(m_page->ChannelToolbar()->Button(QStringLiteral("ForgetChatbotButton")), nullptr);
@@ -349,6 +355,41 @@ TEST_F(ChatbotPageTest, AQueryShowsWhileTheChatbotAsksAndTheToggleCountsItsReque
     // Stopped, the toggle still counts what the last hour sent.
     Press(queryToggle);
     EXPECT_EQ(queryToggle->text(), QStringLiteral("AI Chatbot (1/30)"));
+}
+
+// A streamed answer grows in the strip of bob's query, formatting codes taken out, before the
+// whole answer is sent.
+TEST_F(ChatbotPageTest, TheStripShowsAStreamedAnswerGrowing)
+{
+    test::HttpTestServer service;
+    test::HttpReply reply;
+    reply.headers = {{"Content-Type", "text/event-stream"}};
+    const auto delta = [](const char* text) {
+        return std::string(R"(data: {"choices":[{"delta":{"content":")") + text + "\"}}]}\n\n";
+    };
+    reply.chunks = {delta("\\u0002Once\\u0002 upon"), delta(" a time"), "data: [DONE]\n\n"};
+    reply.hold = test::HttpReply::Hold::HoldBody;
+    reply.holdBeforeChunk = 1;
+    service.Reply(reply);
+    OpenPage(&m_hooks);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_page->Session()->registration == 2; }));
+    ChatbotViewModel& chatbot = m_page->ViewModel().Chatbot();
+    chatbot.SetXAI_Server(u"http://127.0.0.1:" + engine::ToUtf16(std::to_string(service.Port())) + u"/v1/chat");
+    chatbot.SetXAI_Stream(true);
+    chatbot.Start();
+
+    m_server.Send(":bob!b@host.example PRIVMSG me :a story please\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_page->Session()->windows.size() == 1; }));
+    m_page->Model().SetSelectedTabIndex(1);
+    QLabel* strip = m_page->ChatbotStrip();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip->text().contains(QStringLiteral("Once")); }))
+        << strip->text().toStdString();
+    EXPECT_EQ(strip->text(), QStringLiteral("AI chatbot, writing the answer: Once upon"));
+    EXPECT_TRUE(strip->isVisible());
+
+    service.Release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !strip->isVisible(); }));
+    EXPECT_EQ(m_server.WaitForLine("PRIVMSG bob"), "PRIVMSG bob :\x02Once\x02 upon a time");
 }
 
 }  // namespace
