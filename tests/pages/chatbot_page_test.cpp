@@ -357,8 +357,8 @@ TEST_F(ChatbotPageTest, AQueryShowsWhileTheChatbotAsksAndTheToggleCountsItsReque
     EXPECT_EQ(queryToggle->text(), QStringLiteral("AI Chatbot (1/30)"));
 }
 
-// A streamed answer grows in the strip of bob's query, formatting codes taken out, before the
-// whole answer is sent.
+// A streamed answer grows in the strip of bob's query before the whole answer is sent: its
+// newest part, formatting codes taken out.
 TEST_F(ChatbotPageTest, TheStripShowsAStreamedAnswerGrowing)
 {
     test::HttpTestServer service;
@@ -367,7 +367,9 @@ TEST_F(ChatbotPageTest, TheStripShowsAStreamedAnswerGrowing)
     const auto delta = [](const char* text) {
         return std::string(R"(data: {"choices":[{"delta":{"content":")") + text + "\"}}]}\n\n";
     };
-    reply.chunks = {delta("\\u0002Once\\u0002 upon"), delta(" a time"), "data: [DONE]\n\n"};
+    std::string many;
+    for (int i = 0; i < 200; ++i) many += " a";
+    reply.chunks = {delta(("\\u0002Once\\u0002 upon" + many).c_str()), delta(" time"), "data: [DONE]\n\n"};
     reply.hold = test::HttpReply::Hold::HoldBody;
     reply.holdBeforeChunk = 1;
     service.Reply(reply);
@@ -382,14 +384,14 @@ TEST_F(ChatbotPageTest, TheStripShowsAStreamedAnswerGrowing)
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_page->Session()->windows.size() == 1; }));
     m_page->Model().SetSelectedTabIndex(1);
     QLabel* strip = m_page->ChatbotStrip();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return strip->text().contains(QStringLiteral("Once")); }))
-        << strip->text().toStdString();
-    EXPECT_EQ(strip->text(), QStringLiteral("AI chatbot, writing the answer: Once upon"));
+    const QString writing = QStringLiteral("AI chatbot, writing the answer: ");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip->text().startsWith(writing); })) << strip->text().toStdString();
+    EXPECT_EQ(strip->text().toStdString(), (writing + QStringLiteral("…")).toStdString() + many.substr(100));
     EXPECT_TRUE(strip->isVisible());
 
     service.Release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !strip->isVisible(); }));
-    EXPECT_EQ(m_server.WaitForLine("PRIVMSG bob"), "PRIVMSG bob :\x02Once\x02 upon a time");
+    EXPECT_EQ(m_server.WaitForLine("PRIVMSG bob"), "PRIVMSG bob :\x02Once\x02 upon" + many + " time");
 }
 
 }  // namespace
