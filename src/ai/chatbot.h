@@ -56,19 +56,18 @@ public:
     // A plain private message to us from senderNick (UTF-8 text); live is false for one that a
     // server or bouncer plays back (see engine::InboundHooks). Taken (true) only while running,
     // when live, from a sender on the "Answer only" list (when it is not empty) and never from
-    // our own nick; a message arriving while the worker answers another is discarded when the
-    // worker finishes. Every request that ends without an answer (no connection, an error
-    // reply, the time limit, a reply too large, cut off, not JSON or without an answer) and the
-    // hourly cap are told in the server window, one line each.
+    // our own nick.
     //
     // The nick's last messages and answers go with its next message (ChatbotSettings). While an
     // answer is written, a few further messages per nick wait their turn; beyond that the nick
     // is told "busy" once, by notice. A nick over its answers of the minute, or one that replies
     // within a second to our answers twice in a row (a program echoing us), is not answered,
-    // and the server window says so once (NickManners).
+    // and the server window says so once (NickManners), as it says the hourly cap once.
     //
-    // A request that ends without an answer is told in the nick's query window (the server
-    // window when none is open), so the user sees it where the question was asked.
+    // Every request that ends without an answer (no connection, an error reply, the time limit,
+    // a reply too large, cut off, not JSON, a broken stream or without an answer) is told in one
+    // line in the nick's query window (the server window when none is open), so the user sees
+    // it where the question was asked.
     bool HandOff(std::u16string_view senderNick, std::string_view utf8Text, bool live);
     // Forgets the conversation with the nick, and what the manners knew of it; Stop forgets all.
     void Forget(std::u16string_view nick);

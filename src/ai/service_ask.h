@@ -17,7 +17,7 @@ namespace parlix::ai {
 struct Asked {
     // The answer as it may be sent: controls removed, cut to the line budget (UTF-8).
     std::optional<std::string> answer;
-    // Without an answer: the line for the server window (uncoloured), naming the host and never
+    // Without an answer: the line for the window (uncoloured), naming the host and never
     // the key; empty when the request was aborted.
     std::u16string failure;
 };
