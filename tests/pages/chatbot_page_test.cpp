@@ -328,7 +328,7 @@ TEST_F(ChatbotPageTest, AQueryShowsWhileTheChatbotAsksAndTheToggleCountsItsReque
     chatbot.SetXAI_Server(u"http://127.0.0.1:" + engine::ToUtf16(std::to_string(service.Port())) + u"/v1/chat");
     chatbot.SetXAI_MaxPerHour(30);
     chatbot.Start();
-    EXPECT_EQ(Toggle()->text(), QStringLiteral("AI Chatbot (0/30)"));
+    EXPECT_EQ(Toggle()->text(), QStringLiteral("AI Chatbot (0 of 30)"));
 
     m_server.Send(":bob!b@host.example PRIVMSG me :hello\r\n");
     ASSERT_TRUE(QTest::qWaitFor([&] { return service.Requests().size() == 1; }));
@@ -338,7 +338,7 @@ TEST_F(ChatbotPageTest, AQueryShowsWhileTheChatbotAsksAndTheToggleCountsItsReque
     ASSERT_TRUE(QTest::qWaitFor([&] { return strip->isVisible(); }));
     EXPECT_EQ(strip->text(), QStringLiteral("AI chatbot: asking 127.0.0.1 for an answer…"));
     QToolButton* queryToggle = m_page->QueryToolbar()->Button(QStringLiteral("ChatbotButton"));
-    EXPECT_EQ(queryToggle->text(), QStringLiteral("AI Chatbot (1/30)"));
+    EXPECT_EQ(queryToggle->text(), QStringLiteral("AI Chatbot (1 of 30)"));
     EXPECT_EQ(queryToggle->toolTip(),
               QStringLiteral("1 of the 30 requests allowed in an hour were sent in the last hour."));
     m_page->Model().SetSelectedTabIndex(0);
@@ -354,7 +354,7 @@ TEST_F(ChatbotPageTest, AQueryShowsWhileTheChatbotAsksAndTheToggleCountsItsReque
     EXPECT_EQ(std::string(lines.TextUtf8(lines.Size() - 1)), "\x02<me>\x02 \x03" "14[AI]\x03 Hi bob");
     // Stopped, the toggle still counts what the last hour sent.
     Press(queryToggle);
-    EXPECT_EQ(queryToggle->text(), QStringLiteral("AI Chatbot (1/30)"));
+    EXPECT_EQ(queryToggle->text(), QStringLiteral("AI Chatbot (1 of 30)"));
 }
 
 // A streamed answer grows in the strip of bob's query before the whole answer is sent: its
