@@ -82,7 +82,12 @@ void ChatToolbar::Fit()
         item->setVisible(fits);
     }
     m_more->setVisible(!allFit);
-    if (!allFit) m_more->move(width() - m_more->sizeHint().width(), 0);
+    // The row's end is kept for "»", so the buttons after the stretch stay clear of it.
+    const int kept = allFit ? 0 : m_more->sizeHint().width() + spacing;
+    m_layout->setContentsMargins(isRightToLeft() ? kept : 0, 0, isRightToLeft() ? 0 : kept, 0);
+    // At the row's end, where the buttons it stands for would be: the left edge in a
+    // right-to-left interface.
+    if (!allFit) m_more->move(isRightToLeft() ? 0 : width() - m_more->sizeHint().width(), 0);
     m_more->resize(m_more->sizeHint().width(), height());
 }
 
