@@ -104,15 +104,17 @@ OfferOutcome RecordOffer(const engine::NICK& sender, std::string_view ctcp, std:
     if (reading.verdict == OfferVerdict::TooShort) return OfferOutcome::Ignored;
     if (reading.verdict == OfferVerdict::Malformed) return OfferOutcome::Malformed;
     if (reading.verdict == OfferVerdict::Invalid) return OfferOutcome::Invalid;
-    if (reading.Passive()) return OfferOutcome::Passive;
     auto record = std::make_shared<PENDING_FILE>();
     record->sender = sender;
     record->origin = std::move(origin);
+    record->recordedAt = NowMilliseconds();
     record->remoteAddress = std::move(reading.offer.address);
     record->remotePort = reading.offer.port;
     record->announcedSize = reading.offer.size;
     record->remoteFileName = std::move(reading.offer.fileName);
     record->acknowledge = reading.form == OfferForm::Send;
+    record->passive = reading.Passive();
+    record->token = std::move(reading.token);
     {
         std::lock_guard lock(TheList().mutex);
         FilesList& list = TheList();

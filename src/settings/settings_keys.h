@@ -51,7 +51,13 @@ inline constexpr std::string_view kSpellCheck = "SpellCheck";      // "0" checks
 inline constexpr std::string_view kSpellDictionaries = "SpellDictionaries";  // hunspell names; empty: the UI language's
 inline constexpr std::string_view kCloseToTray = "CloseToTray";    // "1": closing the window hides it in the tray
 inline constexpr std::string_view kAutoAwayMinutes = "AutoAwayMinutes";  // 0 (default): no automatic away
-inline constexpr std::string_view kShowRawLines = "ShowRawLines";  // "1" shows welcome and user counts as received
+inline constexpr std::string_view kShowRawLines = "ShowRawLines";
+// File transfers: the ports our listening sockets take ("5000-5010", "5000"; empty: any free
+// one), the address offers announce (empty: the local address of the server connection), and
+// "1" to offer files passively (the receiver listens, for a sender behind NAT).
+inline constexpr std::string_view kDccPorts = "DccPorts";
+inline constexpr std::string_view kDccAddress = "DccAddress";
+inline constexpr std::string_view kDccPassive = "DccPassive";  // "1" shows welcome and user counts as received
 
 // Children of the root.
 inline constexpr std::string_view kNickElement = "Nick";
@@ -97,7 +103,8 @@ inline constexpr int kDefaultAiConversationTokens = 4000;
 inline constexpr int kDefaultAiPerNickPerMinute = 3;
 inline constexpr int kDefaultAiAnswerLines = 4;
 inline constexpr bool kDefaultTimeColumn = true;
-inline constexpr int kDefaultTimeFormat = 0;
+// The locale's own clock: a stored 0, 1 or 2 keeps the form the user chose.
+inline constexpr int kDefaultTimeFormat = 3;
 inline constexpr int kDefaultSendBurst = 5;
 inline constexpr int kDefaultSendInterval = 2000;
 inline constexpr int kDefaultHistoryLines = 100;

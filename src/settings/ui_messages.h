@@ -537,7 +537,9 @@ enum class UiMessage {
     ChatFontCaption,
     ChatFontSystem,
     ChatFontMonospace,
-    // A run of joins, parts and nick changes said in one line: "alice, bob joined · carol left · dave is now dan".
+    // A run of joins, parts and nick changes said in one line: "alice and bob joined · carol left ·
+    // dave is now dan". %1 the list of nicks (the locale joins it); for CondensedIsNow %1 the old
+    // nick and %2 the new one.
     CondensedJoined,
     CondensedLeft,
     CondensedIsNow,
@@ -573,6 +575,58 @@ enum class UiMessage {
     NamesAwayTip,
     // Names pane tooltip line of an away member whose reason is not known.
     NamesAwayNoReasonTip,
+    // The settings page's time formats, %1 an example time: the 24-hour clock, the 12-hour clock and the language region's own clock.
+    TimeFormat24Hour,
+    TimeFormat12Hour,
+    TimeFormatRegional,
+    // %1 the nick (bold) that joined, %2 the channel. This line and the ones below (nick changes,
+    // kicks, modes) name the acting nick first in every language, where the chat's nick column
+    // takes it; the rest of the sentence is in the language's own order.
+    JoinLine,
+    // %1 the old nick, %2 the new nick (both bold; the old one named first in every language, which the quiet joins rely on).
+    NickChangeLine,
+    // %1 who kicked, %2 who was kicked (both bold), %3 the channel, %4 the reason.
+    KickLine,
+    // The same without a reason.
+    KickLineNoReason,
+    // KickedFrom for a kick without a reason: %1 the channel, %2 who kicked.
+    KickedFromNoReason,
+    // %1 who set the mode (bold), %2 the mode letters with their arguments ("+o bob"), %3 the channel or nick they apply to.
+    ModeLine,
+    // %1 the server's host and port ("irc.example.org:6697").
+    ConnectingTo,
+    // A peer asked to resume a file we offer past its end: %1 the nick, %2 the file, %3 the position asked for, %4 the file's size.
+    FileResumePastEnd,
+    // The answer to a peer's resume of a file we offer could not be sent: %1 the file, %2 the nick.
+    FileResumeAnswerNotSent,
+    // A passive offer could not be answered because its server connection is gone: %1 the sender.
+    FilePassiveNotAnswered,
+    // No listening socket could be had for a transfer: %1 the port range of the settings (or the text for any port).
+    FileNoListeningPort,
+    // The port range when the settings name none.
+    FileAnyPort,
+    // A passive offer we answered, whose sender never connected: %1 the file, %2 the sender, %3 seconds waited, %4 our port.
+    FilePassiveNobodyCame,
+    // The place of a passive offer on the files page: %1 the address the peer named.
+    FilePassiveAddress,
+    // The settings page's group of file transfers, and its captions.
+    DccSettingsTitle,
+    DccPortsCaption,
+    DccPortsHint,
+    DccAddressCaption,
+    DccAddressHint,
+    DccPassiveCaption,
+    // The speed column of the files page: %1 a size ("1.5 MB"), per second.
+    FileSpeed,
+    // The time a transfer still takes: %1 seconds; %1 minutes; %1 hours and %2 minutes.
+    FileSecondsLeft,
+    FileMinutesLeft,
+    FileHoursLeft,
+    // The buttons of a received file: open it with the desktop's program, show it in the file manager.
+    FileOpenButton,
+    FileShowInFolderButton,
+    // A received file the desktop could not open: %1 its path.
+    FileOpenFailed,
     // Shown in our own query window after our nick on each line the chatbot sent (not sent to the peer).
     AiAnswerMarker,
     // The query window's chatbot strip while a request runs: %1 the service's host.
@@ -590,7 +644,7 @@ enum class UiMessage {
     // %1 the service's host: an event of its stream could not be read, so no answer is sent.
     AiStreamEventNotJson,
 };
-inline constexpr int kUiMessageCount = 358;
+inline constexpr int kUiMessageCount = 388;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

@@ -387,6 +387,36 @@ TEST_F(MainWindowTest, TheBadgeFitsItsPaneWhateverTheCount)
     EXPECT_EQ(Window().Badge()->toolTip(), QStringLiteral("150"));
 }
 
+// "Open" on a file received whole hands the desktop its file URL (a blank in the name and all);
+// "Show in folder" needs a file manager on the bus and otherwise opens the folder.
+TEST_F(MainWindowTest, AReceivedFileOpensThroughTheDesktop)
+{
+    dcc::test::FilePeer peer("the whole report", dcc::test::FilePeer::Then::Close);
+    dcc::RecordOffer(engine::NICK{u"bob", u"b", u"example.org"},
+                     "DCC TSEND report.pdf 2130706433 " + std::to_string(peer.Port()) + " 16\x01");
+    const auto record = dcc::Records().at(0);
+    const std::u16string path = m_folder.File("my report.pdf").u16string();
+    ASSERT_EQ(dcc::Accept(record->Identity(), path, {}), dcc::AcceptResult::Started);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return record->state == dcc::kComplete; }, 20000));
+
+    Window().FilesButton()->click();
+    auto* files = qobject_cast<pages::FilesPage*>(Window().ShownPage());
+    ASSERT_NE(files, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !files->OpenButtonRect(0).isEmpty(); }, 20000));
+    EXPECT_TRUE(files->CancelButtonRect(0).isEmpty()) << "a whole file shows Show in folder instead";
+    LinkRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "Open");
+    QTest::mouseClick(files->List()->viewport(), Qt::LeftButton, {}, files->OpenButtonRect(0).center());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/parlix-test-bus");
+    QTest::mouseClick(files->List()->viewport(), Qt::LeftButton, {}, files->RevealButtonRect(0).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.opened.size() == 2; }, 20000));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    EXPECT_EQ(recorder.opened[0], QUrl::fromLocalFile(QString::fromStdU16String(path)));
+    EXPECT_EQ(recorder.opened[0].toEncoded(), QUrl::fromLocalFile(QString::fromStdU16String(path)).toEncoded());
+    EXPECT_TRUE(recorder.opened[0].toEncoded().contains("my%20report.pdf"));
+    EXPECT_EQ(recorder.opened[1], QUrl::fromLocalFile(QString::fromStdString(m_folder.Path().string())));
+}
+
 TEST_F(MainWindowTest, QuittingEndsRunningTransfers)
 {
     dcc::test::FilePeer peer("first bytes", dcc::test::FilePeer::Then::StayOpen);

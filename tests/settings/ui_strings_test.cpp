@@ -420,9 +420,9 @@ constexpr MessageCase kMessageCases[] = {
     {"ChatFontCaption", UiMessage::ChatFontCaption, u""},
     {"ChatFontSystem", UiMessage::ChatFontSystem, u""},
     {"ChatFontMonospace", UiMessage::ChatFontMonospace, u""},
-    {"CondensedJoined", UiMessage::CondensedJoined, u""},
-    {"CondensedLeft", UiMessage::CondensedLeft, u""},
-    {"CondensedIsNow", UiMessage::CondensedIsNow, u""},
+    {"CondensedJoined", UiMessage::CondensedJoined, u"%1"},
+    {"CondensedLeft", UiMessage::CondensedLeft, u"%1"},
+    {"CondensedIsNow", UiMessage::CondensedIsNow, u"%1%2"},
     {"ReadMarkerKeyTip", UiMessage::ReadMarkerKeyTip, u""},
     {"ChatLookCaption", UiMessage::ChatLookCaption, u""},
     {"StandardReplyFail", UiMessage::StandardReplyFail, u"%1%2%3"},
@@ -441,6 +441,36 @@ constexpr MessageCase kMessageCases[] = {
     {"TopicBarDescription", UiMessage::TopicBarDescription, u""},
     {"NamesAwayTip", UiMessage::NamesAwayTip, u"%1"},
     {"NamesAwayNoReasonTip", UiMessage::NamesAwayNoReasonTip, u""},
+    {"TimeFormat24Hour", UiMessage::TimeFormat24Hour, u"%1"},
+    {"TimeFormat12Hour", UiMessage::TimeFormat12Hour, u"%1"},
+    {"TimeFormatRegional", UiMessage::TimeFormatRegional, u"%1"},
+    {"JoinLine", UiMessage::JoinLine, u"%1%2"},
+    {"NickChangeLine", UiMessage::NickChangeLine, u"%1%2"},
+    {"KickLine", UiMessage::KickLine, u"%1%2%3%4"},
+    {"KickLineNoReason", UiMessage::KickLineNoReason, u"%1%2%3"},
+    {"KickedFromNoReason", UiMessage::KickedFromNoReason, u"%1%2"},
+    {"ModeLine", UiMessage::ModeLine, u"%1%2%3"},
+    {"ConnectingTo", UiMessage::ConnectingTo, u"%1"},
+    {"FileResumePastEnd", UiMessage::FileResumePastEnd, u"%1%2%3%4"},
+    {"FileResumeAnswerNotSent", UiMessage::FileResumeAnswerNotSent, u"%1%2"},
+    {"FilePassiveNotAnswered", UiMessage::FilePassiveNotAnswered, u"%1"},
+    {"FileNoListeningPort", UiMessage::FileNoListeningPort, u"%1"},
+    {"FileAnyPort", UiMessage::FileAnyPort, u""},
+    {"FilePassiveNobodyCame", UiMessage::FilePassiveNobodyCame, u"%1%2%3%4"},
+    {"FilePassiveAddress", UiMessage::FilePassiveAddress, u"%1"},
+    {"DccSettingsTitle", UiMessage::DccSettingsTitle, u""},
+    {"DccPortsCaption", UiMessage::DccPortsCaption, u""},
+    {"DccPortsHint", UiMessage::DccPortsHint, u""},
+    {"DccAddressCaption", UiMessage::DccAddressCaption, u""},
+    {"DccAddressHint", UiMessage::DccAddressHint, u""},
+    {"DccPassiveCaption", UiMessage::DccPassiveCaption, u""},
+    {"FileSpeed", UiMessage::FileSpeed, u"%1"},
+    {"FileSecondsLeft", UiMessage::FileSecondsLeft, u"%1"},
+    {"FileMinutesLeft", UiMessage::FileMinutesLeft, u"%1"},
+    {"FileHoursLeft", UiMessage::FileHoursLeft, u"%1%2"},
+    {"FileOpenButton", UiMessage::FileOpenButton, u""},
+    {"FileShowInFolderButton", UiMessage::FileShowInFolderButton, u""},
+    {"FileOpenFailed", UiMessage::FileOpenFailed, u"%1"},
     {"AiAnswerMarker", UiMessage::AiAnswerMarker, u""},
     {"AiStatusAsking", UiMessage::AiStatusAsking, u"%1"},
     {"AiStatusWriting", UiMessage::AiStatusWriting, u"%1"},
@@ -486,8 +516,9 @@ TEST(UiMessageTables, EveryLanguageHasEveryMessageWithItsPlaceholders) {
             EXPECT_EQ(message.find(u"Parlix") == std::u16string_view::npos,
                       original.find(u"Parlix") == std::u16string_view::npos);
             EXPECT_FALSE(std::ranges::any_of(message, [](char16_t unit) { return unit < u' ' && unit != u'\n'; }));
-            // Sizes ("%1 bytes", "%1 MB") are written the same in several languages.
-            const bool sizeText = c.message >= UiMessage::FileSizeBytes && c.message <= UiMessage::FileSizeGigabytes;
+            // Sizes ("%1 bytes", "%1 MB") and speeds ("%1/s") are written the same in several languages.
+            const bool sizeText = (c.message >= UiMessage::FileSizeBytes && c.message <= UiMessage::FileSizeGigabytes) ||
+                                  c.message == UiMessage::FileSpeed;
             if (language.number != kEnglishLanguage && !sizeText) {
                 EXPECT_NE(message, original);
             }

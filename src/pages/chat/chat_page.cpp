@@ -32,6 +32,7 @@
 #include "pages/chat/input_dialog.h"
 #include "pages/chat/names_pane.h"
 #include "pages/chat/nick_menu.h"
+#include "pages/chat/query_file_drop.h"
 #include "pages/chat/send_file_entry.h"
 #include "pages/chat/suggestion_list.h"
 #include "pages/chat/throttled_refresh.h"
@@ -122,6 +123,7 @@ void ChatPage::BuildLayout()
     m_topic->setObjectName(QStringLiteral("TopicBar"));
     m_chat = new render_qt::ChatTextView(this);
     m_chat->setObjectName(QStringLiteral("ChatTextBlock"));
+    new QueryFileDrop(m_chat->viewport(), [this] { return Session(); });
     m_find = new FindBar(m_chat);
     m_resizer = new controls::Resizer(this);
     m_resizer->SetOrientation(controls::SplitOrientation::Vertical);
@@ -244,6 +246,10 @@ ChatToolbar* ChatPage::BuildToolbar(const QString& name, bool channel, bool quer
         // Ctrl+J belongs to "+", which every kind of window shows; the button names it too.
         bar->AddButton(Caption(kJoinChannelText), QStringLiteral("JoinButton"), [&actions] { actions.OpenJoinDialog(); })
             ->setToolTip(controls::WithKeys(Caption(kJoinChannelText), QKeySequence(Qt::CTRL | Qt::Key_J)));
+    }
+    if (query) {
+        bar->AddButton(QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::SendFileMenu)),
+                       QStringLiteral("SendFileButton"), [this] { SendFileToShownQuery(this, Session()); });
     }
     bar->AddStretch();
     // In a query: the chatbot starts afresh with this nick.

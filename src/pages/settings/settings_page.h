@@ -36,6 +36,9 @@ public:
     QLineEdit* SecondNickBox() const { return m_nick2; }
     QLineEdit* ThirdNickBox() const { return m_nick3; }
     QCheckBox* ShowRawLinesBox() const { return m_showRawLines; }
+    QLineEdit* DccPortsBox() const { return m_dccPorts; }
+    QLineEdit* DccAddressBox() const { return m_dccAddress; }
+    QCheckBox* DccPassiveBox() const { return m_dccPassive; }
     QSpinBox* LetterSizeBox() const { return m_letterSize; }
     QCheckBox* ShowTimesBox() const { return m_showTimes; }
     QComboBox* TimeFormatBox() const { return m_timeFormat; }
@@ -81,6 +84,9 @@ private:
     QWidget* BuildDesktopGroup();
     void ShowDesktop(std::string_view property);
     void HandOverDictionaries();
+    QWidget* BuildTransfersGroup();
+    void HandOverTransfers();
+    void ShowTransfers(std::string_view property);
 
     SettingsPageModel m_model;
     QLineEdit* m_nick = nullptr;
@@ -116,6 +122,9 @@ private:
     QComboBox* m_quietJoins = nullptr;
     QSpinBox* m_quietMinutes = nullptr;
     QComboBox* m_chatFont = nullptr;
+    QLineEdit* m_dccPorts = nullptr;
+    QLineEdit* m_dccAddress = nullptr;
+    QCheckBox* m_dccPassive = nullptr;
     QLabel* m_keyringNote = nullptr;
 };
 

@@ -136,6 +136,17 @@ public:
     int AutoAwayMinutes() const;
     void SetAutoAwayMinutes(int minutes);
 
+    // File transfers (settings/dcc_setting.h): the listening ports and the announced address as
+    // typed (kept as typed; what cannot be read means any port, or the connection's address),
+    // and passive sending. They apply to the next transfer. Raise "DccPorts", "DccAddress" and
+    // "DccPassive".
+    std::u16string DccPorts() const;
+    void SetDccPorts(std::u16string_view text);
+    std::u16string DccAddress() const;
+    void SetDccAddress(std::u16string_view text);
+    bool DccPassive() const;
+    void SetDccPassive(bool passive);
+
     // Where passwords and keys are kept, in one sentence: in the desktop keyring, or sealed in
     // Parlix's own file because no keyring runs or because it refused or is locked.
     std::u16string KeyringNote() const;
