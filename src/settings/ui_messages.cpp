@@ -427,6 +427,14 @@ constexpr Table kEnglish = {
     u"%1 invited %2 to %3",
     u"(not yet confirmed by the server)",
     u"(not sent)",
+    u"[AI]",
+    u"AI chatbot: asking %1 for an answer…",
+    u"AI chatbot, writing the answer: %1",
+    u"%1 (%2 of %3)",
+    u"%1 of the %2 requests allowed in an hour were sent in the last hour.",
+    u"Show answers as they are written",
+    u"AI chatbot: an event in the stream from %1 is larger than %2 KiB; the request was given up.",
+    u"AI chatbot: the stream from %1 carried an event that is not JSON; the request was given up.",
 };
 
 constexpr Table kArabic = {
@@ -841,6 +849,14 @@ constexpr Table kArabic = {
     u"دعا %1 %2 إلى %3",
     u"(لم يؤكده الخادم بعد)",
     u"(لم تُرسل)",
+    u"[ذكاء اصطناعي]",
+    u"روبوت الدردشة بالذكاء الاصطناعي: جارٍ طلب إجابة من %1…",
+    u"روبوت الدردشة بالذكاء الاصطناعي يكتب الإجابة: %1",
+    u"%1 (%2 من %3)",
+    u"أُرسل %1 من أصل %2 طلبًا مسموحًا بها في الساعة خلال الساعة الأخيرة.",
+    u"اعرض الإجابات أثناء كتابتها",
+    u"روبوت الدردشة بالذكاء الاصطناعي: حدث في البث القادم من %1 أكبر من %2 كيلوبايت؛ تم التخلي عن الطلب.",
+    u"روبوت الدردشة بالذكاء الاصطناعي: حمل البث القادم من %1 حدثًا ليس بصيغة JSON؛ تم التخلي عن الطلب.",
 };
 
 constexpr Table kChinese = {
@@ -1253,6 +1269,14 @@ constexpr Table kChinese = {
     u"%1 邀请 %2 加入 %3",
     u"（服务器尚未确认）",
     u"（未发送）",
+    u"【AI】",
+    u"AI 聊天机器人：正在向 %1 请求回答…",
+    u"AI 聊天机器人正在撰写回答：%1",
+    u"%1（%2/%3）",
+    u"过去一小时内已发送 %1 个请求，每小时最多允许 %2 个。",
+    u"在撰写时显示回答",
+    u"AI 聊天机器人：来自 %1 的流中有一个事件大于 %2 KiB；已放弃该请求。",
+    u"AI 聊天机器人：来自 %1 的流中有一个事件不是 JSON；已放弃该请求。",
 };
 
 constexpr Table kGerman = {
@@ -1669,6 +1693,14 @@ constexpr Table kGerman = {
     u"%1 hat %2 nach %3 eingeladen",
     u"(vom Server noch nicht bestätigt)",
     u"(nicht gesendet)",
+    u"[KI]",
+    u"KI-Chatbot: %1 wird um eine Antwort gebeten…",
+    u"KI-Chatbot schreibt die Antwort: %1",
+    u"%1 (%2 von %3)",
+    u"In der letzten Stunde wurden %1 der %2 pro Stunde erlaubten Anfragen gesendet.",
+    u"Antworten beim Schreiben zeigen",
+    u"KI-Chatbot: Ein Ereignis im Datenstrom von %1 ist größer als %2 KiB; die Anfrage wurde aufgegeben.",
+    u"KI-Chatbot: Der Datenstrom von %1 enthielt ein Ereignis, das kein JSON ist; die Anfrage wurde aufgegeben.",
 };
 
 constexpr Table kGreek = {
@@ -2085,6 +2117,14 @@ constexpr Table kGreek = {
     u"Ο/Η %1 προσκάλεσε τον/την %2 στο %3",
     u"(δεν έχει επιβεβαιωθεί ακόμη από τον διακομιστή)",
     u"(δεν στάλθηκε)",
+    u"[ΤΝ]",
+    u"Chatbot AI: ζητείται απάντηση από τον %1…",
+    u"Το chatbot AI γράφει την απάντηση: %1",
+    u"%1 (%2 από %3)",
+    u"Την τελευταία ώρα στάλθηκαν %1 από τα %2 αιτήματα που επιτρέπονται ανά ώρα.",
+    u"Εμφάνιση των απαντήσεων καθώς γράφονται",
+    u"Chatbot AI: ένα συμβάν στη ροή από τον %1 είναι μεγαλύτερο από %2 KiB· το αίτημα εγκαταλείφθηκε.",
+    u"Chatbot AI: η ροή από τον %1 περιείχε συμβάν που δεν είναι JSON· το αίτημα εγκαταλείφθηκε.",
 };
 
 constexpr Table kSpanish = {
@@ -2501,6 +2541,14 @@ constexpr Table kSpanish = {
     u"%1 invitó a %2 a %3",
     u"(aún no confirmado por el servidor)",
     u"(no enviado)",
+    u"[IA]",
+    u"Chatbot de IA: pidiendo una respuesta a %1…",
+    u"El chatbot de IA está escribiendo la respuesta: %1",
+    u"%1 (%2 de %3)",
+    u"En la última hora se enviaron %1 de las %2 solicitudes permitidas por hora.",
+    u"Mostrar las respuestas mientras se escriben",
+    u"Chatbot de IA: un evento del flujo de %1 supera los %2 KiB; se abandonó la solicitud.",
+    u"Chatbot de IA: el flujo de %1 trajo un evento que no es JSON; se abandonó la solicitud.",
 };
 
 constexpr Table kFrench = {
@@ -2918,6 +2966,14 @@ constexpr Table kFrench = {
     u"%1 a invité %2 sur %3",
     u"(pas encore confirmé par le serveur)",
     u"(non envoyé)",
+    u"[IA]",
+    u"Chatbot IA : demande d’une réponse à %1…",
+    u"Le chatbot IA rédige la réponse : %1",
+    u"%1 (%2 sur %3)",
+    u"%1 des %2 requêtes permises par heure ont été envoyées dans la dernière heure.",
+    u"Afficher les réponses pendant leur rédaction",
+    u"Chatbot IA : un événement du flux de %1 dépasse %2 Kio ; la requête a été abandonnée.",
+    u"Chatbot IA : le flux de %1 contenait un événement qui n’est pas du JSON ; la requête a été abandonnée.",
 };
 
 constexpr Table kRussian = {
@@ -3333,6 +3389,14 @@ constexpr Table kRussian = {
     u"%1 пригласил %2 в %3",
     u"(сервер ещё не подтвердил)",
     u"(не отправлено)",
+    u"[ИИ]",
+    u"ИИ-чат-бот: запрашиваем ответ у %1…",
+    u"ИИ-чат-бот пишет ответ: %1",
+    u"%1 (%2 из %3)",
+    u"За последний час отправлено %1 из %2 запросов, разрешённых в час.",
+    u"Показывать ответы по мере написания",
+    u"ИИ-чат-бот: событие в потоке от %1 больше %2 КиБ; запрос отменён.",
+    u"ИИ-чат-бот: в потоке от %1 пришло событие не в формате JSON; запрос отменён.",
 };
 
 constexpr Table kHindi = {
@@ -3747,6 +3811,14 @@ constexpr Table kHindi = {
     u"%1 ने %2 को %3 में आमंत्रित किया",
     u"(सर्वर ने अभी पुष्टि नहीं की)",
     u"(नहीं भेजा गया)",
+    u"[एआई]",
+    u"AI चैटबॉट: %1 से उत्तर माँगा जा रहा है…",
+    u"AI चैटबॉट उत्तर लिख रहा है: %1",
+    u"%1 (%3 में से %2)",
+    u"पिछले एक घंटे में प्रति घंटे अनुमत %2 अनुरोधों में से %1 भेजे गए।",
+    u"उत्तर लिखे जाते समय दिखाएँ",
+    u"AI चैटबॉट: %1 की धारा की एक घटना %2 KiB से बड़ी है; अनुरोध छोड़ दिया गया।",
+    u"AI चैटबॉट: %1 की धारा में एक घटना JSON नहीं थी; अनुरोध छोड़ दिया गया।",
 };
 
 struct NumberedTable {

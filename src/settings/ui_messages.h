@@ -683,8 +683,24 @@ enum class UiMessage {
     LinePendingSpoken,
     // Read by a screen reader after our message that was not sent (refused, or unconfirmed when the connection ended).
     LineRefusedSpoken,
+    // Shown in our own query window after our nick on each line the chatbot sent (not sent to the peer).
+    AiAnswerMarker,
+    // The query window's chatbot strip while a request runs: %1 the service's host.
+    AiStatusAsking,
+    // The strip while a streamed answer grows: %1 the answer so far (it is sent once complete).
+    AiStatusWriting,
+    // The chatbot toggle's caption with the requests of the last hour: %1 the caption, %2 sent, %3 allowed.
+    AiToggleCount,
+    // Its tooltip: %1 requests sent in the last hour, %2 the most allowed in an hour.
+    AiToggleTip,
+    // The chatbot dialog's choice to ask for streamed answers and show them growing.
+    AiStreamCaption,
+    // %1 the service's host, %2 the largest event read, in KiB.
+    AiStreamEventTooLarge,
+    // %1 the service's host: an event of its stream could not be read, so no answer is sent.
+    AiStreamEventNotJson,
 };
-inline constexpr int kUiMessageCount = 408;
+inline constexpr int kUiMessageCount = 416;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

@@ -499,6 +499,14 @@ constexpr MessageCase kMessageCases[] = {
     {"InviteSeen", UiMessage::InviteSeen, u"%1%2%3"},
     {"LinePendingSpoken", UiMessage::LinePendingSpoken, u""},
     {"LineRefusedSpoken", UiMessage::LineRefusedSpoken, u""},
+    {"AiAnswerMarker", UiMessage::AiAnswerMarker, u""},
+    {"AiStatusAsking", UiMessage::AiStatusAsking, u"%1"},
+    {"AiStatusWriting", UiMessage::AiStatusWriting, u"%1"},
+    {"AiToggleCount", UiMessage::AiToggleCount, u"%1%2%3"},
+    {"AiToggleTip", UiMessage::AiToggleTip, u"%1%2"},
+    {"AiStreamCaption", UiMessage::AiStreamCaption, u""},
+    {"AiStreamEventTooLarge", UiMessage::AiStreamEventTooLarge, u"%1%2"},
+    {"AiStreamEventNotJson", UiMessage::AiStreamEventNotJson, u"%1"},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").

@@ -153,6 +153,7 @@ void ChatPage::BuildLayout()
     chatColumn->setSpacing(4);
     chatColumn->addWidget(m_topic);
     chatColumn->addWidget(m_chat, 1);
+    chatColumn->addWidget(BuildChatbotStrip());
     // The chat column, the splitter and the names pane.
     auto* grid = new QHBoxLayout;
     grid->setObjectName(QStringLiteral("Grid1"));
@@ -489,10 +490,12 @@ void ChatPage::Show(std::string_view property)
     if (is({"i1", "i2", "InputSuggestions"})) ShowDialogTexts(property);
     if (is({"XAI_Server", "XAI_APIKey", "XAI_Model", "XAI_AnswerOnly", "XAI_MaxPerHour", "XAI_RequestTimeout",
             "XAI_Local", "XAI_Conversation", "XAI_PerNickPerMinute", "XAI_AnswerPrefix", "XAI_AnswerLines",
-            "XAI_TestResult"})) {
+            "XAI_TestResult", "XAI_Stream"})) {
         m_aiDialog->Show(property);
     }
     if (is({"IsChatbotRunning"})) ShowChatbotRunning();
+    if (is({"XAI_RequestsThisHour"})) ShowChatbotCount();
+    if (is({"XAI_Activity", "SelectedTabIndex", "WindowList"})) ShowChatbotActivity();
     if (property == "ChannelList" && Session()) m_channelList->Follow(*Session());
     if (is({"SelectedTabIndex", "WindowList"})) ShowTitle();
 }
@@ -628,11 +631,6 @@ void ChatPage::ShowTopicBar()
 void ChatPage::ShowPaused()
 {
     CheckOnEveryToolbar(QStringLiteral("PauseButton"), Model().IsPaused());
-}
-
-void ChatPage::ShowChatbotRunning()
-{
-    CheckOnEveryToolbar(QStringLiteral("ChatbotButton"), m_viewModel->Chatbot().IsChatbotRunning());
 }
 
 void ChatPage::CheckOnEveryToolbar(const QString& buttonName, bool checked)
