@@ -4,6 +4,7 @@
 
 #include "engine/inbound/history_fetch.h"
 #include "engine/inbound/inbound_rules.h"
+#include "engine/protocol/inbound_format.h"
 #include "engine/session/chat_page_model.h"
 #include "engine/session/server.h"
 #include "settings/ui_messages.h"
@@ -164,11 +165,9 @@ void OnKick(const Context& c)
     // "KICK #c bob" has no reason: its last parameter is the kicked nick.
     const std::u16string reason = m.params.size() > 2 ? m.Last() : std::u16string();
     using settings::UiMessage;
-    const std::u16string line =
-        u"\x03" u"12 ⎈ " + (reason.empty() ? settings::FormatUiMessage(UiMessage::KickLineNoReason,
-                                                                       {BoldNick(m.source.nick), BoldNick(kicked), channelName})
-                                            : settings::FormatUiMessage(UiMessage::KickLine, {BoldNick(m.source.nick),
-                                                                                              BoldNick(kicked), channelName, reason}));
+    // The server's own KICK line, as it has always read; without a reason it ends at the nick.
+    std::u16string line = FormatLine(u"\x02\x03" u"12%s\x02 KICK %s %s", {m.source.nick, channelName, kicked});
+    if (!reason.empty()) line.append(u" ").append(reason);
 
     if (IsMe(c.session, kicked)) {
         c.page.AddLine(nullptr, line);
