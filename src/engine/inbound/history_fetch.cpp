@@ -21,15 +21,16 @@ namespace parlix::engine {
 
 namespace {
 
-// The display line of a message from history, or nothing for what history does not show.
-std::u16string HistoryLine(const Message& m)
+// The display line of a message from history, or nothing for what history does not show. Our
+// own are drawn as a line typed now is.
+std::u16string HistoryLine(const Message& m, bool fromMe)
 {
     if (m.params.size() < 2 || m.Last().empty()) return {};
     const std::u16string& text = m.Last();
     if (m.command != u"PRIVMSG") return {};
     if (const auto action = ActionText(text)) return ActionLine(m.source.nick, *action);
     if (text.front() == u'\x01') return {};
-    return FormatLine(u"<\x02%s\x02> %s", {m.source.nick, text});
+    return FormatLine(fromMe ? u"\x02<%s>\x02 %s" : u"<\x02%s\x02> %s", {m.source.nick, text});
 }
 
 }  // namespace
@@ -107,7 +108,7 @@ void ShowHistory(ChatPageModel& page, SERVER& session, const HistoryBatch& batch
     for (const HistoryBatch::Entry& entry : std::span(batch.entries).subspan(first)) {
         const bool fromMe = inbound::IsMe(session, entry.message.source.nick);
         if (!window->historyGap.IsNew(entry.message, entry.time, fromMe)) continue;
-        const std::u16string line = HistoryLine(entry.message);
+        const std::u16string line = HistoryLine(entry.message, fromMe);
         if (line.empty()) continue;
         // Marked like a live message; the user is not called for what was said before.
         const std::u16string_view said = ActionText(entry.message.Last()).value_or(entry.message.Last());

@@ -166,6 +166,9 @@ void OnPrivmsg(const Context& c)
     thread_local std::u16string line;
     if (action) {
         line = ActionLine(sender, *action);
+    } else if (IsMe(c.session, sender)) {
+        // Ours, typed on another client: drawn as this client draws what the user types here.
+        FormatLine(line, u"\x02<%s>\x02 %s", {sender, text});
     } else {
         FormatLine(line, u"<\x02%s\x02> %s", {sender, text});
     }
