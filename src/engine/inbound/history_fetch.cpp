@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/inbound/inbound_rules.h"
+#include "engine/inbound/read_marker_sync.h"
 #include "engine/protocol/ctcp_action.h"
 #include "engine/protocol/inbound_format.h"
 #include "engine/protocol/message_tags.h"
@@ -114,6 +115,11 @@ void ShowHistory(ChatPageModel& page, SERVER& session, const HistoryBatch& batch
         const std::u16string_view said = ActionText(entry.message.Last()).value_or(entry.message.Last());
         page.AddLineAt(window, line, entry.time, inbound::NamesUser(session, entry.message.source, said));
         AdvanceHistoryMark(window->historyMark, entry.message, entry.time);
+    }
+    // Lines older than what the user's clients have read come in above the read marker.
+    if (PlaceReadMarker(*window) && window->unread != 0) {
+        window->unread = 0;
+        page.RaisePropertyChanged("WindowList");
     }
     EndFetch(*window);
 }

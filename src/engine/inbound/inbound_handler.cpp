@@ -5,6 +5,7 @@
 
 #include "engine/inbound/inbound_rules.h"
 #include "engine/inbound/numeric_handler.h"
+#include "engine/inbound/read_marker_sync.h"
 #include "engine/protocol/inbound_format.h"
 #include "engine/session/chat_page_model.h"
 #include "engine/session/received_batch.h"
@@ -167,6 +168,8 @@ void HandleMessage(ChatPageModel& page, const Message& message, std::string_view
         inbound::OnAway(c);
     } else if (command == u"ERROR"sv) {
         inbound::OnError(c);
+    } else if (command == u"MARKREAD"sv) {
+        inbound::OnMarkRead(c);
     } else if (command == u"FAIL"sv || command == u"WARN"sv || command == u"NOTE"sv) {
         inbound::OnStandardReply(c, command);
     }

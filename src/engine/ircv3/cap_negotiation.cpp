@@ -98,7 +98,9 @@ const std::vector<std::string>& WantedCapabilities()
         "chghost",      "userhost-in-names", "cap-notify", "batch", "draft/chathistory",
         // A bouncer's: the times of what it plays back (for clients without server-time), and
         // our own messages sent from another of our clients.
-        "znc.in/server-time-iso", "znc.in/self-message"};
+        "znc.in/server-time-iso", "znc.in/self-message",
+        // How far each conversation was read, kept in step with the user's other clients.
+        "draft/read-marker"};
     return wanted;
 }
 

@@ -59,6 +59,9 @@ public:
     // Where the window stands in the history the server keeps (history_fetch.h).
     HistoryMark historyMark;
     HistoryGap historyGap;
+    // How far the conversation was read on any of the user's clients, as the server keeps it
+    // (draft/read-marker): the time of the last line read. Only ever moves forward.
+    std::optional<LineTime> readTime;
 };
 
 class CHANNEL : public IRCWINDOW {

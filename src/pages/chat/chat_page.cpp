@@ -476,6 +476,8 @@ void ChatPage::Show(std::string_view property)
     if (is({"Names"})) m_namesRefresh->Request();
     if (is({"Names", "SelectedTabIndex", "Sev"})) ApplyNickColours();
     if (is({"IsPaused"})) ShowPaused();
+    // Another of the user's clients read a window: the one shown shows the marker where it is now.
+    if (property == "ReadMarker") ShowReadMarkerOf(m_adapter->ShownStore());
     if (is({"Sev", "ShowReconnectButton", "ShowDisconnectButton", "ServerName", "Away", "RefusedCertificate"})) {
         ShowConnectionState();
     }
