@@ -9,6 +9,7 @@
 #include <random>
 #include <utility>
 
+#include "engine/inbound/bouncer_reply.h"
 #include "engine/inbound/inbound_rules.h"
 #include "engine/inbound/whois_reply.h"
 #include "engine/net/xsocket.h"
@@ -491,6 +492,7 @@ void HandleNumeric(ChatPageModel& page, const Message& message, std::string_view
         FollowCaseMapping(*session);
         if (!message.params.empty() && !message.params[0].empty()) session->SetNick(message.params[0]);
         MarkRegistered(r);
+        AskBouncerNetworks(*session);
         if (wasAway) page.RaisePropertyChanged("Away");
         ShowGreeting(r);
         break;

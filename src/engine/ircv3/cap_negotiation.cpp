@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/ircv3/bouncer_networks.h"
 #include "engine/protocol/message.h"
 #include "engine/protocol/utf_text.h"
 #include "engine/protocol/wire_line.h"
@@ -100,7 +101,9 @@ const std::vector<std::string>& WantedCapabilities()
         // our own messages sent from another of our clients.
         "znc.in/server-time-iso", "znc.in/self-message",
         // How far each conversation was read, kept in step with the user's other clients.
-        "draft/read-marker"};
+        "draft/read-marker",
+        // A bouncer's networks, each a session of its own, and word of their changes.
+        "soju.im/bouncer-networks", "soju.im/bouncer-networks-notify"};
     return wanted;
 }
 
@@ -493,6 +496,8 @@ SaslMechanism CapNegotiation::Pick(std::string_view list) const
 void CapNegotiation::End(CapStep& out)
 {
     m_state = State::Done;
+    const bool bouncer = std::find(m_enabled.begin(), m_enabled.end(), "soju.im/bouncer-networks") != m_enabled.end();
+    if (const std::string bind = BouncerBindLine(m_bouncerNetwork); bouncer && !bind.empty()) Send(out, bind);
     Send(out, "CAP END");
 }
 

@@ -459,6 +459,7 @@ void SessionThread(ChatPageModel& page, SessionStart start)
                 };
             }
             ConnectionState state{CapNegotiation(std::move(choice)), {}, host, start.port, start.useTls, {}};
+            state.negotiation.BindBouncerNetwork(start.bouncerNetwork);
             CapStep step;
             state.negotiation.Start(step);
             ApplyCapStep(page, *start.outgoing, state.negotiation, step);
