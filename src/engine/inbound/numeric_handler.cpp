@@ -493,6 +493,7 @@ void HandleNumeric(ChatPageModel& page, const Message& message, std::string_view
         if (!message.params.empty() && !message.params[0].empty()) session->SetNick(message.params[0]);
         MarkRegistered(r);
         AskBouncerNetworks(*session);
+        r.page.RaisePropertyChanged("BouncerNetworks");
         if (wasAway) page.RaisePropertyChanged("Away");
         ShowGreeting(r);
         break;
