@@ -44,7 +44,7 @@ BouncerNetworksDialog::BouncerNetworksDialog(QWidget* parent) : QDialog(parent)
     chosen->addWidget(m_remove);
     auto* adding = new QHBoxLayout;
     adding->addWidget(m_name, 1);
-    adding->addWidget(m_host, 2);
+    adding->addWidget(m_host, 1);
     adding->addWidget(m_add);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_list, 1);
