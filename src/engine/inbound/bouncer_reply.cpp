@@ -23,12 +23,14 @@ std::u16string NameOf(const SERVER& session, const std::string& id)
 
 }  // namespace
 
-void AskBouncerNetworks(SERVER& session)
+bool AskBouncerNetworks(SERVER& session)
 {
+    const bool hadList = !session.bouncerNetworks.empty();
     session.bouncerNetworks.clear();
     session.bouncerListFull = false;
-    if (!session.bouncerNetwork.empty() || !session.HasCapability("soju.im/bouncer-networks")) return;
+    if (!session.bouncerNetwork.empty() || !session.HasCapability("soju.im/bouncer-networks")) return hadList;
     SendProtocolLine(session, std::string_view("BOUNCER LISTNETWORKS"));
+    return true;
 }
 
 namespace inbound {

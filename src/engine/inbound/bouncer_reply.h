@@ -8,8 +8,9 @@ namespace parlix::engine {
 class SERVER;
 
 // At the welcome of a connection to a bouncer that offers its networks and is not bound to one:
-// the list starts afresh and is asked for (BOUNCER LISTNETWORKS). UI thread.
-void AskBouncerNetworks(SERVER& session);
+// the list starts afresh and is asked for (BOUNCER LISTNETWORKS). True when what the page
+// offers may have changed (a list was asked for, or one was dropped). UI thread.
+bool AskBouncerNetworks(SERVER& session);
 
 namespace inbound {
 

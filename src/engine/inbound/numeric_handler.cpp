@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "engine/inbound/bouncer_reply.h"
+#include "engine/inbound/history_targets_fetch.h"
 #include "engine/inbound/inbound_rules.h"
 #include "engine/inbound/whois_reply.h"
 #include "engine/net/xsocket.h"
@@ -492,8 +493,8 @@ void HandleNumeric(ChatPageModel& page, const Message& message, std::string_view
         FollowCaseMapping(*session);
         if (!message.params.empty() && !message.params[0].empty()) session->SetNick(message.params[0]);
         MarkRegistered(r);
-        AskBouncerNetworks(*session);
-        r.page.RaisePropertyChanged("BouncerNetworks");
+        if (AskBouncerNetworks(*session)) r.page.RaisePropertyChanged("BouncerNetworks");
+        AskHistoryTargets(*session);
         if (wasAway) page.RaisePropertyChanged("Away");
         ShowGreeting(r);
         break;

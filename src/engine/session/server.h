@@ -141,6 +141,9 @@ public:
     std::vector<BouncerNetwork> bouncerNetworks;
     // The list reached kMaxBouncerNetworks and the server window said so.
     bool bouncerListFull = false;
+    // How many more queries the answer to this connection's CHATHISTORY TARGETS may open; 0
+    // when none was asked for.
+    int historyTargetsLeft = 0;
     // Why the server is ending the connection (its ERROR text), for the lines that say it
     // dropped; empty when it gave no reason.
     std::u16string endReason;
