@@ -103,7 +103,9 @@ const std::vector<std::string>& WantedCapabilities()
         // How far each conversation was read, kept in step with the user's other clients.
         "draft/read-marker",
         // A bouncer's networks, each a session of its own, and word of their changes.
-        "soju.im/bouncer-networks", "soju.im/bouncer-networks-notify"};
+        "soju.im/bouncer-networks", "soju.im/bouncer-networks-notify",
+        // No names list at each join: a channel's names are asked for when it is shown.
+        "draft/no-implicit-names", "soju.im/no-implicit-names"};
     return wanted;
 }
 

@@ -82,6 +82,9 @@ public:
     // its end, as the user never asked for them.
     bool awayWhoWanted = false;
     bool awayWhoAsked = false;
+    // Where the server sends no names at our join (no-implicit-names), they are asked for when
+    // the channel is first shown after it; set once asked.
+    bool namesAsked = false;
 };
 
 class QUERY : public IRCWINDOW {
