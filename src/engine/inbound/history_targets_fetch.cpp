@@ -6,6 +6,7 @@
 #include "engine/inbound/history_fetch.h"
 #include "engine/ircv3/history_targets.h"
 #include "engine/protocol/ctcp_reply.h"
+#include "engine/protocol/utf_text.h"
 #include "engine/session/chat_page_model.h"
 #include "engine/session/protocol_line.h"
 #include "engine/session/server.h"
@@ -55,6 +56,8 @@ void OnChatHistory(const Context& c)
     c.session.windows.push_back(query);
     c.page.RaisePropertyChanged("WindowList");
     FetchHistory(c.session, *query);
+    // How far it was read on the user's other clients, so what was read there is not unread here.
+    if (c.session.HasCapability("draft/read-marker")) SendProtocolLine(c.session, "MARKREAD " + ToUtf8(name));
 }
 
 }  // namespace inbound

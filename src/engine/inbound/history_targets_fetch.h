@@ -16,7 +16,8 @@ void AskHistoryTargets(SERVER& session);
 namespace inbound {
 
 // "CHATHISTORY TARGETS bob <time>": a conversation with a nick that had activity opens its
-// query, which fetches its history as any newly opened query does. Channels are passed over
+// query, which fetches its history as any newly opened query does, and asks for its read marker
+// where the server keeps them. Channels are passed over
 // (the server joins us to them), and so are our own nick, names that could not be a nick and
 // more than kMaxHistoryTargets per connection.
 void OnChatHistory(const Context& c);

@@ -30,7 +30,11 @@ BouncerAttributes ReadAttributes(std::string_view text)
         if (IsKey(key)) {
             std::u16string value =
                 equals == std::string_view::npos ? std::u16string() : ToUtf16(UnescapeTagValue(field.substr(equals + 1)));
-            if (value.size() > kMaxBouncerValueUnits) value.resize(kMaxBouncerValueUnits);
+            if (value.size() > kMaxBouncerValueUnits) {
+                // Never between the two halves of a surrogate pair.
+                const bool split = value[kMaxBouncerValueUnits - 1] >= 0xD800 && value[kMaxBouncerValueUnits - 1] <= 0xDBFF;
+                value.resize(kMaxBouncerValueUnits - (split ? 1 : 0));
+            }
             attributes.emplace_back(std::string(key), std::move(value));
         }
         if (end == std::string_view::npos) break;
@@ -41,7 +45,9 @@ BouncerAttributes ReadAttributes(std::string_view text)
 
 void Merge(BouncerAttributes& into, const BouncerAttributes& changes)
 {
-    for (const auto& [key, value] : changes) {
+    for (const auto& change : changes) {
+        const std::string& key = change.first;
+        const std::u16string& value = change.second;
         const auto found = std::find_if(into.begin(), into.end(), [&](const auto& kept) { return kept.first == key; });
         if (value.empty()) {
             if (found != into.end()) into.erase(found);
@@ -115,10 +121,10 @@ bool ApplyBouncerReply(std::vector<BouncerNetwork>& networks, const BouncerReply
     return true;
 }
 
-std::u16string BouncerNetworkLabel(const BouncerNetwork& network)
+std::u16string BouncerShownText(std::u16string_view text)
 {
     std::u16string label;
-    for (const char16_t unit : network.Attribute("name")) {
+    for (const char16_t unit : text) {
         if (unit < 0x20 || (unit >= 0x7F && unit < 0xA0) || unit == 0x2028 || unit == 0x2029) continue;
         label += unit;
     }
@@ -130,7 +136,15 @@ std::u16string BouncerNetworkLabel(const BouncerNetwork& network)
         label.resize(cut);
         label += u"…";
     }
-    return label.empty() ? ToUtf16(network.id) : label;
+    return label;
+}
+
+std::u16string BouncerNetworkLabel(const BouncerNetwork& network)
+{
+    std::u16string label = BouncerShownText(network.Attribute("name"));
+    // The id is the bouncer's text too: shown through the same cleaning.
+    if (label.empty()) label = BouncerShownText(ToUtf16(network.id));
+    return label.empty() ? u"?" : label;
 }
 
 std::string BouncerBindLine(std::string_view id)

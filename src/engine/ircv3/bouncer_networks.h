@@ -61,8 +61,12 @@ std::optional<BouncerReply> ParseBouncerReply(const Message& message);
 // removes one), a gone one leaves. True when the list changed.
 bool ApplyBouncerReply(std::vector<BouncerNetwork>& networks, const BouncerReply& reply);
 
+// Text the bouncer sent, fit for a label: without control characters, at most 64 characters
+// (and "…" after them).
+std::u16string BouncerShownText(std::u16string_view text);
+
 // The network's name for the user: its "name" without control characters and cut to 64
-// characters, else its id.
+// characters, else its id in the same way, else "?".
 std::u16string BouncerNetworkLabel(const BouncerNetwork& network);
 
 // The commands we send; empty for an id or attribute that could not be sent as it is.

@@ -57,11 +57,13 @@ TEST_F(HistoryTargetsTest, WelcomeAsksAndTheQueriesNamedOpenWithTheirHistory)
     ASSERT_TRUE(from.has_value()) << asked[0];
     EXPECT_NEAR(static_cast<double>(NowLineTime() - *from), 24.0 * 3600 * 1000, 60'000.0);
 
+    session->SetCapabilities({"batch", "draft/chathistory", "draft/read-marker"});
     StartRecording();
     Feed({":srv BATCH +t draft/chathistory-targets", Target("bob"), Target("#parlix"), Target("carol"), Target("me"),
           Target(":x"), Target(std::string(200, 'n')), ":srv BATCH -t"});
     EXPECT_EQ(Model(), "me sel=0 | bob Q | carol Q");
-    EXPECT_EQ(SentSince(), (std::vector<std::string>{"CHATHISTORY LATEST bob * 100", "CHATHISTORY LATEST carol * 100"}));
+    EXPECT_EQ(SentSince(), (std::vector<std::string>{"CHATHISTORY LATEST bob * 100", "MARKREAD bob",
+                                                     "CHATHISTORY LATEST carol * 100", "MARKREAD carol"}));
 }
 
 TEST_F(HistoryTargetsTest, OnlyWhatWasAskedForAndNoMore)

@@ -59,6 +59,8 @@ TEST(ParseBouncerReply, HostileValuesAreBounded)
     EXPECT_EQ(ParseBouncerReply(ParseLine(many))->attributes.size(), kMaxBouncerAttributes);
     const auto big = ParseBouncerReply(ParseLine("BOUNCER NETWORK 1 name=" + std::string(10'000, 'x')));
     EXPECT_EQ(big->attributes.at(0).second.size(), kMaxBouncerValueUnits);
+    const auto pair = ParseBouncerReply(ParseLine("BOUNCER NETWORK 1 name=" + std::string(511, 'x') + "\xF0\x9F\x98\x80"));
+    EXPECT_EQ(pair->attributes.at(0).second, std::u16string(511, u'x')) << "never half a surrogate pair";
 }
 
 TEST(ApplyBouncerReply, ListsUpdatesAndRemovesWithinTheBound)
@@ -101,6 +103,9 @@ TEST(BouncerNetworkLabel, ShowsTheNameSafely)
         if (!row.given.empty()) network.attributes = {{"name", row.given}};
         EXPECT_EQ(BouncerNetworkLabel(network), row.shown) << row.name;
     }
+    // Without a name the id stands in, cleaned the same way (found by the bouncer fuzzer).
+    EXPECT_EQ(BouncerNetworkLabel({"1\xC2\x92" "2", {}}), u"12");
+    EXPECT_EQ(BouncerNetworkLabel({"\xC2\x85", {}}), u"?");
 }
 
 TEST(BouncerLines, WrittenSoNothingChangesWhatTheySay)

@@ -37,8 +37,8 @@ std::vector<std::u16string> BouncerNetworkRows(const engine::SERVER& session)
     rows.reserve(session.bouncerNetworks.size());
     for (const engine::BouncerNetwork& network : session.bouncerNetworks) {
         std::u16string row = engine::BouncerNetworkLabel(network);
-        // The host is shown through the label's cleaning too: it is the bouncer's text.
-        const std::u16string host = engine::BouncerNetworkLabel(engine::BouncerNetwork{"", {{"name", network.Attribute("host")}}});
+        // The host is the bouncer's text too.
+        const std::u16string host = engine::BouncerShownText(network.Attribute("host"));
         const std::u16string state = StateWords(network.Attribute("state"));
         if (!host.empty()) {
             row = settings::FormatUiMessage(UiMessage::BouncerNetworkRow, {row, host, state.empty() ? u"?" : state});
