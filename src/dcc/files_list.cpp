@@ -108,6 +108,7 @@ OfferOutcome RecordOffer(const engine::NICK& sender, std::string_view ctcp, std:
     auto record = std::make_shared<PENDING_FILE>();
     record->sender = sender;
     record->origin = std::move(origin);
+    record->recordedAt = NowMilliseconds();
     record->remoteAddress = std::move(reading.offer.address);
     record->remotePort = reading.offer.port;
     record->announcedSize = reading.offer.size;

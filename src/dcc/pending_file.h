@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -52,6 +53,8 @@ struct PENDING_FILE {
     // A file we offer: sender is the nick it goes to, remoteFileName the name it was offered as,
     // localPath the file read, bytesReceived the bytes the peer acknowledged.
     bool outgoing = false;
+    // When the offer came or was made, in milliseconds since 1970-01-01 00:00 UTC.
+    std::int64_t recordedAt = 0;
     // The session whose server window hears about this offer and its transfer; empty when the
     // offer came some other way. UI thread only.
     std::weak_ptr<engine::SERVER> origin;
@@ -75,5 +78,12 @@ struct PENDING_FILE {
     // live records.
     std::uint64_t Identity() const { return reinterpret_cast<std::uintptr_t>(this); }
 };
+
+// The wall clock, for recordedAt.
+inline std::int64_t NowMilliseconds()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
 
 }  // namespace parlix::dcc

@@ -135,6 +135,7 @@ SendResult SendFileFrom(const std::string& address, const engine::NICK& nick, co
     auto record = std::make_shared<PENDING_FILE>();
     record->sender = nick;
     record->origin = std::move(origin);
+    record->recordedAt = NowMilliseconds();
     record->localPath = path;
     record->announcedSize = *size;
     const std::string name = OfferedFileName(engine::ToUtf8(path));

@@ -10,9 +10,9 @@
 namespace parlix::render {
 namespace {
 
-// The heads the engine writes before the nick: colour 12 and the marker between blanks, with the
-// bold that holds the nick opened before them (joins, nick changes) or after the marker (parts
-// and quits: "\x0312 ← \x02bob\x02 (b@host) has quit").
+// The heads the engine writes: colour 12 and the marker between blanks, in bold ("\x02\x0312 → \x02"
+// and the sentence). Earlier versions kept the bold open over the nick after the marker (joins,
+// nick changes) or opened it after the marker (parts and quits: "\x0312 ← \x02bob\x02 has quit").
 constexpr std::string_view kEventStart = "\x02\x03" "12 ";
 constexpr std::string_view kLeaveStart = "\x03" "12 ";
 
@@ -38,6 +38,27 @@ std::string LastBoldWord(std::string_view stored)
     return std::string(rest.substr(open + 1));
 }
 
+// The next bold word of a sentence, from the opening bold on: "has \x02amy\x02 ..." -> "amy";
+// empty when there is none or it holds a blank (then it is no nick).
+std::string_view NextBoldWord(std::string_view& sentence)
+{
+    const std::size_t open = sentence.find('\x02');
+    const std::size_t close = open == std::string_view::npos ? open : sentence.find('\x02', open + 1);
+    if (close == std::string_view::npos) return {};
+    const std::string_view word = sentence.substr(open + 1, close - open - 1);
+    sentence.remove_prefix(close + 1);
+    return word.find(' ') == std::string_view::npos ? word : std::string_view();
+}
+
+// A line of today's form: a bold marker, then the sentence that names the nick in bold.
+EventLine SentenceEvent(EventKind kind, std::string_view sentence)
+{
+    EventLine event{kind, std::string(NextBoldWord(sentence)), {}};
+    if (kind == EventKind::NickChange) event.newNick = NextBoldWord(sentence);
+    if (event.nick.empty() || (kind == EventKind::NickChange && event.newNick.empty())) return {};
+    return event;
+}
+
 std::u16string Utf16(std::string_view utf8)
 {
     std::u16string out;
@@ -45,12 +66,34 @@ std::u16string Utf16(std::string_view utf8)
     return out;
 }
 
-void AppendList(const std::vector<std::string>& nicks, std::u16string& out)
+std::u16string ListOf(const std::vector<std::string>& nicks, const CondenseWords& words)
 {
-    for (std::size_t i = 0; i < nicks.size(); ++i) {
+    std::vector<std::u16string> names;
+    names.reserve(nicks.size());
+    for (const std::string& nick : nicks) names.push_back(Utf16(nick));
+    if (words.list) return words.list(names);
+    std::u16string out;
+    for (std::size_t i = 0; i < names.size(); ++i) {
         if (i > 0) out += u", ";
-        out += Utf16(nicks[i]);
+        out += names[i];
     }
+    return out;
+}
+
+// The sentence with %1 and %2 filled in, in one pass: a nick that holds "%2" stays as it is.
+std::u16string Fill(std::u16string_view sentence, std::u16string_view first, std::u16string_view second = {})
+{
+    std::u16string out;
+    for (std::size_t i = 0; i < sentence.size(); ++i) {
+        const char16_t next = i + 1 < sentence.size() ? sentence[i + 1] : u'\0';
+        if (sentence[i] == u'%' && (next == u'1' || next == u'2')) {
+            out += next == u'1' ? first : second;
+            ++i;
+        } else {
+            out += sentence[i];
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -63,6 +106,7 @@ EventLine ReadEventLine(std::string_view stored)
     for (const Marker& marker : kMarkers) {
         if (!rest.starts_with(marker.text)) continue;
         std::string_view afterMarker = rest.substr(marker.text.size());
+        if (boldFirst && afterMarker.starts_with('\x02')) return SentenceEvent(marker.kind, afterMarker.substr(1));
         if (!boldFirst) {
             // Only a part or quit line says its nick this way; the other "\x0312 ⎈" lines
             // (topics, invitations) are notes, not comings and goings.
@@ -125,12 +169,11 @@ std::u16string CondensedLine(const std::vector<EventLine>& run, const CondenseWo
         if (kind == EventKind::NickChange) {
             for (std::size_t i = 0; i < renamed.size(); ++i) {
                 if (i > 0) line += u", ";
-                line += Utf16(renamed[i].first) + u" " + words.isNow + u" " + Utf16(renamed[i].second);
+                line += Fill(words.isNow, Utf16(renamed[i].first), Utf16(renamed[i].second));
             }
             continue;
         }
-        AppendList(kind == EventKind::Join ? joined : left, line);
-        line += u" " + (kind == EventKind::Join ? words.joined : words.left);
+        line += Fill(kind == EventKind::Join ? words.joined : words.left, ListOf(kind == EventKind::Join ? joined : left, words));
     }
     return line;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,11 +18,16 @@ enum class QuietJoins {
 
 enum class EventKind { None, Join, Leave, NickChange };
 
-// A stored display line read as an event, from the formats the engine writes them in:
-//   "\x02\x0312 → alice\x02 has joined #c"         ->  Join, nick "alice"
-//   "\x02\x0312 ← bob\x02 has quit (bye)"          ->  Leave, nick "bob" (a part or a quit)
-//   "\x02\x0312 ⎈ dave\x02 is now known as \x02dan\x02"  ->  NickChange, "dave", newNick "dan"
-// Anything else is None, so a message that starts with an arrow stays a message.
+// A stored display line read as an event, from the formats the engine writes them in. Today's
+// lines are a bold marker and then a whole sentence of the user's language, whose first bold
+// word is the nick wherever the language puts it (and a nick change's next bold word the new nick):
+//   "\x02\x0312 → \x02\x02alice\x02 has joined #c"          ->  Join, nick "alice"
+//   "\x02\x0312 ← \x02غادر \x02bob\x02 (b@h) القناة #c"     ->  Leave, nick "bob" (a part or a quit)
+//   "\x02\x0312 ⎈ dave\x02 now known as \x02dan\x02"  ->  NickChange, "dave", newNick "dan"
+// Lines of earlier versions, with the nick right after the marker, read the same:
+//   "\x02\x0312 → alice\x02 has joined #c", "\x0312 ← \x02bob\x02 has quit (bye)"
+// Anything else is None, so a message that starts with an arrow stays a message, and so do the
+// notes written after a plain "\x0312 ⎈ " (topics, invitations).
 struct EventLine {
     EventKind kind = EventKind::None;
     std::string nick;     // UTF-8
@@ -33,11 +39,14 @@ EventLine ReadEventLine(std::string_view stored);
 // empty for any other line.
 std::string_view SpeakerOf(std::string_view stored);
 
-// The words of the condensed line in the user's language.
+// The sentences of the condensed line in the user's language, whole, so each language orders its
+// words itself, and the way it says a list of nicks.
 struct CondenseWords {
-    std::u16string joined;  // "joined"
-    std::u16string left;    // "left"
-    std::u16string isNow;   // "is now"
+    std::u16string joined;  // "%1 joined", %1 the list of nicks
+    std::u16string left;    // "%1 left"
+    std::u16string isNow;   // "%1 is now %2", the old and the new nick
+    // "alice, bob and carol" in English, "alice、bob和carol" in Chinese; unset: joined by ", ".
+    std::function<std::u16string(const std::vector<std::u16string>&)> list;
 };
 
 // One line for a run of events, in the order each kind first came:

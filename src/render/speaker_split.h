@@ -23,7 +23,7 @@ struct SpeakerSplit {
 //   "<alice> hi" and "<me> hi" (either bold)   ->  column "alice", body "hi"
 //   "* alice waves"                            ->  column "*", body "alice waves"
 //   " → alice has joined #c", " ← bob left"    ->  column "→" / "←", body "alice has ..."
-//   " ⎈ old is now known as new", " ⌘ op MODE"  ->  column "⎈" / "⌘"
+//   " ⎈ old now known as new", " ⌘ op MODE"  ->  column "⎈" / "⌘"
 // The nick must be bold, as every one of those formats draws it, so a peer's text that starts
 // a notice or a raw line with "<x>" is no message of x. Anything else: nothing (drawn whole).
 std::optional<SpeakerSplit> SplitSpeaker(const std::vector<LineElement>& elements);

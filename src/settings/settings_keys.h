@@ -96,7 +96,8 @@ inline constexpr int kDefaultAiConversationTokens = 4000;
 inline constexpr int kDefaultAiPerNickPerMinute = 3;
 inline constexpr int kDefaultAiAnswerLines = 4;
 inline constexpr bool kDefaultTimeColumn = true;
-inline constexpr int kDefaultTimeFormat = 0;
+// The locale's own clock: a stored 0, 1 or 2 keeps the form the user chose.
+inline constexpr int kDefaultTimeFormat = 3;
 inline constexpr int kDefaultSendBurst = 5;
 inline constexpr int kDefaultSendInterval = 2000;
 inline constexpr int kDefaultHistoryLines = 100;

@@ -537,7 +537,9 @@ enum class UiMessage {
     ChatFontCaption,
     ChatFontSystem,
     ChatFontMonospace,
-    // A run of joins, parts and nick changes said in one line: "alice, bob joined · carol left · dave is now dan".
+    // A run of joins, parts and nick changes said in one line: "alice and bob joined · carol left ·
+    // dave is now dan". %1 the list of nicks (the locale joins it); for CondensedIsNow %1 the old
+    // nick and %2 the new one.
     CondensedJoined,
     CondensedLeft,
     CondensedIsNow,
@@ -573,6 +575,26 @@ enum class UiMessage {
     NamesAwayTip,
     // Names pane tooltip line of an away member whose reason is not known.
     NamesAwayNoReasonTip,
+    // The settings page's time formats, %1 an example time: the 24-hour clock, the 12-hour clock and the language region's own clock.
+    TimeFormat24Hour,
+    TimeFormat12Hour,
+    TimeFormatRegional,
+    // %1 the nick (bold) that joined, %2 the channel. This line and the ones below (nick changes,
+    // kicks, modes) name the acting nick first in every language, where the chat's nick column
+    // takes it; the rest of the sentence is in the language's own order.
+    JoinLine,
+    // %1 the old nick, %2 the new nick (both bold; the old one named first in every language, which the quiet joins rely on).
+    NickChangeLine,
+    // %1 who kicked, %2 who was kicked (both bold), %3 the channel, %4 the reason.
+    KickLine,
+    // The same without a reason.
+    KickLineNoReason,
+    // KickedFrom for a kick without a reason: %1 the channel, %2 who kicked.
+    KickedFromNoReason,
+    // %1 who set the mode (bold), %2 the mode letters with their arguments ("+o bob"), %3 the channel or nick they apply to.
+    ModeLine,
+    // %1 the server's host and port ("irc.example.org:6697").
+    ConnectingTo,
     // The bouncer lists more networks than are kept (%1 the most kept).
     BouncerNetworksFull,
     // The bouncer added a network we asked for (%1 its name).
@@ -602,7 +624,7 @@ enum class UiMessage {
     // A bouncer network's state.
     BouncerStateDisconnected,
 };
-inline constexpr int kUiMessageCount = 364;
+inline constexpr int kUiMessageCount = 374;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

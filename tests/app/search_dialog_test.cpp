@@ -126,7 +126,7 @@ TEST_F(SearchDialogTest, ChoosingAHitShowsItsPageWindowAndLine)
     EXPECT_EQ(dialog->Status()->text(), QStringLiteral("2 hits"));
     const QTreeWidgetItem* newest = results->topLevelItem(0);
     EXPECT_EQ(newest->text(0), QStringLiteral("OFTC / #debian"));
-    EXPECT_EQ(newest->text(1), render_qt::FormatLineTime(kNoon + 60'000, settings::ReadTimeColumn().format));
+    EXPECT_EQ(newest->text(1), render_qt::FormatTimeOfDayOrDate(kNoon + 60'000, settings::ReadTimeColumn().format));
     EXPECT_EQ(newest->text(2), QStringLiteral("<bob> the Needle is here"));
 
     // Enter on the second row: the first window shows the Libera page, its channel and the line.

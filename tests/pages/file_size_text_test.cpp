@@ -53,5 +53,17 @@ TEST_F(FileSizeTextTest, SpeaksTheChosenLanguageWithTheSameDigits)
     EXPECT_EQ(FileSizeText(3 * 1024 * 1024), u"3.0 МБ");
 }
 
+// The page's own number writer (the locale's digits) gets the value and its decimals.
+TEST_F(FileSizeTextTest, AWriterWritesTheNumber)
+{
+    Speak("9");
+    const auto written = [](double value, int decimals) {
+        return u"<" + std::u16string(value == 1.5 ? u"1.5" : value == 812 ? u"812" : u"?") + u"/" +
+               static_cast<char16_t>(u'0' + decimals) + u">";
+    };
+    EXPECT_EQ(FileSizeText(812, written), u"<812/0> bytes");
+    EXPECT_EQ(FileSizeText(1536, written), u"<1.5/1> KB");
+}
+
 }  // namespace
 }  // namespace parlix::pages

@@ -8,6 +8,9 @@
 #include "dcc/transfers.h"
 #include "pages/files/files_list_model.h"
 #include "pages/files_page_fixture.h"
+#include "dcc/pending_file.h"
+#include "render/qt/time_text.h"
+#include "settings/time_column.h"
 #include "support/qt/event_loop_dispatcher.h"
 
 #include <QAbstractButton>
@@ -16,6 +19,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QLabel>
+#include <QLocale>
 #include <QListView>
 #include <QPixmap>
 #include <QPushButton>
@@ -71,6 +75,18 @@ protected:
     std::unique_ptr<FilesPage> m_page;
 };
 
+// The sizes and the offer's time are written in the locale's digits, as its spin boxes are.
+TEST_F(FilesPageTest, NumbersTakeTheLocalesDigits)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QStringLiteral("ar_EG")));
+    Offer("report.pdf", 5000, 1536);
+    const QString details = Data(0, FilesListModel::DetailsRole).toString();
+    QLocale::setDefault(before);
+    EXPECT_TRUE(details.contains(QStringLiteral("\u0661\u066B\u0665 KB"))) << details.toStdString();
+    EXPECT_FALSE(details.contains(QStringLiteral("1.5"))) << details.toStdString();
+}
+
 TEST_F(FilesPageTest, WithoutOffersSaysSo)
 {
     EXPECT_EQ(Rows(), 0);
@@ -83,12 +99,23 @@ TEST_F(FilesPageTest, AnEntryShowsTheOfferAndGivesWayToTheStateOnceReceived)
 {
     const std::string sent(40000, 'x');
     FilePeer peer(sent, FilePeer::Then::Close);
+    const std::int64_t before = dcc::NowMilliseconds();
     Offer("holiday_photos.zip", peer.Port(), static_cast<std::int64_t>(sent.size()));
+    // The offer's time follows the nick, as the chat's time column writes it.
+    const auto details = [&, after = dcc::NowMilliseconds()](const QString& rest) {
+        const int format = settings::ReadTimeColumn().format;
+        const QString shown = Data(0, FilesListModel::DetailsRole).toString();
+        for (const std::int64_t when : {before, after}) {
+            const QString expected = QStringLiteral("From bob  ·  ") + render_qt::FormatTimeOfDayOrDate(when, format) + rest;
+            if (shown == expected) return true;
+        }
+        ADD_FAILURE() << shown.toStdString();
+        return false;
+    };
     ASSERT_EQ(Rows(), 1);
     EXPECT_FALSE(Page().EmptyNote()->isVisible());
     EXPECT_EQ(Data(0, Qt::DisplayRole).toString(), QStringLiteral("holiday_photos.zip"));
-    EXPECT_EQ(Data(0, FilesListModel::DetailsRole).toString(),
-              QStringLiteral("From bob  ·  39 KB  ·  127.0.0.1:%1 (loopback: this computer)").arg(peer.Port()));
+    EXPECT_TRUE(details(QStringLiteral("  ·  39 KB  ·  127.0.0.1:%1 (loopback: this computer)").arg(peer.Port())));
     EXPECT_TRUE(Data(0, FilesListModel::PendingRole).toBool());
     EXPECT_FALSE(Page().SaveButtonRect(0).isEmpty());
     EXPECT_FALSE(Page().CancelButtonRect(0).isEmpty());
@@ -105,8 +132,7 @@ TEST_F(FilesPageTest, AnEntryShowsTheOfferAndGivesWayToTheStateOnceReceived)
     EXPECT_TRUE(Page().SaveButtonRect(0).isEmpty());
     EXPECT_EQ(Data(0, FilesListModel::StateRole).toString(), QStringLiteral("Complete"));
     EXPECT_EQ(Data(0, FilesListModel::ProgressRole).toInt(), FilesListModel::kProgressSteps);
-    EXPECT_EQ(Data(0, FilesListModel::DetailsRole).toString(),
-              QStringLiteral("From bob  ·  39 KB / 39 KB  ·  127.0.0.1:%1 (loopback: this computer)").arg(peer.Port()));
+    EXPECT_TRUE(details(QStringLiteral("  ·  39 KB / 39 KB  ·  127.0.0.1:%1 (loopback: this computer)").arg(peer.Port())));
     EXPECT_EQ(m_folder.Read("photos.zip"), sent);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return Page().ClearButton()->isEnabled(); }, 20000));

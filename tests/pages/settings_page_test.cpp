@@ -284,13 +284,15 @@ TEST_F(SettingsPageTest, TimeColumnChoicesAreSavedAndAppliedOnChange)
     page.Model().SetTimeColumnApplier([&] { ++applied; });
     page.show();
     EXPECT_TRUE(page.ShowTimesBox()->isChecked()) << "shown by default";
-    ASSERT_EQ(page.TimeFormatBox()->count(), 3);
-    EXPECT_EQ(page.TimeFormatBox()->currentIndex(), 0);
-    EXPECT_EQ(page.TimeFormatBox()->itemText(1), "13:05:09");
+    ASSERT_EQ(page.TimeFormatBox()->count(), 4);
+    EXPECT_EQ(page.TimeFormatBox()->currentIndex(), 3) << "the locale's own clock by default";
+    EXPECT_EQ(page.TimeFormatBox()->itemText(1), "13:05:09 (24-hour)");
+    EXPECT_TRUE(page.TimeFormatBox()->itemText(2).endsWith(" (12-hour)"));
+    EXPECT_TRUE(page.TimeFormatBox()->itemText(3).endsWith(" (regional format)"));
 
     page.Model().SetTimeColumn(true);
-    page.Model().SetTimeFormat(0);
     page.Model().SetTimeFormat(3);
+    page.Model().SetTimeFormat(4);
     EXPECT_EQ(applied, 0) << "the same or an unknown value changes nothing";
 
     // On the box itself: a check box takes clicks on its box and caption, not on its whole width.
@@ -389,7 +391,7 @@ TEST_F(SettingsPageTest, UnreadableTimeColumnValuesShowTheDefaults)
     LoadFile("TimeColumn=\"yes\" TimeFormat=\"9\"");
     SettingsPage page;
     EXPECT_TRUE(page.ShowTimesBox()->isChecked());
-    EXPECT_EQ(page.TimeFormatBox()->currentIndex(), 0);
+    EXPECT_EQ(page.TimeFormatBox()->currentIndex(), 3);
     LoadFile("TimeColumn=\"0\" TimeFormat=\"1\"");
     page.Model().Refresh();
     EXPECT_FALSE(page.ShowTimesBox()->isChecked());

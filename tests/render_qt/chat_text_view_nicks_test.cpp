@@ -156,7 +156,7 @@ protected:
 
 TEST_F(QuietJoinsTest, CondenseDrawsARunAsItsLastLine)
 {
-    m_view.SetQuietJoins(render::QuietJoins::Condense, 10, {u"joined", u"left", u"is now"});
+    m_view.SetQuietJoins(render::QuietJoins::Condense, 10, {u"%1 joined", u"%1 left", u"%1 is now %2", {}});
     Show({{0, "<\x02" "x\x02> hi"}, {1, JoinLine("alice")}, {1, JoinLine("bob")}, {2, LeaveLine("carol")},
           {3, "<\x02" "y\x02> yo"}, {4, JoinLine("dave")}});
     EXPECT_EQ(Hidden(), (std::vector<bool>{false, true, true, false, false, false}));
@@ -176,7 +176,7 @@ TEST_F(QuietJoinsTest, CondenseDrawsARunAsItsLastLine)
 
 TEST_F(QuietJoinsTest, SmartFilterShowsOnlyThoseWhoSpokeInTheWindow)
 {
-    m_view.SetQuietJoins(render::QuietJoins::Smart, 10, {u"joined", u"left", u"is now"});
+    m_view.SetQuietJoins(render::QuietJoins::Smart, 10, {u"%1 joined", u"%1 left", u"%1 is now %2", {}});
     m_view.SetNickColours(false, u"me", engine::CaseMapping::Rfc1459);
     Show({
         {0, "<\x02" "Old[x]\x02> long ago"},

@@ -66,7 +66,7 @@ void WithChatLook(ChatTextView& view)
 {
     view.SetNickColumn(true);
     view.SetNickColours(true, u"me", parlix::engine::CaseMapping::Rfc1459);
-    view.SetQuietJoins(parlix::render::QuietJoins::Condense, 10, {u"joined", u"left", u"is now"});
+    view.SetQuietJoins(parlix::render::QuietJoins::Condense, 10, {u"%1 joined", u"%1 left", u"%1 is now %2", {}});
 }
 
 // A time for line i of a busy channel: a few lines a second from one afternoon on.

@@ -17,15 +17,18 @@
 #include "engine/protocol/utf_text.h"
 #include "engine/session/server.h"
 #include "logs/chat_logs.h"
+#include "render/qt/time_text.h"
 #include "scripting/ui_wait.h"
 #include "scripting/qt/dbus_automation.h"
 #include "scripting/qt/qt_script_runners.h"
 #include "scripting/script_interrupts.h"
 #include "scripting/script_runners.h"
 #include "scripting/trigger_check.h"
+#include "settings/date_time_text.h"
 #include "settings/proxy_setting.h"
 #include "settings/settings_notice.h"
 #include "settings/theme.h"
+#include "settings/time_column.h"
 #include "settings/ui_strings.h"
 
 #include <QApplication>
@@ -58,6 +61,10 @@ Application::Application(bool firstStart)
     QApplication::setLayoutDirection(settings::CurrentLanguage() == 1 ? Qt::RightToLeft : Qt::LeftToRight);
     // Qt's own texts and the clock and digits follow the language too.
     InstallQtTranslations(UiLocale(settings::CurrentLanguage()));
+    // Dates in chat lines (a topic's, a sign-on's) read like the time column, in the locale's form.
+    settings::SetDateTimeWriter([](std::int64_t seconds) {
+        return render_qt::FormatDateAndTime(seconds * 1000, settings::ReadTimeColumn().format).toStdU16String();
+    });
     ApplyApplicationPalette(settings::EffectiveThemeIsDark());
     QApplication::setWindowIcon(ParlixIcon());
     commands::SetDesktopServices(&m_services);

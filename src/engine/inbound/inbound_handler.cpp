@@ -58,6 +58,12 @@ bool ApplyModeChanges(CHANNEL& channel, const ServerSupport& support, const std:
     return changed;
 }
 
+// " ⌘ amy sets mode +o bob on #c": a note, not a coming or going, so the quiet joins keep it.
+std::u16string ModeLine(std::u16string_view sender, std::u16string_view modes, std::u16string_view target)
+{
+    return u"\x03" u"12 ⌘ " + settings::FormatUiMessage(settings::UiMessage::ModeLine, {BoldNick(sender), modes, target});
+}
+
 }  // namespace
 
 void OnMode(const Context& c)
@@ -65,8 +71,7 @@ void OnMode(const Context& c)
     const Message& m = c.message;
     const std::u16string& sender = m.source.nick;
     if (m.params.size() == 2) {
-        c.page.AddLine(FirstChannelNamed(c.session, m.params[0]),
-                       FormatLine(u"\x02\x03" u"12 ⌘ %s\x02 MODE %s %s", {sender, m.params[0], m.params[1]}));
+        c.page.AddLine(FirstChannelNamed(c.session, m.params[0]), ModeLine(sender, m.params[1], m.params[0]));
         return;
     }
     if (m.params.size() < 3) return;
@@ -75,8 +80,7 @@ void OnMode(const Context& c)
     // Every argument is shown: "+ov amy bob" changes two members.
     std::u16string arguments = m.params[2];
     for (std::size_t i = 3; i < m.params.size(); ++i) arguments.append(u" ").append(m.params[i]);
-    c.page.AddLine(channel, FormatLine(u"\x02\x03" u"12 ⌘ %s\x02 MODE %s %s %s",
-                                       {sender, m.params[0], m.params[1], arguments}));
+    c.page.AddLine(channel, ModeLine(sender, m.params[1] + u" " + arguments, m.params[0]));
     if (ApplyModeChanges(*channel, c.session.support, m.params)) c.page.RaisePropertyChanged("Names");
 }
 
@@ -97,12 +101,12 @@ void OnInvite(const Context& c)
 {
     const Message& m = c.message;
     if (m.params.size() < 2 || !IsMe(c.session, m.params[0])) return;
-    c.page.AddLine(nullptr, FormatLine(u"\x02\x03" u"12%s\x02 INVITE %s %s", {m.source.nick, m.params[0], m.params[1]}));
-    // Also where the user is looking; the channel in the line is a link that joins it.
-    if (const std::shared_ptr<IRCWINDOW> window = ActiveWindow(c.session)) {
-        c.page.AddLine(window, u"\x03" u"12 ⎈ " + settings::FormatUiMessage(settings::UiMessage::InviteReceived,
-                                                                           {BoldNick(m.source.nick), m.params[1]}));
-    }
+    // In the server window and where the user is looking; the channel in the line is a link
+    // that joins it.
+    const std::u16string line = u"\x03" u"12 ⎈ " + settings::FormatUiMessage(settings::UiMessage::InviteReceived,
+                                                                            {BoldNick(m.source.nick), m.params[1]});
+    c.page.AddLine(nullptr, line);
+    if (const std::shared_ptr<IRCWINDOW> window = ActiveWindow(c.session)) c.page.AddLine(window, line);
 }
 
 // "FAIL <command> <code> [context...] :description" (and WARN, NOTE), the IRCv3 standard

@@ -61,6 +61,28 @@ std::u16string BoldNick(std::u16string_view nick)
     return text;
 }
 
+std::u16string EventHead(std::u16string_view marker)
+{
+    std::u16string head = u"\x02\x03" u"12 ";
+    head += marker;
+    head += u" \x02";
+    return head;
+}
+
+std::u16string WithEventHead(std::u16string_view marker, std::u16string_view sentence)
+{
+    std::u16string line = EventHead(marker);
+    // A sentence that starts with a bold nick would end the marker's bold only to start it
+    // again: one bold run reads the same and keeps the English lines as they have always been
+    // written ("\x02\x0312 → amy\x02 has joined #c"), for logs and scripts that read them.
+    if (!sentence.empty() && sentence.front() == u'\x02') {
+        line.pop_back();
+        sentence.remove_prefix(1);
+    }
+    line += sentence;
+    return line;
+}
+
 void RemoveChildWindow(ChatPageModel& page, SERVER& session, const IRCWINDOW* window)
 {
     if (window != nullptr && session.RemoveWindow(window)) page.RaisePropertyChanged("WindowList");

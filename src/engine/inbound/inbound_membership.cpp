@@ -4,19 +4,14 @@
 
 #include "engine/inbound/history_fetch.h"
 #include "engine/inbound/inbound_rules.h"
-#include "engine/protocol/inbound_format.h"
 #include "engine/session/chat_page_model.h"
 #include "engine/session/names_on_demand.h"
 #include "engine/session/server.h"
 #include "settings/ui_messages.h"
-#include "settings/ui_strings.h"
 
 namespace parlix::engine::inbound {
 
 namespace {
-
-constexpr int kHasJoinedText = 34;
-constexpr int kNowKnownAsText = 56;
 
 // The member named oldNick takes newNick. The server lets only one user hold a nick, so a member
 // already listed under newNick (someone whose leaving we missed) is dropped first; a change of
@@ -30,7 +25,7 @@ bool RenameMember(CHANNEL& channel, std::u16string_view oldNick, std::u16string_
     return channel.nicks.Rename(oldNick, newNick);
 }
 
-// " ← amy (a@host) has left #c (bye)", in the colour of the join line; the reason only when given.
+// " ← amy (a@host) has left #c (bye)", with the join line's head; the reason only when given.
 std::u16string LeavingLine(const Context& c, bool quit)
 {
     using settings::UiMessage;
@@ -41,15 +36,15 @@ std::u16string LeavingLine(const Context& c, bool quit)
     mask += m.source.host;
     // A QUIT's reason is its only parameter, a PART's the one after the channel.
     const bool hasReason = m.params.size() > (quit ? 0u : 1u) && !m.Last().empty();
-    std::u16string line = u"\x03" u"12 ← ";
+    std::u16string sentence;
     if (quit) {
-        line += hasReason ? settings::FormatUiMessage(UiMessage::QuitLineReason, {nick, mask, m.Last()})
-                          : settings::FormatUiMessage(UiMessage::QuitLine, {nick, mask});
+        sentence = hasReason ? settings::FormatUiMessage(UiMessage::QuitLineReason, {nick, mask, m.Last()})
+                             : settings::FormatUiMessage(UiMessage::QuitLine, {nick, mask});
     } else {
-        line += hasReason ? settings::FormatUiMessage(UiMessage::PartLineReason, {nick, mask, m.Param(0), m.Last()})
-                          : settings::FormatUiMessage(UiMessage::PartLine, {nick, mask, m.Param(0)});
+        sentence = hasReason ? settings::FormatUiMessage(UiMessage::PartLineReason, {nick, mask, m.Param(0), m.Last()})
+                             : settings::FormatUiMessage(UiMessage::PartLine, {nick, mask, m.Param(0)});
     }
-    return line;
+    return WithEventHead(u"←", sentence);
 }
 
 // Someone else left: the channel (PART) or every channel and the query (QUIT) where the nick was
@@ -129,8 +124,8 @@ void OnJoin(const Context& c)
         channel->nicks.push_back(std::make_shared<NICK>(std::move(member)));
         c.page.RaisePropertyChanged("Names");
     }
-    c.page.AddLine(window, FormatLine(u"\x02\x03" u"12 → %s\x02 %s %s",
-                                      {sender, settings::txt(kHasJoinedText), channelName}));
+    c.page.AddLine(window, WithEventHead(u"→", settings::FormatUiMessage(settings::UiMessage::JoinLine,
+                                                                        {BoldNick(sender), channelName})));
     if (rejoined) {
         c.page.AddLine(window, u"\x03" u"12 → " + settings::FormatUiMessage(settings::UiMessage::Rejoined, {channelName}));
     }
@@ -169,8 +164,14 @@ void OnKick(const Context& c)
     if (m.params.size() < 2) return;
     const std::u16string& channelName = m.params[0];
     const std::u16string& kicked = m.params[1];
+    // "KICK #c bob" has no reason: its last parameter is the kicked nick.
+    const std::u16string reason = m.params.size() > 2 ? m.Last() : std::u16string();
+    using settings::UiMessage;
     const std::u16string line =
-        FormatLine(u"\x02\x03" u"12%s\x02 KICK %s %s %s", {m.source.nick, channelName, kicked, m.Last()});
+        u"\x03" u"12 ⎈ " + (reason.empty() ? settings::FormatUiMessage(UiMessage::KickLineNoReason,
+                                                                       {BoldNick(m.source.nick), BoldNick(kicked), channelName})
+                                            : settings::FormatUiMessage(UiMessage::KickLine, {BoldNick(m.source.nick),
+                                                                                              BoldNick(kicked), channelName, reason}));
 
     if (IsMe(c.session, kicked)) {
         c.page.AddLine(nullptr, line);
@@ -182,8 +183,10 @@ void OnKick(const Context& c)
         channel->nicks.clear();
         c.page.RaisePropertyChanged("Names");
         c.page.RaisePropertyChanged("WindowList");
-        c.page.AddLine(channel, u"\x03" u"04 ← " + settings::FormatUiMessage(settings::UiMessage::KickedFrom,
-                                                                            {channelName, BoldNick(m.source.nick), m.Last()}));
+        c.page.AddLine(channel, u"\x03" u"04 ← " + (reason.empty() ? settings::FormatUiMessage(UiMessage::KickedFromNoReason,
+                                                                                               {channelName, BoldNick(m.source.nick)})
+                                                                  : settings::FormatUiMessage(UiMessage::KickedFrom,
+                                                                                              {channelName, BoldNick(m.source.nick), reason})));
         return;
     }
     const auto channel = FirstChannelNamed(c.session, channelName);
@@ -200,8 +203,8 @@ void OnNick(const Context& c)
     if (newNick.empty()) return;
     if (IsMe(c.session, oldNick)) c.session.SetNick(newNick);
 
-    const std::u16string line =
-        FormatLine(u"\x02\x03" u"12 ⎈ %s\x02 %s \x02%s\x02", {oldNick, settings::txt(kNowKnownAsText), newNick});
+    const std::u16string line = WithEventHead(u"⎈", settings::FormatUiMessage(settings::UiMessage::NickChangeLine,
+                                                                             {BoldNick(oldNick), BoldNick(newNick)}));
     // Copied: AddLine runs the view, which must not be able to pull a window from under the loop.
     const std::vector<std::shared_ptr<IRCWINDOW>> windows = c.session.windows;
     for (const auto& window : windows) {

@@ -98,16 +98,15 @@ void OnCtcp(const Context& c, std::u16string_view request)
     const std::u16string notAnswered =
         answerable && safeTarget && !answered ? u" " + settings::FormatUiMessage(settings::UiMessage::CtcpNotAnswered)
                                               : u"";
-    if (version || time) {
-        c.page.AddLine(nullptr, FormatLine(version ? u"\x03" u"12*CTCP Version: %s" : u"\x03" u"12*CTCP Time: %s",
-                                           {sender}) + notAnswered);
-    }
+    const std::u16string line = u"\x03" u"12 ⎈ " +
+                                settings::FormatUiMessage(settings::UiMessage::CtcpReceived,
+                                                          {std::u16string(word), BoldNick(sender)}) + notAnswered;
+    // The requests we answer are also kept in the server window, where the replies are told.
+    if (version || time) c.page.AddLine(nullptr, line);
     const std::shared_ptr<IRCWINDOW> window = ActiveWindow(c.session);
     // The server window has its line already when it is where the user is.
     if (!window && (version || time)) return;
-    c.page.AddLine(window, u"\x03" u"12 ⎈ " +
-                               settings::FormatUiMessage(settings::UiMessage::CtcpReceived,
-                                                         {std::u16string(word), BoldNick(sender)}) + notAnswered);
+    c.page.AddLine(window, line);
 }
 
 // The window a message belongs in: the channel's, or for a conversation with a nick (a private

@@ -64,6 +64,13 @@ bool RemoveMember(CHANNEL& channel, std::u16string_view nick);
 NICK* FindMember(CHANNEL& channel, std::u16string_view nick);
 // "\x02amy\x02": a nick as the event lines show it, bold.
 std::u16string BoldNick(std::u16string_view nick);
+// The head of a coming or going ("→" join, "←" part or quit, "⎈" nick change) before its whole
+// sentence: colour 12 and the marker in bold, "\x02\x0312 → \x02". The bold start tells these
+// lines from the notes after a plain "\x0312 ⎈ ", whatever word order the sentence has, so the
+// quiet joins find the nick as the sentence's first bold word (render/quiet_events.h).
+std::u16string EventHead(std::u16string_view marker);
+// EventHead(marker) followed by its sentence.
+std::u16string WithEventHead(std::u16string_view marker, std::u16string_view sentence);
 // Removes a child window and tells the window list; nothing when it is not a child any more.
 void RemoveChildWindow(ChatPageModel& page, SERVER& session, const IRCWINDOW* window);
 

@@ -21,6 +21,7 @@
 #include "engine/session/protocol_line.h"
 #include "engine/session/session_hooks.h"
 #include "settings/identity.h"
+#include "settings/date_time_text.h"
 #include "settings/ui_messages.h"
 
 namespace parlix::engine {
@@ -157,19 +158,15 @@ void OnTopicReply(const Reply& r)
     r.page.AddLine(channel, u"\x03" u"12 ⎈ " + settings::FormatUiMessage(settings::UiMessage::TopicIs, {m.Last()}));
 }
 
-// "1700000000" -> "2023-11-14 22:13:20" in local time; the text itself when it is no number.
+// "1700000000" -> "2023-11-14 22:13:20" in local time (in the locale's form once the interface
+// installed it); the text itself when it is no number.
 std::u16string LocalTimeText(const std::u16string& seconds)
 {
     const std::string digits = ToUtf8(seconds);
     if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 12) {
         return seconds;
     }
-    const auto time = static_cast<std::time_t>(std::stoll(digits));
-    std::tm local{};
-    if (localtime_r(&time, &local) == nullptr) return seconds;
-    char text[32];
-    if (std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local) == 0) return seconds;
-    return ToUtf16(text);
+    return settings::DateTimeText(std::stoll(digits));
 }
 
 // 333 "me #chan amy!a@host 1700000000": who set the topic, and when, in the channel.

@@ -8,6 +8,7 @@
 #include "engine/protocol/utf_text.h"
 #include "engine/session/chat_page_model.h"
 #include "engine/session/server.h"
+#include "settings/date_time_text.h"
 #include "settings/ui_messages.h"
 
 namespace parlix::engine {
@@ -35,13 +36,7 @@ bool ParseSeconds(const std::u16string& text, std::uint64_t& seconds)
 
 std::u16string LocalDate(std::uint64_t seconds)
 {
-    const auto time = static_cast<std::time_t>(seconds);
-    std::tm local{};
-    char text[32];
-    if (localtime_r(&time, &local) == nullptr || std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local) == 0) {
-        return Number(seconds);
-    }
-    return ToUtf16(text);
+    return settings::DateTimeText(static_cast<std::int64_t>(seconds));
 }
 
 // 317 "me amy 93784 1700000000 :seconds idle, signon time": the sign-on time may be missing.

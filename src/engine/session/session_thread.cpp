@@ -39,7 +39,6 @@
 #include "engine/session/session_hooks.h"
 #include "settings/identity.h"
 #include "settings/ui_messages.h"
-#include "settings/ui_strings.h"
 
 namespace parlix::engine {
 
@@ -47,7 +46,6 @@ namespace {
 
 constexpr int kReadSize = 10000;
 constexpr std::u16string_view kBlue = u"\x03" u"12";  // colour code 12
-constexpr int kConnectText = 23;                      // UI string "Connect"
 
 // Create and connect with one family. The closing check after Create pairs with CloseSession,
 // which marks the page closing before it closes the socket: either this thread sees the mark,
@@ -416,8 +414,8 @@ void SessionThread(ChatPageModel& page, SessionStart start)
     XSOCKET& socket = *start.connection;
     socket.SetSendTimeout(start.sendTimeout);
     const std::string host = ToUtf8(start.host);
-    page.AddLine(nullptr, std::u16string(kBlue) + settings::txt(kConnectText) + u": " + start.host + u":" +
-                              ToUtf16(std::to_string(start.port)));
+    page.AddLine(nullptr, std::u16string(kBlue) + settings::FormatUiMessage(settings::UiMessage::ConnectingTo,
+                                                                            {start.host + u":" + ToUtf16(std::to_string(start.port))}));
     // Marked before connecting, so nothing can ever be sent on this socket in clear, not even
     // before or after a failed handshake.
     if (start.useTls) socket.tlsOn = true;

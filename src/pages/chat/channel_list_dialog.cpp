@@ -99,10 +99,14 @@ ChannelListDialog::ChannelListDialog(QWidget* parent) : QDialog(parent)
     m_minimumUsers = new QSpinBox(this);
     m_minimumUsers->setRange(0, 1000000);
     m_minimumUsers->setPrefix(Caption(settings::UiMessage::ChannelListMinimumUsers) + u' ');
+    // Neither field has a label: screen readers take the words they show as their names.
+    m_filter->setAccessibleName(m_filter->placeholderText());
+    m_minimumUsers->setAccessibleName(Caption(settings::UiMessage::ChannelListMinimumUsers));
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("ChannelListCount"));
     m_table = new QTableView(this);
     m_table->setModel(m_tableModel);
+    m_table->setAccessibleName(windowTitle());
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -29,6 +29,7 @@
 #include "pages/chat/colour_palette.h"
 #include "pages/chat/connection_bar.h"
 #include "pages/chat/find_bar.h"
+#include "pages/chat/format_button_font.h"
 #include "pages/chat/input_dialog.h"
 #include "pages/chat/model/bouncer_networks_model.h"
 #include "pages/chat/names_pane.h"
@@ -223,11 +224,7 @@ ChatToolbar* ChatPage::BuildToolbar(const QString& name, bool channel, bool quer
                                                                       m_viewModel->IsDark());
                                              });
         controls::SetButtonKeys(button, QKeySequence(Qt::CTRL | format.key));
-        QFont font = button->font();
-        font.setBold(format.code == FormatCode::Bold);
-        font.setItalic(format.code == FormatCode::Italics);
-        font.setUnderline(format.code == FormatCode::Underline);
-        button->setFont(font);
+        button->setFont(FormatButtonFont(button->font(), format.code, button->text()));
     }
     bar->AddSeparator();
     bar->AddButton(Caption(kPauseResumeText), QStringLiteral("PauseButton"), [this] { Model().TogglePause(); })

@@ -3,6 +3,10 @@
 
 #include <QEvent>
 #include <QFont>
+#include <QLocale>
+#include <QStringList>
+
+#include <vector>
 
 #include "engine/inbound/read_marker_sync.h"
 #include "engine/session/server.h"
@@ -58,9 +62,15 @@ void ChatPage::BindChatLook()
 void ChatPage::ApplyChatLook()
 {
     const settings::ChatLook look = settings::ReadChatLook();
+    // The locale says a list its own way: "a, b and c", "a、b和c".
+    const auto list = [](const std::vector<std::u16string>& nicks) {
+        QStringList names;
+        for (const std::u16string& nick : nicks) names.append(QString::fromStdU16String(nick));
+        return QLocale().createSeparatedList(names).toStdU16String();
+    };
     m_chat->SetQuietJoins(static_cast<render::QuietJoins>(look.quietJoins), look.quietMinutes,
                           {Message(settings::UiMessage::CondensedJoined), Message(settings::UiMessage::CondensedLeft),
-                           Message(settings::UiMessage::CondensedIsNow)});
+                           Message(settings::UiMessage::CondensedIsNow), list});
     // The letter size stays with each widget: only the family is taken from the setting.
     const QFont family = ChatFontOf(look, QWidget::font());
     for (QWidget* widget : {static_cast<QWidget*>(m_chat), static_cast<QWidget*>(m_topic),

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "pages/chat/names_list_model.h"
+#include "pages/common/left_to_right_delegate.h"
 
 namespace parlix::pages {
 
@@ -21,6 +22,7 @@ NamesPane::NamesPane(QWidget* parent)
     setViewportMargins(0, m_header->sizeHint().height(), 0, 0);
     setObjectName(QStringLiteral("NamesList"));
     setModel(m_model);
+    setItemDelegate(new LeftToRightDelegate(this));
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Every row has the same height, so a list of a thousand nicks lays out at once.

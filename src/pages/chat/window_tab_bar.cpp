@@ -2,6 +2,7 @@
 #include "pages/chat/window_tab_bar.h"
 
 #include "pages/chat/window_tab_bar_accessible.h"
+#include "render/bidi_isolation.h"
 
 #include <QAccessible>
 #include <QHelpEvent>
@@ -139,12 +140,21 @@ QColor WindowTabBar::tabTextColor(int index) const
     return colour.isValid() ? colour : palette().color(foregroundRole());
 }
 
+// In a right-to-left bar a caption such as "#test" would take the bar's direction and read
+// "test#", so its left-to-right part is isolated (after cutting, so the cut keeps the isolates).
+QString WindowTabBar::DrawnCaption(const QString& caption, const QFontMetrics& metrics) const
+{
+    const QString shown = metrics.elidedText(caption, Qt::ElideRight, MaxCaptionWidth(), Qt::TextShowMnemonic);
+    if (layoutDirection() != Qt::RightToLeft) return shown;
+    return QString::fromStdU16String(render::IsolateForRightToLeft(shown.toStdU16String()));
+}
+
 void WindowTabBar::Measure(Tab& tab) const
 {
     ++m_measures;
     // As QTabBar sizes a tab with a button beside its text.
     const QFontMetrics metrics = fontMetrics();
-    const QString shown = metrics.elidedText(tab.caption, Qt::ElideRight, MaxCaptionWidth(), Qt::TextShowMnemonic);
+    const QString shown = DrawnCaption(tab.caption, metrics);
     QStyleOptionTab option;
     option.initFrom(this);
     option.shape = QTabBar::RoundedNorth;
@@ -216,7 +226,7 @@ void WindowTabBar::InitTabOption(QStyleOptionTab& option, int index) const
     option.shape = QTabBar::RoundedNorth;
     option.documentMode = true;
     option.rightButtonSize = CloseSize();
-    option.text = fontMetrics().elidedText(tab.caption, Qt::ElideRight, MaxCaptionWidth(), Qt::TextShowMnemonic);
+    option.text = DrawnCaption(tab.caption, fontMetrics());
     if (tab.textColor.isValid()) option.palette.setColor(foregroundRole(), tab.textColor);
     if (index == m_current) option.state |= QStyle::State_Selected;
     // The style draws the focus frame of a tab that has the state.

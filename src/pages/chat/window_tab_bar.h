@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFontMetrics>
 #include <QString>
 #include <QWidget>
 
@@ -101,6 +102,9 @@ private:
     QSize CloseSize() const;
     // The widest a tab's caption is drawn; longer captions end in "…".
     int MaxCaptionWidth() const;
+    // A caption as drawn: cut to MaxCaptionWidth, its left-to-right part isolated in a
+    // right-to-left bar.
+    QString DrawnCaption(const QString& caption, const QFontMetrics& metrics) const;
     void InitTabOption(QStyleOptionTab& option, int index) const;
     // Adds up the places of the tabs when a change made them stale.
     void EnsureLayout() const;

@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionProgressBar>
+#include <QLocale>
 #include <QToolTip>
 
 #include <algorithm>
@@ -169,7 +170,9 @@ void FileEntryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     bar.maximum = FilesListModel::kProgressSteps;
     bar.progress = index.data(FilesListModel::ProgressRole).toInt();
     bar.textVisible = true;
-    bar.text = QStringLiteral("%1%").arg(bar.progress * 100 / FilesListModel::kProgressSteps);
+    // In the locale's digits and percent sign ("٥٠٪"), as its spin boxes write numbers.
+    const QLocale locale;
+    bar.text = locale.toString(bar.progress * 100 / FilesListModel::kProgressSteps) + locale.percent();
     StyleOf(option)->drawControl(QStyle::CE_ProgressBar, &bar, painter, option.widget);
 
     if (index.data(FilesListModel::PendingRole).toBool()) {

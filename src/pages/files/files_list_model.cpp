@@ -2,7 +2,11 @@
 #include "pages/files/files_list_model.h"
 
 #include "pages/files/model/file_size_text.h"
+#include "render/qt/time_text.h"
+#include "settings/time_column.h"
 #include "settings/ui_messages.h"
+
+#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -17,13 +21,21 @@ QString ToQt(const std::u16string& text)
     return QString::fromStdU16String(text);
 }
 
+// In the locale's digits and decimal sign, as its spin boxes write numbers ("١٫٥ ميغابايت").
+QString LocaleSizeText(std::int64_t bytes)
+{
+    return ToQt(FileSizeText(bytes, [](double value, int decimals) {
+        return QLocale().toString(value, 'f', decimals).toStdU16String();
+    }));
+}
+
 QString SizeText(const engine::ListItem& entry)
 {
-    const QString size = ToQt(FileSizeText(static_cast<std::int64_t>(entry.File_Size())));
+    const QString size = LocaleSizeText(static_cast<std::int64_t>(entry.File_Size()));
     if (entry.IsPending()) {
         return size;
     }
-    return ToQt(FileSizeText(static_cast<std::int64_t>(entry.File_SizeCompleted()))) + QStringLiteral(" / ") + size;
+    return LocaleSizeText(static_cast<std::int64_t>(entry.File_SizeCompleted())) + QStringLiteral(" / ") + size;
 }
 
 QString DetailsText(const FileRow& row)
@@ -37,7 +49,10 @@ QString DetailsText(const FileRow& row)
     // The sizes move while a transfer runs: they come before the address, which a narrow page
     // may cut (the tooltip shows it whole).
     const auto direction = row.outgoing ? settings::UiMessage::FileRecipient : settings::UiMessage::FileSender;
-    return ToQt(settings::FormatUiMessage(direction, {entry.Name1})) + separator +
+    // When the offer came, as the chat's time column writes times, beside the nick: neither moves
+    // nor is cut by a narrow page.
+    const QString when = render_qt::FormatTimeOfDayOrDate(row.recordedAt, settings::ReadTimeColumn().format);
+    return ToQt(settings::FormatUiMessage(direction, {entry.Name1})) + separator + when + separator +
            SizeText(entry) + separator + address;
 }
 

@@ -39,6 +39,7 @@ FilesPage::FilesPage(engine::UiServices& services, engine::UiDispatcher& dispatc
     m_list = new QListView(this);
     m_list->setModel(m_entries);
     m_list->setItemDelegate(m_delegate);
+    m_list->setAccessibleName(QString::fromStdU16String(settings::txt(63)));
     // Every entry has the same height: the view lays out a thousand without asking each one.
     m_list->setUniformItemSizes(true);
     m_list->setSpacing(4);

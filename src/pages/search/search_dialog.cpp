@@ -77,15 +77,16 @@ void SearchDialog::Search()
     m_results->clear();
     QList<QTreeWidgetItem*> rows;
     rows.reserve(static_cast<qsizetype>(m_found.hits.size()));
-    // The times read as the chat view's time column shows them.
+    // The times read as the chat view's time column shows them, with the date for hits of
+    // earlier days: the stored lines reach back over many.
     const int format = settings::ReadTimeColumn().format;
-    render_qt::LineTimeFormatter times;
     for (const SearchHit& hit : m_found.hits) {
         rows.append(new QTreeWidgetItem(QStringList{QString::fromStdU16String(hit.windowName),
-                                                    times.Format(hit.time, format),
+                                                    render_qt::FormatTimeOfDayOrDate(hit.time, format),
                                                     QString::fromStdString(hit.text)}));
     }
     m_results->addTopLevelItems(rows);
+    m_results->resizeColumnToContents(1);
     if (!rows.isEmpty()) m_results->setCurrentItem(rows.first());
     m_status->setText(m_query.isEmpty() ? QString() : QString::fromStdU16String(SearchStatus(m_found)));
 }

@@ -108,6 +108,8 @@ QWidget* ServersPage::BuildListColumn()
     m_list->setItemDelegate(new ServerItemDelegate(m_list));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setUniformItemSizes(true);
+    // Screen readers name the list; its rows speak for themselves.
+    m_list->setAccessibleName(Caption(17));
     m_add = new QPushButton(Caption(59), m_listColumn);
 
     auto* layout = new QVBoxLayout(m_listColumn);
@@ -166,6 +168,9 @@ QWidget* ServersPage::BuildEditor()
     form->addRow(Caption(20), m_name);
     form->addRow(Caption(21), m_address);
     form->addRow(Caption(22), portRow);
+    // A row of a layout gets no buddy by itself: the caption names the Port box for screen
+    // readers, beside the SSL switch that names itself.
+    if (auto* portLabel = qobject_cast<QLabel*>(form->labelForField(portRow))) portLabel->setBuddy(m_port);
     form->addRow(Caption(settings::UiMessage::ServerNickCaption), m_nick);
     form->addRow(Caption(42), m_password);
     form->addRow(Caption(36), m_startup);

@@ -26,6 +26,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 namespace parlix::pages {
 
 namespace {
@@ -90,10 +92,16 @@ void SettingsPage::BuildLayout()
     m_letterSize->setKeyboardTracking(false);
     m_showTimes = new QCheckBox(QString::fromStdU16String(ShowTimesCaption()), this);
     m_timeFormat = new QComboBox(this);
-    // Each format shown by example, one afternoon time in the local form.
+    // Each format shown by example, one afternoon time in the local form, and said which clock it
+    // is: in many languages the region's own clock looks like one of the others.
     const std::int64_t example = QDateTime(QDate(2000, 1, 1), QTime(13, 5, 9)).toMSecsSinceEpoch();
+    using settings::UiMessage;
+    constexpr UiMessage kClocks[] = {UiMessage::TimeFormat24Hour, UiMessage::TimeFormat24Hour, UiMessage::TimeFormat12Hour,
+                                     UiMessage::TimeFormatRegional};
+    static_assert(std::size(kClocks) == settings::kTimeFormatCount);
     for (int format = 0; format < settings::kTimeFormatCount; ++format) {
-        m_timeFormat->addItem(render_qt::FormatLineTime(example, format));
+        const std::u16string time = render_qt::FormatLineTime(example, format).toStdU16String();
+        m_timeFormat->addItem(QString::fromStdU16String(settings::FormatUiMessage(kClocks[format], {time})));
     }
     m_keepLogs = new QCheckBox(QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::KeepLogsCaption)), this);
     m_keepLogs->setObjectName(QStringLiteral("KeepLogsBox"));

@@ -26,7 +26,7 @@ ChatTextView::ChatTextView(QWidget* parent) : QAbstractScrollArea(parent), m_cac
     viewport()->setCursor(Qt::IBeamCursor);
     SyncScrollBar();
     InstallChatAccessible();
-    new LineAnnouncer(this);
+    m_announcer = new LineAnnouncer(this);
 }
 
 ChatTextView::~ChatTextView() = default;
@@ -54,6 +54,7 @@ void ChatTextView::LineAdded(std::size_t line, int style)
     NoteDrawn(line, style);
     m_contentHeight.reset();
     ScheduleAppendRepaint();
+    m_announcer->Arrived(line);
     emit LineAppended(line);
 }
 
@@ -65,6 +66,7 @@ void ChatTextView::LinesDropped(std::size_t count)
         return line < count ? std::nullopt : std::optional<std::size_t>(line - count);
     };
     m_count = m_count > count ? m_count - count : 0;
+    m_nickNotedEnd = m_nickNotedEnd > count ? m_nickNotedEnd - count : 0;
     m_dark.DropFront(count);
     std::erase_if(m_italicLines, [count](std::size_t line) { return line < count; });
     for (std::size_t& line : m_italicLines) line -= count;
@@ -114,6 +116,7 @@ void ChatTextView::AppendLine(std::string_view utf8Line, int style, std::optiona
     NoteDrawn(line, style);
     m_contentHeight.reset();
     ScheduleAppendRepaint();
+    m_announcer->Arrived(line);
     emit LineAppended(line);
 }
 
@@ -146,7 +149,6 @@ void ChatTextView::NoteDrawn(std::size_t line, int style)
 {
     m_dark.SetFrom(line, IsDark());
     if (style == 1) m_italicLines.push_back(line);
-    NoteNickWidth(line);
     NoteQuietAppend(line);
 }
 

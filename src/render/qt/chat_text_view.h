@@ -35,6 +35,8 @@ class QPainter;
 
 namespace parlix::render_qt {
 
+class LineAnnouncer;
+
 // Shows the lines of a window's own store (ShowLines), or lines of its own (AppendLine,
 // ReplaceLines: the topic bar, scripts), and draws each as one paragraph that wraps at the view's
 // width. A line's text is read from the store when it is laid out, searched or copied; the view
@@ -252,8 +254,17 @@ private:
 
     bool IsDark() const;
     QFont ChatFont() const;
-    // Where the text of every line starts: right of the padding and the time column.
+    // A right-to-left interface mirrors the view: the time column stands at the right edge, the
+    // nick column left of it and the lines, aligned right, left of that.
+    bool Mirrored() const { return layoutDirection() == Qt::RightToLeft; }
+    // Where the text of every line starts: right of the padding and the time and nick columns,
+    // or at the left padding when mirrored.
     qreal TextLeft() const;
+    // Where a time of the given width is drawn, and where the nick column starts.
+    qreal TimeLeft(qreal timeWidth) const;
+    qreal NickColumnLeft() const;
+    // Where the separator of the nick column is drawn (a line one pixel wide).
+    qreal SeparatorLeft() const;
     qreal TimeColumnWidth() const;
     // A line's time ready to draw; null when the column is hidden or the line has no time.
     const QStaticText* DrawnTimeOf(std::size_t line) const;
@@ -264,11 +275,18 @@ private:
     qreal HeightOf(std::size_t line) const;
     std::vector<render::LineElement> ElementsOf(std::size_t line) const;
     // The elements right of the nick column, nicks coloured, and the head the column draws.
+    // Left-to-right runs inside right-to-left text are isolated (render/bidi_isolation.h).
     std::vector<render::LineElement> BodyOf(std::size_t line, ParagraphLayout::Head* head = nullptr) const;
+    std::vector<render::LineElement> NickBodyOf(std::size_t line, ParagraphLayout::Head* head) const;
     // Widens the nick column for the nick of a stored line (a message's), up to the limit.
-    void NoteNickWidth(std::size_t line);
+    void NoteNickWidth(std::size_t line) const;
+    // Notes the nicks of the newest lines added since the last call. Lines are only counted
+    // when a layout needs the column's width, so a flood costs no measuring per line.
+    void CatchUpNickWidth() const;
     void RecountNickWidth();
     void PaintNickColumn(QPainter& painter, const ParagraphLayout& layout, qreal top) const;
+    // The column text of a head ready to draw in font, cut to the column's width.
+    const QStaticText& DrawnNick(const ParagraphLayout::Head& head, const QFont& font) const;
     // The nick column's head of the line at a point in the column, or null.
     const ParagraphLayout::Head* HeadAt(QPoint point) const;
     // What the quiet-joins mode draws in place of a line, when it changes it.
@@ -324,15 +342,21 @@ private:
     std::function<bool()> m_isDark;
     int m_letterSize = 14;
     bool m_nickColumn = false;
-    qreal m_nickWidth = 0;  // widest nick seen since the lines were filled, within the limit
-    // The column's limit for the font of now.
+    // Widest nick seen since the lines were filled, within the limit; lines from m_nickNotedEnd
+    // on are not counted yet (see CatchUpNickWidth).
+    mutable qreal m_nickWidth = 0;
+    mutable std::size_t m_nickNotedEnd = 0;
+    // The column's limit and the width of its event markers, for the font of now.
     qreal m_nickLimit = 0;
+    qreal m_nickMarkerWidth = 0;
     // Nicks already measured since then: a channel's lines come from few nicks.
     struct NickHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view nick) const { return std::hash<std::string_view>{}(nick); }
     };
-    std::unordered_map<std::string, qreal, NickHash, std::equal_to<>> m_nickWidths;
+    mutable std::unordered_map<std::string, qreal, NickHash, std::equal_to<>> m_nickWidths;
+    // Column texts ready to draw for the font and width of now. See DrawnNick.
+    mutable std::unordered_map<QString, QStaticText> m_drawnNicks;
     render::QuietJoins m_quiet = render::QuietJoins::ShowAll;
     int m_quietMinutes = 10;
     render::CondenseWords m_condenseWords;
@@ -366,6 +390,7 @@ private:
     std::optional<LinkHit> m_pressLink;
     QBasicTimer m_autoScroll;
     QBasicTimer m_appendRepaint;
+    LineAnnouncer* m_announcer = nullptr;  // a child of the view
 };
 
 }  // namespace parlix::render_qt

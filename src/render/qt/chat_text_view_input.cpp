@@ -10,8 +10,10 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
+#include "render/bidi_isolation.h"
 #include "render/qt/drawn_text.h"
 #include "render/url_spans.h"
 #include "settings/ui_messages.h"
@@ -157,7 +159,14 @@ QString ChatTextView::SelectedText() const
         const qsizetype end = line == to.line ? to.offset : drawn.text.size();
         // A copy of a line from its start reads as the line does everywhere else: "<alice> hi".
         if (start == 0 && end > 0) text.append(head.copied);
-        text.append(CopiedText(elements, drawn, start, end));
+        // The isolates that drawing added are no text of the line.
+        QString copied = CopiedText(elements, drawn, start, end);
+        if (render::HasRightToLeft(std::u16string_view(reinterpret_cast<const char16_t*>(drawn.text.utf16()),
+                                                       static_cast<std::size_t>(drawn.text.size())))) {
+            copied.remove(QChar(render::kLeftToRightIsolate));
+            copied.remove(QChar(render::kPopDirectionalIsolate));
+        }
+        text.append(copied);
         if (line != to.line) {
             text.append(u'\n');
         }

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include "render/bidi_isolation.h"
 #include "render/nick_colour.h"
 #include "render/qt/chat_text_view_style.h"
 #include "render/speaker_split.h"
@@ -60,14 +61,32 @@ void ChatTextView::SetNickColours(bool on, std::u16string ownNick, engine::CaseM
 qreal ChatTextView::NickColumnWidth() const
 {
     if (!m_nickColumn) return 0;
-    const QFontMetricsF metrics(ChatFont());
+    CatchUpNickWidth();
     // Room for a marker even when no message is shown, and a gap either side of the separator.
-    return std::max(m_nickWidth, metrics.horizontalAdvance(QStringLiteral("**"))) + kNickGap * m_letterSize * 2 + 1;
+    return std::max(m_nickWidth, m_nickMarkerWidth) + kNickGap * m_letterSize * 2 + 1;
 }
 
-void ChatTextView::NoteNickWidth(std::size_t line)
+// Every layout asks for the column's width first, so a wider nick is counted before any line is
+// laid out again; the layouts made for the old width go with the width check in LayoutOf.
+void ChatTextView::CatchUpNickWidth() const
 {
-    if (!m_nickColumn || line >= Lines().Size()) return;
+    const std::size_t count = LineCount();
+    if (m_nickNotedEnd >= count) return;
+    const qreal before = m_nickWidth;
+    // Lines further back than the column follows would not have counted when filled either.
+    for (std::size_t line = std::max(m_nickNotedEnd, count > kNickColumnLines ? count - kNickColumnLines : 0);
+         line < count; ++line) {
+        NoteNickWidth(line);
+    }
+    m_nickNotedEnd = count;
+    if (m_nickWidth != before) {
+        m_contentHeight.reset();
+        m_drawnNicks.clear();  // cut for the old width
+    }
+}
+
+void ChatTextView::NoteNickWidth(std::size_t line) const
+{
     const std::string_view nick = StoredNick(Lines().TextUtf8(line));
     if (nick.empty() || m_nickWidth >= m_nickLimit || m_nickWidths.find(nick) != m_nickWidths.end()) return;
     // A flood of distinct nicks measures each once until the table is full, then starts over.
@@ -77,28 +96,32 @@ void ChatTextView::NoteNickWidth(std::size_t line)
     const QFontMetricsF metrics(bold);
     const qreal width = std::min(m_nickLimit, metrics.horizontalAdvance(QString::fromUtf8(nick.data(), static_cast<qsizetype>(nick.size()))));
     m_nickWidths.emplace(nick, width);
-    if (width <= m_nickWidth) return;
-    m_nickWidth = width;
-    // Every wrapped line depends on where the text starts.
-    m_cache.Clear();
-    m_contentHeight.reset();
+    m_nickWidth = std::max(m_nickWidth, width);
 }
 
 void ChatTextView::RecountNickWidth()
 {
     m_nickWidth = 0;
+    m_nickNotedEnd = 0;
+    m_nickWidths.clear();
+    m_drawnNicks.clear();
     QFont bold = ChatFont();
     bold.setBold(true);
-    const QFontMetricsF metrics(bold);
-    m_nickWidths.clear();
-    m_nickLimit = metrics.averageCharWidth() * kNickColumnLetters;
-    const std::size_t count = LineCount();
-    for (std::size_t line = count > kNickColumnLines ? count - kNickColumnLines : 0; line < count; ++line) {
-        NoteNickWidth(line);
-    }
+    m_nickLimit = QFontMetricsF(bold).averageCharWidth() * kNickColumnLetters;
+    m_nickMarkerWidth = QFontMetricsF(ChatFont()).horizontalAdvance(QStringLiteral("**"));
+    // The newest lines are counted when the column is next needed.
 }
 
 std::vector<render::LineElement> ChatTextView::BodyOf(std::size_t line, ParagraphLayout::Head* head) const
+{
+    std::vector<render::LineElement> body = NickBodyOf(line, head);
+    // In Arabic or Hebrew text a nick, "#channel" or address would otherwise be torn apart by
+    // the sentence's direction ("test#"); only the drawing gets the isolates, never the store.
+    render::IsolateLeftToRight(body);
+    return body;
+}
+
+std::vector<render::LineElement> ChatTextView::NickBodyOf(std::size_t line, ParagraphLayout::Head* head) const
 {
     std::vector<render::LineElement> elements = ElementsOf(line);
     if (!m_nickColumn) return elements;
@@ -111,6 +134,9 @@ std::vector<render::LineElement> ChatTextView::BodyOf(std::size_t line, Paragrap
             : std::nullopt;
     if (head) {
         head->column = QString::fromStdU16String(split->column);
+        // Arrows point the way the lines read: into the channel for a join, out for a leave.
+        if (Mirrored() && head->column == QStringLiteral("\u2192")) head->column = QStringLiteral("\u2190");
+        else if (Mirrored() && head->column == QStringLiteral("\u2190")) head->column = QStringLiteral("\u2192");
         head->copied = QString::fromStdU16String(render::HeadText(elements, split->headLength));
         head->bold = split->nickInColumn;
         head->colour = split->nickInColumn && nickColour ? ToQColor(*nickColour)
@@ -140,8 +166,8 @@ std::optional<QColor> ChatTextView::NickColourOf(std::size_t line) const
 
 const ParagraphLayout::Head* ChatTextView::HeadAt(QPoint point) const
 {
-    const qreal right = TextLeft();
-    if (!m_nickColumn || point.x() < right - NickColumnWidth() || point.x() >= right) return nullptr;
+    const qreal left = NickColumnLeft();
+    if (!m_nickColumn || point.x() < left || point.x() >= left + NickColumnWidth()) return nullptr;
     for (const PlacedLine& placed : Place()) {
         if (point.y() >= placed.top && point.y() < placed.top + placed.height) return &LayoutOf(placed.line).LineHead();
     }
@@ -178,14 +204,31 @@ void ChatTextView::PaintNickColumn(QPainter& painter, const ParagraphLayout& lay
     if (head.column.isEmpty()) return;
     QFont font = ChatFont();
     font.setBold(head.bold);
-    const QFontMetricsF metrics(font);
     const qreal gap = kNickGap * m_letterSize;
-    const qreal right = TextLeft() - 2 * gap - 1;
-    const qreal room = NickColumnWidth() - 2 * gap - 1;
-    const QString text = metrics.elidedText(head.column, Qt::ElideRight, room);
+    const QStaticText& text = DrawnNick(head, font);
     painter.setFont(font);
     painter.setPen(head.colour);
-    painter.drawText(QPointF(right - metrics.horizontalAdvance(text), top + metrics.ascent()), text);
+    // Against the separator: right-aligned left of it, or left-aligned right of it when mirrored.
+    const qreal x = Mirrored() ? SeparatorLeft() + 1 + gap : SeparatorLeft() - gap - text.size().width();
+    painter.drawStaticText(QPointF(x, top), text);
+}
+
+// A channel's lines come from few nicks, so each is laid out (and cut, if it must be) once for
+// every repaint of the column, as the times are.
+const QStaticText& ChatTextView::DrawnNick(const ParagraphLayout::Head& head, const QFont& font) const
+{
+    const QString key = (head.bold ? QStringLiteral("b") : QStringLiteral("n")) + head.column;
+    auto found = m_drawnNicks.find(key);
+    if (found != m_drawnNicks.end()) return found->second;
+    if (m_drawnNicks.size() >= kMeasuredNicks) m_drawnNicks.clear();
+    const QFontMetricsF metrics(font);
+    const qreal room = NickColumnWidth() - 2 * kNickGap * m_letterSize - 1;
+    // Nearly every nick fits (the column is as wide as the widest); the rest end in "…".
+    QStaticText text(metrics.horizontalAdvance(head.column) > room ? metrics.elidedText(head.column, Qt::ElideRight, room)
+                                                                    : head.column);
+    text.setTextFormat(Qt::PlainText);
+    text.prepare(QTransform(), font);
+    return m_drawnNicks.emplace(key, std::move(text)).first->second;
 }
 
 }  // namespace parlix::render_qt

@@ -27,7 +27,7 @@ QColor ChatTextView::FindMarkColour(bool dark, bool current)
 
 void ChatTextView::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::FontChange) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange) {
         m_timeColumnWidth.reset();
         m_drawnTimes.clear();
         RecountNickWidth();
@@ -54,8 +54,7 @@ void ChatTextView::paintEvent(QPaintEvent* event)
     const QColor markBand = Blend(kMarkAccent, palette().color(QPalette::Base), kMarkBandWeight);
     if (m_nickColumn) {
         // A thin separator the height of the view, so the column reads as one.
-        const qreal x = textLeft - kNickGap * m_letterSize - 1;
-        painter.fillRect(QRectF(x, dirty.top(), 1, dirty.height()),
+        painter.fillRect(QRectF(SeparatorLeft(), dirty.top(), 1, dirty.height()),
                          Blend(palette().color(QPalette::Text), palette().color(QPalette::Base), kSeparatorWeight));
     }
     for (const PlacedLine& placed : Place()) {
@@ -66,7 +65,9 @@ void ChatTextView::paintEvent(QPaintEvent* event)
         if (Lines().Marked(placed.line)) {
             const QRectF band(0, placed.top, viewport()->width(), placed.height);
             painter.fillRect(band, markBand);
-            painter.fillRect(QRectF(band.topLeft(), QSizeF(kMarkAccentWidth, band.height())), kMarkAccent);
+            // The accent stands on the side the lines start from.
+            const qreal accentLeft = Mirrored() ? band.right() - kMarkAccentWidth : band.left();
+            painter.fillRect(QRectF(accentLeft, band.top(), kMarkAccentWidth, band.height()), kMarkAccent);
         }
         const ParagraphLayout& layout = LayoutOf(placed.line);
         int selectionStart = 0;
@@ -91,7 +92,7 @@ void ChatTextView::paintEvent(QPaintEvent* event)
         if (const QStaticText* time = DrawnTimeOf(placed.line)) {
             painter.setFont(font);
             painter.setPen(timeColour);
-            painter.drawStaticText(QPointF(kPadding, placed.top), *time);
+            painter.drawStaticText(QPointF(TimeLeft(time->size().width()), placed.top), *time);
         }
     }
 }

@@ -18,7 +18,24 @@ using namespace chat_view_style;
 
 qreal ChatTextView::TextLeft() const
 {
-    return kPadding + TimeColumnWidth() + NickColumnWidth();
+    return Mirrored() ? kPadding : kPadding + TimeColumnWidth() + NickColumnWidth();
+}
+
+qreal ChatTextView::TimeLeft(qreal timeWidth) const
+{
+    return Mirrored() ? viewport()->width() - kPadding - timeWidth : kPadding;
+}
+
+qreal ChatTextView::NickColumnLeft() const
+{
+    return Mirrored() ? kPadding + TextWidth() : TextLeft() - NickColumnWidth();
+}
+
+// A gap either side of it, between the column and the text.
+qreal ChatTextView::SeparatorLeft() const
+{
+    const qreal gap = kNickGap * m_letterSize;
+    return Mirrored() ? kPadding + TextWidth() + gap : TextLeft() - gap - 1;
 }
 
 qreal ChatTextView::TextWidth() const
@@ -48,7 +65,7 @@ const ParagraphLayout& ChatTextView::LayoutOf(std::size_t line) const
     }
     ParagraphLayout::Head head;
     std::optional<std::vector<render::LineElement>> quiet = QuietBodyOf(line, head);
-    auto layout = std::make_unique<ParagraphLayout>(quiet ? *quiet : BodyOf(line, &head), ChatFont(), width);
+    auto layout = std::make_unique<ParagraphLayout>(quiet ? *quiet : BodyOf(line, &head), ChatFont(), width, Mirrored());
     layout->SetHead(std::move(head));
     return m_cache.Insert(line, std::move(layout));
 }

@@ -60,7 +60,7 @@ std::optional<QRect> ChatTextView::TimeRect(std::size_t line) const
     if (!lineRect || !time) {
         return std::nullopt;
     }
-    return QRectF(QPointF(kPadding, lineRect->top()), time->size()).toAlignedRect();
+    return QRectF(QPointF(TimeLeft(time->size().width()), lineRect->top()), time->size()).toAlignedRect();
 }
 
 qreal ChatTextView::TimeColumnWidth() const

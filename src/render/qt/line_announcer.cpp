@@ -29,7 +29,6 @@ void AnnounceGate::Announced(Clock::time_point now)
 
 LineAnnouncer::LineAnnouncer(ChatTextView* view) : QObject(view), m_view(view)
 {
-    connect(view, &ChatTextView::LineAppended, this, &LineAnnouncer::Arrived);
     // Indices of lines waiting to be read go stale when the lines are replaced or dropped.
     connect(view, &ChatTextView::LinesReplaced, this, [this] { m_firstUnread.reset(); });
     connect(view, &ChatTextView::OldestLinesDropped, this, [this](std::size_t count) {
@@ -40,6 +39,8 @@ LineAnnouncer::LineAnnouncer(ChatTextView* view) : QObject(view), m_view(view)
 void LineAnnouncer::Arrived(std::size_t line)
 {
     if (!m_firstUnread) m_firstUnread = line;
+    // In a flood an announcement is nearly always due: the line goes with it, unclocked.
+    if (m_gate.DueAt()) return;
     const auto now = AnnounceGate::Clock::now();
     if (m_gate.Arrived(now)) {
         Announce();

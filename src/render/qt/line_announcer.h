@@ -42,6 +42,10 @@ public:
 
     explicit LineAnnouncer(ChatTextView* view);
 
+    // The view tells of each new line by a plain call: a signal per line would cost a
+    // flood more than storing the line does.
+    void Arrived(std::size_t line);
+
 signals:
     // The text just given to screen readers (also when none listens, so it can be followed).
     void Announced(const QString& text);
@@ -50,7 +54,6 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    void Arrived(std::size_t line);
     void Announce();
 
     ChatTextView* m_view;

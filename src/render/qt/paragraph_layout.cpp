@@ -45,13 +45,14 @@ QTextCharFormat FormatOf(const render::TextStyle& style)
 
 }  // namespace
 
-ParagraphLayout::ParagraphLayout(const std::vector<LineElement>& elements, const QFont& font, qreal width)
+ParagraphLayout::ParagraphLayout(const std::vector<LineElement>& elements, const QFont& font, qreal width,
+                                 bool mirrored)
 {
-    Build(elements, font);
+    Build(elements, font, mirrored);
     Lay(width);
 }
 
-void ParagraphLayout::Build(const std::vector<LineElement>& elements, const QFont& font)
+void ParagraphLayout::Build(const std::vector<LineElement>& elements, const QFont& font, bool mirrored)
 {
     DrawnText drawn = BuildDrawnText(elements);
     QList<QTextLayout::FormatRange> formats;
@@ -74,6 +75,8 @@ void ParagraphLayout::Build(const std::vector<LineElement>& elements, const QFon
     m_layout.setFormats(formats);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Absolute: the side is the interface's, whatever direction the line's own text takes.
+    if (mirrored) option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
     m_layout.setTextOption(option);
     m_layout.setCacheEnabled(true);
 }
@@ -177,7 +180,9 @@ std::optional<ParagraphLayout::LinkSpot> ParagraphLayout::LinkAt(QPointF point) 
         return std::nullopt;
     }
     const QTextLine line = m_layout.lineAt(*index);
-    if (point.x() < line.x() || point.x() >= line.x() + line.naturalTextWidth()) {
+    // The drawn text of a line aligned right starts where its cursor before the first character is.
+    const qreal left = std::min(line.cursorToX(line.textStart()), line.cursorToX(line.textStart() + line.textLength()));
+    if (point.x() < left || point.x() >= left + line.naturalTextWidth()) {
         return std::nullopt;
     }
     const int position = line.xToCursor(point.x(), QTextLine::CursorOnCharacter);

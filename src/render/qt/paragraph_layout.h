@@ -27,7 +27,9 @@ public:
     // Lays out the drawn form of the elements (BuildDrawnText) wrapped at width. font gives family
     // and size; runs only change weight, slant, underline and colour. Positions in Text() are
     // those of the drawn text, for drawing, hit tests and copying alike.
-    ParagraphLayout(const std::vector<render::LineElement>& elements, const QFont& font, qreal width);
+    // Mirrored (a right-to-left interface): each laid-out line stands against the right edge.
+    ParagraphLayout(const std::vector<render::LineElement>& elements, const QFont& font, qreal width,
+                    bool mirrored = false);
     ParagraphLayout(const ParagraphLayout&) = delete;
     ParagraphLayout& operator=(const ParagraphLayout&) = delete;
 
@@ -70,7 +72,7 @@ public:
     std::pair<int, int> WordAt(int position) const;
 
 private:
-    void Build(const std::vector<render::LineElement>& elements, const QFont& font);
+    void Build(const std::vector<render::LineElement>& elements, const QFont& font, bool mirrored);
     void Lay(qreal width);
     bool IsRuleMark(int position) const;
     // The laid-out line (index into QTextLayout) that owns the vertical position y.

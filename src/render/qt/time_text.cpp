@@ -3,9 +3,11 @@
 
 #include <QDateTime>
 #include <QFontMetricsF>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTime>
 
 #include <algorithm>
-#include <array>
 
 namespace parlix::render_qt {
 namespace {
@@ -15,12 +17,33 @@ constexpr std::int64_t kDaySeconds = 24 * 60 * 60;
 
 int KnownFormat(int format)
 {
-    return format >= 0 && format < kTimeFormatCount ? format : 0;
+    return format >= 0 && format < kTimeFormatCount ? format : kLocaleTimeFormat;
 }
 
 std::int64_t FloorDivide(std::int64_t value, std::int64_t divisor)
 {
     return value / divisor - (value % divisor < 0 ? 1 : 0);
+}
+
+// The locale's short time without its seconds: some locales (C among them) put seconds into
+// the short form, which a column of minutes does not want. "HH:mm:ss" -> "HH:mm".
+QString LocaleMinutesPattern(const QLocale& locale)
+{
+    static const QRegularExpression kSeconds(QStringLiteral("[:.]?ss?(?:[.,]z{1,3})?"));
+    QString pattern = locale.timeFormat(QLocale::ShortFormat);
+    pattern.remove(kSeconds);
+    return pattern.trimmed();
+}
+
+// "Ap" writes the locale's own AM/PM words in their own letter case ("μ.μ.", "下午", "م").
+QString PatternOf(int format, const QLocale& locale)
+{
+    switch (KnownFormat(format)) {
+    case 0: return QStringLiteral("HH:mm");
+    case 1: return QStringLiteral("HH:mm:ss");
+    case 2: return QStringLiteral("h:mm Ap");
+    default: return LocaleMinutesPattern(locale);
+    }
 }
 
 }  // namespace
@@ -34,21 +57,9 @@ QString LineTimeFormatter::Format(std::int64_t milliseconds, int format)
         m_offsetSeconds = QDateTime::fromSecsSinceEpoch(quarter * kQuarterSeconds, Qt::LocalTime).offsetFromUtc();
     }
     const std::int64_t local = seconds + m_offsetSeconds;
-    const std::int64_t ofDay = local - FloorDivide(local, kDaySeconds) * kDaySeconds;
-    const int hour = static_cast<int>(ofDay / 3600);
-    const int minute = static_cast<int>(ofDay / 60 % 60);
-    const int second = static_cast<int>(ofDay % 60);
-    const auto twoDigits = [](int value) { return QString::number(value).rightJustified(2, QLatin1Char('0')); };
-    switch (KnownFormat(format)) {
-    case 1:
-        return twoDigits(hour) + u':' + twoDigits(minute) + u':' + twoDigits(second);
-    case 2:
-        // "AM" and "PM" whatever the system's language is.
-        return QString::number(hour % 12 == 0 ? 12 : hour % 12) + u':' + twoDigits(minute) +
-               (hour < 12 ? QStringLiteral(" AM") : QStringLiteral(" PM"));
-    default:
-        return twoDigits(hour) + u':' + twoDigits(minute);
-    }
+    const int ofDay = static_cast<int>(local - FloorDivide(local, kDaySeconds) * kDaySeconds);
+    const QLocale locale;
+    return locale.toString(QTime(ofDay / 3600, ofDay / 60 % 60, ofDay % 60), PatternOf(format, locale));
 }
 
 QString FormatLineTime(std::int64_t milliseconds, int format)
@@ -56,18 +67,34 @@ QString FormatLineTime(std::int64_t milliseconds, int format)
     return LineTimeFormatter().Format(milliseconds, format);
 }
 
-// Digits need not be equally wide, so every digit is tried in every place of the longest text.
+QString FormatDateAndTime(std::int64_t milliseconds, int format)
+{
+    const QDate date = QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::LocalTime).date();
+    return QLocale().toString(date, QLocale::ShortFormat) + u' ' + FormatLineTime(milliseconds, format);
+}
+
+QString FormatTimeOfDayOrDate(std::int64_t milliseconds, int format)
+{
+    const QDate date = QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::LocalTime).date();
+    return date == QDate::currentDate() ? FormatLineTime(milliseconds, format) : FormatDateAndTime(milliseconds, format);
+}
+
+// Digits need not be equally wide, so every digit of the locale is tried in every place of the
+// longest texts: a two-digit hour, morning and afternoon.
 qreal WidestTimeWidth(const QFont& font, int format)
 {
-    static const std::array<QStringList, kTimeFormatCount> kShapes = {
-        QStringList{QStringLiteral("00:00")}, QStringList{QStringLiteral("00:00:00")},
-        QStringList{QStringLiteral("00:00 AM"), QStringLiteral("00:00 PM")}};
+    const QLocale locale;
+    const QString zero = locale.zeroDigit();
+    const char16_t first = zero.size() == 1 ? zero.front().unicode() : u'0';
     const QFontMetricsF metrics(font);
     qreal widest = 0;
-    for (const QString& shape : kShapes[static_cast<std::size_t>(KnownFormat(format))]) {
-        for (char digit = '0'; digit <= '9'; ++digit) {
+    for (const int hour : {10, 22}) {
+        const QString shape = locale.toString(QTime(hour, 0, 0), PatternOf(format, locale));
+        for (char16_t digit = first; digit < first + 10; ++digit) {
             QString sample = shape;
-            sample.replace(QLatin1Char('0'), QLatin1Char(digit));
+            for (QChar& c : sample) {
+                if (c.unicode() >= first && c.unicode() < first + 10) c = QChar(digit);
+            }
             widest = std::max(widest, metrics.horizontalAdvance(sample));
         }
     }

@@ -161,7 +161,7 @@ TEST_P(RegistrationTest, SendsAndShowsTheRegistrationLines)
     EXPECT_EQ(server.Lines(), expand(c.sent));
     std::vector<std::string> shown = ServerWindow();
     EXPECT_TRUE(shown.front().starts_with("\x03" "12")) << shown.front();
-    EXPECT_TRUE(shown.front().ends_with(": 127.0.0.1:" + std::to_string(server.Port()))) << shown.front();
+    EXPECT_TRUE(shown.front().ends_with("Connecting to 127.0.0.1:" + std::to_string(server.Port()))) << shown.front();
     shown.erase(shown.begin());
     EXPECT_EQ(shown, expand(c.shown));
     EXPECT_EQ(session->registration, 1);

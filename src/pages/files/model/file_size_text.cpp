@@ -19,11 +19,22 @@ std::u16string Ascii(std::string_view text)
 
 std::u16string FileSizeText(std::int64_t bytes)
 {
+    return FileSizeText(bytes, [](double value, int decimals) {
+        // to_chars, unlike printf, writes the same digits whatever the process's C locale.
+        std::array<char, 32> digits{};
+        const auto written =
+            std::to_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::fixed, decimals);
+        return Ascii(std::string_view(digits.data(), written.ptr));
+    });
+}
+
+std::u16string FileSizeText(std::int64_t bytes, const SizeNumberWriter& number)
+{
     using settings::UiMessage;
     constexpr std::array kUnits = {UiMessage::FileSizeBytes, UiMessage::FileSizeKilobytes,
                                    UiMessage::FileSizeMegabytes, UiMessage::FileSizeGigabytes};
     if (bytes < 1024) {
-        return settings::FormatUiMessage(UiMessage::FileSizeBytes, {Ascii(std::to_string(bytes < 0 ? 0 : bytes))});
+        return settings::FormatUiMessage(UiMessage::FileSizeBytes, {number(static_cast<double>(bytes < 0 ? 0 : bytes), 0)});
     }
     double value = static_cast<double>(bytes);
     std::size_t unit = 0;
@@ -31,11 +42,7 @@ std::u16string FileSizeText(std::int64_t bytes)
         value /= 1024.0;
         ++unit;
     }
-    // to_chars, unlike printf, writes the same digits whatever the process's C locale.
-    std::array<char, 32> digits{};
-    const int decimals = value < 9.95 ? 1 : 0;
-    const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::fixed, decimals);
-    return settings::FormatUiMessage(kUnits[unit], {Ascii(std::string_view(digits.data(), written.ptr))});
+    return settings::FormatUiMessage(kUnits[unit], {number(value, value < 9.95 ? 1 : 0)});
 }
 
 }  // namespace parlix::pages

@@ -72,7 +72,7 @@ engine::ListItem EntryFor(const dcc::PENDING_FILE& record)
 
 FileRow RowFor(const dcc::PENDING_FILE& record)
 {
-    return FileRow{EntryFor(record), TransferNote(record), record.outgoing};
+    return FileRow{EntryFor(record), TransferNote(record), record.outgoing, record.recordedAt};
 }
 
 bool Ended(const dcc::PENDING_FILE& record)

@@ -29,6 +29,7 @@ struct FileRow {
     engine::ListItem entry;
     std::u16string note;
     bool outgoing = false;  // a file of ours offered to the nick (entry.Name1)
+    std::int64_t recordedAt = 0;  // when the offer came or was made, milliseconds since 1970 (UTC)
 };
 
 // One step of bringing the shown rows up to date. Steps apply in order, each to the rows as the
