@@ -164,12 +164,17 @@ std::string BouncerAddLine(const BouncerAttributes& attributes)
     for (const auto& [key, value] : attributes) {
         if (!IsKey(key)) return {};
         if (value.empty()) continue;
+        // Line breaks are escaped; any other control character is no part of a name or an address,
+        // and servers do not agree on where it ends a parameter.
+        const bool control = std::any_of(value.begin(), value.end(), [](char16_t unit) {
+            return unit < 0x20 && unit != u'\r' && unit != u'\n';
+        });
+        if (control) return {};
         if (!first) line += ';';
         first = false;
         line += key + "=" + EscapeTagValue(ToUtf8(value));
     }
-    // A line break or NUL would end the line early; the escaped form has none left but NUL.
-    if (first || line.find('\0') != std::string::npos) return {};
+    if (first) return {};
     return line;
 }
 

@@ -69,7 +69,8 @@ std::u16string BouncerShownText(std::u16string_view text);
 // characters, else its id in the same way, else "?".
 std::u16string BouncerNetworkLabel(const BouncerNetwork& network);
 
-// The commands we send; empty for an id or attribute that could not be sent as it is.
+// The commands we send; empty for an id or attribute that could not be sent as it is (a value
+// with a control character other than a line break, which is escaped).
 //   "42" -> "BOUNCER BIND 42";  "42" -> "BOUNCER DELNETWORK 42"
 //   {host irc.example.org, name "My net"} -> "BOUNCER ADDNETWORK host=irc.example.org;name=My\snet"
 std::string BouncerBindLine(std::string_view id);

@@ -122,6 +122,7 @@ TEST(BouncerLines, WrittenSoNothingChangesWhatTheySay)
     EXPECT_EQ(BouncerAddLine({{"bad key", u"x"}}), "");
     EXPECT_EQ(BouncerAddLine({{"name", u""}}), "") << "nothing to add";
     EXPECT_EQ(BouncerAddLine({{"name", std::u16string(u"a\0b", 3)}}), "");
+    EXPECT_EQ(BouncerAddLine({{"name", u"a\fb"}}), "") << "found by the bouncer fuzzer: parsers disagree where it ends";
 }
 
 }  // namespace
