@@ -24,6 +24,9 @@ inline std::array<unsigned char, 4> Acknowledgement(std::int64_t received)
 // confused peer can never make an unfinished transfer look complete.
 class AcknowledgedCount {
 public:
+    // start: what the receiver had before this connection (a resume); its counts go on from there.
+    explicit AcknowledgedCount(std::int64_t start = 0) : m_acknowledged(start) {}
+
     void Take(const unsigned char* bytes, std::size_t length, std::int64_t sent)
     {
         for (std::size_t i = 0; i < length; ++i) {

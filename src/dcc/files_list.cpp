@@ -104,7 +104,6 @@ OfferOutcome RecordOffer(const engine::NICK& sender, std::string_view ctcp, std:
     if (reading.verdict == OfferVerdict::TooShort) return OfferOutcome::Ignored;
     if (reading.verdict == OfferVerdict::Malformed) return OfferOutcome::Malformed;
     if (reading.verdict == OfferVerdict::Invalid) return OfferOutcome::Invalid;
-    if (reading.Passive()) return OfferOutcome::Passive;
     auto record = std::make_shared<PENDING_FILE>();
     record->sender = sender;
     record->origin = std::move(origin);
@@ -114,6 +113,8 @@ OfferOutcome RecordOffer(const engine::NICK& sender, std::string_view ctcp, std:
     record->announcedSize = reading.offer.size;
     record->remoteFileName = std::move(reading.offer.fileName);
     record->acknowledge = reading.form == OfferForm::Send;
+    record->passive = reading.Passive();
+    record->token = std::move(reading.token);
     {
         std::lock_guard lock(TheList().mutex);
         FilesList& list = TheList();

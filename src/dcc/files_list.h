@@ -26,7 +26,6 @@ enum class OfferOutcome {
     SenderFull,  // dropped: the first since this sender reached its bound; the caller says so
     ListFull,    // dropped: the first since the list reached its bound; the caller says so
     DroppedQuietly,  // dropped, after SenderFull or ListFull was said
-    Passive,     // dropped: a passive SEND (port 0), which needs a listening socket; the caller says so
 };
 
 // Each call holds the list's lock for that one access only, never while calling back.

@@ -4,13 +4,12 @@
 
 #include <arpa/inet.h>
 
-#include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <limits>
 #include <utility>
 #include <vector>
 
+#include "dcc/ctcp_fields.h"
 #include "engine/protocol/utf_text.h"
 
 namespace parlix::dcc {
@@ -19,27 +18,12 @@ namespace {
 
 constexpr std::string_view kOfferWord = "DCC TSEND";
 constexpr std::string_view kSendWord = "DCC SEND ";
-// A token is an opaque word the peer wants back; other clients send a small number.
-constexpr std::size_t kMaxTokenLength = 32;
 constexpr std::size_t kOfferFields = 6;
 
 std::string_view WithoutLeadingMarker(std::string_view ctcp)
 {
     if (ctcp.starts_with('\x01')) ctcp.remove_prefix(1);
     return ctcp;
-}
-
-// "a  b" -> {"a", "", "b"}: every space ends a field, so two in a row give an empty one.
-std::vector<std::string_view> SplitAtSpaces(std::string_view text)
-{
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    for (std::size_t space = text.find(' '); space != std::string_view::npos; space = text.find(' ', start)) {
-        fields.push_back(text.substr(start, space - start));
-        start = space + 1;
-    }
-    fields.push_back(text.substr(start));
-    return fields;
 }
 
 // " -12x" -> -12, "x" -> 0, "99999999999999999999" -> INT64_MAX: strtoll without a terminator.
@@ -114,16 +98,6 @@ OfferReading ReadQuoted(std::string_view rest)
     return {OfferVerdict::Parsed, OfferFrom(engine::ToUtf16(rest.substr(1, close - 1)), fields[0], fields[1], fields[2])};
 }
 
-// "995" -> 995; empty, a sign, white space, any other character or more than fits 63 bits -> none.
-std::optional<std::int64_t> PlainNumber(std::string_view text)
-{
-    std::int64_t value = 0;
-    if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
 // "3232235777" -> "192.168.1.1"; "2001:DB8:0::1" -> "2001:db8::1"; anything else -> none.
 std::optional<std::string> SendAddress(std::string_view text)
 {
@@ -139,12 +113,6 @@ std::optional<std::string> SendAddress(std::string_view text)
     const auto number = PlainNumber(text);
     if (!number || *number > 0xFFFFFFFFLL) return std::nullopt;
     return DottedAddress(*number);
-}
-
-bool IsToken(std::string_view text)
-{
-    if (text.empty() || text.size() > kMaxTokenLength) return false;
-    return std::ranges::all_of(text, [](char c) { return c > 0x20 && c < 0x7F; });
 }
 
 // The fields of a SEND after its name: address, port, size and an optional token.

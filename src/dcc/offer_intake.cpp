@@ -14,15 +14,26 @@ namespace parlix::dcc {
 
 namespace {
 
-std::u16string Number(std::size_t value)
+std::u16string Number(std::int64_t value)
 {
     const std::string digits = std::to_string(value);
     return {digits.begin(), digits.end()};
 }
 
-std::u16string PassiveName(std::string_view ctcp)
+// A peer's "DCC RESUME" for a file we offered; only what the user must act on is told.
+void TakeResume(engine::ChatPageModel& page, const engine::NICK& sender, std::string_view ctcp)
 {
-    return ReadOffer(ctcp).offer.fileName;
+    using settings::UiMessage;
+    const ResumeRequestTaken taken = TakeResumeRequest(sender, page.Session(), ctcp);
+    if (!taken.record) return;
+    const std::u16string name = ShownFileName(taken.record->remoteFileName);
+    if (taken.reply == ResumeReply::PastEnd) {
+        page.AddLine(nullptr, settings::FormatUiMessage(UiMessage::FileResumePastEnd,
+                                                        {sender.nick, name, Number(taken.position),
+                                                         Number(taken.record->announcedSize)}));
+    } else if (taken.reply == ResumeReply::NotSent) {
+        page.AddLine(nullptr, settings::FormatUiMessage(UiMessage::FileResumeAnswerNotSent, {name, sender.nick}));
+    }
 }
 
 }  // namespace
@@ -34,6 +45,12 @@ OfferOutcome TakeOffer(engine::ChatPageModel& page, const engine::NICK& sender, 
         TakeResumeAnswer(sender, page.Session().get(), ctcp);
         return OfferOutcome::Ignored;
     }
+    if (IsResumeRequest(ctcp)) {
+        TakeResume(page, sender, ctcp);
+        return OfferOutcome::Ignored;
+    }
+    // The answer to a file we offered passively is no offer to us.
+    if (TakePassiveAnswer(sender, page.Session().get(), ctcp)) return OfferOutcome::Ignored;
     const OfferOutcome outcome = RecordOffer(sender, ctcp, page.Session());
     switch (outcome) {
     case OfferOutcome::Malformed:
@@ -42,16 +59,12 @@ OfferOutcome TakeOffer(engine::ChatPageModel& page, const engine::NICK& sender, 
     case OfferOutcome::Invalid:
         page.AddLine(nullptr, settings::FormatUiMessage(UiMessage::FileOfferInvalid, {sender.nick}));
         break;
-    case OfferOutcome::Passive:
-        page.AddLine(nullptr, settings::FormatUiMessage(UiMessage::FileOfferPassive,
-                                                        {sender.nick, ShownFileName(PassiveName(ctcp))}));
-        break;
     case OfferOutcome::SenderFull:
         page.AddLine(nullptr, settings::FormatUiMessage(UiMessage::FileOffersFromSenderDropped,
-                                                        {sender.nick, Number(kMaxOffersPerSender)}));
+                                                        {sender.nick, Number(static_cast<std::int64_t>(kMaxOffersPerSender))}));
         break;
     case OfferOutcome::ListFull:
-        page.AddLine(nullptr, settings::FormatUiMessage(UiMessage::FileOffersDropped, {Number(kMaxOffers)}));
+        page.AddLine(nullptr, settings::FormatUiMessage(UiMessage::FileOffersDropped, {Number(static_cast<std::int64_t>(kMaxOffers))}));
         break;
     case OfferOutcome::Recorded:
     case OfferOutcome::Ignored:

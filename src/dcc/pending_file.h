@@ -42,6 +42,13 @@ enum EndReason : int {
     kEndNobodyCame = 11,        // a file we offered: no peer connected within the listen time
 };
 
+// The steady clock as the timing fields keep it.
+inline std::int64_t SteadyNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 struct PENDING_FILE {
     engine::NICK sender;
     std::string remoteAddress;  // dotted IPv4 text, or IPv6 text
@@ -50,6 +57,11 @@ struct PENDING_FILE {
     std::u16string remoteFileName;
     // A "DCC SEND" offer: the receiver tells the peer how many bytes it has after every read.
     bool acknowledge = false;
+    // A passive offer (port 0 and a token): the receiver listens and answers with the offer, its
+    // address and port and the token; the sender connects there. Incoming: we listen; outgoing:
+    // the peer does. The token is empty for every other offer.
+    bool passive = false;
+    std::string token;
     // A file we offer: sender is the nick it goes to, remoteFileName the name it was offered as,
     // localPath the file read, bytesReceived the bytes the peer acknowledged.
     bool outgoing = false;
@@ -66,11 +78,30 @@ struct PENDING_FILE {
     // Written by the worker before its final state, so a reader that sees the state sees why.
     std::atomic<int> endReason{kNotEnded};
     std::atomic<int> endError{0};  // the errno of kEndNoFile and kEndWriteFailed
+    // When bytes began to flow and when the transfer ended (steady-clock nanoseconds, 0 before),
+    // and the position it began at (a resume's): the page's speed and time left. Written by the
+    // worker before the state they go with.
+    std::atomic<std::int64_t> startedAt{0};
+    std::atomic<std::int64_t> endedAt{0};
+    std::atomic<std::int64_t> startPosition{0};
     // The receive worker; null until one is started, never replaced. UI thread only. Declared
     // last so that it is destroyed (stopped and joined) before the fields its thread uses.
     std::shared_ptr<ReceiveWorker> worker;
     // The send worker of an outgoing record; set with the record, never replaced. UI thread.
     std::shared_ptr<SendWorker> sendWorker;
+
+    // The worker's marks: bytes flow from position on; the transfer ended (its state follows).
+    void MarkStarted(std::int64_t position)
+    {
+        startPosition = position;
+        startedAt = SteadyNanoseconds();
+        state = kReceiving;
+    }
+    void MarkEnded(bool complete)
+    {
+        endedAt = SteadyNanoseconds();
+        state = complete ? kComplete : kFailed;
+    }
 
     // True once a worker was started for this record (always for an outgoing one). UI thread.
     bool WorkerStarted() const { return worker != nullptr || sendWorker != nullptr; }

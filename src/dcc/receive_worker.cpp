@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "dcc/acknowledgement.h"
+#include "dcc/listen_socket.h"
 #include "dcc/pending_file.h"
 #include "engine/protocol/utf_text.h"
 
@@ -106,8 +108,9 @@ std::string PartPath(const std::string& path)
 }  // namespace
 
 ReceiveWorker::ReceiveWorker(PENDING_FILE& record, std::u16string localPath, std::chrono::milliseconds idleTimeout,
-                             TransferEnded ended, std::optional<ResumeStart> resume)
-    : m_idleTimeout(idleTimeout), m_resume(resume), m_awaiting(resume.has_value())
+                             TransferEnded ended, std::optional<ResumeStart> resume,
+                             std::optional<PassiveListen> passive)
+    : m_idleTimeout(idleTimeout), m_resume(resume), m_passive(passive), m_awaiting(resume.has_value())
 {
     // Created here, before the thread runs, so that a Stop at any moment reaches the socket.
     m_socket.Create(AF_INET6);
@@ -117,6 +120,7 @@ ReceiveWorker::ReceiveWorker(PENDING_FILE& record, std::u16string localPath, std
 ReceiveWorker::~ReceiveWorker()
 {
     StopAndJoin();
+    if (m_passive && m_passive->fd >= 0) ::close(m_passive->fd);
 }
 
 void ReceiveWorker::Stop()
@@ -186,6 +190,25 @@ int ReceiveWorker::OpenTarget(PENDING_FILE& record, const std::string& path, Tra
     return fd;
 }
 
+// A passive peer connects to us: the one connection is taken and the socket closed, so nobody
+// else can come in its place.
+EndReason ReceiveWorker::Reach(const PENDING_FILE& record)
+{
+    if (!m_passive) {
+        const bool connected = Connectable(record) && m_socket.IsValid() &&
+                               m_socket.ConnectByName(record.remoteAddress, static_cast<std::uint16_t>(record.remotePort));
+        return connected ? kNotEnded : kEndNoConnection;
+    }
+    const int ready = m_socket.WaitOtherReady(m_passive->fd, POLLIN, WaitMilliseconds(m_passive->timeout));
+    if (ready == 0) return kEndNobodyCame;
+    const int connection = ready < 0 ? -1 : AcceptOne(m_passive->fd);
+    ::close(m_passive->fd);
+    m_passive->fd = -1;
+    if (connection < 0 || !m_socket.Adopt(connection)) return kEndNoConnection;
+    // A stop that came before the new socket was in place did not reach it.
+    return m_stopped ? kEndStopped : kNotEnded;
+}
+
 void ReceiveWorker::StopAndJoin()
 {
     Stop();
@@ -198,9 +221,8 @@ EndReason ReceiveWorker::Receive(PENDING_FILE& record, const std::u16string& loc
         const EndReason accepted = AwaitAccept();
         if (accepted != kNotEnded) return accepted;
     }
-    const bool connected = Connectable(record) && m_socket.IsValid() &&
-                           m_socket.ConnectByName(record.remoteAddress, static_cast<std::uint16_t>(record.remotePort));
-    if (!connected) return kEndNoConnection;
+    const EndReason reached = Reach(record);
+    if (reached != kNotEnded) return reached;
     // A peer that stops reading its acknowledgements must not hold the worker for ever.
     m_socket.SetSendTimeout(m_idleTimeout);
     const std::string finalPath = engine::ToUtf8(localPath);
@@ -211,7 +233,7 @@ EndReason ReceiveWorker::Receive(PENDING_FILE& record, const std::u16string& loc
     if (fd < 0) return kEndNoFile;
     end.fileMade = true;
     end.path = engine::ToUtf16(writtenPath);
-    record.state = kReceiving;
+    record.MarkStarted(received);
     EndReason reason = ReceiveInto(m_socket, fd, record, WaitMilliseconds(m_idleTimeout), received, end.error);
     // What was written stays, also after a failed write: the file is closed, never removed.
     ::close(fd);
@@ -235,7 +257,7 @@ void ReceiveWorker::Run(PENDING_FILE& record, std::u16string localPath, Transfer
     m_socket.Close();
     record.endError = end.error;
     record.endReason = end.reason;
-    record.state = end.reason == kEndComplete ? kComplete : kFailed;
+    record.MarkEnded(end.reason == kEndComplete);
     if (ended) ended(end);
 }
 

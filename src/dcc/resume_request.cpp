@@ -1,9 +1,9 @@
-// Writing "DCC RESUME" and reading "DCC ACCEPT".
+// Writing and reading "DCC RESUME" and "DCC ACCEPT".
 #include "dcc/resume_request.h"
 
-#include <charconv>
 #include <vector>
 
+#include "dcc/ctcp_fields.h"
 #include "engine/protocol/utf_text.h"
 
 namespace parlix::dcc {
@@ -11,27 +11,7 @@ namespace parlix::dcc {
 namespace {
 
 constexpr std::string_view kAcceptWord = "DCC ACCEPT ";
-
-std::optional<std::int64_t> PlainNumber(std::string_view text)
-{
-    std::int64_t value = 0;
-    if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
-std::vector<std::string_view> Words(std::string_view text)
-{
-    std::vector<std::string_view> words;
-    std::size_t start = 0;
-    for (std::size_t space = text.find(' '); space != std::string_view::npos; space = text.find(' ', start)) {
-        words.push_back(text.substr(start, space - start));
-        start = space + 1;
-    }
-    words.push_back(text.substr(start));
-    return words;
-}
+constexpr std::string_view kResumeWord = "DCC RESUME ";
 
 std::string_view WithoutMarkers(std::string_view ctcp)
 {
@@ -41,9 +21,16 @@ std::string_view WithoutMarkers(std::string_view ctcp)
     return ctcp;
 }
 
-}  // namespace
+bool StartsWithWord(std::string_view ctcp, std::string_view word)
+{
+    if (ctcp.starts_with('\x01')) ctcp.remove_prefix(1);
+    return ctcp.starts_with(word);
+}
 
-std::string ResumeRequest(std::u16string_view offeredName, std::int32_t port, std::int64_t position)
+// word + name + port + position (+ token): the name without controls or quotes, quoted when it
+// holds a blank, "file" when nothing is left.
+std::string Compose(std::string_view word, std::u16string_view offeredName, std::int32_t port, std::int64_t position,
+                    std::string_view token)
 {
     std::u16string name;
     for (const char16_t c : offeredName) {
@@ -52,23 +39,17 @@ std::string ResumeRequest(std::u16string_view offeredName, std::int32_t port, st
     if (name.empty()) name = u"file";
     const std::string utf8 = engine::ToUtf8(name);
     const bool quoted = utf8.find(' ') != std::string::npos;
-    return "DCC RESUME " + (quoted ? "\"" + utf8 + "\"" : utf8) + " " + std::to_string(port) + " " +
-           std::to_string(position);
+    std::string text = std::string(word) + (quoted ? "\"" + utf8 + "\"" : utf8) + " " + std::to_string(port) + " " +
+                       std::to_string(position);
+    if (!token.empty()) text += " " + std::string(token);
+    return text;
 }
 
-bool IsResumeAnswer(std::string_view ctcp)
+// rest: what follows the words. "\"my file.txt\" 995 1000 7" -> {995, 1000, "7"}.
+std::optional<ResumeFields> ReadFields(std::string_view rest)
 {
-    if (ctcp.starts_with('\x01')) ctcp.remove_prefix(1);
-    return ctcp.starts_with(kAcceptWord);
-}
-
-std::optional<ResumeAnswer> ReadResumeAnswer(std::string_view ctcp)
-{
-    if (!IsResumeAnswer(ctcp)) return std::nullopt;
-    // The words are taken off first: "DCC ACCEPT " with nothing after has nothing to strip.
-    if (ctcp.starts_with('\x01')) ctcp.remove_prefix(1);
-    std::string_view rest = WithoutMarkers(ctcp.substr(kAcceptWord.size()));
-    // The name may be quoted and hold blanks: the numbers are read from the end.
+    rest = WithoutMarkers(rest);
+    // The name may be quoted and hold blanks: the numbers follow it.
     if (rest.starts_with('"')) {
         const std::size_t close = rest.find("\" ", 1);
         if (close == std::string_view::npos) return std::nullopt;
@@ -78,12 +59,61 @@ std::optional<ResumeAnswer> ReadResumeAnswer(std::string_view ctcp)
         if (space == std::string_view::npos) return std::nullopt;
         rest = rest.substr(space + 1);
     }
-    const std::vector<std::string_view> words = Words(rest);
+    const std::vector<std::string_view> words = SplitAtSpaces(rest);
     if (words.size() < 2 || words.size() > 3) return std::nullopt;
     const auto port = PlainNumber(words[0]);
     const auto position = PlainNumber(words[1]);
-    if (!port || *port < 1 || *port > 65535 || !position) return std::nullopt;
-    return ResumeAnswer{static_cast<std::int32_t>(*port), *position};
+    if (!port || *port > 65535 || !position) return std::nullopt;
+    ResumeFields fields{static_cast<std::int32_t>(*port), *position, {}};
+    if (words.size() == 3) {
+        if (!IsToken(words[2])) return std::nullopt;
+        fields.token = std::string(words[2]);
+    }
+    // Port 0 names a passive offer, which only its token can tell from another.
+    if (fields.port == 0 && fields.token.empty()) return std::nullopt;
+    return fields;
+}
+
+std::optional<ResumeFields> ReadWithWord(std::string_view ctcp, std::string_view word)
+{
+    if (!StartsWithWord(ctcp, word)) return std::nullopt;
+    // The words are taken off first: "DCC ACCEPT " with nothing after has nothing to strip.
+    if (ctcp.starts_with('\x01')) ctcp.remove_prefix(1);
+    return ReadFields(ctcp.substr(word.size()));
+}
+
+}  // namespace
+
+std::string ResumeRequest(std::u16string_view offeredName, std::int32_t port, std::int64_t position,
+                          std::string_view token)
+{
+    return Compose(kResumeWord, offeredName, port, position, token);
+}
+
+std::string ResumeAccept(std::u16string_view offeredName, std::int32_t port, std::int64_t position,
+                         std::string_view token)
+{
+    return Compose(kAcceptWord, offeredName, port, position, token);
+}
+
+bool IsResumeAnswer(std::string_view ctcp)
+{
+    return StartsWithWord(ctcp, kAcceptWord);
+}
+
+bool IsResumeRequest(std::string_view ctcp)
+{
+    return StartsWithWord(ctcp, kResumeWord);
+}
+
+std::optional<ResumeFields> ReadResumeAnswer(std::string_view ctcp)
+{
+    return ReadWithWord(ctcp, kAcceptWord);
+}
+
+std::optional<ResumeFields> ReadResumeRequest(std::string_view ctcp)
+{
+    return ReadWithWord(ctcp, kResumeWord);
 }
 
 }  // namespace parlix::dcc

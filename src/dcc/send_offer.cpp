@@ -17,7 +17,8 @@ std::string OfferedFileName(std::string_view path)
     return name.empty() ? "file" : name;
 }
 
-std::string SendOfferText(std::string_view name, std::string_view address, std::uint16_t port, std::int64_t size)
+std::string SendOfferText(std::string_view name, std::string_view address, std::uint16_t port, std::int64_t size,
+                          std::string_view token)
 {
     const std::string host(address);
     std::string written;
@@ -34,6 +35,7 @@ std::string SendOfferText(std::string_view name, std::string_view address, std::
     std::string text = "DCC SEND ";
     text += quoted ? "\"" + std::string(name) + "\"" : std::string(name);
     text += " " + written + " " + std::to_string(port) + " " + std::to_string(size);
+    if (!token.empty()) text += " " + std::string(token);
     return text;
 }
 

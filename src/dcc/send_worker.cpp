@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "dcc/acknowledgement.h"
+#include "dcc/listen_socket.h"
 #include "dcc/pending_file.h"
 #include "engine/protocol/utf_text.h"
 
@@ -26,10 +27,12 @@ namespace parlix::dcc {
 
 namespace {
 
-constexpr int kBlockSize = 64 * 1024;
+// One read and one send per wake-up: blocks this large keep the sender at the speed of a plain
+// loop (bench_dcc) while the memory stays one block, whatever the file's size.
+constexpr int kBlockSize = 256 * 1024;
 
-// A socket listening at a free port of address, or -1.
-int ListenAt(const std::string& address, std::uint16_t& port)
+// A non-blocking connection under way to address:port, or -1.
+int ConnectTo(const std::string& address, std::uint16_t port)
 {
     sockaddr_storage storage{};
     socklen_t length = 0;
@@ -37,22 +40,21 @@ int ListenAt(const std::string& address, std::uint16_t& port)
     auto* ipv6 = reinterpret_cast<sockaddr_in6*>(&storage);
     if (::inet_pton(AF_INET, address.c_str(), &ipv4->sin_addr) == 1) {
         ipv4->sin_family = AF_INET;
+        ipv4->sin_port = htons(port);
         length = sizeof *ipv4;
     } else if (::inet_pton(AF_INET6, address.c_str(), &ipv6->sin6_addr) == 1) {
         ipv6->sin6_family = AF_INET6;
+        ipv6->sin6_port = htons(port);
         length = sizeof *ipv6;
     } else {
         return -1;
     }
     const int fd = ::socket(storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return -1;
-    // One peer is served: a backlog of one keeps others from queueing up.
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&storage), length) != 0 || ::listen(fd, 1) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&storage), &length) != 0) {
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&storage), length) != 0 && errno != EINPROGRESS) {
         ::close(fd);
         return -1;
     }
-    port = ntohs(storage.ss_family == AF_INET ? ipv4->sin_port : ipv6->sin6_port);
     return fd;
 }
 
@@ -63,16 +65,17 @@ int Milliseconds(std::chrono::milliseconds timeout)
 
 }  // namespace
 
-SendWorker::SendWorker(PENDING_FILE& record, std::string bindAddress, std::chrono::milliseconds listenTimeout,
-                       std::chrono::milliseconds idleTimeout, TransferEnded ended)
-    : m_listenTimeout(listenTimeout), m_idleTimeout(idleTimeout)
+SendWorker::SendWorker(PENDING_FILE& record, SendSetup setup, TransferEnded ended) : m_setup(std::move(setup))
 {
     m_stopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (m_stopFd < 0) return;
-    m_listenFd = ListenAt(bindAddress, m_port);
-    if (m_listenFd < 0) {
-        m_port = 0;
-        return;
+    m_answerFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (m_stopFd < 0 || m_answerFd < 0) return;
+    if (!m_setup.passive) {
+        m_listenFd = ListenAt(m_setup.bindAddress, m_setup.ports, m_port);
+        if (m_listenFd < 0) {
+            m_port = 0;
+            return;
+        }
     }
     m_thread = std::thread(&SendWorker::Run, this, std::ref(record), std::move(ended));
 }
@@ -82,6 +85,7 @@ SendWorker::~SendWorker()
     StopAndJoin();
     if (m_listenFd >= 0) ::close(m_listenFd);
     if (m_stopFd >= 0) ::close(m_stopFd);
+    if (m_answerFd >= 0) ::close(m_answerFd);
 }
 
 void SendWorker::Stop()
@@ -97,6 +101,36 @@ void SendWorker::StopAndJoin()
     if (m_thread.joinable()) m_thread.join();
 }
 
+bool SendWorker::ResumeFrom(std::int64_t position, std::int64_t size)
+{
+    if (position < 0 || position > size) return false;
+    std::lock_guard lock(m_startMutex);
+    if (m_begun) return false;
+    m_start = position;
+    return true;
+}
+
+bool SendWorker::PeerListens(const std::string& address, std::uint16_t port)
+{
+    if (!m_setup.passive) return false;
+    {
+        std::lock_guard lock(m_startMutex);
+        if (m_begun || m_peerPort != 0) return false;
+        m_peerAddress = address;
+        m_peerPort = port;
+    }
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto written = ::write(m_answerFd, &one, sizeof one);
+    return true;
+}
+
+std::int64_t SendWorker::Begin()
+{
+    std::lock_guard lock(m_startMutex);
+    m_begun = true;
+    return m_start;
+}
+
 int SendWorker::Wait(int fd, short events, std::chrono::milliseconds timeout) const
 {
     pollfd fds[2] = {{fd, events, 0}, {m_stopFd, POLLIN, 0}};
@@ -110,16 +144,17 @@ int SendWorker::Wait(int fd, short events, std::chrono::milliseconds timeout) co
 
 // Sends while the peer takes bytes and reads every acknowledgement that is there, so a receiver
 // that blocks on writing its counts never stalls the transfer.
-EndReason SendWorker::Stream(PENDING_FILE& record, int connection, int file)
+EndReason SendWorker::Stream(PENDING_FILE& record, int connection, int file, std::int64_t start)
 {
     const std::int64_t size = record.announcedSize;
     std::vector<char> block(kBlockSize);
-    std::int64_t sent = 0;
-    AcknowledgedCount acks;
+    std::int64_t sent = start;
+    AcknowledgedCount acks(start);
+    record.bytesReceived = start;
     for (;;) {
         if (acks.Acknowledged() >= size) return kEndComplete;
         const short events = sent < size ? POLLIN | POLLOUT : POLLIN;
-        const int ready = Wait(connection, events, m_idleTimeout);
+        const int ready = Wait(connection, events, m_setup.idleTimeout);
         if (ready < 0) return kEndStopped;
         if (ready == 0) return kEndNothingArrived;
         if (ready & (POLLIN | POLLHUP | POLLERR)) {
@@ -143,24 +178,59 @@ EndReason SendWorker::Stream(PENDING_FILE& record, int connection, int file)
     }
 }
 
-EndReason SendWorker::Serve(PENDING_FILE& record, TransferEnd& end)
+int SendWorker::Accepted(EndReason& reason)
 {
-    const int ready = Wait(m_listenFd, POLLIN, m_listenTimeout);
-    if (ready < 0) return kEndStopped;
-    if (ready == 0) return kEndNobodyCame;
+    const int ready = Wait(m_listenFd, POLLIN, m_setup.listenTimeout);
+    reason = ready < 0 ? kEndStopped : kEndNobodyCame;
+    if (ready <= 0) return -1;
     const int connection = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     // Offered to one peer: nobody else may connect once it came.
     ::close(m_listenFd);
     m_listenFd = -1;
-    if (connection < 0) return kEndNoConnection;
+    reason = kEndNoConnection;
+    return connection;
+}
+
+int SendWorker::Connected(EndReason& reason)
+{
+    const int ready = Wait(m_answerFd, POLLIN, m_setup.listenTimeout);
+    reason = ready < 0 ? kEndStopped : kEndNobodyCame;
+    if (ready <= 0) return -1;
+    std::string address;
+    std::uint16_t port = 0;
+    {
+        std::lock_guard lock(m_startMutex);
+        address = m_peerAddress;
+        port = m_peerPort;
+    }
+    reason = kEndNoConnection;
+    const int connection = ConnectTo(address, port);
+    if (connection < 0) return -1;
+    const int writable = Wait(connection, POLLOUT, m_setup.idleTimeout);
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (writable <= 0 || ::getsockopt(connection, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
+        if (writable < 0) reason = kEndStopped;
+        ::close(connection);
+        return -1;
+    }
+    return connection;
+}
+
+EndReason SendWorker::Serve(PENDING_FILE& record, TransferEnd& end)
+{
+    EndReason reason = kNotEnded;
+    const int connection = m_setup.passive ? Connected(reason) : Accepted(reason);
+    if (connection < 0) return reason;
+    const std::int64_t start = Begin();
     const int file = ::open(engine::ToUtf8(record.localPath).c_str(), O_RDONLY | O_CLOEXEC);
     if (file < 0) {
         end.error = errno;
         ::close(connection);
         return kEndNoFile;
     }
-    record.state = kReceiving;
-    const EndReason reason = Stream(record, connection, file);
+    record.MarkStarted(start);
+    reason = Stream(record, connection, file, start);
     ::close(file);
     ::close(connection);
     return reason;
@@ -178,7 +248,7 @@ void SendWorker::Run(PENDING_FILE& record, TransferEnded ended)
     }
     record.endError = end.error;
     record.endReason = end.reason;
-    record.state = end.reason == kEndComplete ? kComplete : kFailed;
+    record.MarkEnded(end.reason == kEndComplete);
     if (ended) ended(end);
 }
 

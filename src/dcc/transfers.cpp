@@ -11,8 +11,12 @@
 #include <atomic>
 #include <cerrno>
 #include <memory>
+#include <random>
 
+#include "dcc/address_class.h"
 #include "dcc/files_list.h"
+#include "dcc/listen_socket.h"
+#include "dcc/offer.h"
 #include "dcc/offered_name.h"
 #include "dcc/receive_worker.h"
 #include "dcc/resume_request.h"
@@ -94,6 +98,44 @@ void CutToFileNameLength(std::u16string& name)
     name += extension;
 }
 
+// "PRIVMSG nick :\x01text\x01": a CTCP request to nick.
+std::string OfferLine(std::u16string_view nick, std::string_view ctcp)
+{
+    return "PRIVMSG " + engine::ToUtf8(nick) + " :\x01" + std::string(ctcp) + "\x01";
+}
+
+// A token for a passive offer of ours: unique in this run, and not guessable from the last one,
+// so that another nick cannot easily answer in the receiver's place.
+std::string NewToken()
+{
+    static std::mt19937 random(std::random_device{}());
+    static std::uint32_t next = random() % 1000000;
+    next += 1 + random() % 1000;
+    return std::to_string(next);
+}
+
+// The listening socket a passive offer is answered from, at the place of its session.
+std::optional<PassiveListen> ListenForPassive(const engine::SERVER& session, std::string& announce)
+{
+    const ListenPlace place = ListenPlaceOf(session);
+    announce = place.announce;
+    PassiveListen listen;
+    listen.timeout = ListenTimeout();
+    listen.fd = place.bind.empty() ? -1 : ListenAt(place.bind, place.ports, listen.port);
+    if (listen.fd < 0) return std::nullopt;
+    return listen;
+}
+
+// Our answer to record's passive offer: the same offer with our address, port and its token.
+bool SendPassiveAnswer(const engine::SERVER& session, const PENDING_FILE& record, const std::string& announce,
+                       std::uint16_t port)
+{
+    const std::string name = OfferedFileName(engine::ToUtf8(record.remoteFileName));
+    const std::string offer = SendOfferText(name, announce, port, record.announcedSize, record.token);
+    return !offer.empty() &&
+           engine::SendProtocolLine(session, OfferLine(record.sender.nick, offer)) == engine::SendResult::Queued;
+}
+
 }  // namespace
 
 void SetIdleTimeout(std::chrono::milliseconds timeout)
@@ -126,7 +168,19 @@ std::chrono::milliseconds ListenTimeout()
     return std::chrono::milliseconds(g_listenTimeout.load());
 }
 
-SendResult SendFileFrom(const std::string& address, const engine::NICK& nick, const std::u16string& path,
+ListenPlace ListenPlaceOf(const engine::SERVER& session)
+{
+    ListenPlace place;
+    const auto connection = session.Connection();
+    place.bind = connection ? connection->LocalAddress() : std::string();
+    const std::string announced = settings::ReadDccAddress();
+    place.announce = announced.empty() ? place.bind : announced;
+    place.ports = settings::ReadDccPorts();
+    place.passive = settings::ReadDccPassive();
+    return place;
+}
+
+SendResult SendFileFrom(const ListenPlace& place, const engine::NICK& nick, const std::u16string& path,
                         const std::function<bool(const std::string& line)>& queue, TransferEnded ended,
                         std::weak_ptr<engine::SERVER> origin, std::uint64_t* identity)
 {
@@ -138,16 +192,19 @@ SendResult SendFileFrom(const std::string& address, const engine::NICK& nick, co
     record->recordedAt = NowMilliseconds();
     record->localPath = path;
     record->announcedSize = *size;
+    record->passive = place.passive;
+    if (place.passive) record->token = NewToken();
     const std::string name = OfferedFileName(engine::ToUtf8(path));
     record->remoteFileName = engine::ToUtf16(name);
-    record->sendWorker = std::make_shared<SendWorker>(*record, address, ListenTimeout(), IdleTimeout(), std::move(ended));
-    if (!record->sendWorker->Listening()) return SendResult::NoListening;
-    record->remoteAddress = address;
+    SendSetup setup{place.passive, place.bind, place.ports, ListenTimeout(), IdleTimeout()};
+    record->sendWorker = std::make_shared<SendWorker>(*record, std::move(setup), std::move(ended));
+    if (!record->sendWorker->Ready()) return SendResult::NoListening;
+    record->remoteAddress = place.announce;
     record->remotePort = record->sendWorker->Port();
-    const std::string offer = SendOfferText(name, address, record->sendWorker->Port(), *size);
+    const std::string offer = SendOfferText(name, place.announce, record->sendWorker->Port(), *size, record->token);
+    if (offer.empty()) return SendResult::NotSent;
     if (!RecordOutgoing(record)) return SendResult::ListFull;
-    const std::string line = "PRIVMSG " + engine::ToUtf8(nick.nick) + " :\x01" + offer + "\x01";
-    if (!queue(line)) {
+    if (!queue(OfferLine(nick.nick, offer))) {
         Cancel(record->Identity());
         return SendResult::NotSent;
     }
@@ -158,13 +215,31 @@ SendResult SendFileFrom(const std::string& address, const engine::NICK& nick, co
 SendResult SendFile(const std::shared_ptr<engine::SERVER>& session, const engine::NICK& nick,
                     const std::u16string& path, TransferEnded ended, std::uint64_t* identity)
 {
-    const auto connection = session ? session->Connection() : nullptr;
-    const std::string address = connection ? connection->LocalAddress() : std::string();
-    if (address.empty()) return SendResult::NotSent;
+    if (!session) return SendResult::NotSent;
+    const ListenPlace place = ListenPlaceOf(*session);
+    if (place.bind.empty()) return SendResult::NotSent;
     const auto queue = [&session](const std::string& line) {
         return engine::SendProtocolLine(*session, line) == engine::SendResult::Queued;
     };
-    return SendFileFrom(address, nick, path, queue, std::move(ended), session, identity);
+    return SendFileFrom(place, nick, path, queue, std::move(ended), session, identity);
+}
+
+// We listen, and tell the peer where, before the worker waits there; nothing is started when the
+// answer cannot go out.
+AcceptResult AcceptPassive(PENDING_FILE& record, TransferEnded ended)
+{
+    const std::shared_ptr<engine::SERVER> session = record.origin.lock();
+    if (!session) return AcceptResult::NotSent;
+    std::string announce;
+    const auto listen = ListenForPassive(*session, announce);
+    if (!listen) return ListenPlaceOf(*session).bind.empty() ? AcceptResult::NotSent : AcceptResult::NoListening;
+    if (!SendPassiveAnswer(*session, record, announce, listen->port)) {
+        ::close(listen->fd);
+        return AcceptResult::NotSent;
+    }
+    record.worker = std::make_shared<ReceiveWorker>(record, record.localPath, IdleTimeout(), std::move(ended),
+                                                    std::nullopt, listen);
+    return AcceptResult::Started;
 }
 
 AcceptResult Accept(std::uint64_t identity, const std::u16string& path, TransferEnded ended)
@@ -176,6 +251,7 @@ AcceptResult Accept(std::uint64_t identity, const std::u16string& path, Transfer
     // A SEND is written to its ".part" first, which must be new as well.
     if (record->acknowledge && MayExist(PartOf(path))) return AcceptResult::TargetExists;
     if (record->WorkerStarted()) return AcceptResult::AlreadyStarted;
+    if (record->passive) return AcceptPassive(*record, std::move(ended));
     record->worker = std::make_shared<ReceiveWorker>(*record, record->localPath, IdleTimeout(), std::move(ended));
     return AcceptResult::Started;
 }
@@ -208,12 +284,21 @@ ResumeResult Resume(std::uint64_t identity, const std::u16string& path, Transfer
                     RENAME_NOREPLACE) != 0) {
         return ResumeResult::NotResumable;
     }
-    const std::string request = ResumeRequest(record->remoteFileName, record->remotePort, partial->size);
-    const std::string line = "PRIVMSG " + engine::ToUtf8(record->sender.nick) + " :\x01" + request + "\x01";
-    if (engine::SendProtocolLine(*session, line) != engine::SendResult::Queued) return ResumeResult::NotSent;
+    // A passive offer is answered with our port once the peer accepted: we listen from now on.
+    std::optional<PassiveListen> listen;
+    if (record->passive) {
+        std::string announce;
+        listen = ListenForPassive(*session, announce);
+        if (!listen) return ListenPlaceOf(*session).bind.empty() ? ResumeResult::NotSent : ResumeResult::NoListening;
+    }
+    const std::string request = ResumeRequest(record->remoteFileName, record->remotePort, partial->size, record->token);
+    if (engine::SendProtocolLine(*session, OfferLine(record->sender.nick, request)) != engine::SendResult::Queued) {
+        if (listen) ::close(listen->fd);
+        return ResumeResult::NotSent;
+    }
     record->localPath = path;
     record->worker = std::make_shared<ReceiveWorker>(*record, path, IdleTimeout(), std::move(ended),
-                                                     ResumeStart{partial->size, ResumeTimeout()});
+                                                     ResumeStart{partial->size, ResumeTimeout()}, listen);
     return ResumeResult::Requested;
 }
 
@@ -245,11 +330,73 @@ bool TakeResumeAnswer(const engine::NICK& sender, const engine::SERVER* origin, 
     const auto answer = ReadResumeAnswer(ctcp);
     if (!answer) return false;
     for (const auto& record : Records()) {
-        if (record->sender.nick != sender.nick || record->remotePort != answer->port || !record->worker) continue;
+        if (record->sender.nick != sender.nick || !record->worker) continue;
+        // A passive offer has port 0 on both sides: its token names it.
+        const bool named = answer->port == 0 ? record->passive && record->token == answer->token
+                                             : record->remotePort == answer->port;
+        if (!named) continue;
         if (origin != nullptr && record->origin.lock().get() != origin) continue;
-        if (record->worker->ResumeAccepted(answer->position)) return true;
+        if (!record->worker->ResumeAccepted(answer->position)) continue;
+        const auto session = record->origin.lock();
+        if (record->passive && session) {
+            // A wrong position ends the worker without a connection: no answer is needed then.
+            if (answer->position == record->worker->ResumePosition()) {
+                SendPassiveAnswer(*session, *record, ListenPlaceOf(*session).announce, record->worker->ListenPort());
+            }
+        }
+        return true;
     }
     return false;
+}
+
+bool TakePassiveAnswer(const engine::NICK& sender, const engine::SERVER* origin, std::string_view ctcp)
+{
+    const OfferReading reading = ReadOffer(ctcp);
+    if (reading.verdict != OfferVerdict::Parsed || reading.form != OfferForm::Send || reading.token.empty() ||
+        reading.offer.port == 0) {
+        return false;
+    }
+    for (const auto& record : Records()) {
+        if (!record->outgoing || !record->passive || record->token != reading.token || !record->sendWorker) continue;
+        if (record->sender.nick != sender.nick) continue;
+        if (origin != nullptr && record->origin.lock().get() != origin) continue;
+        // Taken, also when refused: an answer to our offer is never recorded as an offer to us.
+        if (ClassifyAddress(reading.offer.address) == AddressClass::Reserved) return true;
+        if (record->sendWorker->PeerListens(reading.offer.address, static_cast<std::uint16_t>(reading.offer.port))) {
+            record->remoteAddress = reading.offer.address;
+            record->remotePort = reading.offer.port;
+        }
+        return true;
+    }
+    return false;
+}
+
+ResumeRequestTaken TakeResumeRequest(const engine::NICK& sender, const std::shared_ptr<engine::SERVER>& origin,
+                                     std::string_view ctcp)
+{
+    const auto request = ReadResumeRequest(ctcp);
+    if (!request || !origin) return {};
+    for (const auto& record : Records()) {
+        if (!record->outgoing || !record->sendWorker || record->sender.nick != sender.nick) continue;
+        if (record->origin.lock() != origin) continue;
+        const bool named = request->port == 0 ? record->passive && record->token == request->token
+                                              : record->remotePort == request->port;
+        if (!named) continue;
+        ResumeRequestTaken taken{ResumeReply::PastEnd, record, request->position};
+        if (request->position > record->announcedSize) return taken;
+        // Told to the worker before the answer goes out, since the peer connects once it has it.
+        if (!record->sendWorker->ResumeFrom(request->position, record->announcedSize)) return {};
+        const std::string accept =
+            ResumeAccept(record->remoteFileName, request->port, request->position, request->token);
+        if (engine::SendProtocolLine(*origin, OfferLine(sender.nick, accept)) != engine::SendResult::Queued) {
+            record->sendWorker->ResumeFrom(0, record->announcedSize);
+            taken.reply = ResumeReply::NotSent;
+            return taken;
+        }
+        taken.reply = ResumeReply::Accepted;
+        return taken;
+    }
+    return {};
 }
 
 bool Cancel(std::uint64_t identity)

@@ -1,6 +1,8 @@
 // The automation object's members and the process-wide most recent object.
 #include "scripting/automation_object.h"
 
+#include <atomic>
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -15,8 +17,20 @@ namespace parlix::scripting {
 
 namespace {
 
+// Every object made by MakeAutomationObject while it lives, by id: a child reaches its own run's
+// object by path. Weak, so a listed object still ends with its run. Defined before g_recent, so
+// it is still there when the most recent object ends at exit and unlists itself.
+std::mutex g_liveMutex;
+std::map<std::uint64_t, std::weak_ptr<AutomationObject>> g_live;
+
 std::mutex g_recentMutex;
 std::shared_ptr<AutomationObject> g_recent;
+
+std::uint64_t NextObjectId()
+{
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
+}
 
 AutomationResult Shown(bool shown)
 {
@@ -26,8 +40,18 @@ AutomationResult Shown(bool shown)
 }  // namespace
 
 AutomationObject::AutomationObject(const std::shared_ptr<engine::SERVER>& session, ScriptArguments arguments)
-    : m_session(session), m_home(session), m_arguments(std::move(arguments)), m_run(commands::CurrentScriptRun())
+    : m_id(NextObjectId()),
+      m_session(session),
+      m_home(session),
+      m_arguments(std::move(arguments)),
+      m_run(commands::CurrentScriptRun())
 {
+}
+
+AutomationObject::~AutomationObject()
+{
+    std::lock_guard lock(g_liveMutex);
+    g_live.erase(m_id);
 }
 
 template <class Work>
@@ -95,7 +119,15 @@ bool AutomationObject::SetServerPtr(std::uint64_t handle)
 std::u16string AutomationObject::Nick() const
 {
     const auto session = Session();
-    return session ? session->NickSnapshot() : u"Parlix";
+    if (!session) return u"Parlix";
+    // A trigger runs on the session thread before the UI thread has taken the lines handed over
+    // ahead of it: read there, after them, a rename in 001 or NICK is already seen. The wait goes
+    // through the run's own page, as every call does (see OnHomeUi). Without a page to wait for
+    // (closing, or never shown) the last nick known is the answer.
+    const auto home = m_home.lock();
+    std::u16string nick;
+    const bool read = engine::RunOnSessionUi(home ? home : session, [&] { nick = session->NickSnapshot(); });
+    return read ? nick : session->NickSnapshot();
 }
 
 std::shared_ptr<engine::SERVER> AutomationObject::Session() const
@@ -108,10 +140,23 @@ std::shared_ptr<AutomationObject> MakeAutomationObject(const std::shared_ptr<eng
                                                        ScriptArguments arguments)
 {
     auto object = std::make_shared<AutomationObject>(session, std::move(arguments));
-    std::shared_ptr<AutomationObject> replaced;  // released outside the lock
-    std::lock_guard lock(g_recentMutex);
-    replaced = std::exchange(g_recent, object);
+    {
+        std::lock_guard lock(g_liveMutex);
+        g_live.emplace(object->Id(), object);
+    }
+    std::shared_ptr<AutomationObject> replaced;  // released outside the lock: its destructor unlists it
+    {
+        std::lock_guard lock(g_recentMutex);
+        replaced = std::exchange(g_recent, object);
+    }
     return object;
+}
+
+std::shared_ptr<AutomationObject> FindAutomationObject(std::uint64_t id)
+{
+    std::lock_guard lock(g_liveMutex);
+    const auto found = g_live.find(id);
+    return found == g_live.end() ? nullptr : found->second.lock();
 }
 
 std::shared_ptr<AutomationObject> MostRecentAutomationObject()

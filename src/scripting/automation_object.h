@@ -32,6 +32,13 @@ enum class AutomationResult {
 class AutomationObject {
 public:
     AutomationObject(const std::shared_ptr<engine::SERVER>& session, ScriptArguments arguments);
+    ~AutomationObject();
+    AutomationObject(const AutomationObject&) = delete;
+    AutomationObject& operator=(const AutomationObject&) = delete;
+
+    // The object's number in this process, from 1; it names the object's own bus path
+    // (RunObjectPath) while the object lives.
+    std::uint64_t Id() const { return m_id; }
 
     // A message box "Hello from script!" titled "Script Test".
     AutomationResult Test();
@@ -46,7 +53,8 @@ public:
     // Binds the object to the live session with this handle; false (binding unchanged) when no
     // live session has it.
     bool SetServerPtr(std::uint64_t handle);
-    // The user's nick on the session; "Parlix" without one.
+    // The user's nick on the session as the session's UI thread has it after the lines handed to
+    // it before this call; "Parlix" without a session.
     std::u16string Nick() const;
 
     // The bound session, or null.
@@ -60,6 +68,7 @@ private:
     template <class Work>
     AutomationResult OnHomeUi(Work&& work);
 
+    const std::uint64_t m_id;
     mutable std::mutex m_mutex;  // guards m_session only
     std::weak_ptr<engine::SERVER> m_session;
     const std::weak_ptr<engine::SERVER> m_home;  // the session the run was made for; never rebound
@@ -74,5 +83,8 @@ std::shared_ptr<AutomationObject> MakeAutomationObject(const std::shared_ptr<eng
                                                        ScriptArguments arguments);
 // The most recently made automation object, or null before the first run. Any thread.
 std::shared_ptr<AutomationObject> MostRecentAutomationObject();
+// The live object with this id (made by MakeAutomationObject and not yet destroyed), or null.
+// Any thread.
+std::shared_ptr<AutomationObject> FindAutomationObject(std::uint64_t id);
 
 }  // namespace parlix::scripting

@@ -1,18 +1,17 @@
 // Runs a PowerShell script: temporary file, argument vector, child process, waiting and stopping.
 #include "scripting/powershell_runner.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -21,7 +20,9 @@
 #include "engine/session/server.h"
 #include "engine/session/session_ui.h"
 #include "engine/protocol/utf_text.h"
+#include "scripting/automation_address.h"
 #include "scripting/automation_object.h"
+#include "scripting/child_process.h"
 #include "scripting/script_budgets.h"
 #include "scripting/script_interrupts.h"
 #include "scripting/script_output.h"
@@ -37,8 +38,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kPollInterval = 20ms;
-// How long a stopped child may take to end after SIGTERM before it is killed.
-constexpr auto kKillAfter = 2s;
 
 // The characters one argument takes on a Windows command line: in double quotes, a quote
 // escaped with a backslash, and the backslashes directly before a quote (or the closing quote)
@@ -102,19 +101,22 @@ public:
     ScriptFile(const ScriptFile&) = delete;
     ScriptFile& operator=(const ScriptFile&) = delete;
 
-    bool Write(std::string_view bytes)
+    // 0 when written, else errno's value (ENOSPC for a write that took nothing).
+    int Write(std::string_view bytes)
     {
         const int fd = mkstemps(m_path.data(), 4);
-        if (fd < 0) return false;
+        if (fd < 0) return errno;
         m_created = true;
-        bool written = true;
-        while (written && !bytes.empty()) {
+        int error = 0;
+        while (error == 0 && !bytes.empty()) {
             const ssize_t count = write(fd, bytes.data(), bytes.size());
             if (count < 0 && errno == EINTR) continue;
-            written = count > 0;
-            if (written) bytes.remove_prefix(static_cast<std::size_t>(count));
+            if (count < 0) error = errno;
+            else if (count == 0) error = ENOSPC;
+            else bytes.remove_prefix(static_cast<std::size_t>(count));
         }
-        return close(fd) == 0 && written;
+        if (close(fd) != 0 && error == 0) error = errno;
+        return error;
     }
     const std::string& Path() const { return m_path; }
 
@@ -123,70 +125,72 @@ private:
     bool m_created = false;
 };
 
-// Starts the child with the program's environment and folder, and no descriptors beyond the
-// standard three (it stays in our process group, so a script may still read a terminal we were
-// started from).
-std::optional<pid_t> Spawn(const std::vector<std::string>& arguments)
+// The program's environment with the run's object path and our bus name in place of any the
+// program itself was given (a Parlix started from a script of another instance).
+std::vector<std::string> ChildEnvironment(const std::string& objectPath)
 {
-    std::vector<char*> argv;
-    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    pid_t pid = 0;
-    const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) return std::nullopt;
-    return pid;
+    const std::string pathEntry = std::string(kObjectPathVariable) + "=";
+    const std::string nameEntry = std::string(kBusNameVariable) + "=";
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string_view text = *entry;
+        if (!text.starts_with(pathEntry) && !text.starts_with(nameEntry)) entries.emplace_back(text);
+    }
+    entries.push_back(pathEntry + objectPath);
+    entries.push_back(nameEntry + InstanceBusName());
+    return entries;
 }
 
-// Waits for the child. Once stop is set the child gets SIGTERM, and SIGKILL when it is still
-// there kKillAfter later. Signals go out only before the child is reaped, so they never reach a
-// process that took its number over.
-class ChildWait {
-public:
-    ChildWait(pid_t pid, const std::atomic<bool>& stop) : m_pid(pid), m_stop(stop) {}
-
-    // True once the child has ended.
-    bool Ended()
+// Says a notice in the session's server window the first time it applies to the session: a
+// trigger that fires on every line must not repeat it on every line.
+void TellOnce(const std::shared_ptr<engine::SERVER>& session, settings::UiMessage message, const std::u16string& text)
+{
+    static std::mutex mutex;
+    static std::set<std::pair<std::uint64_t, settings::UiMessage>> told;  // handles are never reused
+    if (!session) return;
     {
-        int status = 0;
-        const pid_t ended = waitpid(m_pid, &status, WNOHANG);
-        if (ended == m_pid || (ended < 0 && errno != EINTR)) return true;
-        const auto now = std::chrono::steady_clock::now();
-        if (m_stop && !m_terminated) {
-            kill(m_pid, SIGTERM);
-            m_terminated = now;
-        } else if (m_terminated && !m_killed && now - *m_terminated >= kKillAfter) {
-            kill(m_pid, SIGKILL);
-            m_killed = true;
-        }
-        return false;
+        std::lock_guard lock(mutex);
+        if (!told.emplace(session->Handle(), message).second) return;
     }
+    AddServerLine(session, u"\x03" u"04" + text);
+}
 
-private:
-    const pid_t m_pid;
-    const std::atomic<bool>& m_stop;
-    std::optional<std::chrono::steady_clock::time_point> m_terminated;
-    bool m_killed = false;
-};
+// The child's lines in the server window, its errors in red.
+void Show(const std::shared_ptr<engine::SERVER>& session, std::vector<OutputLine>& lines)
+{
+    for (const auto& line : lines) {
+        const std::u16string text = engine::ToUtf16(line.text);
+        AddServerLine(session, line.stream == OutputStream::Err ? u"\x03" u"04" + text : text);
+    }
+    lines.clear();
+}
 
 // On the UI thread the program goes on serving the child's calls meanwhile; on a session thread
-// the scripts those calls named for this run are run here.
-void WaitForChild(pid_t pid, const std::atomic<bool>& stop)
+// the scripts those calls named for this run are run here. The child's output is shown as it
+// comes.
+void WaitForChild(const std::shared_ptr<engine::SERVER>& session, ChildProcess& child, const std::atomic<bool>& stop)
 {
-    ChildWait wait(pid, stop);
+    std::vector<OutputLine> lines;
     if (engine::OnUiThread()) {
-        WaitOnUi([&] { return wait.Ended(); });
-        return;
-    }
-    while (!wait.Ended()) {
+        WaitOnUi([&] {
+            const bool ended = child.Ended(stop, lines);
+            Show(session, lines);
+            return ended;
+        });
+    } else {
+        while (!child.Ended(stop, lines)) {
+            Show(session, lines);
+            commands::RunDeferredScripts();
+            child.AwaitOutput(kPollInterval);
+        }
+        Show(session, lines);
+        // What the child named just before it ended.
         commands::RunDeferredScripts();
-        std::this_thread::sleep_for(kPollInterval);
     }
-    // What the child named just before it ended.
-    commands::RunDeferredScripts();
+    if (child.LeftOut() > 0) {
+        AddServerLine(session, settings::FormatUiMessage(settings::UiMessage::ScriptOutputLeftOut,
+                                                         {engine::ToUtf16(std::to_string(child.LeftOut()))}));
+    }
 }
 
 std::u16string Decimal(std::size_t value)
@@ -197,11 +201,13 @@ std::u16string Decimal(std::size_t value)
 }  // namespace
 
 std::size_t PowerShellCommandLineLength(std::u16string_view path, std::uint64_t sessionHandle,
-                                        const ScriptArguments& arguments)
+                                        std::u16string_view objectPath, const ScriptArguments& arguments)
 {
     const std::u16string_view start = u"powershell -NoProfile -ExecutionPolicy Bypass -File \"";
     const std::u16string_view serverPtr = u"\" -ServerPtr ";
     std::size_t length = start.size() + path.size() + serverPtr.size() + std::to_string(sessionHandle).size();
+    length += std::u16string_view(u" -ObjectPath ").size() + objectPath.size();
+    length += std::u16string_view(u" -BusName ").size() + InstanceBusName().size();
     if (!arguments.empty()) length += std::u16string_view(u" -Args").size();
     for (const auto& argument : arguments) length += 1 + QuotedLength(argument);
     return length + 1;
@@ -212,18 +218,33 @@ void RunPowerShell(const std::shared_ptr<engine::SERVER>& session, const std::u1
 {
     const std::uint64_t handle = session ? session->Handle() : 0;
     ScriptFile file(TempFolder() + "/tmpXXXXXX.ps1");
-    const std::size_t length = PowerShellCommandLineLength(engine::ToUtf16(file.Path()), handle, arguments);
+    // The object is made first, so its path can go on the command line; it lives until the child
+    // has ended.
+    const auto automation = MakeAutomationObject(session, arguments);
+    const std::string objectPath = RunObjectPath(automation->Id());
+    const std::size_t length =
+        PowerShellCommandLineLength(engine::ToUtf16(file.Path()), handle, engine::ToUtf16(objectPath), arguments);
     if (length > kMaxPowerShellCommandLine) {
         AddServerLine(session, settings::FormatUiMessage(settings::UiMessage::ScriptCommandLineTooLong,
                                                          {Decimal(length), Decimal(kMaxPowerShellCommandLine)}));
         return;
     }
-    const auto automation = MakeAutomationObject(session, arguments);
     const auto executable = FindPowerShell();
-    if (!executable || !file.Write(engine::ToUtf8(content))) return;
+    if (!executable) {
+        TellOnce(session, settings::UiMessage::PowerShellNotFound,
+                 settings::FormatUiMessage(settings::UiMessage::PowerShellNotFound, {}));
+        return;
+    }
+    if (const int error = file.Write(engine::ToUtf8(content))) {
+        TellOnce(session, settings::UiMessage::ScriptFileNotWritten,
+                 settings::FormatUiMessage(settings::UiMessage::ScriptFileNotWritten,
+                                           {engine::ToUtf16(TempFolder()), engine::ToUtf16(std::strerror(error))}));
+        return;
+    }
 
-    std::vector<std::string> argv = {*executable, "-NoProfile", "-ExecutionPolicy", "Bypass", "-File",
-                                     file.Path(), "-ServerPtr", std::to_string(handle)};
+    std::vector<std::string> argv = {*executable, "-NoProfile",  "-ExecutionPolicy", "Bypass",
+                                     "-File",     file.Path(),   "-ServerPtr",       std::to_string(handle),
+                                     "-ObjectPath", objectPath, "-BusName",         InstanceBusName()};
     if (!arguments.empty()) argv.emplace_back("-Args");
     for (const auto& argument : arguments) argv.push_back(engine::ToUtf8(argument));
 
@@ -244,7 +265,14 @@ void RunPowerShell(const std::shared_ptr<engine::SERVER>& session, const std::u1
             },
             limits);
         if (stop) return;
-        if (const auto pid = Spawn(argv)) WaitForChild(*pid, stop);
+        int error = 0;
+        if (const auto child = ChildProcess::Start(argv, ChildEnvironment(objectPath), error)) {
+            WaitForChild(session, *child, stop);
+        } else {
+            AddServerLine(session, u"\x03" u"04" + settings::FormatUiMessage(settings::UiMessage::ScriptChildNotStarted,
+                                                                            {engine::ToUtf16(*executable),
+                                                                             engine::ToUtf16(std::strerror(error))}));
+        }
     }
     if (timedOut && run) {
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(TimeBudget(run->Origin())).count();

@@ -13,6 +13,7 @@
 #include "engine/session/session_ui.h"
 #include "engine/session/token_bucket.h"
 #include "engine/session/ui_services.h"
+#include "scripting/script_log.h"
 #include "settings/ui_messages.h"
 
 namespace parlix::scripting {
@@ -74,6 +75,8 @@ bool TakeErrorLine(std::uint64_t handle)
 bool ShowScriptMessage(const std::shared_ptr<engine::SERVER>& session, const std::u16string& title,
                        const std::u16string& text)
 {
+    // A typed run's error comes as the box titled "Error".
+    AddToScriptLog(title == u"Error", settings::FormatUiMessage(settings::UiMessage::ScriptMessageLine, {title, text}));
     const bool waits = RunWaitsForTheUser();
     bool shown = false;
     const bool ran = engine::RunOnSessionUi(session, [&] {
@@ -91,6 +94,8 @@ bool ShowScriptMessage(const std::shared_ptr<engine::SERVER>& session, const std
 
 bool AddServerLine(const std::shared_ptr<engine::SERVER>& session, const std::u16string& text)
 {
+    // Red lines are the runners' errors (a child's error output, a run out of time).
+    AddToScriptLog(text.starts_with(u"\x03" u"04"), text);
     if (!session) return false;
     bool added = false;
     // The page is read on the UI thread only: off it, the session's page may be going away.
@@ -105,6 +110,8 @@ bool AddServerLine(const std::shared_ptr<engine::SERVER>& session, const std::u1
 
 void AddScriptErrorLine(const std::shared_ptr<engine::SERVER>& session, const std::u16string& error)
 {
+    // Every error, also those the window's pacing leaves out.
+    AddToScriptLog(true, settings::FormatUiMessage(settings::UiMessage::ScriptErrorLine, {error}));
     if (!session) return;
     engine::RunOnSessionUi(session, [&] {
         if (!session->chatPage || !TakeErrorLine(session->Handle())) return;

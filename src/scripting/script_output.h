@@ -22,7 +22,8 @@ bool ShowScriptMessage(const std::shared_ptr<engine::SERVER>& session, const std
                        const std::u16string& text);
 
 // Adds a line to the session's server window. False without a session or page, or when the page
-// is closing. Any thread.
+// is closing. Every line goes to the script log too (an error when it starts in red), as do
+// message boxes and error lines. Any thread.
 bool AddServerLine(const std::shared_ptr<engine::SERVER>& session, const std::u16string& text);
 
 // A script's error in the server window, "Script error: description - (line:column)" in red, for

@@ -20,6 +20,9 @@ struct A_SCRIPT {
     int kind = kAutomatic;
     std::vector<std::u16string> triggers;  // patterns matched against whole received lines; never empty ones
     std::string powerShellMarker = std::string(kPowerShellMarker);
+    // Off: the script neither triggers nor runs by name ("Enabled"="0" in the settings file,
+    // written only then, so files of scripts that are on stay as they were).
+    bool enabled = true;
     bool selected = false;  // the record the Scripts page edits
 };
 

@@ -21,6 +21,7 @@ constexpr std::string_view kTriggers = "Triggers";
 constexpr std::string_view kTriggerEntry = "e";
 constexpr std::string_view kTrigger = "tr";
 constexpr std::string_view kContent = "Content";
+constexpr std::string_view kEnabled = "Enabled";
 
 // Reading never adds to the document: a record without triggers must not gain an empty
 // "Triggers" element, and a missing attribute reads as empty.
@@ -45,6 +46,7 @@ std::shared_ptr<A_SCRIPT> ReadScript(const XMLK::XMLElement& entry)
     auto script = std::make_shared<A_SCRIPT>();
     script->name = XMLK::ToUtf16(FindValue(entry, kName));
     script->kind = settings::ParseScanfInt(FindValue(entry, kType)).value_or(kAutomatic);
+    script->enabled = settings::ParseScanfInt(FindValue(entry, kEnabled)).value_or(1) != 0;
     if (const auto* triggers = FindChild(entry, kTriggers)) {
         for (const auto& trigger : triggers->Children()) {
             if (!trigger) continue;
@@ -64,6 +66,7 @@ void WriteScript(XMLK::XMLElement& scripts, const A_SCRIPT& script)
     auto entry = scripts.AddChild(kScriptEntry);
     entry->AddVariable(kName, XMLK::ToUtf8(script.name));
     entry->AddVariable(kType, settings::FormatInt(script.kind));
+    if (!script.enabled) entry->AddVariable(kEnabled, "0");
     if (!script.triggers.empty()) {
         auto triggers = entry->AddChild(kTriggers);
         for (const auto& trigger : script.triggers) {
@@ -106,6 +109,7 @@ ScriptCopy CopyForRunning(const A_SCRIPT& script, const CompiledPatterns& compil
     ScriptCopy copy;
     copy.name = script.name;
     copy.kind = EffectiveKind(script);
+    copy.enabled = script.enabled;
     copy.content = script.content;
     for (const auto& trigger : script.triggers) {
         if (trigger.empty()) continue;

@@ -18,6 +18,7 @@ namespace parlix::scripting {
 struct ScriptCopy {
     std::u16string name;
     int kind = kAutomatic;  // the effective kind
+    bool enabled = true;    // off: neither triggers nor runs by name
     std::u16string content;
     std::vector<std::string> triggers;  // UTF-8
     // The triggers compiled, in the same order. A new copy takes over the compiled patterns of

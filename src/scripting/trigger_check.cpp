@@ -28,7 +28,7 @@ public:
     {
         const auto view = Scripts().View();
         for (const auto& script : view->scripts) {
-            if (script.triggers.empty() && SameScriptName(script.name, name)) {
+            if (script.enabled && script.triggers.empty() && SameScriptName(script.name, name)) {
                 return commands::NamedScript{script.kind, script.content};
             }
         }
@@ -40,7 +40,7 @@ public:
         std::vector<std::u16string> names;
         const auto view = Scripts().View();
         for (const auto& script : view->scripts) {
-            if (script.triggers.empty() && !script.name.empty()) names.push_back(script.name);
+            if (script.enabled && script.triggers.empty() && !script.name.empty()) names.push_back(script.name);
         }
         return names;
     }
@@ -61,7 +61,7 @@ void CheckTriggers(const std::shared_ptr<engine::SERVER>& session, std::string_v
     const auto view = Scripts().View();
     bool ran = false;
     for (const auto& script : view->scripts) {
-        if (script.kind == kAutomatic) continue;  // nothing would run
+        if (script.kind == kAutomatic || !script.enabled) continue;  // nothing would run, or it is off
         for (const auto& pattern : script.patterns) {
             const auto arguments = pattern->Match(line);
             if (!arguments) continue;

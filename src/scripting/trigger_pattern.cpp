@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "engine/protocol/utf_text.h"
+#include "scripting/trigger_literals.h"
 
 namespace parlix::scripting {
 
@@ -244,14 +245,28 @@ struct TriggerPattern::Code {
 
 TriggerPattern::TriggerPattern(std::string_view pattern) : m_text(pattern)
 {
-    if (CodePtr code = Compile(pattern, m_error)) m_code = std::make_unique<Code>(Code{std::move(code)});
+    CodePtr code = Compile(pattern, m_error);
+    if (!code) return;
+    std::uint32_t minLength = 0;
+    if (pcre2_pattern_info(code.get(), PCRE2_INFO_MINLENGTH, &minLength) == 0) m_minLength = minLength;
+    TriggerLiterals literals = ReadTriggerLiterals(pattern);
+    m_prefix = std::move(literals.prefix);
+    // The prefix already covers a required run that is the prefix itself.
+    if (literals.required.size() > m_prefix.size()) m_required = std::move(literals.required);
+    m_code = std::make_unique<Code>(Code{std::move(code)});
+}
+
+bool TriggerPattern::CouldMatch(std::string_view line) const
+{
+    return line.size() >= m_minLength && line.starts_with(m_prefix) &&
+           (m_required.empty() || line.find(m_required) != std::string_view::npos);
 }
 
 TriggerPattern::~TriggerPattern() = default;
 
 std::optional<std::vector<std::u16string>> TriggerPattern::Match(std::string_view line) const
 {
-    if (!m_code) return std::nullopt;
+    if (!m_code || !CouldMatch(line)) return std::nullopt;
     return Matcher().Match(*m_code->code, line);
 }
 

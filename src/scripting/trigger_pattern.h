@@ -38,8 +38,15 @@ public:
     std::optional<std::vector<std::u16string>> Match(std::string_view line) const;
 
 private:
+    // False when the line lacks what the pattern demands of every match, which skips the match
+    // itself: a line checked against hundreds of triggers mostly costs these compares.
+    bool CouldMatch(std::string_view line) const;
+
     struct Code;
     std::string m_text;
+    std::string m_prefix;
+    std::string m_required;
+    std::size_t m_minLength = 0;
     std::unique_ptr<Code> m_code;  // null: the pattern does not compile
     std::optional<PatternError> m_error;
 };

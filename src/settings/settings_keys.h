@@ -30,6 +30,7 @@ inline constexpr std::string_view kAiConversationTokens = "AI_ConversationTokens
 inline constexpr std::string_view kAiPerNickPerMinute = "AI_PerNickPerMinute";  // answers to one nick a minute
 inline constexpr std::string_view kAiAnswerPrefix = "AI_AnswerPrefix";  // put before every answer line
 inline constexpr std::string_view kAiAnswerLines = "AI_AnswerLines";    // lines of one answer at most
+inline constexpr std::string_view kAiStream = "AI_Stream";  // "1": answers are asked for as a stream and shown growing
 inline constexpr std::string_view kTimeColumn = "TimeColumn";      // "1" shows each line's time, "0" not
 inline constexpr std::string_view kTimeFormat = "TimeFormat";      // index of the time column's format
 inline constexpr std::string_view kSendBurst = "SendBurst";        // lines sent at once before pacing starts
@@ -39,6 +40,7 @@ inline constexpr std::string_view kScrollbackLines = "ScrollbackLines";  // line
 inline constexpr std::string_view kKeepLogs = "KeepLogs";          // "1" appends every shown line to a log file
 inline constexpr std::string_view kNotifications = "Notifications";  // "0" raises no desktop notifications
 inline constexpr std::string_view kHighlightWords = "HighlightWords";  // words besides the nick that mark a message
+inline constexpr std::string_view kNotifyList = "NotifyList";  // nicks whose coming and going is told
 inline constexpr std::string_view kNickColours = "NickColours";    // "0" draws every nick in the text colour
 inline constexpr std::string_view kQuietJoins = "QuietJoins";      // 0 every join line, 1 runs condensed, 2 smart
 inline constexpr std::string_view kQuietMinutes = "QuietMinutes";  // the smart filter's window
@@ -50,7 +52,13 @@ inline constexpr std::string_view kSpellCheck = "SpellCheck";      // "0" checks
 inline constexpr std::string_view kSpellDictionaries = "SpellDictionaries";  // hunspell names; empty: the UI language's
 inline constexpr std::string_view kCloseToTray = "CloseToTray";    // "1": closing the window hides it in the tray
 inline constexpr std::string_view kAutoAwayMinutes = "AutoAwayMinutes";  // 0 (default): no automatic away
-inline constexpr std::string_view kShowRawLines = "ShowRawLines";  // "1" shows welcome and user counts as received
+inline constexpr std::string_view kShowRawLines = "ShowRawLines";
+// File transfers: the ports our listening sockets take ("5000-5010", "5000"; empty: any free
+// one), the address offers announce (empty: the local address of the server connection), and
+// "1" to offer files passively (the receiver listens, for a sender behind NAT).
+inline constexpr std::string_view kDccPorts = "DccPorts";
+inline constexpr std::string_view kDccAddress = "DccAddress";
+inline constexpr std::string_view kDccPassive = "DccPassive";  // "1" shows welcome and user counts as received
 
 // Children of the root.
 inline constexpr std::string_view kNickElement = "Nick";

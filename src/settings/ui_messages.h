@@ -595,6 +595,110 @@ enum class UiMessage {
     ModeLine,
     // %1 the server's host and port ("irc.example.org:6697").
     ConnectingTo,
+    // A peer asked to resume a file we offer past its end: %1 the nick, %2 the file, %3 the position asked for, %4 the file's size.
+    FileResumePastEnd,
+    // The answer to a peer's resume of a file we offer could not be sent: %1 the file, %2 the nick.
+    FileResumeAnswerNotSent,
+    // A passive offer could not be answered because its server connection is gone: %1 the sender.
+    FilePassiveNotAnswered,
+    // No listening socket could be had for a transfer: %1 the port range of the settings (or the text for any port).
+    FileNoListeningPort,
+    // The port range when the settings name none.
+    FileAnyPort,
+    // A passive offer we answered, whose sender never connected: %1 the file, %2 the sender, %3 seconds waited, %4 our port.
+    FilePassiveNobodyCame,
+    // The place of a passive offer on the files page: %1 the address the peer named.
+    FilePassiveAddress,
+    // The settings page's group of file transfers, and its captions.
+    DccSettingsTitle,
+    DccPortsCaption,
+    DccPortsHint,
+    DccAddressCaption,
+    DccAddressHint,
+    DccPassiveCaption,
+    // The speed column of the files page: %1 a size ("1.5 MB"), per second.
+    FileSpeed,
+    // The time a transfer still takes: %1 seconds; %1 minutes; %1 hours and %2 minutes.
+    FileSecondsLeft,
+    FileMinutesLeft,
+    FileHoursLeft,
+    // The buttons of a received file: open it with the desktop's program, show it in the file manager.
+    FileOpenButton,
+    FileShowInFolderButton,
+    // A received file the desktop could not open: %1 its path.
+    FileOpenFailed,
+    // A PowerShell script cannot run: neither program is on PATH (said once per session).
+    PowerShellNotFound,
+    // %1 the temporary folder, %2 the system's reason (said once per session).
+    ScriptFileNotWritten,
+    // %1 how many lines of a child's output went past the bounds of one run.
+    ScriptOutputLeftOut,
+    // %1 the program, %2 the system's reason.
+    ScriptChildNotStarted,
+    // The scripts page's switch: off, a script neither triggers nor runs by name.
+    ScriptEnabled,
+    // %1 the kind caption of a script in the list that is switched off.
+    ScriptOffMark,
+    // The box where a sample received line is tried against the script's triggers.
+    TestLinePlaceholder,
+    // The test box of a script without triggers.
+    TestLineNoTriggers,
+    // The test box: no trigger of the script matches the sample line.
+    TestLineNoMatch,
+    // %1 a trigger that matches the sample line, %2 the arguments its run would get.
+    TestLineMatches,
+    // Beside Save on the scripts page while the list differs from the settings file.
+    ScriptsNotSaved,
+    // The question when the scripts page is left with changes not in the settings file.
+    UnsavedScriptsTitle,
+    // Save keeps them in the settings file; Discard brings back the scripts as last saved.
+    UnsavedScriptsText,
+    // Over the last lines and errors of scripts on the scripts page.
+    ScriptLogTitle,
+    // Our message the server refused instead of relaying it: %1 the target, %2 the server's reason.
+    OwnMessageRefused,
+    // The connection ended while %1 of our messages in this window waited for the server's confirmation.
+    OwnMessagesUnconfirmed,
+    // Names pane tooltip line of a member logged in to a services account: %1 the account.
+    NamesAccountTip,
+    // Names pane tooltip line of a member that marks itself as a program (bot mode).
+    NamesBotTip,
+    // The small marker before a message whose sender marks itself as a program; one short word.
+    BotMarker,
+    // A nick of the notify list is online: %1 the nick.
+    NotifyOnline,
+    // A nick of the notify list went offline: %1 the nick.
+    NotifyOffline,
+    // The server offers neither MONITOR nor WATCH, so the notify list cannot be followed there.
+    NotifyUnsupported,
+    // Settings page: caption of the notify list box.
+    NotifyListCaption,
+    // Settings page: tooltip of the notify list box.
+    NotifyListTip,
+    // A member changed its full name (setname): %1 the nick, %2 the new full name.
+    FullNameChanged,
+    // Someone invited another user to a channel we are in (invite-notify): %1 who invited, %2 whom, %3 the channel.
+    InviteSeen,
+    // Read by a screen reader after our message that the server has not confirmed yet.
+    LinePendingSpoken,
+    // Read by a screen reader after our message that was not sent (refused, or unconfirmed when the connection ended).
+    LineRefusedSpoken,
+    // Shown in our own query window after our nick on each line the chatbot sent (not sent to the peer).
+    AiAnswerMarker,
+    // The query window's chatbot strip while a request runs: %1 the service's host.
+    AiStatusAsking,
+    // The strip while a streamed answer grows: %1 the answer so far (it is sent once complete).
+    AiStatusWriting,
+    // The chatbot toggle's caption with the requests of the last hour: %1 the caption, %2 sent, %3 allowed.
+    AiToggleCount,
+    // Its tooltip: %1 requests sent in the last hour, %2 the most allowed in an hour.
+    AiToggleTip,
+    // The chatbot dialog's choice to ask for streamed answers and show them growing.
+    AiStreamCaption,
+    // %1 the service's host, %2 the largest event read, in KiB.
+    AiStreamEventTooLarge,
+    // %1 the service's host: an event of its stream could not be read, so no answer is sent.
+    AiStreamEventNotJson,
     // The bouncer lists more networks than are kept (%1 the most kept).
     BouncerNetworksFull,
     // The bouncer added a network we asked for (%1 its name).
@@ -624,7 +728,7 @@ enum class UiMessage {
     // A bouncer network's state.
     BouncerStateDisconnected,
 };
-inline constexpr int kUiMessageCount = 374;
+inline constexpr int kUiMessageCount = 430;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

@@ -18,6 +18,7 @@
 #include "pages/servers/servers_page.h"
 #include "pages/settings/settings_page.h"
 #include "render/qt/chat_text_view.h"
+#include "scripting/scripts_list.h"
 #include "settings/data_folder.h"
 #include "settings/settings_keys.h"
 #include "settings/server_record.h"
@@ -33,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -245,6 +247,44 @@ TEST_F(MainWindowTest, LeavingTheServersPageWithEditsAsksFirst)
     EXPECT_TRUE(window.close()) << "nothing is left unsaved";
 }
 
+// The scripts page holds the window the same way: its edits apply at once, and leaving asks
+// whether to keep them in the settings file; Discard brings the scripts back as saved.
+TEST_F(MainWindowTest, LeavingTheScriptsPageWithEditsAsksFirst)
+{
+    scripting::LoadScripts();  // the demo scripts, as at start-up
+    test::UiServicesFake answers;
+    MainWindow window(WindowServices{m_application->Dispatcher(), answers, nullptr});
+    window.show();
+    pages::ScriptsPage* scripts = window.ShowScripts();
+    ASSERT_NE(scripts, nullptr);
+    const QString saved = scripts->TextBox()->toPlainText();
+    scripts->TextBox()->setFocus();
+    scripts->TextBox()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(scripts->TextBox(), "/part");
+
+    answers.saveChangesAnswers = {engine::SaveChoice::Cancel, engine::SaveChoice::Cancel};
+    window.Navigate(u"Settings");
+    EXPECT_EQ(window.ShownPage(), scripts);
+    EXPECT_FALSE(window.close()) << "Cancel keeps the window open";
+    EXPECT_EQ(answers.saveChangesQuestions.size(), 2u);
+    EXPECT_EQ(answers.saveChangesQuestions.back().title, u"Unsaved scripts");
+
+    answers.saveChangesAnswers = {engine::SaveChoice::Discard};
+    window.Navigate(u"Settings");
+    EXPECT_NE(window.ShownPage(), scripts);
+    EXPECT_EQ(scripting::Scripts().Records().at(0)->content, saved.toStdU16String()) << "as saved";
+
+    scripts = window.ShowScripts();
+    scripts->TextBox()->setFocus();
+    QTest::keyClicks(scripts->TextBox(), "/part");
+    answers.saveChangesAnswers = {engine::SaveChoice::Save};
+    window.Navigate(u"Settings");
+    EXPECT_NE(window.ShownPage(), scripts);
+    EXPECT_NE(m_folder.Read(settings::kSettingsFileName).find("/part"), std::string::npos);
+    EXPECT_TRUE(window.close()) << "nothing is left unsaved";
+    scripting::Scripts().Replace({});
+}
+
 TEST_F(MainWindowTest, EntriesTickedToConnectAtStartConnect)
 {
     settings::ServerRecord entry = settings::ReadServers().at(0);
@@ -385,6 +425,36 @@ TEST_F(MainWindowTest, TheBadgeFitsItsPaneWhateverTheCount)
     ASSERT_TRUE(QTest::qWaitFor([&] { return Window().Badge()->isVisible(); }, 20000));
     EXPECT_EQ(Window().Badge()->text(), QStringLiteral("99+"));
     EXPECT_EQ(Window().Badge()->toolTip(), QStringLiteral("150"));
+}
+
+// "Open" on a file received whole hands the desktop its file URL (a blank in the name and all);
+// "Show in folder" needs a file manager on the bus and otherwise opens the folder.
+TEST_F(MainWindowTest, AReceivedFileOpensThroughTheDesktop)
+{
+    dcc::test::FilePeer peer("the whole report", dcc::test::FilePeer::Then::Close);
+    dcc::RecordOffer(engine::NICK{u"bob", u"b", u"example.org"},
+                     "DCC TSEND report.pdf 2130706433 " + std::to_string(peer.Port()) + " 16\x01");
+    const auto record = dcc::Records().at(0);
+    const std::u16string path = m_folder.File("my report.pdf").u16string();
+    ASSERT_EQ(dcc::Accept(record->Identity(), path, {}), dcc::AcceptResult::Started);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return record->state == dcc::kComplete; }, 20000));
+
+    Window().FilesButton()->click();
+    auto* files = qobject_cast<pages::FilesPage*>(Window().ShownPage());
+    ASSERT_NE(files, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !files->OpenButtonRect(0).isEmpty(); }, 20000));
+    EXPECT_TRUE(files->CancelButtonRect(0).isEmpty()) << "a whole file shows Show in folder instead";
+    LinkRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "Open");
+    QTest::mouseClick(files->List()->viewport(), Qt::LeftButton, {}, files->OpenButtonRect(0).center());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/parlix-test-bus");
+    QTest::mouseClick(files->List()->viewport(), Qt::LeftButton, {}, files->RevealButtonRect(0).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.opened.size() == 2; }, 20000));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    EXPECT_EQ(recorder.opened[0], QUrl::fromLocalFile(QString::fromStdU16String(path)));
+    EXPECT_EQ(recorder.opened[0].toEncoded(), QUrl::fromLocalFile(QString::fromStdU16String(path)).toEncoded());
+    EXPECT_TRUE(recorder.opened[0].toEncoded().contains("my%20report.pdf"));
+    EXPECT_EQ(recorder.opened[1], QUrl::fromLocalFile(QString::fromStdString(m_folder.Path().string())));
 }
 
 TEST_F(MainWindowTest, QuittingEndsRunningTransfers)

@@ -11,6 +11,7 @@
 #include <QDBusVariant>
 #include <QDesktopServices>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -55,6 +56,43 @@ TEST(QtUiDispatcher, RunsTasksFromOtherThreadsOnTheUiThreadInOrder)
         EXPECT_EQ(order[i], i);
     }
     EXPECT_TRUE(allOnUiThread);
+}
+
+TEST(QtUiDispatcher, AQueueOfSlowTasksLetsTimersAndNestedLoopsRun)
+{
+    RecordUiThread();
+    QtUiDispatcher dispatcher;
+    // Half a second of posted work: a timer due at once must not wait for all of it.
+    constexpr int kTasks = 50;
+    int ran = 0;
+    for (int i = 0; i < kTasks; ++i) {
+        dispatcher.Post([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ++ran;
+        });
+    }
+    std::optional<int> ranWhenTimerFired;
+    QTimer::singleShot(0, [&] { ranWhenTimerFired = ran; });
+    QTRY_VERIFY_WITH_TIMEOUT(ranWhenTimerFired.has_value(), 5000);
+    EXPECT_LT(*ranWhenTimerFired, kTasks);
+    QTRY_COMPARE_WITH_TIMEOUT(ran, kTasks, 5000);
+
+    // A task that turns the event loop inside (a script's message box) until a task posted behind
+    // it ran: that one runs meanwhile, and nothing runs twice.
+    std::vector<int> order;
+    dispatcher.Post([&] {
+        order.push_back(1);
+        QEventLoop loop;
+        dispatcher.Post([&] {
+            order.push_back(2);
+            loop.quit();
+        });
+        loop.exec();
+        order.push_back(3);
+    });
+    dispatcher.Post([&] { order.push_back(4); });
+    QTRY_COMPARE_WITH_TIMEOUT(order.size(), std::size_t{4}, 5000);
+    EXPECT_EQ(order, (std::vector<int>{1, 4, 2, 3}));
 }
 
 // Answers the next modal message box with the given button, after checking its form.

@@ -130,7 +130,7 @@ TEST_F(FilesList, TakeOfferTellsTheServerWindowWhatWasDropped)
 }
 
 // Offers that cannot be received each give one line that names the sender; a SEND records the
-// acknowledging kind of transfer.
+// acknowledging kind of transfer, a passive one (port 0 and a token) with its token.
 TEST_F(FilesList, TakeOfferTellsOfSendOffersItCannotTake)
 {
     parlix::test::QueueDispatcher dispatcher;
@@ -147,9 +147,8 @@ TEST_F(FilesList, TakeOfferTellsOfSendOffersItCannotTake)
         {"port_70000", "DCC SEND a 2130706433 70000 12\x01", OfferOutcome::Invalid, "not valid"},
         {"size_minus_5", "DCC SEND a 2130706433 5000 -5\x01", OfferOutcome::Invalid, "not valid"},
         {"size_20_digits", "DCC SEND a 2130706433 5000 12345678901234567890\x01", OfferOutcome::Invalid, "not valid"},
-        {"passive", "DCC SEND \"x y.txt\" 2130706433 0 12 7\x01", OfferOutcome::Passive, "x y.txt"},
-        {"bidi_name_escaped", "DCC SEND a\xE2\x80\xAE" "b 2130706433 0 12 7\x01", OfferOutcome::Passive, "a<U+202E>b"},
         {"recorded", "DCC SEND ../-x 2130706433 5000 0\x01", OfferOutcome::Recorded, nullptr},
+        {"passive_recorded", "DCC SEND \"x y.txt\" 2130706433 0 12 7\x01", OfferOutcome::Recorded, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,9 +164,12 @@ TEST_F(FilesList, TakeOfferTellsOfSendOffersItCannotTake)
         EXPECT_NE(lines.back().find("bob"), std::string::npos);
         EXPECT_NE(lines.back().find(c.told), std::string::npos) << lines.back();
     }
-    ASSERT_EQ(Count(), 1u);
+    ASSERT_EQ(Count(), 2u);
     EXPECT_TRUE(Records().front()->acknowledge);
     EXPECT_EQ(Records().front()->announcedSize, 0);
+    EXPECT_FALSE(Records().front()->passive);
+    EXPECT_TRUE(Records().back()->passive);
+    EXPECT_EQ(Records().back()->token, "7");
 }
 
 // A sender that offers without end: its first offers up to the bound are kept, then one line.

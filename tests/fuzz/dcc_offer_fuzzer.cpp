@@ -3,8 +3,8 @@
 // plain file name a file system takes, and the name the list shows has every control and
 // direction character escaped. A SEND that parses has a port a connection can use (0 only with
 // a token), a size that is not negative and a name; its acknowledgements count what arrived.
-// A "DCC ACCEPT" that reads names a usable port and position, and the "DCC RESUME" written for
-// any offered name is one line of visible text.
+// A "DCC ACCEPT" or "DCC RESUME" that reads names a usable port (0 only with a token) and
+// position, and the "DCC RESUME" written for any offered name is one line of visible text.
 #include <arpa/inet.h>
 
 #include <cstddef>
@@ -111,14 +111,19 @@ void CheckResume(const std::string& rest, const parlix::dcc::OfferReading& readi
 {
     const std::string ctcp = "DCC ACCEPT " + rest;
     Check(parlix::dcc::IsResumeAnswer(ctcp), "ACCEPT text is not recognised");
-    if (const auto answer = parlix::dcc::ReadResumeAnswer(ctcp)) {
-        Check(answer->port >= 1 && answer->port <= 65535, "ACCEPT port out of range");
-        Check(answer->position >= 0, "ACCEPT position is negative");
+    const std::string request = "DCC RESUME " + rest;
+    Check(parlix::dcc::IsResumeRequest(request), "RESUME text is not recognised");
+    for (const auto& fields : {parlix::dcc::ReadResumeAnswer(ctcp), parlix::dcc::ReadResumeRequest(request)}) {
+        if (!fields) continue;
+        Check(fields->port >= 0 && fields->port <= 65535, "resume port out of range");
+        Check(fields->port != 0 || !fields->token.empty(), "passive resume without its token");
+        Check(fields->position >= 0, "resume position is negative");
+        Check(fields->token.size() <= 32, "resume token too long");
     }
-    const std::string request =
-        parlix::dcc::ResumeRequest(reading.offer.fileName, reading.offer.port, reading.offer.size);
-    Check(request.starts_with("DCC RESUME "), "RESUME text does not start right");
-    for (const char c : request) Check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F, "RESUME has a control");
+    const std::string written =
+        parlix::dcc::ResumeRequest(reading.offer.fileName, reading.offer.port, reading.offer.size, reading.token);
+    Check(written.starts_with("DCC RESUME "), "RESUME text does not start right");
+    for (const char c : written) Check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F, "RESUME has a control");
 }
 
 }  // namespace

@@ -5,11 +5,14 @@
 #include <QAbstractItemModel>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabBar>
@@ -189,6 +192,54 @@ TEST_F(ChatFlowTest, SendAFileFromTheNickMenu)
     ASSERT_EQ(dcc::Accept(incoming->Identity(), m_folder.File("copy.jpg").u16string(), {}), dcc::AcceptResult::Started);
     ASSERT_TRUE(Until([&] { return outgoing->state == dcc::kComplete && incoming->state == dcc::kComplete; }));
     EXPECT_EQ(m_folder.Read("copy.jpg"), bytes);
+    for (const auto& record : dcc::Records()) dcc::Cancel(record->Identity());
+}
+
+// In a query with bob, the toolbar's "Send a file…" and a file dropped on the chat area each
+// offer the file to bob through the server; a drop in a channel, or of something that is not a
+// local file, is refused and offers nothing.
+TEST_F(ChatFlowTest, SendAFileFromAQueryByButtonAndByDrop)
+{
+    m_page->show();
+    ASSERT_TRUE(Until([&] { return m_page->Session()->registration == 2; }));
+    test::RawIrcClient bob(m_ircd.Port());
+    bob.Send("NICK bob");
+    bob.Send("USER bob 0 * :Bob");
+    ASSERT_FALSE(WaitFor(bob, " 001 bob ").empty());
+    m_folder.Write("notes.txt", "some notes");
+    m_folder.Write("dropped.bin", std::string(5000, 'd'));
+    const QString notes = QString::fromStdString(m_folder.File("notes.txt").string());
+    const QString dropped = QString::fromStdString(m_folder.File("dropped.bin").string());
+    QWidget* area = m_page->ChatArea()->viewport();
+    const auto drop = [area](const QList<QUrl>& urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(area, &enter);
+        QDropEvent event(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(area, &event);
+        return enter.isAccepted() && event.isAccepted();
+    };
+
+    Submit(QStringLiteral("/join #files"));
+    ASSERT_TRUE(Until([&] { return m_page->ChannelToolbar()->isVisible(); }));
+    EXPECT_FALSE(drop({QUrl::fromLocalFile(dropped)})) << "a channel is no one to send to";
+
+    Submit(QStringLiteral("/query bob"));
+    ASSERT_TRUE(Until([&] { return m_page->QueryToolbar()->isVisible(); }));
+    SetChooseFileToSend([notes](QWidget*) { return notes; });
+    m_page->QueryToolbar()->Button(QStringLiteral("SendFileButton"))->click();
+    SetChooseFileToSend({});
+    EXPECT_FALSE(WaitFor(bob, "PRIVMSG bob :\x01" "DCC SEND notes.txt 2130706433 ").empty());
+
+    EXPECT_FALSE(drop({QUrl(QStringLiteral("https://example.invalid/x"))}));
+    EXPECT_FALSE(drop({QUrl::fromLocalFile(dropped), QUrl(QStringLiteral("https://example.invalid/x"))}));
+    EXPECT_TRUE(drop({QUrl::fromLocalFile(dropped)}));
+    const std::string offer = WaitFor(bob, "PRIVMSG bob :\x01" "DCC SEND dropped.bin 2130706433 ");
+    EXPECT_NE(offer.find(" 5000\x01"), std::string::npos) << offer;
+    std::size_t outgoing = 0;
+    for (const auto& record : dcc::Records()) outgoing += record->outgoing ? 1 : 0;
+    EXPECT_EQ(outgoing, 2u);
     for (const auto& record : dcc::Records()) dcc::Cancel(record->Identity());
 }
 

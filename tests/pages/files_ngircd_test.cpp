@@ -5,8 +5,11 @@
 #include "dcc/file_peer.h"
 #include "dcc/files_list_fixture.h"
 #include "dcc/offer_intake.h"
+#include "dcc/receive_worker.h"
+#include "dcc/transfers.h"
 #include "engine/session/chat_page_model.h"
 #include "engine/session/session_hooks.h"
+#include "settings/dcc_setting.h"
 #include "settings/settings_store.h"
 #include "support/ngircd_page.h"
 #include "support/ngircd_server.h"
@@ -15,6 +18,9 @@
 #include "support/ui_services_fake.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <future>
 
 namespace parlix::pages {
 namespace {
@@ -86,6 +92,70 @@ TEST_F(FilesNgircd, AnOfferedFileIsReceivedIntoTheChosenFile)
 
         page.CloseSession();
     }
+}
+
+// Two of our own sessions on one ngircd, amy set to send passively: her offer names port 0 and a
+// token, bob's accept listens at a port of his range and sends the offer back with it, amy's
+// worker connects there, and the file arrives whole. Both passive directions, through the server.
+TEST_F(FilesNgircd, APassiveOfferIsAnsweredAndTheSenderConnects)
+{
+    test::TempDir folder;
+    settings::LoadSettings(folder.File("settings.xml"));
+    settings::WriteDccPassive(true);
+    settings::WriteDccPortsText(u"41230-41239");
+    test::NgircdServer ircd;
+    ASSERT_TRUE(ircd.Running()) << ircd.Log();
+    OfferHooks hooks;
+    test::NgircdPage amy(ircd.Port(), &hooks, u"amy");
+    test::NgircdPage bob(ircd.Port(), &hooks, u"bob");
+    ASSERT_TRUE(amy.Register());
+    ASSERT_TRUE(bob.Register());
+    const auto drainBoth = [&](const std::function<bool()>& done) {
+        // Each page's tasks run only when its own queue is drained.
+        for (int i = 0; i < 1000 && !done(); ++i) {
+            amy.dispatcher.DrainUntil(done, 10);
+            bob.dispatcher.DrainUntil(done, 10);
+        }
+        return done();
+    };
+
+    std::string bytes(200000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 % 253);
+    folder.Write("photo.jpg", bytes);
+    engine::NICK to;
+    to.nick = u"bob";
+    std::promise<dcc::TransferEnd> sent;
+    ASSERT_EQ(dcc::SendFile(amy.session, to, folder.File("photo.jpg").u16string(),
+                            [&sent](const dcc::TransferEnd& end) { sent.set_value(end); }),
+              dcc::SendResult::Offered);
+    const auto incoming = [] {
+        for (const auto& record : dcc::Records()) {
+            if (!record->outgoing) return record;
+        }
+        return std::shared_ptr<dcc::PENDING_FILE>();
+    };
+    ASSERT_TRUE(drainBoth([&] { return incoming() != nullptr; })) << "bob records the passive offer";
+    const auto offer = incoming();
+    EXPECT_TRUE(offer->passive);
+    EXPECT_EQ(offer->remotePort, 0);
+
+    test::UiServicesFake services;
+    FilesPageModel files(services, bob.dispatcher);
+    services.saveAnswers.push_back(folder.File("copy.jpg").u16string());
+    files.Accept(offer->Identity());
+    EXPECT_TRUE(services.questions.empty()) << "nothing is connected to, so nothing is asked";
+    ASSERT_TRUE(offer->worker);
+    EXPECT_GE(offer->worker->ListenPort(), 41230);
+    EXPECT_LE(offer->worker->ListenPort(), 41239);
+    ASSERT_TRUE(drainBoth([&] { return !services.revealed.empty(); }));
+    EXPECT_EQ(sent.get_future().get().reason, dcc::kEndComplete);
+    EXPECT_EQ(folder.Read("copy.jpg"), bytes);
+    EXPECT_EQ(dcc::Count(), 2u) << "the answer was taken, not recorded as an offer";
+
+    amy.page.CloseSession();
+    bob.page.CloseSession();
+    settings::WriteDccPassive(false);
+    settings::WriteDccPortsText(u"");
 }
 
 }  // namespace

@@ -103,6 +103,40 @@ TEST_F(FilesPageModelTest, AcceptReceivesTheFileRevealsItAndShowsItComplete)
     EXPECT_TRUE(entry.IsRunning()) << "File_Status 1: the state shows instead of Save as...";
     EXPECT_EQ(entry.Name4, u"Complete");
     EXPECT_FALSE(m_model.AnyRunning());
+
+    // Open hands the file to the desktop; when the desktop cannot, the user is told.
+    m_model.Open(tag);
+    EXPECT_EQ(m_services.opened, std::vector<std::u16string>{target});
+    m_services.openSucceeds = false;
+    m_model.Open(tag);
+    ASSERT_EQ(m_services.messages.size(), 1u);
+    EXPECT_NE(m_services.messages[0].text.find(target), std::u16string::npos);
+    m_model.ShowInFolder(tag);
+    EXPECT_EQ(m_services.revealed, (std::vector<std::u16string>{target, target}));
+}
+
+// Only a file received whole is opened or shown: not an offer, a failed transfer or a file of ours.
+TEST_F(FilesPageModelTest, OpenAndShowInFolderTakeOnlyWholeReceivedFiles)
+{
+    dcc::test::RefusingPort refusing;
+    const std::uint64_t offered = Offer("a.txt", 1, 3);
+    const std::uint64_t failed = Offer("b.txt", refusing.Port(), 3);
+    m_services.yesNoAnswers.push_back(true);
+    m_services.saveAnswers.push_back(m_folder.File("b.txt").u16string());
+    m_model.Accept(failed);
+    ASSERT_TRUE(m_dispatcher.DrainUntil([&] { return dcc::Find(failed)->state == dcc::kFailed; }));
+    m_folder.Write("mine.txt", "abc");
+    std::uint64_t outgoing = 0;
+    ASSERT_EQ(dcc::SendFileFrom("127.0.0.1", Nick(u"carol"), m_folder.File("mine.txt").u16string(),
+                                [](const std::string&) { return true; }, {}, {}, &outgoing),
+              dcc::SendResult::Offered);
+    const std::size_t revealed = m_services.revealed.size();
+    for (const std::uint64_t tag : {offered, failed, outgoing, std::uint64_t{0}}) {
+        m_model.Open(tag);
+        m_model.ShowInFolder(tag);
+    }
+    EXPECT_TRUE(m_services.opened.empty());
+    EXPECT_EQ(m_services.revealed.size(), revealed);
 }
 
 TEST_F(FilesPageModelTest, AStalledTransferRunsUntilCancelled)

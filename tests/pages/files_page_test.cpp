@@ -134,6 +134,19 @@ TEST_F(FilesPageTest, AnEntryShowsTheOfferAndGivesWayToTheStateOnceReceived)
     EXPECT_EQ(Data(0, FilesListModel::ProgressRole).toInt(), FilesListModel::kProgressSteps);
     EXPECT_TRUE(details(QStringLiteral("  ·  39 KB / 39 KB  ·  127.0.0.1:%1 (loopback: this computer)").arg(peer.Port())));
     EXPECT_EQ(m_folder.Read("photos.zip"), sent);
+    // A whole file: its average speed without a time left, and "Open" and "Show in folder" in
+    // place of the state and "Cancel".
+    EXPECT_TRUE(Data(0, FilesListModel::SpeedRole).toString().endsWith(QStringLiteral("/s")));
+    EXPECT_TRUE(Data(0, FilesListModel::TimeLeftRole).toString().isEmpty());
+    EXPECT_TRUE(Page().CancelButtonRect(0).isEmpty());
+    Click(Page().OpenButtonRect(0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_services.opened.empty(); }, 20000));
+    EXPECT_EQ(m_services.opened.back(), m_folder.File("photos.zip").u16string());
+    const std::size_t revealed = m_services.revealed.size();
+    Click(Page().RevealButtonRect(0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_services.revealed.size() == revealed + 1; }, 20000));
+    EXPECT_EQ(m_services.revealed.back(), m_folder.File("photos.zip").u16string());
+    EXPECT_FALSE(Page().grab().isNull());
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return Page().ClearButton()->isEnabled(); }, 20000));
     QTest::mouseClick(Page().ClearButton(), Qt::LeftButton);

@@ -67,7 +67,7 @@ protected:
 };
 
 const std::vector<std::string> kEditorProperties = {"TheName", "TheText", "TheMasks", "SelectedComboIndex",
-                                                     "PatternErrors"};
+                                                     "PatternErrors", "TheEnabled"};
 
 TEST_F(ScriptsPageModelTest, ReadingTheListMarksTheFirstRecordAndRaisesTheEditor)
 {

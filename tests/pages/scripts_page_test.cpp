@@ -2,7 +2,10 @@
 // folder: what it shows, typing into the record, the kind selector, the trigger notes and Save.
 #include "pages/scripts/scripts_page.h"
 
+#include "pages/scripts/numbered_text_edit.h"
+
 #include "scripting/script_interrupts.h"
+#include "scripting/script_log.h"
 #include "scripting/scripts_list.h"
 #include "settings/settings_store.h"
 #include "settings/ui_strings.h"
@@ -10,12 +13,14 @@
 #include "support/ui_services_fake.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -106,6 +111,107 @@ TEST_F(ScriptsPageTest, ABadTriggerIsExplainedUnderTheBox)
     m_page->MasksBox()->clear();
     QTest::keyClicks(m_page->MasksBox(), QStringLiteral("ok"));
     EXPECT_TRUE(m_page->PatternNotes()->isHidden());
+}
+
+// The switch turns the edited script off at once, and the list says so.
+TEST_F(ScriptsPageTest, TheEnableSwitchTurnsTheScriptOffAndTheListSaysSo)
+{
+    QCheckBox* enabled = m_page->EnabledBox();
+    EXPECT_TRUE(enabled->isChecked());
+    enabled->click();
+    EXPECT_FALSE(Running(0).enabled);
+    EXPECT_EQ(m_page->List()->item(0)->data(Qt::UserRole + 1).toString(), QStringLiteral("Command, off"));
+    m_page->List()->setCurrentRow(1);
+    EXPECT_TRUE(enabled->isChecked()) << "the next script is on";
+    m_page->List()->setCurrentRow(0);
+    EXPECT_FALSE(enabled->isChecked());
+    enabled->click();
+    EXPECT_TRUE(Running(0).enabled);
+    EXPECT_EQ(m_page->List()->item(0)->data(Qt::UserRole + 1).toString(), QStringLiteral("Command"));
+}
+
+// Edits apply at once but reach the file only with Save: "Not saved" says so meanwhile.
+TEST_F(ScriptsPageTest, TheUnsavedMarkShowsUntilSave)
+{
+    QLabel* mark = m_page->UnsavedMark();
+    EXPECT_TRUE(mark->isHidden());
+    m_page->EnabledBox()->click();
+    EXPECT_FALSE(mark->isHidden());
+    m_page->EnabledBox()->click();
+    EXPECT_TRUE(mark->isHidden()) << "back as saved";
+    QTest::keyClicks(m_page->NameBox(), QStringLiteral("X"));
+    EXPECT_FALSE(mark->isHidden());
+    m_page->SaveButton()->click();
+    EXPECT_TRUE(mark->isHidden());
+    m_page->NewButton()->click();
+    EXPECT_FALSE(mark->isHidden());
+}
+
+// The log under the list shows the scripts' lines and errors with their times, errors marked.
+TEST_F(ScriptsPageTest, TheScriptLogShowsLinesAndErrorsWithTheirTimes)
+{
+    scripting::AddToScriptLog(false, u"from a script");
+    scripting::AddToScriptLog(true, u"Script error: x is not defined - (1:1)");
+    m_page->ShowLog();
+    const QStringList lines = m_page->LogBox()->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 2);
+    const QRegularExpression time(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d  "));
+    EXPECT_TRUE(time.match(lines[lines.size() - 2]).hasMatch()) << lines[lines.size() - 2].toStdString();
+    EXPECT_TRUE(lines[lines.size() - 2].endsWith(QStringLiteral("  from a script")));
+    EXPECT_TRUE(lines.back().endsWith(QStringLiteral("  \u26A0 Script error: x is not defined - (1:1)")));
+    EXPECT_TRUE(m_page->LogBox()->isReadOnly());
+}
+
+struct SampleCase {
+    const char* name;
+    QString masks;
+    QString line;
+    QString results;  // empty: the box under it is hidden
+};
+
+// "Test against a line…" shows which triggers match the sample and what their runs would get,
+// following the triggers as they are typed.
+TEST_F(ScriptsPageTest, TheTestBoxShowsWhichTriggersMatchAndTheirCaptures)
+{
+    const SampleCase cases[] = {
+        {"two triggers match", QStringLiteral("PING :(\\d+)|PING.*|PONG"), QStringLiteral("PING :42"),
+         QStringLiteral("PING :(\\d+) matches: Arg(0) = “PING :42”, Arg(1) = “42”\n"
+                        "PING.* matches: Arg(0) = “PING :42”")},
+        {"none matches", QStringLiteral("PONG"), QStringLiteral("PING :42"), QStringLiteral("No trigger matches this line.")},
+        {"a whole line only", QStringLiteral("PING"), QStringLiteral("PING :42"), QStringLiteral("No trigger matches this line.")},
+        {"no triggers", QString(), QStringLiteral("PING :42"),
+         QStringLiteral("This script has no triggers; it runs only by name.")},
+        {"no line", QStringLiteral("PING.*"), QString(), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_page->MasksBox()->selectAll();
+        QTest::keyClick(m_page->MasksBox(), Qt::Key_Backspace);
+        QTest::keyClicks(m_page->MasksBox(), c.masks);
+        m_page->TestLineBox()->clear();
+        QTest::keyClicks(m_page->TestLineBox(), c.line);
+        EXPECT_EQ(m_page->TestResults()->text(), c.results);
+        EXPECT_EQ(m_page->TestResults()->isHidden(), c.results.isEmpty());
+    }
+    // Another script: the same line against its own triggers.
+    QTest::keyClicks(m_page->TestLineBox(), QStringLiteral("PING :42"));
+    m_page->List()->setCurrentRow(2);
+    EXPECT_EQ(m_page->TestResults()->text(), QStringLiteral("No trigger matches this line."));
+}
+
+// The editor numbers its lines in a margin wide enough for the last number.
+TEST_F(ScriptsPageTest, TheEditorNumbersItsLines)
+{
+    auto* editor = dynamic_cast<NumberedTextEdit*>(m_page->TextBox());
+    ASSERT_NE(editor, nullptr);
+    const int narrow = editor->MarginWidth();
+    EXPECT_GT(narrow, 0);
+    EXPECT_EQ(editor->viewport()->geometry().left() - editor->contentsRect().left(), narrow);
+    QString many;
+    for (int line = 0; line < 1200; ++line) many += QStringLiteral("/echo %1\n").arg(line);
+    editor->setPlainText(many);
+    EXPECT_GT(editor->MarginWidth(), narrow) << "four digits need more room than two";
+    EXPECT_EQ(editor->viewport()->geometry().left() - editor->contentsRect().left(), editor->MarginWidth());
 }
 
 TEST_F(ScriptsPageTest, NewThenSaveThroughTheButtonsWritesTheFile)

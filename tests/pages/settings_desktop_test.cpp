@@ -1,7 +1,9 @@
-// The settings page's desktop group with real widgets: spell checking and its dictionaries, close
-// to tray and the automatic away, each stored and saved, and shown again from the file.
+// The settings page's desktop and file-transfer groups with real widgets: spell checking and its
+// dictionaries, close to tray, the automatic away and the transfer settings, each stored and
+// saved, and shown again from the file.
 #include "pages/settings/settings_page.h"
 
+#include "settings/dcc_setting.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
 #include "settings/ui_strings.h"
@@ -9,6 +11,7 @@
 #include "support/temp_dir.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
 #include <gtest/gtest.h>
@@ -52,6 +55,31 @@ TEST_F(SettingsDesktopTest, DefaultsAndStoredValues)
     EXPECT_FALSE(again.DictionariesList()->isEnabled());
     EXPECT_TRUE(again.CloseToTrayBox()->isChecked());
     EXPECT_EQ(again.AutoAwayBox()->value(), 15);
+}
+
+// The file-transfer group: what is typed is kept as typed and saved when the box is left; the
+// transfers read it (a range that cannot be read means any port).
+TEST_F(SettingsDesktopTest, TransferSettingsAreStoredAsTyped)
+{
+    Load("DccPorts=\"6000-6009\"");
+    {
+        SettingsPage page;
+        EXPECT_EQ(page.DccPortsBox()->text(), QStringLiteral("6000-6009"));
+        EXPECT_TRUE(page.DccAddressBox()->text().isEmpty());
+        EXPECT_FALSE(page.DccPassiveBox()->isChecked());
+        page.DccPortsBox()->setText(QStringLiteral(" 7000-7001 "));
+        page.DccAddressBox()->setText(QStringLiteral("198.51.100.4"));
+        emit page.DccAddressBox()->editingFinished();
+        page.DccPassiveBox()->setChecked(true);
+    }
+    settings::LoadSettings();
+    EXPECT_EQ(settings::ReadDccPortsText(), u"7000-7001");
+    EXPECT_EQ(settings::ReadDccPorts().last, 7001);
+    EXPECT_EQ(settings::ReadDccAddress(), "198.51.100.4");
+    EXPECT_TRUE(settings::ReadDccPassive());
+    SettingsPage again;
+    EXPECT_TRUE(again.DccPassiveBox()->isChecked());
+    EXPECT_EQ(again.DccAddressBox()->text(), QStringLiteral("198.51.100.4"));
 }
 
 TEST_F(SettingsDesktopTest, OutOfRangeMinutesAreKeptToADay)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "engine/session/chat_page_model.h"
@@ -102,6 +103,31 @@ TEST_F(AutomationObjectTest, AlertFromAnotherThreadIsShownOnTheUiThread) {
     EXPECT_EQ(result, AutomationResult::Ok);
     const std::vector<std::pair<std::u16string, std::u16string>> expected = {{u"Parlix", u"from a session thread"}};
     EXPECT_EQ(Boxes(boxes), expected);
+}
+
+// A trigger script on the session thread reads the nick after the lines handed to the UI thread
+// before it: a rename that is still queued there (001 with another nick) is seen, not the old one.
+TEST_F(AutomationObjectTest, NickFromTheSessionThreadFollowsTheLinesHandedOverBeforeIt) {
+    const auto object = MakeAutomationObject(session, {});
+    dispatcher.Post([&] { session->SetNick(u"renamed"); });  // as the session thread hands 001 over
+    std::u16string nick;
+    std::atomic<bool> done{false};
+    std::thread trigger([&] {
+        nick = object->Nick();
+        done = true;
+    });
+    // The rename stays queued until the read has asked the UI thread (or has read without it).
+    while (!done && dispatcher.Pending() < 2) std::this_thread::yield();
+    EXPECT_TRUE(dispatcher.DrainUntil([&] { return done.load(); }));
+    trigger.join();
+    EXPECT_EQ(nick, u"renamed");
+    // On the UI thread, and for a page that is gone, the nick is read at once.
+    EXPECT_EQ(object->Nick(), u"renamed");
+    const auto pageless = std::make_shared<engine::SERVER>();
+    pageless->SetNick(u"alone");
+    std::thread elsewhere([&] { nick = AutomationObject(pageless, {}).Nick(); });
+    elsewhere.join();
+    EXPECT_EQ(nick, u"alone");
 }
 
 // A script running for one session but bound to another waits only on its own page: when its

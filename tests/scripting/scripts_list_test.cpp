@@ -121,6 +121,37 @@ TEST_F(ScriptsListTest, EmptyTriggersAreSkippedOnReading)
     EXPECT_EQ(Named(u"T")->triggers, std::vector<std::u16string>{u"X.*"});
 }
 
+struct EnabledCase {
+    const char* name;
+    const char* attribute;  // as the file has it, or null
+    bool enabled;
+};
+
+// A script that is off says so in the file; one that is on writes nothing new, so files stay as
+// they were for users who never switch a script off.
+TEST_F(ScriptsListTest, TheEnableSwitchIsStoredOnlyWhenOff)
+{
+    const EnabledCase cases[] = {
+        {"no attribute", nullptr, true},
+        {"off", "0", false},
+        {"on", "1", true},
+        {"not a number", "x", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string attribute = c.attribute ? std::string(" Enabled=\"") + c.attribute + "\"" : "";
+        const std::string file = "<e><Scripts><e Command=\"S\" Type=\"1\"" + attribute + "><Content>/s</Content></e></Scripts></e>";
+        Load(&file);
+        LoadScripts();
+        ASSERT_TRUE(Named(u"S"));
+        EXPECT_EQ(Named(u"S")->enabled, c.enabled);
+        Restart();
+        ASSERT_TRUE(Named(u"S"));
+        EXPECT_EQ(Named(u"S")->enabled, c.enabled);
+        EXPECT_EQ(FileBytes().find("Enabled=") != std::string::npos, !c.enabled);
+    }
+}
+
 TEST_F(ScriptsListTest, DeletedDemoComesBackAtTheNextStart)
 {
     Load();

@@ -167,6 +167,27 @@ TEST_F(TriggerCheckTest, FindByNameSkipsScriptsWithTriggers)
     EXPECT_EQ(commands->CommandNames(), (std::vector<std::u16string>{u"DemoCMD", u"democmd"}));
 }
 
+// A script switched off neither triggers nor runs by name, nor is it offered as a command; on
+// again, it does all of it.
+TEST_F(TriggerCheckTest, AScriptThatIsOffNeitherTriggersNorRunsByName)
+{
+    auto triggered = MakeScript(u"Pong", kJavaScript, u"pong();", {u"PING.*"});
+    auto named = MakeScript(u"greet", kCommandList, u"/msg bob hi");
+    Scripts().Replace({triggered, named});
+    Scripts().Edit([&] { triggered->enabled = named->enabled = false; });
+    const auto commands = MakeScriptCommands();
+    EXPECT_EQ(Check("PING :1"), 0);
+    EXPECT_TRUE(m_runners->runs.empty());
+    EXPECT_FALSE(commands->FindByName(u"greet").has_value());
+    EXPECT_TRUE(commands->CommandNames().empty());
+
+    Scripts().Edit([&] { triggered->enabled = named->enabled = true; });
+    EXPECT_EQ(Check("PING :1"), 1);
+    EXPECT_EQ(m_runners->runs.size(), 1u);
+    EXPECT_TRUE(commands->FindByName(u"greet").has_value());
+    EXPECT_EQ(commands->CommandNames(), std::vector<std::u16string>{u"greet"});
+}
+
 TEST_F(TriggerCheckTest, FindByNameFoldsLettersOfEveryAlphabet)
 {
     Scripts().Replace({

@@ -70,6 +70,28 @@ const MatchCase kMatchCases[] = {
     {"DotMatchesAContinuationByte", "..", "\xC2\x85", Captures{u"\u0085"}},
     {"EscapedCRStillMatches", "a\\rb", "a\rb", Captures{u"a\rb"}},
     {"DollarIsOnlyTheVeryEnd", "a$", "a\r\n", std::nullopt},
+    // Lines that hold none of a pattern's literal text are skipped before matching; these lines
+    // match although they lack some of the pattern's letters.
+    {"OptionalLetterMayBeMissing", "ab?c", "ac", Captures{u"ac"}},
+    {"StarredLetterMayBeMissing", "xab*c", "xac", Captures{u"xac"}},
+    {"CountedLetterMayBeMissing", "ab{0,2}c", "ac", Captures{u"ac"}},
+    {"CountIsNoLiteral", "a{2}b", "aab", Captures{u"aab"}},
+    {"OptionalGroupMayBeMissing", "a(bcd)?e", "ae", Captures{u"ae", u""}},
+    {"OtherAlternativeMatches", "abc|xyz", "xyz", Captures{u"xyz"}},
+    {"CaselessOptionMatchesOtherCase", "(?i)hello", "HELLO", Captures{u"HELLO"}},
+    {"NegativeLookaheadTextIsAbsent", "a(?!bcd)xy", "axy", Captures{u"axy"}},
+    {"HexEscapeIsNotItsDigits", "\\x41bc", "Abc", Captures{u"Abc"}},
+    {"CodeUnitEscapeIsNotItsDigits", "\\u0041bc", "Abc", Captures{u"Abc"}},
+    {"ControlEscapeIsOneByte", "\\cAb", "\x01" "b", Captures{u"\u0001b"}},
+    {"QuotedStarIsLiteral", "\\Qa*b\\E", "a*b", Captures{u"a*b"}},
+    {"PosixClassIsNoLiteral", "[[:digit:]]x", "5x", Captures{u"5x"}},
+    {"BackReferenceIsNoLiteral", "(a)\\1bc", "aabc", Captures{u"aabc", u"a"}},
+    {"NonCapturingGroupLiteralsCount", "(?:ab)+cd", "ababcd", Captures{u"ababcd"}},
+    {"PrefixMustStartTheLine", ":nobody!.* PRIVMSG #x :(.*)", ":n0001!~n@h PRIVMSG #x :hi", std::nullopt},
+    {"RequiredRunMustOccur", ":nobody!.* PRIVMSG #x :(.*)", ":nobody!~n@h NOTICE #x :hi", std::nullopt},
+    {"LineWithTheLiteralsMatches", ":nobody!.* PRIVMSG #x :(.*)", ":nobody!~n@h PRIVMSG #x :hi",
+     Captures{u":nobody!~n@h PRIVMSG #x :hi", u"hi"}},
+    {"DemoTriggerNeedsItsNumeric", kDemoTrigger, ":server1 004 alice :hi", std::nullopt},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripting, TriggerMatchTest, ::testing::ValuesIn(kMatchCases),

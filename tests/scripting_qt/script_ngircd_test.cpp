@@ -121,6 +121,26 @@ TEST_F(ScriptNgircdTest, DemoTriggerOutputFollowsTheLinesBeforeIt)
     EXPECT_NE(lines[scriptOutput + 2].find(created), std::string::npos) << all;
 }
 
+// We change our nick and another client speaks right after it: the trigger on its line reads
+// Parlix.Nick on the session thread before this thread (the UI) took the NICK line, and still
+// sees the new nick, because the read waits for the lines handed over before the trigger.
+TEST_F(ScriptNgircdTest, NickInATriggerSeesARenameHandedOverBeforeIt)
+{
+    Scripts().Replace({MakeScript(u"SeeNick", kJavaScript, u"Parlix.AddServerText('nick now: ' + Parlix.Nick);",
+                                  {u":alice!\\S+ PRIVMSG #scripts :after-rename"})});
+    test::RawIrcClient alice(ircd.Port());
+    ASSERT_NO_FATAL_FAILURE(MeetInChannel(alice));
+    engine::SendProtocolLine(*session, std::string_view("NICK renamed"));
+    // Not a line is taken on this thread until the trigger waits for it.
+    ASSERT_FALSE(alice.WaitFor(" NICK :renamed", [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }).empty());
+    alice.Send("PRIVMSG #scripts :after-rename");
+    // Let the line arrive and the trigger's script start (its engine takes a moment) before this
+    // thread takes the NICK line; a read that did not wait for it would see "bot".
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(DrainUntil([&] { return IndexOf("nick now: ") < ServerLines().size(); }));
+    EXPECT_EQ(ServerLines()[IndexOf("nick now: ")], "nick now: renamed");
+}
+
 // A command list and a JavaScript trigger (through Parlix.Run) each answer a line of another client.
 TEST_F(ScriptNgircdTest, TriggersOfEachKindAnswerAnotherClient)
 {
@@ -169,16 +189,17 @@ protected:
 };
 
 // A PowerShell trigger: the child gets its session's handle and the captures on its command
-// line, binds itself to the session over the bus and answers the other client through Run.
+// line, and its run's object and our bus name in its environment; it binds itself to the session
+// over the bus and answers the other client through Run.
 TEST_F(DbusScriptNgircdTest, APowerShellTriggerAnswersThroughTheBus)
 {
     test::TempDir bin;
     bin.Write("powershell",
               "#!/bin/sh\n"
               "PATH=/usr/bin:/bin\n"
-              "call() { gdbus call --session --dest org.parlix.Parlix --object-path /Parlix --method \"$@\"; }\n"
+              "call() { gdbus call --session --dest \"$PARLIX_BUS_NAME\" --object-path \"$PARLIX_OBJECT_PATH\" --method \"$@\"; }\n"
               "call org.freedesktop.DBus.Properties.Set org.parlix.Automation ServerPtr \"<uint64 $7>\" >/dev/null\n"
-              "call org.parlix.Automation.Run \"/msg #scripts pong-ps ${10}\" >/dev/null\n");
+              "call org.parlix.Automation.Run \"/msg #scripts pong-ps ${14}\" >/dev/null\n");
     std::filesystem::permissions(bin.File("powershell"), std::filesystem::perms::owner_all);
     const test::ScopedEnv path("PATH", bin.Path().string());
     Scripts().Replace({MakeScript(u"PongPs", kPowerShell, u"Write-Host pong", {u":alice!\\S+ PRIVMSG #scripts :ping-ps (.*)"})});
@@ -223,7 +244,7 @@ TEST_F(DbusScriptNgircdTest, AScriptAPowerShellTriggerNamesRunsOnItsSessionThrea
     bin.Write("powershell",
               "#!/bin/sh\n"
               "PATH=/usr/bin:/bin\n"
-              "call() { gdbus call --session --dest org.parlix.Parlix --object-path /Parlix --method \"$@\"; }\n"
+              "call() { gdbus call --session --dest \"$PARLIX_BUS_NAME\" --object-path \"$PARLIX_OBJECT_PATH\" --method \"$@\"; }\n"
               "call org.freedesktop.DBus.Properties.Set org.parlix.Automation ServerPtr \"<uint64 $7>\" >/dev/null\n"
               "call org.parlix.Automation.Run \"/named\" >/dev/null\n"
               "call org.parlix.Automation.Run \"/msg #scripts after-named\" >/dev/null\n");

@@ -3,6 +3,8 @@
 #include "ai/services.h"
 #include "chat_page_shots.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -10,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "commands/command_processor.h"
 #include "engine/session/chat_page_model.h"
 #include "engine/session/server.h"
 #include "pages/chat/bouncer_networks_dialog.h"
@@ -76,9 +79,24 @@ bool SaveChatPageShots(pages::ChatPage& page, const QString& suffix, const std::
 
 bool SaveEventsShot(pages::ChatPage& page, const QString& suffix, const std::function<bool(const QString&)>& save)
 {
-    const int lively = IndexOf(*page.Session(), u"#lively");
+    engine::SERVER& session = *page.Session();
+    const int lively = IndexOf(session, u"#lively");
     if (lively < 1) return false;
     Show(page, lively);
+    // Our own messages on a server that relays them back: one confirmed, one still waiting (drawn
+    // faded), one refused (on a red band, the reason beneath). Typed once, in the first theme.
+    if (session.pendingEchoes.Size() == 0 && !session.FindWindow(u"#lively")->lines.Empty()) {
+        const std::shared_ptr<engine::IRCWINDOWBASE> window = session.FindWindow(u"#lively");
+        for (const char16_t* typed : {u"See you there!", u"Is the cake vegan?", u"/msg #closed may I come in?"}) {
+            commands::RunCommand(page.Model(), typed, window);
+        }
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 5000 && session.pendingEchoes.Size() > 1) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        page.FlushPendingUpdates();
+    }
     const bool saved = save(QStringLiteral("chat-events-") + suffix);
     Show(page, IndexOf(*page.Session(), u"#parlix"));
     return saved;

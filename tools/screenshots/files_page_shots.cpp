@@ -46,6 +46,10 @@ FilesDemo::FilesDemo(const std::string& folder)
     Offer(u"mallory", "invoice-\xE2\x80\xAE" "fdp.exe", "134743044", 6667, 73728);
     // The form other clients send: a quoted name with blanks, an IPv6 address, 5 GiB.
     Offer(u"hedy", "\"season 2 finale.mkv\"", "2001:db8::17", 5000, 5368709120LL, "DCC SEND ");
+    // A passive offer (port 0 and a token): accepting it listens here.
+    engine::NICK alan;
+    alan.nick = u"alan";
+    dcc::RecordOffer(alan, "DCC SEND scan.png 3232235777 0 40960 17\x01");
 
     const auto& running = m_peers.emplace_back(std::make_unique<FilePeer>(std::string(kRunningSent, 'r'), FilePeer::Then::StayOpen));
     Start(Offer(u"grace", "conference-talk.mkv", kLoopback, running->Port(), kRunningSize), folder + "/conference-talk.mkv");

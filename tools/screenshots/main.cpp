@@ -13,6 +13,7 @@
 #include "pages/scripts/scripts_page.h"
 #include "pages/search/search_dialog.h"
 #include "pages/servers/servers_page.h"
+#include "scripting/script_log.h"
 #include "scripting/scripts_list.h"
 #include "settings/default_servers.h"
 #include "settings/settings_keys.h"
@@ -195,7 +196,13 @@ int main(int argc, char** argv)
         window.ServersPage()->SaslExternalSwitch()->setChecked(false);
         window.ShowSettings();
         allSaved &= Save(window, output, QStringLiteral("settings-") + tail);
+        // What a trigger script showed and the error of another, as the log under the list has them.
+        if (parlix::scripting::ScriptLogEntries().empty()) {
+            parlix::scripting::AddToScriptLog(false, u"irc.example.net");
+            parlix::scripting::AddToScriptLog(true, u"Script error: ReferenceError: nick is not defined - (3:0)");
+        }
         parlix::pages::ScriptsPage* scripts = window.ShowScripts();
+        scripts->ShowLog();
         allSaved &= Save(window, output, QStringLiteral("scripts-") + tail);
         scripts->List()->setCurrentRow(2);
         // A second trigger that does not compile shows its note under the box.
@@ -204,6 +211,10 @@ int main(int argc, char** argv)
         allSaved &= Save(window, output, QStringLiteral("scripts-invalid-trigger-") + tail);
         scripts->MasksBox()->setText(QStringLiteral("(^:(.+) 003 (.*)$)"));
         emit scripts->MasksBox()->textEdited(scripts->MasksBox()->text());
+        // A sample line tried against the trigger, with the arguments its run would get.
+        scripts->TestLineBox()->setText(QStringLiteral(":irc.example.net 003 me :This server was created today"));
+        allSaved &= Save(window, output, QStringLiteral("scripts-test-line-") + tail);
+        scripts->TestLineBox()->clear();
         window.ShowFiles();
         allSaved &= Save(window, output, QStringLiteral("files-") + tail);
         window.ContentFrame()->setCurrentWidget(chat);

@@ -297,7 +297,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (!g_closeWithoutAsking && ShownPage() == m_serversPage && !m_serversPage->MayLeave()) {
+    if (!g_closeWithoutAsking && !MayLeave(ShownPage())) {
         event->ignore();
         return;
     }
@@ -338,7 +338,7 @@ bool MainWindow::MayCloseConnections()
 bool MainWindow::ShowPage(QWidget* page)
 {
     QWidget* previous = m_contentFrame->currentWidget();
-    if (previous == m_serversPage && page != m_serversPage && !m_serversPage->MayLeave()) {
+    if (previous != page && !MayLeave(previous)) {
         SyncNavigationSelection();
         return false;
     }
@@ -405,9 +405,16 @@ pages::FilesPage* MainWindow::ShowFiles()
 
 bool MainWindow::LeaveServersPage()
 {
-    if (ShownPage() != m_serversPage || m_serversPage->MayLeave()) return true;
+    if (MayLeave(ShownPage())) return true;
     SyncNavigationSelection();
     return false;
+}
+
+bool MainWindow::MayLeave(QWidget* page)
+{
+    if (page != nullptr && page == m_serversPage) return m_serversPage->MayLeave();
+    if (auto* scripts = qobject_cast<pages::ScriptsPage*>(page)) return scripts->Model().MayLeave();
+    return true;
 }
 
 void MainWindow::ShowServers()

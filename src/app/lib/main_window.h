@@ -124,8 +124,11 @@ private:
     // Shows page; false (and nothing changes) when the servers page is left and the user wants
     // to stay with its unsaved edits.
     bool ShowPage(QWidget* page);
-    // Asks the servers page, when it is shown, whether it may be left; false: stay.
+    // Asks the servers page or the scripts page, when it is shown, whether it may be left (each
+    // asks about its unsaved edits); false: stay.
     bool LeaveServersPage();
+    // Whether that page may be left for another; asks as LeaveServersPage does.
+    bool MayLeave(QWidget* page);
     void Show(std::string_view property);
     void ShowNavigation();
     void ShowNavigationIcons();

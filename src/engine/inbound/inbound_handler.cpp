@@ -100,7 +100,16 @@ void OnTopic(const Context& c)
 void OnInvite(const Context& c)
 {
     const Message& m = c.message;
-    if (m.params.size() < 2 || !IsMe(c.session, m.params[0])) return;
+    if (m.params.size() < 2) return;
+    if (!IsMe(c.session, m.params[0])) {
+        // invite-notify: someone else was invited to a channel we are in; told there.
+        if (const auto channel = FirstChannelNamed(c.session, m.params[1])) {
+            c.page.AddLine(channel, u"\x03" u"12 ⎈ " + settings::FormatUiMessage(settings::UiMessage::InviteSeen,
+                                                                                {BoldNick(m.source.nick), BoldNick(m.params[0]),
+                                                                                 m.params[1]}));
+        }
+        return;
+    }
     // In the server window and where the user is looking; the channel in the line is a link
     // that joins it.
     const std::u16string line = u"\x03" u"12 ⎈ " + settings::FormatUiMessage(settings::UiMessage::InviteReceived,
@@ -123,6 +132,23 @@ void OnStandardReply(const Context& c, std::u16string_view kind)
     const std::u16string colour = kind == u"FAIL" ? u"\x03" u"04" : u"\x03" u"12";
     c.page.AddLine(ActiveWindow(c.session),
                    colour + u"⎈ " + settings::FormatUiMessage(message, {m.params[0], m.params[1], m.Last()}));
+}
+
+// ":amy!a@h SETNAME :Amy Pond" (setname): told in every channel amy is in, or in the server
+// window when it is our own.
+void OnSetName(const Context& c)
+{
+    const Message& m = c.message;
+    if (m.params.empty()) return;
+    const std::u16string line = u"\x03" u"12 ⎈ " + settings::FormatUiMessage(settings::UiMessage::FullNameChanged,
+                                                                            {BoldNick(m.source.nick), m.params[0]});
+    if (IsMe(c.session, m.source.nick)) {
+        c.page.AddLine(nullptr, line);
+        return;
+    }
+    for (const auto& window : c.session.windows) {
+        if (const auto channel = AsChannel(window); channel && FindMember(*channel, m.source.nick)) c.page.AddLine(window, line);
+    }
 }
 
 void OnError(const Context& c)
@@ -151,10 +177,12 @@ void HandleMessage(ChatPageModel& page, const Message& message, std::string_view
     using namespace std::string_view_literals;
     const std::u16string_view command = message.command;
     if (command == u"PRIVMSG"sv) {
+        inbound::FollowSenderTags(c);
         inbound::OnPrivmsg(c);
     } else if (command == u"JOIN"sv) {
         inbound::OnJoin(c);
     } else if (command == u"NOTICE"sv) {
+        inbound::FollowSenderTags(c);
         inbound::OnNotice(c);
     } else if (command == u"PART"sv || command == u"QUIT"sv) {
         inbound::OnPartOrQuit(c, command == u"QUIT"sv);
@@ -172,6 +200,10 @@ void HandleMessage(ChatPageModel& page, const Message& message, std::string_view
         inbound::OnChangeHost(c);
     } else if (command == u"AWAY"sv) {
         inbound::OnAway(c);
+    } else if (command == u"ACCOUNT"sv) {
+        inbound::OnAccount(c);
+    } else if (command == u"SETNAME"sv) {
+        inbound::OnSetName(c);
     } else if (command == u"ERROR"sv) {
         inbound::OnError(c);
     } else if (command == u"BOUNCER"sv) {
@@ -184,7 +216,7 @@ void HandleMessage(ChatPageModel& page, const Message& message, std::string_view
         inbound::OnStandardReply(c, command);
     }
     // PING and the capability exchange are handled on the session thread. Everything else is
-    // dropped without display, ACCOUNT among them: the nick list does not keep it.
+    // dropped without display.
 }
 
 void HandleInbound(ChatPageModel& page, const Message& message, std::string_view line, bool& freshNames)

@@ -104,7 +104,7 @@ void OnJoin(const Context& c)
         if (c.session.requestedJoins.Take(channelName, same)) {
             c.page.SelectWindow(c.session.IndexOf(channel.get()), false);
         }
-        channel->awayWhoWanted = !c.session.HasCapability("away-notify");
+        channel->joinWhoWanted = c.session.support.Whox() || !c.session.HasCapability("away-notify");
         rejoined = channel->inactive != Inactive::No;
         channel->inactive = Inactive::No;
         if (!c.message.source.host.empty()) {
@@ -118,6 +118,10 @@ void OnJoin(const Context& c)
         NICK member = c.message.source;
         member.op = member.voice = member.owner = member.halfop = false;
         member.status.clear();
+        // extended-join names the account ("*": none) before the full name.
+        if (c.session.HasCapability("extended-join") && c.message.params.size() >= 3) {
+            member.account = AccountName(c.message.params[1]);
+        }
         // Someone who joins holds no status yet; a record left over under that nick (a part we
         // never saw) is replaced, so the nick is listed once.
         channel->nicks.Remove(member.nick);

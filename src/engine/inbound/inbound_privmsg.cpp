@@ -78,8 +78,10 @@ void OnCtcp(const Context& c, std::u16string_view request)
     const std::u16string& sender = c.message.source.nick;
     // A request we sent from another client (a bouncer passes it on): nothing to answer or take.
     if (IsMe(c.session, sender)) return;
-    // Offers, and the answer to a resume ("DCC ACCEPT"), belong to the file transfers.
-    if (request.starts_with(u"DCC TSEND") || request.starts_with(u"DCC SEND ") || request.starts_with(u"DCC ACCEPT ")) {
+    // Offers, and the request and answer of a resume ("DCC RESUME", "DCC ACCEPT"), belong to the
+    // file transfers.
+    if (request.starts_with(u"DCC TSEND") || request.starts_with(u"DCC SEND ") || request.starts_with(u"DCC ACCEPT ") ||
+        request.starts_with(u"DCC RESUME ")) {
         if (c.hooks != nullptr) c.hooks->RecordDccOffer(c.page, c.message.source, ToUtf8(request));
         return;
     }
@@ -124,6 +126,12 @@ std::shared_ptr<IRCWINDOW> MessageWindow(const Context& c, bool query, const std
     return window;
 }
 
+// "[bot]" in the UI's language.
+std::u16string BotMarker()
+{
+    return u"[" + settings::FormatUiMessage(settings::UiMessage::BotMarker) + u"]";
+}
+
 // The sender spoke in window: its member record takes the mask the message came with, and
 // becomes the channel's most recent speaker (nick completion offers it first).
 void NoteSpeaker(const Context& c, IRCWINDOW& window)
@@ -161,6 +169,8 @@ void OnPrivmsg(const Context& c)
     if (!window) return;
     NoteSpeaker(c, *window);
 
+    // A program that says it is one (the bot-mode tag) gets a small grey marker before its words.
+    const bool fromBot = TagValue(m.tags, "bot") || TagValue(m.tags, "draft/bot");
     // One buffer for every message line: the channel message path runs for each line of traffic.
     thread_local std::u16string line;
     if (action) {
@@ -168,6 +178,8 @@ void OnPrivmsg(const Context& c)
     } else if (IsMe(c.session, sender)) {
         // Ours, typed on another client: drawn as this client draws what the user types here.
         FormatLine(line, u"\x02<%s>\x02 %s", {sender, text});
+    } else if (fromBot) {
+        FormatLine(line, u"<\x02%s\x02> \x03" u"14%s\x03 %s", {sender, BotMarker(), text});
     } else {
         FormatLine(line, u"<\x02%s\x02> %s", {sender, text});
     }
@@ -183,7 +195,6 @@ void OnPrivmsg(const Context& c)
 
     // The chatbot answers what was said to us, not what someone did, and never a program that
     // says it is one (the bot-mode tag): two programs answering each other never stop.
-    const bool fromBot = TagValue(m.tags, "bot") || TagValue(m.tags, "draft/bot");
     if (privateMessage && !action && !fromBot && c.hooks != nullptr) {
         const bool live = !IsPlayedBack(m, c.page.CurrentLineTime(), c.page.CurrentArrival());
         c.hooks->HandOffPrivateMessage(c.page, sender, ToUtf8(text), live);

@@ -93,10 +93,12 @@ std::u16string UnusableNotice(const SaslChoice& sasl)
 
 const std::vector<std::string>& WantedCapabilities()
 {
-    // echo-message stays off: the client shows its own messages as it sends them.
+    // With echo-message our messages are shown at once and confirmed by the server's copy of
+    // them, which labeled-response lets us match to what we sent (and an error reply with it).
     static const std::vector<std::string> wanted = {
         "multi-prefix", "server-time", "message-tags", "away-notify", "account-notify", "extended-join",
         "chghost",      "userhost-in-names", "cap-notify", "batch", "draft/chathistory",
+        "echo-message", "labeled-response", "account-tag", "setname", "invite-notify",
         // A bouncer's: the times of what it plays back (for clients without server-time), and
         // our own messages sent from another of our clients.
         "znc.in/server-time-iso", "znc.in/self-message",

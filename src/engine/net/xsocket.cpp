@@ -195,6 +195,19 @@ bool XSOCKET::Create(int family, int protocol)
 {
     const int fd = OpenStreamSocket(family, protocol);
     if (fd < 0) return false;
+    return Adopt(fd, family);
+}
+
+bool XSOCKET::Adopt(int fd)
+{
+    sockaddr_storage local{};
+    socklen_t length = sizeof local;
+    const int family = ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) == 0 ? local.ss_family : AF_INET6;
+    return Adopt(fd, family);
+}
+
+bool XSOCKET::Adopt(int fd, int family)
+{
     const int wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wakeFd < 0) {
         ::close(fd);

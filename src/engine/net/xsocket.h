@@ -38,6 +38,10 @@ public:
     // also reaches IPv4 hosts as mapped addresses). False when the system refuses; the object then
     // holds no socket.
     bool Create(int family, int protocol = 0);
+    // Takes fd, a stream socket already connected (one a listening socket accepted), in place of
+    // the socket held so far, which is shut down. False, with fd closed, when no wake-up
+    // descriptor can be made. The thread that receives calls it.
+    bool Adopt(int fd);
     // Resolves host (UTF-8) and tries each of its addresses in order until one accepts. Blocks
     // until connected, every address failed, or Close was called. True when connected.
     bool ConnectByName(std::string_view host, std::uint16_t port);
@@ -126,6 +130,7 @@ private:
     struct Shared;
 
     std::shared_ptr<Descriptor> Acquire() const;
+    bool Adopt(int fd, int family);
 
     std::shared_ptr<Shared> m_shared;
 };

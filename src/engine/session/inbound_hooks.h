@@ -16,7 +16,8 @@ class InboundHooks {
 public:
     virtual ~InboundHooks() = default;
 
-    // A "DCC TSEND" or "DCC SEND" file offer, or the "DCC ACCEPT" answer to a resume, in a PRIVMSG, to a channel or to us. request is the CTCP text
+    // A "DCC TSEND" or "DCC SEND" file offer, or a resume's "DCC RESUME" request or "DCC ACCEPT"
+    // answer, in a PRIVMSG, to a channel or to us. request is the CTCP text
     // after its leading U+0001 (UTF-8, the closing U+0001 still attached). Nothing is shown or
     // sent for an offer.
     virtual void RecordDccOffer(ChatPageModel& page, const NICK& sender, std::string_view request)

@@ -2,6 +2,7 @@
 #include "engine/session/server.h"
 
 #include <algorithm>
+#include <random>
 #include <utility>
 
 #include "engine/net/xsocket.h"
@@ -12,9 +13,20 @@ namespace parlix::engine {
 
 namespace {
 
+// Handles start at a random point in each process, so a handle that a script got from another
+// instance on the same desktop names none of ours. They stay below 2^31: shell scripts pass the
+// handle to gdbus as a plain number, which it sends as a 32-bit signed integer.
+std::uint64_t FirstSessionHandle()
+{
+    std::random_device device;
+    constexpr std::uint64_t kLow = std::uint64_t{1} << 16;  // far from 0 (no session) and from small counts
+    constexpr std::uint64_t kSpan = (std::uint64_t{1} << 31) - (std::uint64_t{1} << 20) - kLow;  // room above for a million sessions
+    return kLow + device() % kSpan;
+}
+
 std::uint64_t NextSessionHandle()
 {
-    static std::atomic<std::uint64_t> next{1};
+    static std::atomic<std::uint64_t> next{FirstSessionHandle()};
     return next++;
 }
 

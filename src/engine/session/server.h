@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "engine/ircv3/chat_history.h"
+#include "engine/ircv3/notify_watch.h"
 #include "engine/net/proxy_connect.h"
 #include "engine/model/irc_window.h"
 #include "engine/ircv3/bouncer_networks.h"
 #include "engine/protocol/nick.h"
 #include "engine/protocol/server_support.h"
 #include "engine/session/join_keys.h"
+#include "engine/session/pending_echoes.h"
 #include "engine/session/requested_joins.h"
 #include "engine/session/token_bucket.h"
 #include "settings/proxy_setting.h"
@@ -46,7 +48,7 @@ public:
     std::shared_ptr<SERVER> CopyRecord() const;
 
     // Names the session towards scripts and the navigation list: unique for the process, never 0,
-    // never reused.
+    // never reused, counted from a random start per process (below 2^31).
     std::uint64_t Handle() const { return m_handle; }
 
     // The page that shows this session, or null.
@@ -184,6 +186,15 @@ public:
     // again from each 001. They size outgoing messages so that the relayed line fits.
     std::u16string ownUser;
     std::u16string ownHost;
+
+    // The notify list as the server watches it on this connection, and whether it was asked to
+    // (once per connection, when registration is complete). UI thread.
+    NotifyWatch notify;
+    bool notifyStarted = false;
+
+    // Our messages shown before the server relayed them back (echo-message). UI thread only;
+    // mutable because sending, which takes the session as it stands, notes them.
+    mutable PendingEchoes pendingEchoes;
 
     // The capabilities the server enabled for this connection ("multi-prefix", "server-time"...),
     // as the session thread's negotiation last posted them; empty without a connection. UI thread.

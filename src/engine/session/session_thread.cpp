@@ -327,10 +327,11 @@ public:
     }
 
 private:
-    // A read of kReadSize bytes of a flood parses into about 80 messages, some 60 KB: 256 batches
-    // are tens of milliseconds of the UI thread's work, so it never waits for the next batch,
-    // and hold about 16 MB. More would only let parsed lines pile up while the UI thread is busy.
-    static constexpr std::size_t kInFlight = 256;
+    // A read of kReadSize bytes of a flood parses into about 80 messages, some 60 KB: 64 batches
+    // are several milliseconds of the UI thread's work, more than the reader needs to read the
+    // next half of them, so the UI thread does not wait for lines, and hold about 4 MB. More
+    // would only let parsed lines pile up in memory while the UI thread is busy.
+    static constexpr std::size_t kInFlight = 64;
     static constexpr std::chrono::seconds kStalled{2};
     // Enough for the swings of a busy channel's backlog; a batch of ordinary lines holds a few
     // tens of kilobytes.

@@ -1,4 +1,4 @@
-// LineStore: display lines in 64 KiB blocks of consecutive lines, older blocks packed, 8 bytes of index a line.
+// LineStore: display lines in 64 KiB blocks of consecutive lines, older blocks packed, about 3 bytes of index a line.
 #include "engine/store/line_store.h"
 
 #include <algorithm>
@@ -16,6 +16,7 @@ namespace parlix::engine {
 namespace {
 
 constexpr std::uint32_t kBlockSize = 64 * 1024;
+static_assert(kBlockSize <= 65536, "a line's start in an ordinary block is kept in 16 bits");
 // Lines longer than this get a block of their own, so a long line never leaves a large unused
 // tail in the open block.
 constexpr std::size_t kOwnBlockFrom = kBlockSize / 8;
@@ -41,7 +42,7 @@ char* LineStore::Reserve(std::size_t length, std::uint32_t& offset)
     }
     if (m_lastBlockOpen) CloseLastBlock();
     Block block;
-    block.firstLine = m_lines.size();
+    block.firstLine = m_size;
     block.capacity = ownBlock ? static_cast<std::uint32_t>(length) : kBlockSize;
     if (!ownBlock && m_spareBlock) {
         block.bytes = std::move(m_spareBlock);
@@ -60,6 +61,7 @@ void LineStore::CloseLastBlock()
 {
     m_lastBlockOpen = false;
     Block& last = m_blocks.back();
+    last.index.Fit();
     // A block that a long line closed early gives back its unused room.
     if (last.used <= last.capacity / 2) {
         auto fitted = std::make_shared_for_overwrite<char[]>(last.used);
@@ -130,6 +132,13 @@ std::uint32_t LineStore::BlockOf(std::size_t i) const
     return m_lastRead;
 }
 
+std::pair<const LineStore::Block*, std::size_t> LineStore::Locate(std::size_t i) const
+{
+    if (i >= m_size) throw std::out_of_range("no such stored line");
+    const Block& block = m_blocks[BlockOf(i)];
+    return {&block, i - block.firstLine};
+}
+
 const char* LineStore::BlockText(std::uint32_t index) const
 {
     const Block& block = m_blocks[index];
@@ -196,7 +205,8 @@ void LineStore::AppendUtf8(std::string_view utf8, LineTime time, bool marked)
     std::memcpy(out, utf8.data(), utf8.size());
     out[utf8.size()] = '\r';
     out[utf8.size() + 1] = '\n';
-    m_lines.push_back(LineRef{.offset = offset, .marked = marked ? 1u : 0u, .seconds = StoredSeconds(time)});
+    m_blocks.back().index.Append(offset, StoredSeconds(time), marked);
+    ++m_size;
     // Only now, with utf8 copied: it may have been read from a block that is about to be packed.
     PackClosedBlocks();
 }
@@ -212,12 +222,10 @@ void LineStore::Append(std::u16string_view text, LineTime time, bool marked)
 
 std::string_view LineStore::Utf8(std::size_t i) const
 {
-    const LineRef& ref = m_lines.at(i);
-    const std::uint32_t index = BlockOf(i);
-    const Block& block = m_blocks[index];
-    const bool lastOfBlock = index + 1 == m_blocks.size() ? i + 1 == m_lines.size() : i + 1 == m_blocks[index + 1].firstLine;
-    const std::uint32_t end = lastOfBlock ? block.used : m_lines[i + 1].offset;
-    return {BlockText(index) + ref.offset, end - ref.offset};
+    const auto [block, line] = Locate(i);
+    const std::uint32_t start = block->index.Start(line);
+    const std::uint32_t end = line + 1 < block->index.Size() ? block->index.Start(line + 1) : block->used;
+    return {BlockText(static_cast<std::uint32_t>(block - m_blocks.data())) + start, end - start};
 }
 
 std::string_view LineStore::TextUtf8(std::size_t i) const
@@ -234,28 +242,46 @@ std::u16string LineStore::Utf16(std::size_t i) const
 
 LineTime LineStore::Time(std::size_t i) const
 {
-    return LineTime{m_lines.at(i).seconds} * 1000;
+    const auto [block, line] = Locate(i);
+    return LineTime{block->index.Seconds(line)} * 1000;
 }
 
 bool LineStore::Marked(std::size_t i) const
 {
-    return m_lines.at(i).marked != 0;
+    const auto [block, line] = Locate(i);
+    return block->index.Marked(line);
+}
+
+LineState LineStore::State(std::size_t i) const
+{
+    const auto found = m_states.find(m_firstLineNumber + i);
+    return found == m_states.end() ? LineState::Normal : found->second;
+}
+
+void LineStore::SetState(std::size_t i, LineState state)
+{
+    if (i >= m_size) return;
+    if (state == LineState::Normal) {
+        m_states.erase(m_firstLineNumber + i);
+    } else {
+        m_states[m_firstLineNumber + i] = state;
+    }
 }
 
 std::string LineStore::JoinedUtf8() const
 {
     std::string joined;
-    for (std::size_t i = 0; i < m_lines.size(); ++i) joined.append(Utf8(i));
+    for (std::size_t i = 0; i < m_size; ++i) joined.append(Utf8(i));
     return joined;
 }
 
 void LineStore::Clear()
 {
-    m_firstLineNumber += m_lines.size();
+    m_firstLineNumber += m_size;
+    m_states.clear();
     m_blocks.clear();
     m_blocks.shrink_to_fit();
-    m_lines.clear();
-    m_lines.shrink_to_fit();
+    m_size = 0;
     m_lastBlockOpen = false;
     m_lastRead = 0;
     m_closedPlain.clear();
@@ -268,14 +294,15 @@ std::size_t LineStore::DropOldestBlocks(std::size_t keep)
 {
     // Blocks before the last one, oldest first, as long as what stays after them is enough.
     std::size_t blocks = 0;
-    while (blocks + 1 < m_blocks.size() && m_lines.size() - m_blocks[blocks + 1].firstLine >= keep) ++blocks;
+    while (blocks + 1 < m_blocks.size() && m_size - m_blocks[blocks + 1].firstLine >= keep) ++blocks;
     if (blocks == 0) return 0;
     const std::size_t dropped = m_blocks[blocks].firstLine;
     const auto count = static_cast<std::uint32_t>(blocks);
     m_blocks.erase(m_blocks.begin(), m_blocks.begin() + static_cast<std::ptrdiff_t>(blocks));
     for (Block& block : m_blocks) block.firstLine -= dropped;
-    m_lines.erase(m_lines.begin(), m_lines.begin() + static_cast<std::ptrdiff_t>(dropped));
+    m_size -= dropped;
     m_firstLineNumber += dropped;
+    m_states.erase(m_states.begin(), m_states.lower_bound(m_firstLineNumber));
     // Block numbers move down by count; what named a dropped block goes. A packing job of a
     // dropped block finishes on its own and is thrown away.
     std::erase_if(m_closedPlain, [count](std::uint32_t index) { return index < count; });
@@ -293,9 +320,10 @@ std::size_t LineStore::DropOldestBlocks(std::size_t keep)
 
 std::size_t LineStore::MemoryBytes() const
 {
-    std::size_t bytes = m_blocks.capacity() * sizeof(Block) + m_lines.capacity() * sizeof(LineRef) +
-                        m_closedPlain.capacity() * sizeof(std::uint32_t);
-    for (const Block& block : m_blocks) bytes += block.bytes ? block.capacity : block.packedSize;
+    std::size_t bytes = m_blocks.capacity() * sizeof(Block) + m_closedPlain.capacity() * sizeof(std::uint32_t);
+    for (const Block& block : m_blocks) {
+        bytes += (block.bytes ? block.capacity : block.packedSize) + block.index.MemoryBytes();
+    }
     for (const Unpacked& unpacked : m_unpacked) bytes += unpacked.capacity;
     if (m_spareBlock) bytes += kBlockSize;
     return bytes;

@@ -4,29 +4,36 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/store/block_index.h"
 #include "engine/store/line_time.h"
 
 namespace parlix::engine {
 
 struct PackJob;
 
+// How a line of our own stands with the server: shown as sent once the server relayed it back
+// (echo-message), drawn as pending until then, and as refused when the server answered it with
+// an error instead. Every other line is Normal.
+enum class LineState : std::uint8_t { Normal, Pending, Refused };
+
 // Lines are stored oldest first, each ending in CR LF, without a limit on their number. The bytes
 // live in blocks of 64 KiB, each holding a run of consecutive lines (a long line gets a block of
-// its own), and each line costs 8 bytes of index on top of its UTF-8 text, so storing a line
-// never copies the lines before it.
+// its own), and each line costs about 3 bytes of index on top of its UTF-8 text (see
+// BlockIndex), so storing a line never copies the lines before it.
 //
-// Blocks that fall behind the newest few are packed on a thread of their own (to about a quarter
+// Blocks that fall behind the newest few are packed on a thread of their own (to about a third
 // of their size for chat text) and unpacked into a small cache when read, so a long session
 // costs far less than its text. A store is used from one thread at a time: even reading may fill
 // that cache. A view returned stays valid until the next call on the store (a read of a packed
 // block may reuse the memory of an earlier one), so read lines one at a time, or copy them.
 //
-// Each line keeps whether it is marked (it names the user), in a spare bit of its index entry.
+// Each line keeps whether it is marked (it names the user), in a bit of its index entry.
 //
 // Each line keeps the time it happened, to the second (the chat view shows no finer) in 32 bits:
 // times before 1970 read as 1970 and times after 2106 as 2106.
@@ -44,8 +51,8 @@ public:
     // Stores UTF-8 text followed by CR LF; the bytes must be well-formed UTF-8.
     void AppendUtf8(std::string_view utf8, LineTime time = NowLineTime(), bool marked = false);
 
-    std::size_t Size() const { return m_lines.size(); }
-    bool Empty() const { return m_lines.empty(); }
+    std::size_t Size() const { return m_size; }
+    bool Empty() const { return m_size == 0; }
 
     // Line i as stored, CR LF included.
     std::string_view Utf8(std::size_t i) const;
@@ -57,6 +64,11 @@ public:
     LineTime Time(std::size_t i) const;
     // Whether line i is marked.
     bool Marked(std::size_t i) const;
+    // How line i stands (Normal for every line that was never given another state).
+    LineState State(std::size_t i) const;
+    // Gives line i a state; Normal forgets it. Only our own messages waiting for the server's
+    // echo carry one, so they are kept beside the index rather than in every line's entry.
+    void SetState(std::size_t i, LineState state);
     // Every line as stored, concatenated.
     std::string JoinedUtf8() const;
 
@@ -87,16 +99,9 @@ private:
         std::uint32_t packedSize = 0;
         std::uint32_t capacity = 0;
         std::uint32_t used = 0;
+        // A line ends where the next line of its block starts, or at the block's end.
+        BlockIndex index;
     };
-    // 8 bytes. A line ends where the next line of its block starts, or at the block's end. The
-    // offset gives up its top bit to the mark: a line that starts past 2 GiB into its block
-    // cannot be, since a long line is alone in a block of its own.
-    struct LineRef {
-        std::uint32_t offset : 31;
-        std::uint32_t marked : 1;
-        std::uint32_t seconds;  // since 1970-01-01 00:00 UTC
-    };
-    static_assert(sizeof(LineRef) == 8);
     // A packed block unpacked for reading.
     struct Unpacked {
         std::uint32_t block = UINT32_MAX;
@@ -116,6 +121,9 @@ private:
     bool InLastBlock(std::string_view bytes) const;
     // The block that holds line i.
     std::uint32_t BlockOf(std::size_t i) const;
+    // The block that holds line i and the line's place in it; throws std::out_of_range for a line
+    // not stored.
+    std::pair<const Block*, std::size_t> Locate(std::size_t i) const;
     // The block's text, unpacked into the cache when it is packed.
     const char* BlockText(std::uint32_t block) const;
     // The last block takes no more lines: it is packed once kPlainClosedBlocks newer ones are
@@ -126,7 +134,7 @@ private:
     void AdoptPacked();
 
     std::vector<Block> m_blocks;
-    std::vector<LineRef> m_lines;
+    std::size_t m_size = 0;  // lines stored
     bool m_lastBlockOpen = false;  // the last block takes more short lines
     mutable std::uint32_t m_lastRead = 0;  // the block read last, looked at first
     std::vector<std::uint32_t> m_closedPlain;  // closed blocks not packed yet, oldest first
@@ -135,6 +143,9 @@ private:
     mutable std::array<Unpacked, kUnpackedKept> m_unpacked;
     mutable std::uint64_t m_reads = 0;
     std::uint64_t m_firstLineNumber = 0;
+    // The lines whose state is not Normal, by their number since the first line ever stored, so
+    // dropping old lines moves no key.
+    std::map<std::uint64_t, LineState> m_states;
 };
 
 }  // namespace parlix::engine

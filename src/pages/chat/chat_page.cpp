@@ -34,6 +34,7 @@
 #include "pages/chat/model/bouncer_networks_model.h"
 #include "pages/chat/names_pane.h"
 #include "pages/chat/nick_menu.h"
+#include "pages/chat/query_file_drop.h"
 #include "pages/chat/send_file_entry.h"
 #include "pages/chat/suggestion_list.h"
 #include "pages/chat/throttled_refresh.h"
@@ -124,6 +125,7 @@ void ChatPage::BuildLayout()
     m_topic->setObjectName(QStringLiteral("TopicBar"));
     m_chat = new render_qt::ChatTextView(this);
     m_chat->setObjectName(QStringLiteral("ChatTextBlock"));
+    new QueryFileDrop(m_chat->viewport(), [this] { return Session(); });
     m_find = new FindBar(m_chat);
     m_resizer = new controls::Resizer(this);
     m_resizer->SetOrientation(controls::SplitOrientation::Vertical);
@@ -154,6 +156,7 @@ void ChatPage::BuildLayout()
     chatColumn->setSpacing(4);
     chatColumn->addWidget(m_topic);
     chatColumn->addWidget(m_chat, 1);
+    chatColumn->addWidget(BuildChatbotStrip());
     // The chat column, the splitter and the names pane.
     auto* grid = new QHBoxLayout;
     grid->setObjectName(QStringLiteral("Grid1"));
@@ -246,6 +249,10 @@ ChatToolbar* ChatPage::BuildToolbar(const QString& name, bool channel, bool quer
         // Ctrl+J belongs to "+", which every kind of window shows; the button names it too.
         bar->AddButton(Caption(kJoinChannelText), QStringLiteral("JoinButton"), [&actions] { actions.OpenJoinDialog(); })
             ->setToolTip(controls::WithKeys(Caption(kJoinChannelText), QKeySequence(Qt::CTRL | Qt::Key_J)));
+    }
+    if (query) {
+        bar->AddButton(QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::SendFileMenu)),
+                       QStringLiteral("SendFileButton"), [this] { SendFileToShownQuery(this, Session()); });
     }
     // Behind a bouncer that offers its networks; usable once it says it does (ShowBouncerNetworks).
     if (!channel && !query) {
@@ -522,10 +529,12 @@ void ChatPage::Show(std::string_view property)
     if (is({"i1", "i2", "InputSuggestions"})) ShowDialogTexts(property);
     if (is({"XAI_Server", "XAI_APIKey", "XAI_Model", "XAI_AnswerOnly", "XAI_MaxPerHour", "XAI_RequestTimeout",
             "XAI_Local", "XAI_Conversation", "XAI_PerNickPerMinute", "XAI_AnswerPrefix", "XAI_AnswerLines",
-            "XAI_TestResult"})) {
+            "XAI_TestResult", "XAI_Stream"})) {
         m_aiDialog->Show(property);
     }
     if (is({"IsChatbotRunning"})) ShowChatbotRunning();
+    if (is({"XAI_RequestsThisHour"})) ShowChatbotCount();
+    if (is({"XAI_Activity", "SelectedTabIndex", "WindowList"})) ShowChatbotActivity();
     if (property == "ChannelList" && Session()) m_channelList->Follow(*Session());
     if (is({"SelectedTabIndex", "WindowList"})) ShowTitle();
 }
@@ -661,11 +670,6 @@ void ChatPage::ShowTopicBar()
 void ChatPage::ShowPaused()
 {
     CheckOnEveryToolbar(QStringLiteral("PauseButton"), Model().IsPaused());
-}
-
-void ChatPage::ShowChatbotRunning()
-{
-    CheckOnEveryToolbar(QStringLiteral("ChatbotButton"), m_viewModel->Chatbot().IsChatbotRunning());
 }
 
 void ChatPage::CheckOnEveryToolbar(const QString& buttonName, bool checked)

@@ -12,6 +12,7 @@
 #include "pages/chat/model/chat_page_view_model.h"
 #include "pages/chat/window_tab_bar.h"
 
+class QLabel;
 class QMenu;
 class QPushButton;
 class QTimer;
@@ -119,6 +120,8 @@ public:
     SuggestionList* Suggestions() const { return m_suggestions; }
     InputDialog* Dialog() const { return m_dialog; }
     ChatbotDialog* AiDialog() const { return m_aiDialog; }
+    // Under the chat of a query: what the chatbot is doing for that nick; hidden when nothing.
+    QLabel* ChatbotStrip() const { return m_chatbotStrip; }
     // The channel list's table, shown when a list is asked for or starts arriving.
     ChannelListDialog* ChannelList() const { return m_channelList; }
     ConnectionBar* InfoBar() const { return m_infoBar; }
@@ -157,7 +160,11 @@ private:
     void ShowTopicBar();
     void ShowPaused();
     void ShowDialogTexts(std::string_view property);
+    // The chatbot's toggle, its count of requests and its activity strip (chat_page_chatbot.cpp).
+    QLabel* BuildChatbotStrip();
     void ShowChatbotRunning();
+    void ShowChatbotCount();
+    void ShowChatbotActivity();
     void CheckOnEveryToolbar(const QString& buttonName, bool checked);
     void ApplyLetterSizeToViews(int size);
     // The read marker and nick colours follow the window shown (chat_page_look.cpp).
@@ -211,6 +218,9 @@ private:
     InputDialog* m_dialog = nullptr;
     ColourPalette* m_palette = nullptr;
     ChatbotDialog* m_aiDialog = nullptr;
+    QLabel* m_chatbotStrip = nullptr;
+    // Shows the toggle's count again as requests grow older than an hour.
+    QTimer* m_chatbotClock = nullptr;
     ChannelListDialog* m_channelList = nullptr;
     BouncerNetworksDialog* m_bouncerNetworks = nullptr;
     QMenu* m_nickMenu = nullptr;

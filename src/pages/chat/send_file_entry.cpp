@@ -49,7 +49,9 @@ dcc::TransferEnded TellOnUiThread(std::shared_ptr<std::uint64_t> identity)
     };
 }
 
-void Offer(const std::shared_ptr<engine::SERVER>& session, const engine::NICK& nick, const QString& path)
+}  // namespace
+
+void OfferFile(const std::shared_ptr<engine::SERVER>& session, const engine::NICK& nick, const QString& path)
 {
     auto identity = std::make_shared<std::uint64_t>(0);
     if (dcc::SendFile(session, nick, path.toStdU16String(), TellOnUiThread(identity), identity.get()) ==
@@ -62,7 +64,25 @@ void Offer(const std::shared_ptr<engine::SERVER>& session, const engine::NICK& n
                                settings::FormatUiMessage(settings::UiMessage::SendFileNotOffered, {name, nick.nick}));
 }
 
-}  // namespace
+std::optional<engine::NICK> ShownQueryPeer(const engine::SERVER& session)
+{
+    const auto query = engine::AsQuery(engine::ActiveWindow(session));
+    if (!query) return std::nullopt;
+    engine::NICK peer;
+    peer.nick = query->name;
+    return peer;
+}
+
+void SendFileToShownQuery(QWidget* parent, const std::shared_ptr<engine::SERVER>& session)
+{
+    if (!session) return;
+    const auto peer = ShownQueryPeer(*session);
+    if (!peer) return;
+    const QString path = ChooseFile(parent);
+    // The dialog ran the event loop: the query may have gone meanwhile.
+    if (path.isEmpty() || ShownQueryPeer(*session).value_or(engine::NICK{}).nick != peer->nick) return;
+    OfferFile(session, *peer, path);
+}
 
 void SetChooseFileToSend(ChooseFileToSend choose)
 {
@@ -79,7 +99,7 @@ void AddSendFileEntry(QMenu* menu, std::weak_ptr<engine::SERVER> session, std::v
         const QString path = ChooseFile(owner ? owner->parentWidget() : nullptr);
         const auto live = session.lock();
         if (path.isEmpty() || !live) return;
-        for (const engine::NICK& nick : nicks) Offer(live, nick, path);
+        for (const engine::NICK& nick : nicks) OfferFile(live, nick, path);
     });
 }
 

@@ -3,6 +3,7 @@
 
 #include "controls/plain_text.h"
 #include "pages/files/files_list_model.h"
+#include "settings/ui_messages.h"
 #include "settings/ui_strings.h"
 
 #include <QAbstractItemView>
@@ -28,6 +29,7 @@ constexpr int kPaddingY = 8;
 constexpr int kGap = 12;
 constexpr int kLineGap = 2;
 constexpr int kProgressWidth = 180;
+constexpr int kSpeedWidth = 96;
 constexpr int kMiddleMinimumWidth = 110;
 constexpr int kMinimumTextWidth = 40;
 
@@ -45,6 +47,19 @@ const QString& SaveCaption()
 const QString& CancelCaption()
 {
     static const QString caption = Caption(5);
+    return caption;
+}
+
+const QString& OpenCaption()
+{
+    static const QString caption = QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::FileOpenButton));
+    return caption;
+}
+
+const QString& RevealCaption()
+{
+    static const QString caption =
+        QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::FileShowInFolderButton));
     return caption;
 }
 
@@ -92,11 +107,16 @@ QRect LeftToRightRect(const QStyleOptionViewItem& option, FileEntryDelegate::Par
     using Part = FileEntryDelegate::Part;
     const QRect inner = option.rect.adjusted(kPaddingX, kPaddingY, -kPaddingX, -kPaddingY);
     const QSize cancelSize = ButtonSize(option, CancelCaption());
+    const QSize revealSize = ButtonSize(option, RevealCaption());
     const QSize saveSize = ButtonSize(option, SaveCaption());
-    const QRect cancel = Centred(inner, inner.right() + 1 - cancelSize.width(), cancelSize);
-    const int middleWidth = std::max(saveSize.width(), kMiddleMinimumWidth);
-    const QRect middle(cancel.left() - kGap - middleWidth, inner.top(), middleWidth, inner.height());
-    const QRect progress = Centred(inner, middle.left() - kGap - kProgressWidth, {kProgressWidth, ProgressHeight(option)});
+    const QSize openSize = ButtonSize(option, OpenCaption());
+    // The columns keep their places whichever buttons an entry shows, so entries line up.
+    const int rightWidth = std::max(cancelSize.width(), revealSize.width());
+    const QRect right(inner.right() + 1 - rightWidth, inner.top(), rightWidth, inner.height());
+    const int middleWidth = std::max({saveSize.width(), openSize.width(), kMiddleMinimumWidth});
+    const QRect middle(right.left() - kGap - middleWidth, inner.top(), middleWidth, inner.height());
+    const QRect speed(middle.left() - kGap - kSpeedWidth, inner.top(), kSpeedWidth, inner.height());
+    const QRect progress = Centred(inner, speed.left() - kGap - kProgressWidth, {kProgressWidth, ProgressHeight(option)});
     const int textWidth = std::max(progress.left() - kGap - inner.left(), kMinimumTextWidth);
     const int nameHeight = QFontMetrics(NameFont(option)).height();
     const int top = inner.top() + (inner.height() - TextBlockHeight(option)) / 2;
@@ -107,12 +127,18 @@ QRect LeftToRightRect(const QStyleOptionViewItem& option, FileEntryDelegate::Par
         return {inner.left(), top + nameHeight + kLineGap, textWidth, option.fontMetrics.height()};
     case Part::Progress:
         return progress;
+    case Part::Speed:
+        return speed;
     case Part::Save:
         return Centred(middle, middle.left() + (middle.width() - saveSize.width()) / 2, saveSize);
+    case Part::Open:
+        return Centred(middle, middle.left() + (middle.width() - openSize.width()) / 2, openSize);
     case Part::State:
         return middle;
     case Part::Cancel:
-        return cancel;
+        return Centred(right, right.right() + 1 - cancelSize.width(), cancelSize);
+    case Part::Reveal:
+        return Centred(right, right.right() + 1 - revealSize.width(), revealSize);
     case Part::None:
         break;
     }
@@ -134,7 +160,8 @@ QRect FileEntryDelegate::PartRect(const QStyleOptionViewItem& option, Part part)
 QSize FileEntryDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
 {
     const int content = std::max({TextBlockHeight(option), ButtonSize(option, SaveCaption()).height(),
-                                  ButtonSize(option, CancelCaption()).height(), ProgressHeight(option)});
+                                  ButtonSize(option, CancelCaption()).height(), ProgressHeight(option),
+                                  2 * option.fontMetrics.height() + kLineGap});
     return {std::max(option.rect.width(), 400), content + 2 * kPaddingY};
 }
 
@@ -175,15 +202,40 @@ void FileEntryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     bar.text = locale.toString(bar.progress * 100 / FilesListModel::kProgressSteps) + locale.percent();
     StyleOf(option)->drawControl(QStyle::CE_ProgressBar, &bar, painter, option.widget);
 
+    PaintSpeed(painter, option, index);
+    const bool openable = index.data(FilesListModel::OpenableRole).toBool();
     if (index.data(FilesListModel::PendingRole).toBool()) {
         PaintButton(painter, option, index, Part::Save, SaveCaption());
+    } else if (openable) {
+        PaintButton(painter, option, index, Part::Open, OpenCaption());
     } else {
         painter->setPen(option.palette.color(QPalette::Text));
         painter->drawText(PartRect(option, Part::State), Qt::AlignCenter | Qt::TextSingleLine,
                           index.data(FilesListModel::StateRole).toString());
     }
-    PaintButton(painter, option, index, Part::Cancel, CancelCaption());
+    if (openable) {
+        PaintButton(painter, option, index, Part::Reveal, RevealCaption());
+    } else {
+        PaintButton(painter, option, index, Part::Cancel, CancelCaption());
+    }
     painter->restore();
+}
+
+// The speed above the time left, both in the details' quieter colour.
+void FileEntryDelegate::PaintSpeed(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const QRect area = PartRect(option, Part::Speed);
+    const int line = option.fontMetrics.height();
+    const int top = area.top() + (area.height() - 2 * line - kLineGap) / 2;
+    painter->setFont(option.font);
+    painter->setPen(option.palette.color(QPalette::PlaceholderText));
+    const QString texts[] = {index.data(FilesListModel::SpeedRole).toString(),
+                             index.data(FilesListModel::TimeLeftRole).toString()};
+    for (int i = 0; i < 2; ++i) {
+        const QRect row(area.left(), top + i * (line + kLineGap), area.width(), line);
+        painter->drawText(row, Qt::AlignVCenter | Qt::AlignTrailing | Qt::TextSingleLine,
+                          option.fontMetrics.elidedText(texts[i], Qt::ElideRight, row.width()));
+    }
 }
 
 void FileEntryDelegate::PaintButton(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
@@ -204,7 +256,10 @@ FileEntryDelegate::Part FileEntryDelegate::HitPart(const QStyleOptionViewItem& o
                                                    const QPoint& point) const
 {
     const bool pending = index.data(FilesListModel::PendingRole).toBool();
-    for (const Part part : {Part::Cancel, pending ? Part::Save : Part::State, Part::Progress, Part::Name, Part::Details}) {
+    const bool openable = index.data(FilesListModel::OpenableRole).toBool();
+    const Part middle = pending ? Part::Save : openable ? Part::Open : Part::State;
+    for (const Part part : {openable ? Part::Reveal : Part::Cancel, middle, Part::Progress, Part::Speed, Part::Name,
+                            Part::Details}) {
         if (PartRect(option, part).contains(point)) {
             return part;
         }
@@ -224,7 +279,7 @@ bool FileEntryDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, co
         return false;
     }
     const Part part = HitPart(option, index, mouse->position().toPoint());
-    const bool onButton = part == Part::Save || part == Part::Cancel;
+    const bool onButton = part == Part::Save || part == Part::Cancel || part == Part::Open || part == Part::Reveal;
     if (QAbstractItemView* view = ViewOf(option)) {
         view->viewport()->update(option.rect);
     }
@@ -238,10 +293,19 @@ bool FileEntryDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, co
     m_pressedIndex = QPersistentModelIndex();
     if (clicked) {
         const std::uint64_t tag = index.data(FilesListModel::TagRole).toULongLong();
-        if (part == Part::Save) {
+        switch (part) {
+        case Part::Save:
             emit SaveClicked(tag);
-        } else {
+            break;
+        case Part::Open:
+            emit OpenClicked(tag);
+            break;
+        case Part::Reveal:
+            emit RevealClicked(tag);
+            break;
+        default:
             emit CancelClicked(tag);
+            break;
         }
     }
     return pressed != Part::None;

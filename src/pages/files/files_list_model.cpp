@@ -85,6 +85,12 @@ QVariant FilesListModel::data(const QModelIndex& index, int role) const
         return ToQt(entry.Name4);
     case NoteRole:
         return ToQt(row.note);
+    case SpeedRole:
+        return ToQt(row.pace.speed);
+    case TimeLeftRole:
+        return ToQt(row.pace.left);
+    case OpenableRole:
+        return row.openable;
     default:
         return {};
     }

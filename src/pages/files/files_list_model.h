@@ -23,6 +23,9 @@ public:
         PendingRole,    // bool: "Save as..." is offered (no transfer was started)
         StateRole,      // QString: the transfer's state caption
         NoteRole,       // QString: how the transfer ended, when there is something to say
+        SpeedRole,      // QString: "1.5 MB/s" once bytes moved
+        TimeLeftRole,   // QString: "42 s left" while it runs
+        OpenableRole,   // bool: a file received whole, "Open" and "Show in folder" in place of "Cancel"
     };
     static constexpr int kProgressSteps = 1000;
 

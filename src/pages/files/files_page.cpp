@@ -71,6 +71,10 @@ FilesPage::FilesPage(engine::UiServices& services, engine::UiDispatcher& dispatc
             Qt::QueuedConnection);
     connect(m_delegate, &FileEntryDelegate::CancelClicked, this, [this](std::uint64_t tag) { m_model.Cancel(tag); },
             Qt::QueuedConnection);
+    connect(m_delegate, &FileEntryDelegate::OpenClicked, this, [this](std::uint64_t tag) { m_model.Open(tag); },
+            Qt::QueuedConnection);
+    connect(m_delegate, &FileEntryDelegate::RevealClicked, this,
+            [this](std::uint64_t tag) { m_model.ShowInFolder(tag); }, Qt::QueuedConnection);
     connect(m_clear, &QPushButton::clicked, this, [this] { m_model.ClearEnded(); });
     m_pulse.setInterval(kPulseMilliseconds);
     connect(&m_pulse, &QTimer::timeout, this, [this] { ApplyUpdate(); });
@@ -138,12 +142,21 @@ void FilesPage::ApplyUpdate()
     }
 }
 
-QRect FilesPage::ButtonRect(int row, bool save) const
+// part: a FileEntryDelegate::Part; empty when the entry does not show that button now.
+QRect FilesPage::ButtonRect(int row, int part) const
 {
+    using Part = FileEntryDelegate::Part;
+    const auto which = static_cast<Part>(part);
     const QModelIndex index = m_entries->index(row);
     QStyleOptionViewItem option;
     option.rect = m_list->visualRect(index);
-    if (!index.isValid() || option.rect.isEmpty() || (save && !index.data(FilesListModel::PendingRole).toBool())) {
+    if (!index.isValid() || option.rect.isEmpty()) {
+        return {};
+    }
+    const bool pending = index.data(FilesListModel::PendingRole).toBool();
+    const bool openable = index.data(FilesListModel::OpenableRole).toBool();
+    const bool shown = which == Part::Save ? pending : which == Part::Cancel ? !openable : openable;
+    if (!shown) {
         return {};
     }
     option.widget = m_list;
@@ -151,17 +164,27 @@ QRect FilesPage::ButtonRect(int row, bool save) const
     option.fontMetrics = m_list->fontMetrics();
     option.direction = m_list->layoutDirection();
     option.palette = m_list->palette();
-    return m_delegate->PartRect(option, save ? FileEntryDelegate::Part::Save : FileEntryDelegate::Part::Cancel);
+    return m_delegate->PartRect(option, which);
 }
 
 QRect FilesPage::SaveButtonRect(int row) const
 {
-    return ButtonRect(row, true);
+    return ButtonRect(row, static_cast<int>(FileEntryDelegate::Part::Save));
 }
 
 QRect FilesPage::CancelButtonRect(int row) const
 {
-    return ButtonRect(row, false);
+    return ButtonRect(row, static_cast<int>(FileEntryDelegate::Part::Cancel));
+}
+
+QRect FilesPage::OpenButtonRect(int row) const
+{
+    return ButtonRect(row, static_cast<int>(FileEntryDelegate::Part::Open));
+}
+
+QRect FilesPage::RevealButtonRect(int row) const
+{
+    return ButtonRect(row, static_cast<int>(FileEntryDelegate::Part::Reveal));
 }
 
 std::uint64_t FilesPage::CurrentTag() const
@@ -169,14 +192,19 @@ std::uint64_t FilesPage::CurrentTag() const
     return m_list->currentIndex().data(FilesListModel::TagRole).toULongLong();
 }
 
-// The keyboard reaches the buttons of the chosen entry: Enter saves, Delete cancels.
+// The keyboard reaches the buttons of the chosen entry: Enter saves (or opens a received file),
+// Delete cancels (or removes the entry).
 bool FilesPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_list && event->type() == QEvent::KeyPress && m_list->currentIndex().isValid()) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
-            m_list->currentIndex().data(FilesListModel::PendingRole).toBool()) {
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (enter && m_list->currentIndex().data(FilesListModel::PendingRole).toBool()) {
             m_model.Accept(CurrentTag());
+            return true;
+        }
+        if (enter && m_list->currentIndex().data(FilesListModel::OpenableRole).toBool()) {
+            m_model.Open(CurrentTag());
             return true;
         }
         if (key == Qt::Key_Delete) {

@@ -41,6 +41,9 @@ public:
     // the row is out of sight or, for "Save as...", a transfer was started).
     QRect SaveButtonRect(int row) const;
     QRect CancelButtonRect(int row) const;
+    // "Open" and "Show in folder" of a file received whole (empty for every other entry).
+    QRect OpenButtonRect(int row) const;
+    QRect RevealButtonRect(int row) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -50,7 +53,7 @@ private:
     void Show(std::string_view property);
     void ScheduleUpdate();
     void ApplyUpdate();
-    QRect ButtonRect(int row, bool save) const;
+    QRect ButtonRect(int row, int part) const;
     std::uint64_t CurrentTag() const;
 
     FilesPageModel m_model;

@@ -3,10 +3,13 @@
 
 #include "controls/plain_text.h"
 #include "pages/common/page_layout.h"
+#include "pages/scripts/numbered_text_edit.h"
+#include "scripting/script_log.h"
 #include "pages/servers/server_item_delegate.h"
 #include "settings/ui_messages.h"
 #include "settings/ui_strings.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFontDatabase>
@@ -17,7 +20,9 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QDateTime>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace parlix::pages {
@@ -63,6 +68,9 @@ QColor WarningColour(const QPalette& palette)
 constexpr int kMinimumListWidth = 200;
 constexpr int kMinimumEditorWidth = 380;
 constexpr int kTabWidthInSpaces = 4;
+constexpr int kLogLinesShown = 8;
+// How often the page looks for new log entries: often enough to follow a running script.
+constexpr int kLogRefreshMs = 500;
 
 }  // namespace
 
@@ -105,6 +113,21 @@ QWidget* ScriptsPage::BuildListColumn()
     layout->addWidget(PageTitle(Caption(39), column));
     layout->addWidget(m_list, 1);
     layout->addLayout(buttons);
+    m_log = new QPlainTextEdit(column);
+    m_log->setObjectName(QStringLiteral("ScriptLog"));
+    m_log->setReadOnly(true);
+    m_log->setLineWrapMode(QPlainTextEdit::WidgetWidth);  // a narrow column: long errors wrap
+    m_log->setMaximumBlockCount(static_cast<int>(scripting::kScriptLogLines));
+    m_log->setFixedHeight(kLogLinesShown * m_log->fontMetrics().lineSpacing() + 2 * m_log->frameWidth() + 8);
+    auto* logTitle = new QLabel(Message(settings::UiMessage::ScriptLogTitle), column);
+    logTitle->setBuddy(m_log);
+    m_log->setAccessibleName(logTitle->text());
+    layout->addWidget(logTitle);
+    layout->addWidget(m_log);
+    auto* logTimer = new QTimer(this);
+    connect(logTimer, &QTimer::timeout, this, &ScriptsPage::ShowLog);
+    logTimer->start(kLogRefreshMs);
+    ShowLog();
 
     connect(m_list, &QListWidget::itemSelectionChanged, this, &ScriptsPage::OnListSelection);
     // A new script starts as a command list, never Automatic (which could send PowerShell or
@@ -127,7 +150,8 @@ QWidget* ScriptsPage::BuildEditor()
     for (int kind = scripting::kAutomatic; kind <= scripting::kPowerShell; ++kind) {
         m_kind->addItem(KindCaption(kind));
     }
-    m_text = new QPlainTextEdit(m_editor);
+    m_enabled = new QCheckBox(Message(settings::UiMessage::ScriptEnabled), m_editor);
+    m_text = new NumberedTextEdit(m_editor);
     m_text->setObjectName(QStringLiteral("ScriptText"));
     m_text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -140,23 +164,41 @@ QWidget* ScriptsPage::BuildEditor()
     m_notes->setTextFormat(Qt::PlainText);
     m_notes->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_notes->hide();
+    m_testLine = new QLineEdit(m_editor);
+    m_testLine->setObjectName(QStringLiteral("TestLine"));
+    m_testLine->setFont(m_text->font());
+    m_testLine->setPlaceholderText(Message(settings::UiMessage::TestLinePlaceholder));
+    m_testLine->setAccessibleName(Message(settings::UiMessage::TestLinePlaceholder));
+    m_testResults = new QLabel(m_editor);
+    m_testResults->setObjectName(QStringLiteral("TestResults"));
+    m_testResults->setWordWrap(true);
+    m_testResults->setTextFormat(Qt::PlainText);
+    m_testResults->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_testResults->hide();
     m_save = new QPushButton(Caption(9), m_editor);
     m_save->setDefault(true);
     m_delete = new QPushButton(Caption(30), m_editor);
+    m_unsaved = new QLabel(Message(settings::UiMessage::ScriptsNotSaved), m_editor);
+    m_unsaved->setObjectName(QStringLiteral("ScriptsNotSaved"));
+    m_unsaved->hide();
 
     QFormLayout* form = FieldForm(Qt::AlignVCenter);
     form->addRow(Caption(20), m_name);
     form->addRow(Message(settings::UiMessage::ScriptKindCaption), m_kind);
+    form->addRow(QString(), m_enabled);
 
     auto* masks = new QVBoxLayout;
     masks->setSpacing(4);
     masks->addWidget(new QLabel(Caption(54), m_editor));
     masks->addWidget(m_masks);
     masks->addWidget(m_notes);
+    masks->addWidget(m_testLine);
+    masks->addWidget(m_testResults);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     buttons->addWidget(m_save);
+    buttons->addWidget(m_unsaved);
     buttons->addStretch(1);
     buttons->addWidget(m_delete);
 
@@ -177,7 +219,12 @@ QWidget* ScriptsPage::BuildEditor()
         // What Automatic resolves to follows the text as it is typed.
         ShowList(m_model.Entries());
     });
-    connect(m_masks, &QLineEdit::textEdited, this, [this](const QString& text) { m_model.SetTheMasks(text.toStdU16String()); });
+    connect(m_masks, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_model.SetTheMasks(text.toStdU16String());
+        ShowTestResults();
+    });
+    connect(m_enabled, &QCheckBox::toggled, this, [this](bool on) { m_model.SetTheEnabled(on); });
+    connect(m_testLine, &QLineEdit::textChanged, this, [this] { ShowTestResults(); });
     connect(m_save, &QPushButton::clicked, this, [this] { m_model.Save(); });
     connect(m_delete, &QPushButton::clicked, this, [this] { m_model.Delete(); });
     return m_editor;
@@ -208,7 +255,15 @@ void ScriptsPage::Show(std::string_view property)
     // empty piece or a trailing "|" included.
     if (all || property == "TheMasks") m_masks->setText(ToQt(m_model.TheMasks()));
     if (all || property == "PatternErrors") ShowNotes();
+    if (all || property == "TheEnabled") {
+        const QSignalBlocker quiet(m_enabled);
+        m_enabled->setChecked(m_model.TheEnabled());
+    }
+    // Another script shown: the same sample line against its triggers.
+    if (all || property == "TheMasks") ShowTestResults();
     m_editor->setEnabled(m_model.AnyScriptSelected());
+    // Every change raises something: the mark follows each one.
+    m_unsaved->setVisible(m_model.HasUnsavedEdits());
 }
 
 void ScriptsPage::ShowList(const std::vector<engine::ListItem>& entries)
@@ -227,6 +282,7 @@ void ScriptsPage::ShowList(const std::vector<engine::ListItem>& entries)
         }
     }
     const std::vector<int> effective = m_model.EffectiveKinds();
+    const std::vector<bool> enabled = m_model.EnabledStates();
     for (int row = 0; row < m_list->count(); ++row) {
         const engine::ListItem& entry = entries[static_cast<std::size_t>(row)];
         QListWidgetItem* item = m_list->item(row);
@@ -234,7 +290,11 @@ void ScriptsPage::ShowList(const std::vector<engine::ListItem>& entries)
         item->setToolTip(controls::PlainToolTip(ToQt(entry.Name1)));
         const int kind = entry.Name2.empty() ? scripting::kAutomatic : m_kind->findText(ToQt(entry.Name2));
         const int resolved = static_cast<std::size_t>(row) < effective.size() ? effective[static_cast<std::size_t>(row)] : kind;
-        item->setData(ServerItemDelegate::AddressRole, ListKindCaption(kind, resolved));
+        QString caption = ListKindCaption(kind, resolved);
+        if (static_cast<std::size_t>(row) < enabled.size() && !enabled[static_cast<std::size_t>(row)]) {
+            caption = ToQt(settings::FormatUiMessage(settings::UiMessage::ScriptOffMark, {caption.toStdU16String()}));
+        }
+        item->setData(ServerItemDelegate::AddressRole, caption);
     }
     if (const std::optional<std::size_t> selected = m_model.SelectedIndex()) {
         m_list->setCurrentRow(static_cast<int>(*selected));
@@ -242,6 +302,25 @@ void ScriptsPage::ShowList(const std::vector<engine::ListItem>& entries)
     } else {
         m_list->setCurrentItem(nullptr);
     }
+}
+
+void ScriptsPage::ShowLog()
+{
+    const std::uint64_t version = scripting::ScriptLogVersion();
+    if (version == m_logVersion) return;
+    m_logVersion = version;
+    QStringList lines;
+    for (const scripting::ScriptLogEntry& entry : scripting::ScriptLogEntries()) {
+        const QString time = QDateTime::fromMSecsSinceEpoch(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                                entry.time.time_since_epoch())
+                                                                .count())
+                                 .toString(QStringLiteral("HH:mm:ss"));
+        // A sign, not a word, marks errors: it reads the same in every language.
+        lines << time + (entry.error ? QStringLiteral("  \u26A0 ") : QStringLiteral("  ")) + ToQt(entry.text);
+    }
+    m_log->setPlainText(lines.join(QLatin1Char('\n')));
+    m_log->moveCursor(QTextCursor::End);
+    m_log->ensureCursorVisible();
 }
 
 void ScriptsPage::ShowNotes()
@@ -252,6 +331,14 @@ void ScriptsPage::ShowNotes()
     }
     m_notes->setText(notes.join(QLatin1Char('\n')));
     m_notes->setVisible(!notes.isEmpty());
+}
+
+void ScriptsPage::ShowTestResults()
+{
+    QStringList results;
+    for (const std::u16string& result : m_model.TestLine(m_testLine->text().toStdU16String())) results << ToQt(result);
+    m_testResults->setText(results.join(QLatin1Char('\n')));
+    m_testResults->setVisible(!results.isEmpty());
 }
 
 void ScriptsPage::ColourNotes()

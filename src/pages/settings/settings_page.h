@@ -30,12 +30,16 @@ public:
     QLineEdit* RealNameBox() const { return m_realName; }
     QLineEdit* KickReasonBox() const { return m_kickReason; }
     QLineEdit* HighlightWordsBox() const { return m_highlightWords; }
+    QLineEdit* NotifyListBox() const { return m_notifyList; }
     QLineEdit* QuitReasonBox() const { return m_quitReason; }
     QPlainTextEdit* IgnoreListBox() const { return m_ignoreList; }
     QSpinBox* PasteLinesBox() const { return m_pasteLines; }
     QLineEdit* SecondNickBox() const { return m_nick2; }
     QLineEdit* ThirdNickBox() const { return m_nick3; }
     QCheckBox* ShowRawLinesBox() const { return m_showRawLines; }
+    QLineEdit* DccPortsBox() const { return m_dccPorts; }
+    QLineEdit* DccAddressBox() const { return m_dccAddress; }
+    QCheckBox* DccPassiveBox() const { return m_dccPassive; }
     QSpinBox* LetterSizeBox() const { return m_letterSize; }
     QCheckBox* ShowTimesBox() const { return m_showTimes; }
     QComboBox* TimeFormatBox() const { return m_timeFormat; }
@@ -81,6 +85,9 @@ private:
     QWidget* BuildDesktopGroup();
     void ShowDesktop(std::string_view property);
     void HandOverDictionaries();
+    QWidget* BuildTransfersGroup();
+    void HandOverTransfers();
+    void ShowTransfers(std::string_view property);
 
     SettingsPageModel m_model;
     QLineEdit* m_nick = nullptr;
@@ -91,6 +98,7 @@ private:
     QCheckBox* m_showRawLines = nullptr;
     QLineEdit* m_kickReason = nullptr;
     QLineEdit* m_highlightWords = nullptr;
+    QLineEdit* m_notifyList = nullptr;
     QLineEdit* m_quitReason = nullptr;
     QComboBox* m_proxyKind = nullptr;
     QLineEdit* m_proxyAddress = nullptr;
@@ -116,6 +124,9 @@ private:
     QComboBox* m_quietJoins = nullptr;
     QSpinBox* m_quietMinutes = nullptr;
     QComboBox* m_chatFont = nullptr;
+    QLineEdit* m_dccPorts = nullptr;
+    QLineEdit* m_dccAddress = nullptr;
+    QCheckBox* m_dccPassive = nullptr;
     QLabel* m_keyringNote = nullptr;
 };
 

@@ -199,6 +199,10 @@ void ChatTextView::ScrollByPixels(qreal dy)
 
 void ChatTextView::ScrollToEnd()
 {
+    // Already at the end with appended lines waiting for their repaint: that repaint draws them
+    // and brings the scroll bar along, at its pace. Laying out and painting at once would make
+    // each burst of a flood (one request per read) cost a whole paint.
+    if (m_follow && m_appendRepaint.isActive()) return;
     m_follow = true;
     LayoutChanged();
 }
@@ -261,8 +265,9 @@ void ChatTextView::ScheduleSync()
 void ChatTextView::ScheduleAppendRepaint()
 {
     m_syncPending = true;  // a paint that comes first brings the scroll bar up to date itself
+    ++m_appendedSinceRepaint;
     if (!m_appendRepaint.isActive()) {
-        m_appendRepaint.start(kAppendRepaintMs, this);
+        m_appendRepaint.start(m_floodPace ? kFloodRepaintMs : kAppendRepaintMs, this);
     }
 }
 

@@ -16,6 +16,11 @@ inline constexpr int kMaxLetterSize = 400;
 // Lines that arrive in a burst are drawn together, at most about 60 times a second, so that a
 // flood of lines costs copying bytes rather than one paint per line.
 inline constexpr int kAppendRepaintMs = 16;
+// In a flood (more lines between two such paints than anyone reads, several screens' worth) the
+// lines are drawn about 20 times a second: each paint lays out a screenful of new lines, and at
+// 60 a second that alone would take a third of the UI thread's time in a flood.
+inline constexpr int kFloodRepaintMs = 50;
+inline constexpr std::size_t kFloodLinesPerRepaint = 200;
 // The space between a time and its line, in parts of the letter size.
 inline constexpr qreal kTimeGap = 0.6;
 // How much of the text colour a time takes, the rest being the background's, so times recede
@@ -24,6 +29,10 @@ inline constexpr qreal kTimeTextWeight = 0.7;
 // Marked lines: an amber accent, and a band of it faint enough over the base colour that text of
 // either theme stays as readable as on the base itself.
 inline const QColor kMarkAccent(0xE0, 0x9A, 0x2B);
+// A message of ours the server refused: a red band and edge, so it never reads as sent.
+inline const QColor kRefusedAccent(0xD0, 0x30, 0x30);
+// A message of ours the server has not relayed back yet is drawn this faint.
+constexpr qreal kPendingOpacity = 0.5;
 inline constexpr qreal kMarkBandWeight = 0.2;
 inline constexpr qreal kMarkAccentWidth = 3;
 // The nick column: the gap either side of its separator in parts of the letter size, its widest

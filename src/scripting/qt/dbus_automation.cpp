@@ -1,4 +1,4 @@
-// /Parlix on the session bus: the automation members and properties by hand, so ServerPtr can be write-only.
+// /Parlix and /Parlix/run/N on the session bus: the automation members and properties by hand, so ServerPtr can be write-only.
 #include "scripting/qt/dbus_automation.h"
 
 #include <QDBusConnection>
@@ -11,15 +11,22 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <string_view>
 
+#include "scripting/automation_address.h"
 #include "scripting/automation_object.h"
 
 namespace parlix::scripting {
 
 namespace {
 
-const QString kService = QStringLiteral("org.parlix.Parlix");
-const QString kPath = QStringLiteral("/Parlix");
+QString Latin1(std::string_view text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+const QString kPath = Latin1(kSharedObjectPath);
+const QString kSharedName = Latin1(kSharedBusName);
 const QString kInterface = QStringLiteral("org.parlix.Automation");
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 
@@ -121,11 +128,10 @@ QString Text(const QDBusMessage& call, int index)
     return call.arguments().value(index).toString();
 }
 
-QDBusMessage CallMethod(const QDBusMessage& call)
+QDBusMessage CallMethod(const QDBusMessage& call, const std::shared_ptr<AutomationObject>& object)
 {
     const QString member = Declared(call.member(), kMethods);
     const QString signature = call.signature();
-    const auto object = Current();
     if (member == QLatin1String("Test") && signature.isEmpty()) return ResultReply(call, object->Test());
     if (member == QLatin1String("Alert") && signature == QLatin1String("s")) {
         return ResultReply(call, object->Alert(Text(call, 0).toStdU16String()));
@@ -148,7 +154,7 @@ QDBusMessage UnknownProperty(const QDBusMessage& call, const QString& name)
                                  QStringLiteral("No property %1").arg(name));
 }
 
-QDBusMessage CallProperties(const QDBusMessage& call)
+QDBusMessage CallProperties(const QDBusMessage& call, const std::shared_ptr<AutomationObject>& object)
 {
     const QString member = Declared(call.member(), kPropertyMethods);
     const QString signature = call.signature();
@@ -158,12 +164,12 @@ QDBusMessage CallProperties(const QDBusMessage& call)
     }
     const QString name = Declared(Text(call, 1), kPropertyNames);
     if (member == QLatin1String("GetAll") && signature == QLatin1String("s")) {
-        const QVariantMap values{{QStringLiteral("Nick"), QString::fromStdU16String(Current()->Nick())}};
+        const QVariantMap values{{QStringLiteral("Nick"), QString::fromStdU16String(object->Nick())}};
         return call.createReply(values);
     }
     if (member == QLatin1String("Get") && signature == QLatin1String("ss")) {
         if (name == QLatin1String("Nick")) {
-            return call.createReply(QVariant::fromValue(QDBusVariant(QString::fromStdU16String(Current()->Nick()))));
+            return call.createReply(QVariant::fromValue(QDBusVariant(QString::fromStdU16String(object->Nick()))));
         }
         if (name == QLatin1String("ServerPtr")) {
             return call.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"),
@@ -175,7 +181,7 @@ QDBusMessage CallProperties(const QDBusMessage& call)
         if (name == QLatin1String("ServerPtr")) {
             const QVariant value = call.arguments().value(2).value<QDBusVariant>().variant();
             const auto handle = HandleOf(value);
-            if (!handle || !Current()->SetServerPtr(*handle)) {
+            if (!handle || !object->SetServerPtr(*handle)) {
                 return call.createErrorReply(kInvalidArgs, QStringLiteral("ServerPtr: no live session has this handle"));
             }
             return call.createReply();
@@ -189,26 +195,42 @@ QDBusMessage CallProperties(const QDBusMessage& call)
     return WrongCall(call, kPropertyMethods);
 }
 
+// The object a path names: /Parlix the most recent one, /Parlix/run/N the run's own while it
+// lasts; null for a run that has ended and for any other path below /Parlix.
+std::shared_ptr<AutomationObject> ObjectAt(const QString& path)
+{
+    if (path == kPath) return Current();
+    const auto id = RunIdOfPath(path.toStdString());
+    return id ? FindAutomationObject(*id) : nullptr;
+}
+
 class AutomationBusObject : public QDBusVirtualObject {
 public:
-    QString introspect(const QString&) const override { return QString::fromLatin1(kIntrospection); }
+    QString introspect(const QString& path) const override
+    {
+        return path == kPath || RunIdOfPath(path.toStdString()) ? QString::fromLatin1(kIntrospection) : QString();
+    }
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
     {
         const QString interface = message.interface();
-        if (interface == kProperties) {
-            connection.send(CallProperties(message));
-            return true;
+        if (interface != kProperties && interface != kInterface && !interface.isEmpty()) {
+            return false;  // Introspect and the other standard interfaces are the bus library's
         }
-        if (interface == kInterface || interface.isEmpty()) {
-            connection.send(CallMethod(message));
-            return true;
+        const auto object = ObjectAt(message.path());
+        if (!object) {
+            connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"),
+                                                     QStringLiteral("No object at %1").arg(message.path())));
+        } else {
+            connection.send(interface == kProperties ? CallProperties(message, object) : CallMethod(message, object));
         }
-        return false;  // Introspect and the other standard interfaces are the bus library's
+        return true;
     }
 };
 
 std::unique_ptr<AutomationBusObject> g_object;
+QString g_instanceName;
+bool g_sharedName = false;
 
 }  // namespace
 
@@ -218,22 +240,34 @@ bool StartAutomationBus()
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return false;
     auto object = std::make_unique<AutomationBusObject>();
-    if (!bus.registerVirtualObject(kPath, object.get(), QDBusConnection::SingleNode)) return false;
-    if (!bus.registerService(kService)) {
+    if (!bus.registerVirtualObject(kPath, object.get(), QDBusConnection::SubPath)) return false;
+    const QString instance = QString::fromStdString(InstanceBusName());
+    if (!bus.registerService(instance)) {
         bus.unregisterObject(kPath);
         return false;
     }
+    // Taken by an instance that started earlier: that one keeps serving the callers that know only
+    // the shared name, and ours reach us by the instance name they are given.
+    g_sharedName = bus.registerService(kSharedName);
+    g_instanceName = instance;
     g_object = std::move(object);
     return true;
+}
+
+bool OwnsSharedBusName()
+{
+    return g_object && g_sharedName;
 }
 
 void StopAutomationBus()
 {
     if (!g_object) return;
     QDBusConnection bus = QDBusConnection::sessionBus();
-    bus.unregisterService(kService);
-    bus.unregisterObject(kPath);
+    if (g_sharedName) bus.unregisterService(kSharedName);
+    bus.unregisterService(g_instanceName);
+    bus.unregisterObject(kPath, QDBusConnection::UnregisterTree);
     g_object.reset();
+    g_sharedName = false;
 }
 
 }  // namespace parlix::scripting

@@ -170,6 +170,16 @@ INSTANTIATE_TEST_SUITE_P(
         HandlerCase{"InviteSeenInTheServerWindowOnlyOnce", {}, {":amy!a@h INVITE me :#secret"}, "me sel=0",
                     {"*> {K} ⎈ {B}amy{B} invites you to #secret (click the channel to join)"}, {}},
         HandlerCase{"InviteForSomeoneElseIgnored", kJoined, {":amy!a@h INVITE bob :#secret"}, kJoinedModel, {}, {}},
+        // invite-notify: an invitation to a channel we are in is told there.
+        HandlerCase{"InviteForSomeoneElseToOurChannelTold", kJoined, {":amy!a@h INVITE zed #c"}, kJoinedModel,
+                    {"#c> {K} ⎈ {B}amy{B} invited {B}zed{B} to #c"}, {}},
+        // setname: told where the member is, ours in the server window; a bare SETNAME says nothing.
+        HandlerCase{"FullNameChangeToldInTheMembersChannels", Plus(kJoined, {":me!u@h JOIN #d"}),
+                    {":bob!b@h SETNAME :Robert Smith", ":zed!z@h SETNAME :Not Here", ":bob!b@h SETNAME"},
+                    "me sel=1 | #c C {@amy,+bob,me} | #d C {me}",
+                    {"#c> {K} ⎈ {B}bob{B} changed their full name to Robert Smith"}, {}},
+        HandlerCase{"OwnFullNameChangeInServerWindow", kJoined, {":me!u@h SETNAME :Me Myself"}, kJoinedModel,
+                    {"*> {K} ⎈ {B}me{B} changed their full name to Me Myself"}, {}},
         HandlerCase{"StandardRepliesInWordsWhereTheUserIs", kJoined,
                     {":srv FAIL JOIN CHANNEL_FULL #big :That channel is full",
                      ":srv WARN REHASH CERTS_EXPIRED :Certificates expire soon",
@@ -431,10 +441,10 @@ TEST(InboundHandOff, DccOffersRecordedWhateverTargetAndNeverShown)
     f.Feed({":amy!a@h PRIVMSG me :\x01" "DCC TSEND f.txt 2130706433 5000 12\x01",
             ":bob!b@h PRIVMSG #nowindow :\x01" "DCC TSEND g 1 2 3\x01", ":bob!b@h PRIVMSG me :\x01" "DCC SEND g 1 2 3\x01",
             ":bob!b@h PRIVMSG me :\x01" "DCC SENDX g 1 2 3\x01", ":bob!b@h PRIVMSG me :\x01" "DCC CHAT chat 1 2\x01",
-            ":bob!b@h PRIVMSG me :\x01" "DCC ACCEPT g 5000 7\x01"});
+            ":bob!b@h PRIVMSG me :\x01" "DCC ACCEPT g 5000 7\x01", ":bob!b@h PRIVMSG me :\x01" "DCC RESUME g 5000 7\x01"});
     EXPECT_EQ(f.hooks.offers, (std::vector<std::string>{"amy DCC TSEND f.txt 2130706433 5000 12\x01",
                                                         "bob DCC TSEND g 1 2 3\x01", "bob DCC SEND g 1 2 3\x01",
-                                                        "bob DCC ACCEPT g 5000 7\x01"}));
+                                                        "bob DCC ACCEPT g 5000 7\x01", "bob DCC RESUME g 5000 7\x01"}));
     EXPECT_EQ(f.Shown(), std::vector<std::string>{});
     EXPECT_EQ(f.SentSince(), std::vector<std::string>{});
     EXPECT_EQ(f.Model(), kJoinedModel);

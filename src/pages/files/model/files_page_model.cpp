@@ -12,6 +12,7 @@
 #include "engine/session/ui_services.h"
 #include "pages/files/model/file_size_text.h"
 #include "pages/files/model/transfer_note.h"
+#include "settings/dcc_setting.h"
 #include "settings/ui_messages.h"
 #include "settings/ui_strings.h"
 
@@ -49,7 +50,21 @@ std::u16string AddressText(const dcc::PENDING_FILE& record)
 {
     const bool ipv6 = record.remoteAddress.find(':') != std::string::npos;
     const std::string host = ipv6 ? "[" + record.remoteAddress + "]" : record.remoteAddress;
+    // Port 0 is no place: a passive offer's peer comes to us.
+    if (record.passive && !record.outgoing) {
+        return settings::FormatUiMessage(settings::UiMessage::FilePassiveAddress, {engine::ToUtf16(host)});
+    }
     return engine::ToUtf16(host + ":" + std::to_string(record.remotePort));
+}
+
+// The port range of the settings in words, for the line that says none could be had.
+std::u16string NoListeningText()
+{
+    const settings::DccPortRange ports = settings::ReadDccPorts();
+    const std::string range = std::to_string(ports.first) + "-" + std::to_string(ports.last);
+    return settings::FormatUiMessage(settings::UiMessage::FileNoListeningPort,
+                                     {ports.Any() ? settings::FormatUiMessage(settings::UiMessage::FileAnyPort)
+                                                  : engine::ToUtf16(range)});
 }
 
 engine::ListItem EntryFor(const dcc::PENDING_FILE& record)
@@ -60,7 +75,9 @@ engine::ListItem EntryFor(const dcc::PENDING_FILE& record)
     entry.Name2 = dcc::ShownFileName(record.remoteFileName);
     entry.Name3 = AddressText(record);
     entry.Name4 = StateCaption(record);
-    entry.Name5 = dcc::AddressClassText(dcc::ClassifyAddress(record.remoteAddress));
+    // Where a passive offer's peer says it is matters to nobody: nothing connects there.
+    const bool weListen = record.passive && !record.outgoing;
+    entry.Name5 = weListen ? std::u16string() : dcc::AddressClassText(dcc::ClassifyAddress(record.remoteAddress));
     // A negative announced size cannot be reached; it counts as unknown.
     entry.SetFile_Size(static_cast<std::uint64_t>(std::max<std::int64_t>(record.announcedSize, 0)));
     entry.SetFile_SizeCompleted(static_cast<std::uint64_t>(std::max<std::int64_t>(record.bytesReceived.load(), 0)));
@@ -70,9 +87,16 @@ engine::ListItem EntryFor(const dcc::PENDING_FILE& record)
     return entry;
 }
 
-FileRow RowFor(const dcc::PENDING_FILE& record)
+// A received file that is all there: it can be opened. A file of ours is not offered again to
+// the desktop from here: the user chose it, and it sits where it always was.
+bool Openable(const dcc::PENDING_FILE& record)
 {
-    return FileRow{EntryFor(record), TransferNote(record), record.outgoing, record.recordedAt};
+    return !record.outgoing && record.state.load() == dcc::kComplete && !record.localPath.empty();
+}
+
+FileRow RowFor(const dcc::PENDING_FILE& record, const PaceText& pace)
+{
+    return FileRow{EntryFor(record), TransferNote(record), record.outgoing, record.recordedAt, pace, Openable(record)};
 }
 
 bool Ended(const dcc::PENDING_FILE& record)
@@ -152,6 +176,7 @@ std::vector<RowsStep> FilesPageModel::Update()
     // Records are only appended and removed, never moved: a shown record missing from the list
     // was removed, and a listed record that is not the next shown one is new.
     const std::vector<Record> records = dcc::Records();
+    const std::int64_t clock = dcc::SteadyNanoseconds();
     std::unordered_map<const dcc::PENDING_FILE*, std::size_t> listed;
     listed.reserve(records.size());
     for (std::size_t j = 0; j < records.size(); ++j) {
@@ -177,17 +202,18 @@ std::vector<RowsStep> FilesPageModel::Update()
             continue;
         }
         const Record& record = records[j];
+        const PaceText pace = PaceOf(*record, clock);
         Shown now{record, record->bytesReceived.load(), record->state.load(), record->endReason.load(),
-                  record->WorkerStarted()};
+                  record->WorkerStarted(), pace.speed + pace.left};
         if (next == record.get()) {
             const Shown& before = m_shown[i];
             if (before.bytes != now.bytes || before.state != now.state || before.endReason != now.endReason ||
-                before.started != now.started) {
-                steps.Add(RowsStep::Kind::Change, row, RowFor(*record));
+                before.started != now.started || before.speed != now.speed) {
+                steps.Add(RowsStep::Kind::Change, row, RowFor(*record, pace));
             }
             ++i;
         } else {
-            steps.Add(RowsStep::Kind::Insert, row, RowFor(*record));
+            steps.Add(RowsStep::Kind::Insert, row, RowFor(*record, pace));
         }
         shown.push_back(std::move(now));
         ++j;
@@ -203,8 +229,9 @@ void FilesPageModel::Accept(std::uint64_t tag)
     if (!record) {
         return;
     }
+    // A passive offer's peer connects to us: its address is never connected to.
     const dcc::AddressClass kind = dcc::ClassifyAddress(record->remoteAddress);
-    if (dcc::NeedsConfirmation(kind)) {
+    if (!record->passive && dcc::NeedsConfirmation(kind)) {
         const std::u16string question = settings::FormatUiMessage(
             settings::UiMessage::FileLocalOfferQuestion, {record->sender.nick, dcc::ShownFileName(record->remoteFileName),
                                                           AddressText(*record), dcc::AddressClassText(kind)});
@@ -231,7 +258,7 @@ void FilesPageModel::Accept(std::uint64_t tag)
         // The record may have been cancelled while the dialog was open: then nothing is found.
         result = dcc::Accept(tag, target, EndHandler(record));
     }
-    Started(result, target);
+    Started(result, tag, target);
 }
 
 // The worker ends on its own thread; the file manager and the server window hear of it on the
@@ -255,7 +282,7 @@ dcc::TransferEnded FilesPageModel::EndHandler(const std::shared_ptr<dcc::PENDING
     };
 }
 
-void FilesPageModel::Started(dcc::AcceptResult result, const std::u16string& path)
+void FilesPageModel::Started(dcc::AcceptResult result, std::uint64_t tag, const std::u16string& path)
 {
     switch (result) {
     case dcc::AcceptResult::Started:
@@ -264,6 +291,15 @@ void FilesPageModel::Started(dcc::AcceptResult result, const std::u16string& pat
     case dcc::AcceptResult::TargetExists:
         // The dialog says that no file is replaced; the user learns which one was in the way.
         m_services.ShowMessage(settings::txt(63), settings::FormatUiMessage(settings::UiMessage::FileExists, {path}));
+        break;
+    case dcc::AcceptResult::NotSent:
+        if (const auto record = dcc::Find(tag)) {
+            m_services.ShowMessage(settings::txt(63), settings::FormatUiMessage(settings::UiMessage::FilePassiveNotAnswered,
+                                                                                {record->sender.nick}));
+        }
+        break;
+    case dcc::AcceptResult::NoListening:
+        m_services.ShowMessage(settings::txt(63), NoListeningText());
         break;
     case dcc::AcceptResult::NotFound:
     case dcc::AcceptResult::AlreadyStarted:
@@ -293,6 +329,9 @@ bool FilesPageModel::ContinuePartial(const std::shared_ptr<dcc::PENDING_FILE>& r
             m_services.ShowMessage(settings::txt(63), settings::FormatUiMessage(settings::UiMessage::FileResumeNotSent,
                                                                                 {record->sender.nick}));
             break;
+        case dcc::ResumeResult::NoListening:
+            m_services.ShowMessage(settings::txt(63), NoListeningText());
+            break;
         case dcc::ResumeResult::NotResumable:
             // The partial file went or changed while the question was open.
             result = dcc::AcceptResult::TargetExists;
@@ -312,6 +351,26 @@ bool FilesPageModel::ContinuePartial(const std::shared_ptr<dcc::PENDING_FILE>& r
         break;
     }
     return false;
+}
+
+void FilesPageModel::Open(std::uint64_t tag)
+{
+    const std::shared_ptr<dcc::PENDING_FILE> record = dcc::Find(tag);
+    if (!record || !Openable(*record)) {
+        return;
+    }
+    if (!m_services.OpenWithDesktop(record->localPath)) {
+        m_services.ShowMessage(settings::txt(63),
+                               settings::FormatUiMessage(settings::UiMessage::FileOpenFailed, {record->localPath}));
+    }
+}
+
+void FilesPageModel::ShowInFolder(std::uint64_t tag)
+{
+    const std::shared_ptr<dcc::PENDING_FILE> record = dcc::Find(tag);
+    if (record && Openable(*record)) {
+        m_services.RevealFile(record->localPath);
+    }
 }
 
 void FilesPageModel::Cancel(std::uint64_t tag)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dcc/transfers.h"
+#include "pages/files/model/transfer_pace.h"
 #include "engine/model/list_item.h"
 
 #include <cstdint>
@@ -30,6 +31,8 @@ struct FileRow {
     std::u16string note;
     bool outgoing = false;  // a file of ours offered to the nick (entry.Name1)
     std::int64_t recordedAt = 0;  // when the offer came or was made, milliseconds since 1970 (UTC)
+    PaceText pace;          // the speed column: speed, and time left while it runs
+    bool openable = false;  // a file received whole: "Open" and "Show in folder" in place of "Cancel"
 };
 
 // One step of bringing the shown rows up to date. Steps apply in order, each to the rows as the
@@ -110,6 +113,11 @@ public:
     void Cancel(std::uint64_t tag);
     // "Clear finished/failed": removes every entry whose transfer has ended; their files stay.
     void ClearEnded();
+    // "Open" and "Show in folder" of a file received whole (the entry whose Ptr is tag): the
+    // file goes to the desktop to be opened (told when it cannot be), or is shown in the file
+    // manager. Nothing for any other entry.
+    void Open(std::uint64_t tag);
+    void ShowInFolder(std::uint64_t tag);
 
 private:
     // What a shown row was made from, to see whether its record moved on.
@@ -119,12 +127,13 @@ private:
         int state = 0;
         int endReason = 0;
         bool started = false;
+        std::u16string speed;  // moves while bytes do not, for a transfer that stalls
     };
 
     engine::UiServices& m_services;
     engine::UiDispatcher& m_dispatcher;
     dcc::TransferEnded EndHandler(const std::shared_ptr<dcc::PENDING_FILE>& record);
-    void Started(dcc::AcceptResult result, const std::u16string& path);
+    void Started(dcc::AcceptResult result, std::uint64_t tag, const std::u16string& path);
     // Asks about a partial file at path; false when the accept should go no further.
     bool ContinuePartial(const std::shared_ptr<dcc::PENDING_FILE>& record, std::u16string& path,
                          dcc::AcceptResult& result);

@@ -3,6 +3,7 @@
 
 #include "dcc/offered_name.h"
 #include "dcc/pending_file.h"
+#include "dcc/receive_worker.h"
 #include "dcc/transfers.h"
 #include "engine/protocol/utf_text.h"
 #include "engine/session/chat_page_model.h"
@@ -94,6 +95,12 @@ std::u16string TransferNote(const dcc::PENDING_FILE& record)
     }
     case dcc::kEndResumeRefused:
         return settings::FormatUiMessage(UiMessage::FileEndResumeRefused, {name, sender, path + u".part"});
+    case dcc::kEndNobodyCame: {
+        const auto seconds = std::chrono::ceil<std::chrono::seconds>(dcc::ListenTimeout()).count();
+        const std::uint16_t port = record.worker ? record.worker->ListenPort() : 0;
+        return settings::FormatUiMessage(UiMessage::FilePassiveNobodyCame,
+                                         {name, sender, Ascii(std::to_string(seconds)), Ascii(std::to_string(port))});
+    }
     default:
         return {};
     }

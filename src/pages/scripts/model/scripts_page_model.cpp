@@ -1,5 +1,6 @@
 // The scripts page's list, editor and actions on the process-wide scripts list.
 #include "pages/scripts/model/scripts_page_model.h"
+#include "pages/scripts/model/trigger_test.h"
 
 #include "engine/protocol/utf_text.h"
 #include "engine/session/ui_services.h"
@@ -46,7 +47,10 @@ std::u16string_view ScriptKindLabel(int kind)
     }
 }
 
-ScriptsPageModel::ScriptsPageModel(engine::UiServices& services) : m_services(services), m_list(scripting::Scripts()) {}
+ScriptsPageModel::ScriptsPageModel(engine::UiServices& services)
+    : m_services(services), m_list(scripting::Scripts()), m_saved(Snapshot())
+{
+}
 
 void ScriptsPageModel::Raise(std::string_view name) const
 {
@@ -62,6 +66,7 @@ void ScriptsPageModel::RaiseEditor() const
     Raise("TheMasks");
     Raise("SelectedComboIndex");
     Raise("PatternErrors");
+    Raise("TheEnabled");
 }
 
 void ScriptsPageModel::Refresh()
@@ -200,6 +205,33 @@ void ScriptsPageModel::SetSelectedComboIndex(int value)
     }
 }
 
+bool ScriptsPageModel::TheEnabled() const
+{
+    const std::shared_ptr<A_SCRIPT> record = Edited();
+    return !record || record->enabled;
+}
+
+void ScriptsPageModel::SetTheEnabled(bool value)
+{
+    if (EditField(&A_SCRIPT::enabled, value)) {
+        Raise("TheEnabled");
+        Raise("ScriptList");
+    }
+}
+
+std::vector<bool> ScriptsPageModel::EnabledStates() const
+{
+    std::vector<bool> states;
+    for (const std::shared_ptr<A_SCRIPT>& record : m_list.Records()) states.push_back(record->enabled);
+    return states;
+}
+
+std::vector<std::u16string> ScriptsPageModel::TestLine(std::u16string_view line) const
+{
+    const std::shared_ptr<A_SCRIPT> record = Edited();
+    return record ? TestTriggers(record->triggers, line) : std::vector<std::u16string>{};
+}
+
 std::vector<std::u16string> ScriptsPageModel::PatternErrors() const
 {
     std::vector<std::u16string> errors;
@@ -280,6 +312,47 @@ void ScriptsPageModel::Save()
 {
     scripting::StoreScripts();
     settings::SaveSettings();
+    m_saved = Snapshot();
+    Raise("Unsaved");
+}
+
+std::vector<ScriptsPageModel::StoredScript> ScriptsPageModel::Snapshot() const
+{
+    std::vector<StoredScript> scripts;
+    for (const std::shared_ptr<A_SCRIPT>& record : m_list.Records()) {
+        scripts.push_back({record->name, record->content, record->kind, record->triggers, record->enabled});
+    }
+    return scripts;
+}
+
+bool ScriptsPageModel::HasUnsavedEdits() const
+{
+    return Snapshot() != m_saved;
+}
+
+bool ScriptsPageModel::MayLeave()
+{
+    if (!HasUnsavedEdits()) return true;
+    switch (m_services.AskSaveChanges(settings::FormatUiMessage(settings::UiMessage::UnsavedScriptsTitle),
+                                      settings::FormatUiMessage(settings::UiMessage::UnsavedScriptsText))) {
+    case engine::SaveChoice::Save:
+        Save();
+        return true;
+    case engine::SaveChoice::Discard: {
+        std::vector<std::shared_ptr<A_SCRIPT>> records;
+        for (const StoredScript& saved : m_saved) {
+            auto record = scripting::MakeScript(saved.name, saved.kind, saved.content, saved.triggers);
+            record->enabled = saved.enabled;
+            records.push_back(std::move(record));
+        }
+        m_list.Replace(std::move(records));
+        Raise("");
+        return true;
+    }
+    case engine::SaveChoice::Cancel:
+        break;
+    }
+    return false;
 }
 
 }  // namespace parlix::pages

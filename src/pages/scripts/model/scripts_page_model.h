@@ -72,6 +72,14 @@ public:
     // Kinds 0 to 3; any other value (a selector without a choice) changes nothing. Raises
     // "SelectedComboIndex" and "ScriptList" when the kind changed.
     void SetSelectedComboIndex(int value);
+    // Whether the edited record is on (true without one). Raises "TheEnabled" and "ScriptList"
+    // when it changed.
+    bool TheEnabled() const;
+    void SetTheEnabled(bool value);
+    // Whether each record is on, in list order.
+    std::vector<bool> EnabledStates() const;
+    // The edited record's triggers tried on a sample received line (TestTriggers).
+    std::vector<std::u16string> TestLine(std::u16string_view line) const;
     // One text per trigger of the edited record that does not compile: the pattern, why, and at
     // which character, so the user sees why it never fires.
     std::vector<std::u16string> PatternErrors() const;
@@ -86,6 +94,13 @@ public:
     void Delete();
     // Writes the whole list into the settings document and saves the file.
     void Save();
+    // Whether the list (order, names, texts, kinds, triggers, switches) differs from what the
+    // page found or last saved.
+    bool HasUnsavedEdits() const;
+    // Before the page is left: with unsaved edits asks Save / Discard / Cancel. Save stores the
+    // list, Discard brings the scripts back as they were saved (they run so at once); false when
+    // the user cancelled.
+    bool MayLeave();
     // "Stop scripts": every running script stops, and what script runs left waiting to be sent
     // is dropped (scripting::StopScriptsAndDropLines).
     void StopScripts();
@@ -100,9 +115,21 @@ private:
     void Raise(std::string_view name) const;
     void RaiseEditor() const;
 
+    // What Save or Discard compares and brings back: the fields a record is stored with.
+    struct StoredScript {
+        std::u16string name;
+        std::u16string content;
+        int kind = scripting::kAutomatic;
+        std::vector<std::u16string> triggers;
+        bool enabled = true;
+        bool operator==(const StoredScript&) const = default;
+    };
+    std::vector<StoredScript> Snapshot() const;
+
     engine::UiServices& m_services;
     scripting::ScriptsList& m_list;  // the process-wide list, the one Save stores
     PropertyChanged m_changed;
+    std::vector<StoredScript> m_saved;  // the list as the settings file holds it
 };
 
 }  // namespace parlix::pages

@@ -57,6 +57,9 @@ public:
     // The reason QUIT gives when none is typed: "Leaving" while the stored one is empty.
     std::u16string QuitReason() const;
     void SetQuitReason(std::u16string_view value);
+    // The notify list as written; a change is watched at once on every registered connection.
+    std::u16string NotifyList() const;
+    void SetNotifyList(std::u16string_view value);
     // The proxy every connection and the chatbot use unless a server entry says otherwise.
     settings::ProxySetting GlobalProxy() const;
     void SetGlobalProxy(const settings::ProxySetting& proxy);
@@ -135,6 +138,17 @@ public:
     void SetCloseToTray(bool keep);
     int AutoAwayMinutes() const;
     void SetAutoAwayMinutes(int minutes);
+
+    // File transfers (settings/dcc_setting.h): the listening ports and the announced address as
+    // typed (kept as typed; what cannot be read means any port, or the connection's address),
+    // and passive sending. They apply to the next transfer. Raise "DccPorts", "DccAddress" and
+    // "DccPassive".
+    std::u16string DccPorts() const;
+    void SetDccPorts(std::u16string_view text);
+    std::u16string DccAddress() const;
+    void SetDccAddress(std::u16string_view text);
+    bool DccPassive() const;
+    void SetDccPassive(bool passive);
 
     // Where passwords and keys are kept, in one sentence: in the desktop keyring, or sealed in
     // Parlix's own file because no keyring runs or because it refused or is locked.
