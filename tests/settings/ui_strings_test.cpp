@@ -507,6 +507,20 @@ constexpr MessageCase kMessageCases[] = {
     {"AiStreamCaption", UiMessage::AiStreamCaption, u""},
     {"AiStreamEventTooLarge", UiMessage::AiStreamEventTooLarge, u"%1%2"},
     {"AiStreamEventNotJson", UiMessage::AiStreamEventNotJson, u"%1"},
+    {"BouncerNetworksFull", UiMessage::BouncerNetworksFull, u"%1"},
+    {"BouncerNetworkAdded", UiMessage::BouncerNetworkAdded, u"%1"},
+    {"BouncerNetworkRemoved", UiMessage::BouncerNetworkRemoved, u"%1"},
+    {"BouncerNetworksButton", UiMessage::BouncerNetworksButton, u""},
+    {"BouncerNetworksTitle", UiMessage::BouncerNetworksTitle, u""},
+    {"BouncerNetworkOpen", UiMessage::BouncerNetworkOpen, u""},
+    {"BouncerNetworkRemove", UiMessage::BouncerNetworkRemove, u""},
+    {"BouncerNetworkAdd", UiMessage::BouncerNetworkAdd, u""},
+    {"BouncerNetworkNameHint", UiMessage::BouncerNetworkNameHint, u""},
+    {"BouncerNetworkHostHint", UiMessage::BouncerNetworkHostHint, u""},
+    {"BouncerNetworkRow", UiMessage::BouncerNetworkRow, u"%1%2%3"},
+    {"BouncerStateConnected", UiMessage::BouncerStateConnected, u""},
+    {"BouncerStateConnecting", UiMessage::BouncerStateConnecting, u""},
+    {"BouncerStateDisconnected", UiMessage::BouncerStateDisconnected, u""},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").
