@@ -13,6 +13,10 @@
 // Then once more with 300 trigger scripts that match none of the flood's lines, as a user with
 // many scripts has them: every line is checked against every pattern.
 //
+// Then a bouncer's playback of 100,000 lines into the channel at attach, in a znc.in/playback
+// batch and as plain lines with old times, for how long the window froze meanwhile
+// (playback_ui_longest_stall_ms, playback_plain_ui_longest_stall_ms).
+//
 // Each run also says how smooth the window stayed while the lines poured in: the program's stall
 // probe (PARLIX_STALL_PROBE) records the gaps of a 2 ms timer on the UI thread and how long key
 // events posted to the input line every 10 ms waited; only the samples from the start of the
@@ -187,6 +191,9 @@ void ReadProbe(const std::filesystem::path& file, LoopbackPeer::Clock::time_poin
     figures.inputLatencyP99Ms = Percentile(latencies, 0.99);
 }
 
+// The playback a bouncer keeps of a busy channel for a day.
+constexpr std::size_t kPlaybackLines = 100'000;
+
 // Command-list scripts whose patterns match no line of the flood.
 constexpr int kTriggerScripts = 300;
 std::string TriggerScripts()
@@ -225,7 +232,8 @@ std::size_t Occurrences(std::string_view text, const std::string& part)
 
 // Floods the program started with a fresh data folder; with keepLogs the settings file turns
 // chat logs on and the channel's log must hold every message to the channel once the program ended.
-enum class Extra { None, Logs, Triggers };
+// Playback and PlainPlayback send a bouncer's playback at attach instead of the flood.
+enum class Extra { None, Logs, Triggers, Playback, PlainPlayback };
 
 std::optional<Figures> Flood(const Options& options, Extra extra)
 {
@@ -255,7 +263,9 @@ std::optional<Figures> Flood(const Options& options, Extra extra)
     if (!peer.WaitForLine(std::string(bench_flood::kChannel), 30s)) return Failed("the program did not join", pid);
     peer.SendAll(bench_flood::JoinReply(nick, options.members));
 
-    const std::string flood = bench_flood::FloodTraffic(nick, options.members, options.lines);
+    const bool playback = extra == Extra::Playback || extra == Extra::PlainPlayback;
+    const std::string flood = playback ? bench_flood::PlaybackTraffic(options.members, kPlaybackLines, extra == Extra::Playback)
+                                       : bench_flood::FloodTraffic(nick, options.members, options.lines);
     const std::string end = "PING :flood-end\r\n:bench!~bench@127.0.0.1 PRIVMSG " + nick + " :\x01VERSION\x01\r\n";
     const double cpuBefore = CpuSeconds(pid);
     const auto start = LoopbackPeer::Clock::now();
@@ -293,6 +303,10 @@ int main(int argc, char** argv)
     if (!logging) return 1;
     const std::optional<Figures> triggers = Flood(options, Extra::Triggers);
     if (!triggers) return 1;
+    const std::optional<Figures> playback = Flood(options, Extra::Playback);
+    if (!playback) return 1;
+    const std::optional<Figures> plainPlayback = Flood(options, Extra::PlainPlayback);
+    if (!plainPlayback) return 1;
 
     const double lines = static_cast<double>(options.lines);
     std::printf("flood_lines_per_second: %.0f lines/s\n", lines / plain->seconds);
@@ -309,6 +323,14 @@ int main(int argc, char** argv)
         std::printf("flood_ui_longest_stall_ms%s: %.1f ms\n", suffix, run->longestStallMs);
         std::printf("flood_ui_stall_p99_ms%s: %.1f ms\n", suffix, run->stallP99Ms);
         std::printf("flood_input_latency_p99_ms%s: %.1f ms\n", suffix, run->inputLatencyP99Ms);
+    }
+
+    // The longest the window froze while a bouncer played 100,000 lines back at attach, in a
+    // batch (of which the newest are shown) and as plain lines (every one shown).
+    for (const auto& [suffix, run] : {std::pair{"", &*playback}, std::pair{"_plain", &*plainPlayback}}) {
+        std::printf("playback%s_ui_longest_stall_ms: %.1f ms\n", suffix, run->longestStallMs);
+        std::printf("playback%s_input_latency_p99_ms: %.1f ms\n", suffix, run->inputLatencyP99Ms);
+        std::printf("playback%s_seconds: %.3f s\n", suffix, run->seconds);
     }
 
     const std::optional<bench_flood::StoredFigures> stored = bench_flood::StoreFlood(options.lines, options.members);

@@ -149,4 +149,26 @@ std::string FloodTraffic(std::string_view nick, std::size_t members, std::size_t
     return out;
 }
 
+std::string PlaybackTraffic(std::size_t members, std::size_t lines, bool batched)
+{
+    Random random;
+    std::string out = batched ? ":" + std::string(kServerName) + " BATCH +play znc.in/playback " + std::string(kChannel) + "\r\n" : "";
+    out.reserve(lines * 150);
+    const std::string channel(kChannel);
+    for (std::size_t line = 0; line < lines; ++line) {
+        // A day before the run's date does not matter: a millisecond apart from 2024-05-01 on.
+        const std::size_t second = line / 1000;
+        char time[80];
+        std::snprintf(time, sizeof time, "@%stime=2024-05-01T%02zu:%02zu:%02zu.%03zuZ ", batched ? "batch=play;" : "",
+                      second / 3600 % 24, second / 60 % 60, second % 60, line % 1000);
+        out += time;
+        AppendPrefix(out, MemberName(random.Below(members)));
+        out += "PRIVMSG " + channel + " :";
+        AppendMessageText(out, random, line);
+        out += "\r\n";
+    }
+    if (batched) out += ":" + std::string(kServerName) + " BATCH -play\r\n";
+    return out;
+}
+
 }  // namespace bench_flood

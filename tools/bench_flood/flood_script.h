@@ -24,4 +24,9 @@ std::string JoinReply(std::string_view nick, std::size_t members);
 // leave, rejoin or get renamed are real members, so every line changes what the client shows.
 std::string FloodTraffic(std::string_view nick, std::size_t members, std::size_t lines);
 
+// A bouncer's playback of `lines` messages to the channel at attach, each with its time of long
+// ago: in one "znc.in/playback" batch, or (batched false) as plain lines, as a bouncer without
+// batches sends them.
+std::string PlaybackTraffic(std::size_t members, std::size_t lines, bool batched);
+
 }  // namespace bench_flood

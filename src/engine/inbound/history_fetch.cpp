@@ -34,6 +34,15 @@ std::u16string HistoryLine(const Message& m, bool fromMe)
     return FormatLine(fromMe ? u"\x02<%s>\x02 %s" : u"<\x02%s\x02> %s", {m.source.nick, text});
 }
 
+// A history batch holds one conversation: a message in it to another target (a confused or
+// hostile server) is not shown in the batch's window as if said there. A query's messages go to
+// the other nick (ours) or to us (theirs).
+bool BelongsTo(const SERVER& session, const Message& m, std::u16string_view target)
+{
+    const std::u16string& to = m.Param(0);
+    return session.SameName(to, target) || (!inbound::LooksLikeChannel(target) && inbound::IsMe(session, to));
+}
+
 }  // namespace
 
 void FetchHistory(SERVER& session, IRCWINDOW& window)
@@ -107,6 +116,7 @@ void ShowHistory(ChatPageModel& page, SERVER& session, const HistoryBatch& batch
                                                                         {ToUtf16(std::to_string(leftOut))}));
     }
     for (const HistoryBatch::Entry& entry : std::span(batch.entries).subspan(first)) {
+        if (!BelongsTo(session, entry.message, batch.target)) continue;
         const bool fromMe = inbound::IsMe(session, entry.message.source.nick);
         if (!window->historyGap.IsNew(entry.message, entry.time, fromMe)) continue;
         const std::u16string line = HistoryLine(entry.message, fromMe);

@@ -26,7 +26,7 @@ void OnNotice(const Context& c)
     const std::shared_ptr<IRCWINDOW> window = ActiveWindow(c.session);
     c.page.AddLine(window, FormatLine(u"\x03" u"12 ⎈ %s %s", {c.message.source.nick, text}), 0, mention);
     // The hook names a child window; a mention shown in the server window is marked only.
-    if (mention && window) {
+    if (mention && window && IsLive(c)) {
         if (SessionHooks* hooks = c.page.Hooks()) hooks->Attention(c.page, *window, c.message.source.nick, text);
     }
 }

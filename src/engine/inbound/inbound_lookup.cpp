@@ -1,5 +1,6 @@
 // Window and member lookups shared by the received-command rules.
 #include "engine/inbound/inbound_rules.h"
+#include "engine/ircv3/chat_history.h"
 #include "engine/model/mention_match.h"
 #include "engine/session/chat_page_model.h"
 #include "engine/session/server.h"
@@ -9,6 +10,11 @@ namespace parlix::engine::inbound {
 bool IsMe(const SERVER& session, std::u16string_view nick)
 {
     return session.SameName(session.Identity().nick, nick);
+}
+
+bool IsLive(const Context& c)
+{
+    return !IsPlayedBack(c.message, c.page.CurrentLineTime(), c.page.CurrentArrival());
 }
 
 bool NamesUser(const SERVER& session, const NICK& sender, std::u16string_view text)

@@ -78,6 +78,8 @@ void OnCtcp(const Context& c, std::u16string_view request)
     const std::u16string& sender = c.message.source.nick;
     // A request we sent from another client (a bouncer passes it on): nothing to answer or take.
     if (IsMe(c.session, sender)) return;
+    // Nor one a bouncer plays back: it was asked long ago, and its offer is gone with it.
+    if (!IsLive(c)) return;
     // Offers, and the request and answer of a resume ("DCC RESUME", "DCC ACCEPT"), belong to the
     // file transfers.
     if (request.starts_with(u"DCC TSEND") || request.starts_with(u"DCC SEND ") || request.starts_with(u"DCC ACCEPT ") ||
@@ -190,14 +192,16 @@ void OnPrivmsg(const Context& c)
     NoteLiveMessage(*window, m, c.page.CurrentLineTime());
     // Every private message asks for the user too, unless it is their own (a message to oneself,
     // or one a bouncer echoes).
-    if (mention || (privateMessage && !IsMe(c.session, sender))) {
+    // A bouncer's replay is marked like the live message, but the user is not called for what
+    // was said while nobody was attached.
+    const bool live = IsLive(c);
+    if (live && (mention || (privateMessage && !IsMe(c.session, sender)))) {
         if (SessionHooks* hooks = c.page.Hooks()) hooks->Attention(c.page, *window, sender, said);
     }
 
     // The chatbot answers what was said to us, not what someone did, and never a program that
     // says it is one (the bot-mode tag): two programs answering each other never stop.
     if (privateMessage && !action && !fromBot && c.hooks != nullptr) {
-        const bool live = !IsPlayedBack(m, c.page.CurrentLineTime(), c.page.CurrentArrival());
         c.hooks->HandOffPrivateMessage(c.page, sender, ToUtf8(text), live);
     }
 }

@@ -57,6 +57,10 @@ void OnSetName(const Context& c);
 // ERROR: the server's reason for ending the connection, kept for the disconnection lines.
 void OnError(const Context& c);
 
+// The message is sent just now, not played back by a bouncer (IsPlayedBack): only live messages
+// are answered, taken as file offers or call for the user.
+bool IsLive(const Context& c);
+
 // Names are compared as the server does (SERVER::SameName).
 // The nick is the session's own nick.
 bool IsMe(const SERVER& session, std::u16string_view nick);

@@ -167,6 +167,15 @@ bool IsPlayedBack(const Message& message, LineTime time, LineTime arrival)
     return time < arrival - kPlaybackSlackMs || TagValue(message.tags, "batch").has_value();
 }
 
+bool HasPlaybackTime(std::string_view tags, LineTime arrival)
+{
+    if (tags.empty()) return false;
+    const std::optional<std::string> time = TagValue(tags, "time");
+    if (!time) return false;
+    const std::optional<LineTime> at = ParseServerTime(*time);
+    return at && *at < arrival - kPlaybackSlackMs;
+}
+
 void AdvanceHistoryMark(HistoryMark& mark, const Message& message, LineTime time)
 {
     if (time < mark.time) return;

@@ -41,6 +41,12 @@ inline constexpr LineTime kPlaybackSlackMs = 60'000;
 //   "@time=2020-01-01T00:00:00.000Z :bob!b@h PRIVMSG me :hi", arrived now -> true
 bool IsPlayedBack(const Message& message, LineTime time, LineTime arrival);
 
+// The session thread's form of the time test, on a line's raw tags (before it is parsed): its
+// server-time lies more than kPlaybackSlackMs before arrival. A bouncer without batches replays
+// what was said while nobody was attached as plain lines that only their times tell apart.
+//   "time=2020-01-01T00:00:00.000Z", arrived now -> true;   "", or a time just now -> false
+bool HasPlaybackTime(std::string_view tags, LineTime arrival);
+
 // Moves mark to message when it is not older than the mark.
 void AdvanceHistoryMark(HistoryMark& mark, const Message& message, LineTime time);
 

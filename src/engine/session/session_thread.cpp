@@ -234,8 +234,10 @@ void TakeLine(ChatPageModel& page, OutgoingQueue& queue, ConnectionState& state,
     const std::string_view untagged = tagged.rest;
     // Ignored senders go first: their lines must not run a trigger either.
     if (FromIgnoredSender(untagged)) return;
-    // Neither do our own lines that a bouncer passes on from another of our clients.
-    if (SessionHooks* hooks = page.Hooks(); hooks && !state.history.IsHistory(tagged.tags, untagged) &&
+    // Neither do our own lines that a bouncer passes on from another of our clients, nor what a
+    // bouncer without batches replays of the time nobody was attached (told by its old time).
+    const bool history = state.history.IsHistory(tagged.tags, untagged);
+    if (SessionHooks* hooks = page.Hooks(); hooks && !history && !HasPlaybackTime(tagged.tags, current->Arrival()) &&
                                             !IsOwnRelayedLine(untagged, *page.Session())) {
         hooks->CheckTriggers(page, untagged, handOver);
     }

@@ -84,7 +84,8 @@ TEST(HistoryBatches, BoundedAndClearedWithTheConnection)
 }
 
 // Messages that reach the handlers as live traffic but are played back: a bouncer's replay is
-// stamped with when it was said, or wrapped in a batch.
+// stamped with when it was said, or wrapped in a batch. The session thread, which checks triggers
+// before parsing, tells the old time from the raw tags the same way.
 TEST(IsPlayedBack, ByItsBatchOrAServerTimeWellBeforeItsArrival)
 {
     constexpr LineTime kArrival = 1'700'000'000'000;  // 2023-11-14T22:13:20Z
@@ -92,21 +93,23 @@ TEST(IsPlayedBack, ByItsBatchOrAServerTimeWellBeforeItsArrival)
         const char* name;
         std::string line;
         bool playedBack;
+        bool oldTime;  // what the session thread tells by the raw tags alone
     } cases[] = {
-        {"NoTags", ":bob!b@h PRIVMSG me :hi", false},
-        {"OtherTagsOnly", "@msgid=abc :bob!b@h PRIVMSG me :hi", false},
-        {"StampedAtArrival", "@time=2023-11-14T22:13:20.000Z :bob!b@h PRIVMSG me :hi", false},
-        {"ClockAMinuteBehind", "@time=2023-11-14T22:12:20.000Z :bob!b@h PRIVMSG me :hi", false},
-        {"ClockAhead", "@time=2023-11-14T22:20:00.000Z :bob!b@h PRIVMSG me :hi", false},
-        {"JustOverAMinuteOld", "@time=2023-11-14T22:12:19.999Z :bob!b@h PRIVMSG me :hi", true},
-        {"StampedIn2020", "@time=2020-03-01T10:00:00.000Z :bob!b@h PRIVMSG me :hi", true},
-        {"InABatch", "@batch=p1;time=2023-11-14T22:13:20.000Z :bob!b@h PRIVMSG me :hi", true},
-        {"InABatchWithoutTime", "@batch=p1 :bob!b@h PRIVMSG me :hi", true},
-        {"TimeNotReadable", "@time=yesterday :bob!b@h PRIVMSG me :hi", false},
+        {"NoTags", ":bob!b@h PRIVMSG me :hi", false, false},
+        {"OtherTagsOnly", "@msgid=abc :bob!b@h PRIVMSG me :hi", false, false},
+        {"StampedAtArrival", "@time=2023-11-14T22:13:20.000Z :bob!b@h PRIVMSG me :hi", false, false},
+        {"ClockAMinuteBehind", "@time=2023-11-14T22:12:20.000Z :bob!b@h PRIVMSG me :hi", false, false},
+        {"ClockAhead", "@time=2023-11-14T22:20:00.000Z :bob!b@h PRIVMSG me :hi", false, false},
+        {"JustOverAMinuteOld", "@time=2023-11-14T22:12:19.999Z :bob!b@h PRIVMSG me :hi", true, true},
+        {"StampedIn2020", "@time=2020-03-01T10:00:00.000Z :bob!b@h PRIVMSG me :hi", true, true},
+        {"InABatch", "@batch=p1;time=2023-11-14T22:13:20.000Z :bob!b@h PRIVMSG me :hi", true, false},
+        {"InABatchWithoutTime", "@batch=p1 :bob!b@h PRIVMSG me :hi", true, false},
+        {"TimeNotReadable", "@time=yesterday :bob!b@h PRIVMSG me :hi", false, false},
     };
     for (const auto& c : cases) {
         const Message message = ParseLine(c.line);
         EXPECT_EQ(IsPlayedBack(message, MessageTime(message, kArrival), kArrival), c.playedBack) << c.name;
+        EXPECT_EQ(HasPlaybackTime(SplitTags(c.line).tags, kArrival), c.oldTime) << c.name;
     }
 }
 
