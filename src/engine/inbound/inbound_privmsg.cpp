@@ -170,6 +170,9 @@ void OnPrivmsg(const Context& c)
     const std::shared_ptr<IRCWINDOW> window =
         MessageWindow(c, privateMessage || ownToPeer, privateMessage ? sender : m.params[0]);
     if (!window) return;
+    // A bouncer's replay: only what the window did not have before this connection is shown.
+    const bool live = IsLive(c);
+    if (!live && IsUpToMark(window->shownBeforeAttach, m, c.page.CurrentLineTime())) return;
     NoteSpeaker(c, *window);
 
     // A program that says it is one (the bot-mode tag) gets a small grey marker before its words.
@@ -194,7 +197,6 @@ void OnPrivmsg(const Context& c)
     // or one a bouncer echoes).
     // A bouncer's replay is marked like the live message, but the user is not called for what
     // was said while nobody was attached.
-    const bool live = IsLive(c);
     if (live && (mention || (privateMessage && !IsMe(c.session, sender)))) {
         if (SessionHooks* hooks = c.page.Hooks()) hooks->Attention(c.page, *window, sender, said);
     }

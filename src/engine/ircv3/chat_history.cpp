@@ -176,6 +176,14 @@ bool HasPlaybackTime(std::string_view tags, LineTime arrival)
     return at && *at < arrival - kPlaybackSlackMs;
 }
 
+bool IsUpToMark(const HistoryMark& mark, const Message& message, LineTime time)
+{
+    if (mark.time <= 0 || time > mark.time) return false;
+    if (time < mark.time || mark.msgid.empty()) return true;
+    const std::optional<std::string> msgid = TagValue(message.tags, "msgid");
+    return !msgid || msgid->empty() || *msgid == mark.msgid;
+}
+
 void AdvanceHistoryMark(HistoryMark& mark, const Message& message, LineTime time)
 {
     if (time < mark.time) return;

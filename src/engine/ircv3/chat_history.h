@@ -47,6 +47,10 @@ bool IsPlayedBack(const Message& message, LineTime time, LineTime arrival);
 //   "time=2020-01-01T00:00:00.000Z", arrived now -> true;   "", or a time just now -> false
 bool HasPlaybackTime(std::string_view tags, LineTime arrival);
 
+// True when message, which happened at time, is what the mark stands for or older: before the
+// mark, its very message (by msgid), or at its very time without an id to tell them apart.
+bool IsUpToMark(const HistoryMark& mark, const Message& message, LineTime time);
+
 // Moves mark to message when it is not older than the mark.
 void AdvanceHistoryMark(HistoryMark& mark, const Message& message, LineTime time);
 

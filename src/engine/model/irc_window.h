@@ -59,6 +59,10 @@ public:
     // Where the window stands in the history the server keeps (history_fetch.h).
     HistoryMark historyMark;
     HistoryGap historyGap;
+    // The mark when the window's last connection ended. A bouncer without batches plays its
+    // whole buffer again at every attach, as plain lines with their old times: what is not newer
+    // than this the window has shown (and logged) already.
+    HistoryMark shownBeforeAttach;
     // How far the conversation was read on any of the user's clients, as the server keeps it
     // (draft/read-marker): the time of the last line read. Only ever moves forward.
     std::optional<LineTime> readTime;

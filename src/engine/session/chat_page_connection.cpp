@@ -273,7 +273,10 @@ void ChatPageModel::ForgetHistoryFetches()
     if (!m_session) return;
     // Their answers went with the connection; the next open or rejoin asks again.
     m_session->historyBatches.Clear();
-    for (const auto& window : m_session->windows) window->historyGap.Abandoned();
+    for (const auto& window : m_session->windows) {
+        window->historyGap.Abandoned();
+        window->shownBeforeAttach = window->historyMark;
+    }
 }
 
 void ChatPageModel::DropOutgoing()

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -40,6 +41,10 @@ public:
     {
         handOffs.push_back("attention " + ToUtf8(sender));
     }
+    void LineStored(ChatPageModel&, const IRCWINDOW* window, std::string_view utf8, LineTime) override
+    {
+        if (window && utf8.find("replayed") != std::string_view::npos) ++logged[ToUtf8(window->name)];
+    }
     std::vector<std::string> Triggered()
     {
         std::lock_guard lock(m_mutex);
@@ -47,6 +52,7 @@ public:
     }
 
     std::vector<std::string> handOffs;  // UI thread only
+    std::map<std::string, int> logged;  // played-back lines handed to the chat logs, per window
 
 private:
     std::mutex m_mutex;
@@ -72,10 +78,10 @@ int Kind(int i)
 
 // The bouncer's playback of #c: kPlayed messages, oldest first, among them what live would be
 // answered or call for the user (a mention, CTCP requests, a file offer, private messages).
-std::string Playback(bool batched)
+std::string Playback(bool batched, int from = 0, int to = kPlayed)
 {
     std::string out = batched ? ":znc BATCH +p znc.in/playback #c\r\n" : "";
-    for (int i = 0; i < kPlayed; ++i) {
+    for (int i = from; i < to; ++i) {
         out += "@" + std::string(batched ? "batch=p;" : "") + "time=" + PlayedTime(i);
         switch (Kind(i)) {
         case 1: out += " :bob!u@h PRIVMSG #c :amy: replayed mention " + std::to_string(i) + "\r\n"; break;
@@ -97,9 +103,9 @@ struct PlaybackCase {
     std::size_t leftOut;
 };
 
-class PlaybackSessionTest : public testing::TestWithParam<PlaybackCase>, protected test::ScriptedSession {
+class PlaybackSession : public testing::Test, protected test::ScriptedSession {
 protected:
-    PlaybackSessionTest()
+    PlaybackSession()
     {
         page = std::make_unique<ChatPageModel>(dispatcher, &hooks);
         page->SetSession(session);
@@ -107,7 +113,28 @@ protected:
         page->SetIdentitySource([] { return settings::IdentityValues{u"amy", u"ident", u"Amy Pond"}; });
     }
     // The session thread calls the hooks: it is joined before they go.
-    ~PlaybackSessionTest() override { page.reset(); }
+    ~PlaybackSession() override { page.reset(); }
+    // Connects to the bouncer, which offers these capabilities, and registers.
+    void Register(const std::string& offer)
+    {
+        page->Connect();
+        ASSERT_TRUE(server.Accept());
+        ASSERT_FALSE(server.WaitForLine("NICK ").empty());
+        server.Send(":znc CAP * LS :" + offer + "\r\n");
+        ASSERT_EQ(server.WaitForLine("CAP REQ"), "CAP REQ :" + offer);
+        server.Send(":znc CAP amy ACK :" + offer + "\r\n");
+        ASSERT_EQ(server.WaitForLine("CAP "), "CAP END");
+        server.Send(":znc 001 amy :Welcome\r\n");
+        ASSERT_TRUE(dispatcher.DrainUntil([&] { return session->registration == 2; }));
+    }
+    // Waits until the channel's newest line is the message text from bob.
+    bool ChannelEndsWith(const std::string& text)
+    {
+        return dispatcher.DrainUntil([&] {
+            const auto lines = ChannelLines();
+            return !lines.empty() && lines.back() == "<\x02" "bob\x02> " + text;
+        }, 120'000);
+    }
     std::vector<std::string> ChannelLines() const
     {
         const auto channel = session->FindWindow(u"#c");
@@ -117,25 +144,17 @@ protected:
     RecordingHooks hooks;
 };
 
+class PlaybackSessionTest : public PlaybackSession, public testing::WithParamInterface<PlaybackCase> {};
+
 TEST_P(PlaybackSessionTest, IsBoundedInOrderAndNothingInItIsActedOn)
 {
     const PlaybackCase& c = GetParam();
-    page->Connect();
-    ASSERT_TRUE(server.Accept());
-    ASSERT_FALSE(server.WaitForLine("NICK ").empty());
-    const std::string offer = c.offer;
-    server.Send(":znc CAP * LS :" + offer + "\r\n");
-    ASSERT_EQ(server.WaitForLine("CAP REQ"), "CAP REQ :" + offer);
-    server.Send(":znc CAP amy ACK :" + offer + "\r\n");
-    ASSERT_EQ(server.WaitForLine("CAP "), "CAP END");
-    server.Send(":znc 001 amy :Welcome\r\n:amy!ident@h JOIN #c\r\n");
+    Register(c.offer);
+    server.Send(":amy!ident@h JOIN #c\r\n");
     server.Send(Playback(c.batched));
     // Then live traffic: a mention and a request, which are acted on.
     server.Send(":bob!u@h PRIVMSG #c :amy: live now\r\n:bob!u@h PRIVMSG #c :\x01VERSION\x01\r\n");
-    ASSERT_TRUE(dispatcher.DrainUntil([&] {
-        const auto lines = ChannelLines();
-        return !lines.empty() && lines.back() == "<\x02" "bob\x02> amy: live now";
-    }, 120'000));
+    ASSERT_TRUE(ChannelEndsWith("amy: live now"));
 
     std::vector<std::string> lines = ChannelLines();
     ASSERT_FALSE(lines.empty());
@@ -188,6 +207,31 @@ INSTANTIATE_TEST_SUITE_P(
         // A bouncer without batches: every line is a message as it came, and each is kept.
         PlaybackCase{"AsPlainLinesWithOldTimes", "server-time", false, kPlayed, 0}),
     [](const testing::TestParamInfo<PlaybackCase>& info) { return std::string(info.param.name); });
+
+// A bouncer without batches plays its whole buffer again at every attach: the window shows, and
+// the chat log gets, each line once.
+TEST_F(PlaybackSession, AReattachShowsAndLogsOnlyWhatIsNew)
+{
+    constexpr int kBuffer = 3'000;
+    Register("server-time");
+    server.Send(":amy!ident@h JOIN #c\r\n" + Playback(false, 0, kBuffer));
+    ASSERT_TRUE(ChannelEndsWith("replayed m" + std::to_string(kBuffer - 1)));
+
+    server.CloseClient();
+    ASSERT_TRUE(dispatcher.DrainUntil([&] { return !page->HasSessionThread(); }));
+    // The buffer again, with what was said while nobody was attached.
+    Register("server-time");
+    server.Send(":amy!ident@h JOIN #c\r\n" + Playback(false, 0, kBuffer + 10) + ":bob!u@h PRIVMSG #c :second attach\r\n");
+    ASSERT_TRUE(ChannelEndsWith("second attach"));
+
+    std::vector<std::string> replayed;
+    for (const std::string& line : ChannelLines()) {
+        if (line.find("replayed m") != std::string::npos) replayed.push_back(line);
+    }
+    ASSERT_EQ(replayed.size(), static_cast<std::size_t>(kBuffer + 10)) << "every line once";
+    EXPECT_EQ(replayed.back(), "<\x02" "bob\x02> replayed m" + std::to_string(kBuffer + 9));
+    EXPECT_EQ(hooks.logged["#c"], kBuffer + 10);
+}
 
 }  // namespace
 }  // namespace parlix::engine
