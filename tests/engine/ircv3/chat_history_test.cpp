@@ -113,6 +113,32 @@ TEST(IsPlayedBack, ByItsBatchOrAServerTimeWellBeforeItsArrival)
     }
 }
 
+// What a window had before its connection ended, against a bouncer's replay of its buffer.
+TEST(IsUpToMark, OlderOrTheMarkedMessageItself)
+{
+    constexpr LineTime kMark = 1'700'000'000'000;
+    const struct {
+        const char* name;
+        HistoryMark mark;
+        const char* tags;
+        LineTime time;
+        bool upTo;
+    } cases[] = {
+        {"NoMarkYet", {}, "", kMark, false},
+        {"Older", {kMark, ""}, "", kMark - 1, true},
+        {"Newer", {kMark, ""}, "", kMark + 1, false},
+        {"SameTimeNoIds", {kMark, ""}, "", kMark, true},
+        {"SameTimeSameId", {kMark, "a"}, "@msgid=a ", kMark, true},
+        {"SameTimeOtherId", {kMark, "a"}, "@msgid=b ", kMark, false},
+        {"SameTimeMessageWithoutId", {kMark, "a"}, "", kMark, true},
+        {"OlderWithOtherId", {kMark, "a"}, "@msgid=b ", kMark - 1, true},
+    };
+    for (const auto& c : cases) {
+        const Message message = ParseLine(std::string(c.tags) + ":bob!b@h PRIVMSG #c :hi");
+        EXPECT_EQ(IsUpToMark(c.mark, message, c.time), c.upTo) << c.name;
+    }
+}
+
 TEST(HistoryBatches, KeepTheNewestMessagesAndCountTheOlderOnes)
 {
     // Answers in time order, in reverse, and with equal times: the newest three are kept, in
