@@ -43,7 +43,10 @@ LineTime MessageTime(const Message& message, LineTime arrival)
 void KeepNewest(HistoryBatch& batch, std::size_t most)
 {
     std::vector<HistoryBatch::Entry>& entries = batch.entries;
-    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
+    // A server or bouncer sends its history in time order: then there is nothing to sort, and a
+    // long playback is not sorted over and over on the UI thread as it is trimmed.
+    const auto earlier = [](const auto& a, const auto& b) { return a.time < b.time; };
+    if (!std::is_sorted(entries.begin(), entries.end(), earlier)) std::stable_sort(entries.begin(), entries.end(), earlier);
     if (entries.size() <= most) return;
     const std::size_t surplus = entries.size() - most;
     entries.erase(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(surplus));
@@ -209,7 +212,7 @@ std::string HistoryGap::Key(const Message& message, LineTime time)
 void HistoryGap::ShownLive(const Message& message, LineTime time)
 {
     if (!m_requested) return;
-    if (m_seen.size() < kMaxKeys) m_seen.push_back(Key(message, time));
+    if (m_seen.size() < kMaxKeys) m_seen.insert(Key(message, time));
     if (!m_newestLive) m_newestLive.emplace();
     AdvanceHistoryMark(*m_newestLive, message, time);
 }
@@ -226,7 +229,7 @@ bool HistoryGap::IsNew(const Message& message, LineTime time, bool fromMe)
     if (!m_from.msgid.empty() && key == "id " + m_from.msgid) return false;
     // Before the mark, or at its very time without an id to tell them apart: already shown.
     if (m_from.time > 0 && (time < m_from.time || (time == m_from.time && !key.starts_with("id ")))) return false;
-    if (std::find(m_seen.begin(), m_seen.end(), key) != m_seen.end()) return false;
+    if (m_seen.contains(key)) return false;
     if (fromMe) {
         const auto own = std::find(m_own.begin(), m_own.end(), message.Last());
         if (own != m_own.end()) {
@@ -234,7 +237,7 @@ bool HistoryGap::IsNew(const Message& message, LineTime time, bool fromMe)
             return false;
         }
     }
-    if (m_seen.size() < kMaxKeys) m_seen.push_back(key);
+    if (m_seen.size() < kMaxKeys) m_seen.insert(key);
     return true;
 }
 

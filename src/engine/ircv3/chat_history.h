@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/protocol/message.h"
@@ -151,7 +152,9 @@ private:
     bool m_requested = false;
     std::size_t m_asked = 0;
     HistoryMark m_from;
-    std::vector<std::string> m_seen;
+    // Looked up for every message of a batch of up to HistoryBatches::kMaxEntries: a set, so
+    // that showing a long batch is not quadratic.
+    std::unordered_set<std::string> m_seen;
     std::optional<HistoryMark> m_newestLive;
     std::vector<std::u16string> m_own;
 };
