@@ -191,6 +191,8 @@ struct ConnectionState {
     bool tls = false;
     // A plain connection whose server asked for TLS (sts): it ends, and the page reconnects.
     std::optional<int> upgradePort;
+    // The ignore list as it was when the current read came in.
+    std::shared_ptr<const settings::IgnoreRules> ignoreRules;
 };
 
 std::int64_t UnixNow()
@@ -232,7 +234,7 @@ void TakeLine(ChatPageModel& page, OutgoingQueue& queue, ConnectionState& state,
     const TaggedLine tagged = SplitTags(line);
     const std::string_view untagged = tagged.rest;
     // Ignored senders go first: their lines must not run a trigger either.
-    if (FromIgnoredSender(untagged)) return;
+    if (FromIgnoredSender(untagged, *state.ignoreRules)) return;
     if (SessionHooks* hooks = page.Hooks(); hooks && !state.history.IsHistory(tagged.tags, untagged)) {
         hooks->CheckTriggers(page, untagged, handOver);
     }
@@ -384,6 +386,7 @@ void ReceiveLoop(ChatPageModel& page, XSOCKET& socket, OutgoingQueue& queue, Con
         if (received <= 0) return;
         const auto bytes = static_cast<std::size_t>(received);
         auto batch = pool->Take(bytes);
+        state.ignoreRules = settings::CurrentIgnoreRules();
         // The lines of a read go to the UI thread in one post, unless a script runs in between:
         // then the lines before it go first, so the script's output follows them.
         const auto handOver = [&] {
@@ -454,7 +457,7 @@ void SessionThread(ChatPageModel& page, SessionStart start)
                     return SignChallenge(*certificate, challenge);
                 };
             }
-            ConnectionState state{CapNegotiation(std::move(choice)), {}, host, start.port, start.useTls, {}};
+            ConnectionState state{CapNegotiation(std::move(choice)), {}, host, start.port, start.useTls, {}, {}};
             CapStep step;
             state.negotiation.Start(step);
             ApplyCapStep(page, *start.outgoing, state.negotiation, step);
