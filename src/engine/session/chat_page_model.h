@@ -227,7 +227,8 @@ private:
     // Drops the window's oldest blocks of lines beyond the scrollback setting, telling the view
     // when it shows them.
     void ApplyScrollback(IRCWINDOWBASE& window);
-    void Draw(const std::shared_ptr<IRCWINDOWBASE>& window, std::size_t line, int style);
+    // Draws line of target, which is window, or the server window when window is null.
+    void Draw(const std::shared_ptr<IRCWINDOW>& window, IRCWINDOWBASE& target, std::size_t line, int style);
     // Hands the view lines [0, count) of window's store.
     void ShowStore(const std::shared_ptr<IRCWINDOWBASE>& window, std::size_t count);
     void StopSessionThread();

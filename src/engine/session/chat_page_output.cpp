@@ -63,8 +63,7 @@ bool ChatPageModel::StoreLine(const std::shared_ptr<IRCWINDOW>& window, std::str
     ApplyScrollback(*target);
     const bool shown = window ? index == m_session->selected : m_session->selected <= 0;
     if (shown) {
-        Draw(window ? std::shared_ptr<IRCWINDOWBASE>(window) : std::shared_ptr<IRCWINDOWBASE>(m_session),
-             target->lines.Size() - 1, style);
+        Draw(window, *target, target->lines.Size() - 1, style);
         return true;
     }
     // The server window is only ever marked 1; a child window 2 for a line that names the user.
@@ -88,12 +87,16 @@ void ChatPageModel::MarkUnread(IRCWINDOWBASE& window, int level)
     RaisePropertyChanged("WindowList");
 }
 
-void ChatPageModel::Draw(const std::shared_ptr<IRCWINDOWBASE>& window, std::size_t line, int style)
+void ChatPageModel::Draw(const std::shared_ptr<IRCWINDOW>& window, IRCWINDOWBASE& target, std::size_t line, int style)
 {
-    if (!m_view || window->paused) return;
+    if (!m_view || target.paused) return;
     m_newContent = true;
     // Lines may arrive before the window was ever selected (the server window of a new session).
-    if (m_viewStore != &window->lines) ShowStore(window, line);
+    // Only then is a pointer to the window made: a copy of one per line would cost an atomic
+    // count change per line of a flood.
+    if (m_viewStore != &target.lines) {
+        ShowStore(window ? std::shared_ptr<IRCWINDOWBASE>(window) : std::shared_ptr<IRCWINDOWBASE>(m_session), line);
+    }
     m_view->LineAdded(line, style);
 }
 
