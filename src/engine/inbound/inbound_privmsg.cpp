@@ -163,16 +163,20 @@ void OnPrivmsg(const Context& c)
     if (!window) return;
     NoteSpeaker(c, *window);
 
-    // One buffer for every message line: the channel message path runs for each line of traffic.
-    thread_local std::u16string line;
-    if (action) {
-        line = ActionLine(sender, *action);
-    } else {
-        FormatLine(line, u"<\x02%s\x02> %s", {sender, text});
-    }
     const std::u16string_view said = action ? *action : std::u16string_view(text);
     const bool mention = NamesUser(c.session, m.source, said);
-    c.page.AddLine(window, line, 0, mention);
+    if (action) {
+        c.page.AddLine(window, ActionLine(sender, *action), 0, mention);
+    } else {
+        // The channel message path runs for each line of traffic: the line is written in UTF-8
+        // straight away, into one buffer for every message, and not made in UTF-16 first.
+        thread_local std::string line;
+        line.assign("<\x02");
+        AppendUtf8(line, sender);
+        line += "\x02> ";
+        AppendUtf8(line, text);
+        c.page.AddLineUtf8(window, line, 0, mention);
+    }
     NoteLiveMessage(*window, m, c.page.CurrentLineTime());
     // Every private message asks for the user too, unless it is their own (a message to oneself,
     // or one a bouncer echoes).

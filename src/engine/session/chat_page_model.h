@@ -90,7 +90,7 @@ public:
     // no longer exists; true when stored or queued.
     bool AddLine(const std::shared_ptr<IRCWINDOW>& window, std::u16string_view text, int style = 0,
                  bool marked = false);
-    bool AddLineUtf8(const std::shared_ptr<IRCWINDOW>& window, std::string_view utf8, int style = 0);
+    bool AddLineUtf8(const std::shared_ptr<IRCWINDOW>& window, std::string_view utf8, int style = 0, bool marked = false);
     // The same with a given time (a message from the server's history). UI thread.
     bool AddLineAt(const std::shared_ptr<IRCWINDOW>& window, std::u16string_view text, LineTime time,
                    bool marked = false);

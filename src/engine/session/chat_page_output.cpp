@@ -34,17 +34,17 @@ bool ChatPageModel::AddLineAt(const std::shared_ptr<IRCWINDOW>& window, std::u16
     return StoreLine(window, ToUtf8(text), 0, time, marked);
 }
 
-bool ChatPageModel::AddLineUtf8(const std::shared_ptr<IRCWINDOW>& window, std::string_view utf8, int style)
+bool ChatPageModel::AddLineUtf8(const std::shared_ptr<IRCWINDOW>& window, std::string_view utf8, int style, bool marked)
 {
     if (utf8.empty()) return false;
-    if (!IsValidUtf8(utf8)) return AddLine(window, ToUtf16(utf8), style);
+    if (!IsValidUtf8(utf8)) return AddLine(window, ToUtf16(utf8), style, marked);
     if (!m_dispatcher.IsUiThread()) {
-        PostToUi([this, window, copy = std::string(utf8), style, time = NowLineTime()] {
-            StoreLine(window, copy, style, time);
+        PostToUi([this, window, copy = std::string(utf8), style, time = NowLineTime(), marked] {
+            StoreLine(window, copy, style, time, marked);
         });
         return true;
     }
-    return StoreLine(window, utf8, style, CurrentLineTime());
+    return StoreLine(window, utf8, style, CurrentLineTime(), marked);
 }
 
 bool ChatPageModel::StoreLine(const std::shared_ptr<IRCWINDOW>& window, std::string_view utf8, int style,
