@@ -37,6 +37,7 @@ struct LineContext {
     const std::shared_ptr<SERVER>& session;
     ChatPageModel* page;  // null: nothing is shown
     const std::shared_ptr<IRCWINDOWBASE>& target;
+    bool answer = false;  // the chatbot's answer: its echo carries the marker
 };
 
 template <class... Ts>
@@ -50,6 +51,14 @@ Overloaded(Ts...) -> Overloaded<Ts...>;
 void Echo(const LineContext& context, const std::shared_ptr<IRCWINDOW>& window, std::u16string_view text)
 {
     if (context.page) context.page->AddLine(window, text);
+}
+
+// The echo of a message sent through SendMessageText or SendActionText: where the server relays
+// our messages back, it is drawn as pending until the relayed copy comes.
+void EchoSent(const LineContext& context, const std::shared_ptr<IRCWINDOW>& window, std::u16string_view text)
+{
+    if (!context.page || !context.page->AddLine(window, text)) return;
+    if (context.session->HasCapability("echo-message")) context.page->AwaitEcho(window);
 }
 
 // The selected window, the server window when the index is 0 or out of range.
@@ -74,13 +83,23 @@ std::shared_ptr<IRCWINDOW> LineWindow(const LineContext& context)
                           : engine::ActiveWindow(*context.session);
 }
 
+// What follows our nick in the echo of a chatbot's answer: the user sees which lines the
+// chatbot wrote in their name. Grey, and the colour ends before the answer's own codes. Only
+// our window shows it; the peer gets the answer as it is (with the prefix the user chose).
+std::u16string AnswerMarker()
+{
+    return u"\x03" u"14" + settings::FormatUiMessage(settings::UiMessage::AiAnswerMarker) + u"\x03 ";
+}
+
 // Message text for a channel or query: the target, else the selected child window.
 void SendWindowText(const LineContext& context, std::u16string_view line)
 {
     const auto window = LineWindow(context);
     if (!window) return;
+    const std::u16string head =
+        u"\x02<" + context.session->Identity().nick + u">\x02 " + (context.answer ? AnswerMarker() : u"");
     SendMessageText(*context.session, u"PRIVMSG", window->name, line, [&](std::u16string_view piece) {
-        Echo(context, window, u"\x02<" + context.session->Identity().nick + u">\x02 " + std::u16string(piece));
+        EchoSent(context, window, head + std::u16string(piece));
         engine::NoteOwnMessage(*window, piece);
     });
 }
@@ -95,7 +114,7 @@ void SendWindowAction(const LineContext& context, std::u16string_view text)
         return;
     }
     SendActionText(*context.session, window->name, text, [&](std::u16string_view piece) {
-        Echo(context, window, engine::ActionLine(context.session->Identity().nick, piece));
+        EchoSent(context, window, engine::ActionLine(context.session->Identity().nick, piece));
         engine::NoteOwnMessage(*window, engine::ActionMessage(piece));
     });
 }
@@ -141,10 +160,17 @@ bool RunNamedScript(const LineContext& context, std::u16string_view line)
 }
 
 // "\x02me\x02 → \x02Bob\x02 :text" in the selected window, as "/msg" and "/ctcp" show it.
-void EchoDirectMessage(const LineContext& context, const std::u16string& target, const std::u16string& text)
+// sent: it went through SendMessageText, so it may wait for the server's echo (a CTCP request
+// does not).
+void EchoDirectMessage(const LineContext& context, const std::u16string& target, const std::u16string& text,
+                       bool sent = true)
 {
-    Echo(context, engine::ActiveWindow(*context.session),
-         u"\x02" + context.session->Identity().nick + u"\x02 \u2192 \x02" + target + u"\x02 :" + text);
+    const std::u16string line = u"\x02" + context.session->Identity().nick + u"\x02 \u2192 \x02" + target + u"\x02 :" + text;
+    if (sent) {
+        EchoSent(context, engine::ActiveWindow(*context.session), line);
+    } else {
+        Echo(context, engine::ActiveWindow(*context.session), line);
+    }
 }
 
 // Where a server command was typed: its channel or query, for the commands' defaults.
@@ -234,7 +260,7 @@ void RunClientCommand(const LineContext& context, const ClientCommand& command)
                        if (message.ctcp) {
                            const std::u16string request = u"\x01" + message.text + u"\x01";
                            if (SendOrRefuse(*context.session, u"PRIVMSG " + message.target + u" :" + request)) {
-                               EchoDirectMessage(context, message.target, message.text);
+                               EchoDirectMessage(context, message.target, message.text, false);
                            }
                            return;
                        }
@@ -262,7 +288,7 @@ void ExecuteOne(const std::shared_ptr<SERVER>& session, std::u16string line,
     if (line.empty()) return;
     if (!session->IsConnected()) return;
     if (!TakeRunLine(session)) return;
-    const LineContext context{session, session->chatPage, target};
+    const LineContext context{session, session->chatPage, target, plainOnly};
     RecordHistory(context, line);
 
     const bool command = line.front() == u'/';

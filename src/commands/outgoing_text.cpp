@@ -122,8 +122,22 @@ void SendInPieces(const SERVER& session, std::u16string_view command, std::u16st
         SendOrRefuseUtf8(session, head + wrapped(body));
         return;
     }
+    // When the server relays our messages back, each echoed piece waits for its echo, found by
+    // the label it is sent with (or by its text where the server gives no labels).
+    const bool awaited = onSent && session.HasCapability("echo-message");
+    const bool labelled = awaited && session.HasCapability("labeled-response");
     for (const std::string_view piece : pieces) {
-        if (!SendOrRefuseUtf8(session, head + wrapped(piece))) return;
+        const std::string message = wrapped(piece);
+        std::string tags;
+        if (awaited) {
+            const std::string label =
+                session.pendingEchoes.Prepare(std::u16string(target), engine::ToUtf16(message), labelled);
+            if (!label.empty()) tags = "@label=" + label + " ";
+        }
+        if (!SendOrRefuseUtf8(session, tags + head + message)) {
+            if (awaited) session.pendingEchoes.DropNewest();
+            return;
+        }
         if (onSent) onSent(engine::ToUtf16(piece));
     }
 }

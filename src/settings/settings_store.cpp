@@ -3,6 +3,7 @@
 
 #include "settings/ui_messages.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <ctime>
@@ -308,6 +309,19 @@ int ReadPasteLines()
 std::u16string ReadHighlightWords()
 {
     return ReadRootText(keys::kHighlightWords);
+}
+
+std::vector<std::u16string> ReadNotifyList()
+{
+    std::vector<std::u16string> nicks;
+    const std::u16string text = ReadRootText(keys::kNotifyList);
+    std::u16string_view rest = text;
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find_first_of(u", \t"), rest.size());
+        if (end > 0) nicks.emplace_back(rest.substr(0, end));
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    return nicks;
 }
 
 }  // namespace parlix::settings

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "settings/data_folder.h"
 #include "settings/settings_keys.h"
@@ -109,6 +110,9 @@ int ReadPasteLines();
 // The words besides the nick that make a message a mention (`HighlightWords`, separated by commas
 // or blanks; empty by default).
 std::u16string ReadHighlightWords();
+// The nicks of the notify list (`NotifyList`, separated by commas or blanks), in the order
+// written, without empty entries.
+std::vector<std::u16string> ReadNotifyList();
 
 // None of the writers save: the code that makes a change calls SaveSettings afterwards.
 

@@ -655,8 +655,80 @@ enum class UiMessage {
     UnsavedScriptsText,
     // Over the last lines and errors of scripts on the scripts page.
     ScriptLogTitle,
+    // Our message the server refused instead of relaying it: %1 the target, %2 the server's reason.
+    OwnMessageRefused,
+    // The connection ended while %1 of our messages in this window waited for the server's confirmation.
+    OwnMessagesUnconfirmed,
+    // Names pane tooltip line of a member logged in to a services account: %1 the account.
+    NamesAccountTip,
+    // Names pane tooltip line of a member that marks itself as a program (bot mode).
+    NamesBotTip,
+    // The small marker before a message whose sender marks itself as a program; one short word.
+    BotMarker,
+    // A nick of the notify list is online: %1 the nick.
+    NotifyOnline,
+    // A nick of the notify list went offline: %1 the nick.
+    NotifyOffline,
+    // The server offers neither MONITOR nor WATCH, so the notify list cannot be followed there.
+    NotifyUnsupported,
+    // Settings page: caption of the notify list box.
+    NotifyListCaption,
+    // Settings page: tooltip of the notify list box.
+    NotifyListTip,
+    // A member changed its full name (setname): %1 the nick, %2 the new full name.
+    FullNameChanged,
+    // Someone invited another user to a channel we are in (invite-notify): %1 who invited, %2 whom, %3 the channel.
+    InviteSeen,
+    // Read by a screen reader after our message that the server has not confirmed yet.
+    LinePendingSpoken,
+    // Read by a screen reader after our message that was not sent (refused, or unconfirmed when the connection ended).
+    LineRefusedSpoken,
+    // Shown in our own query window after our nick on each line the chatbot sent (not sent to the peer).
+    AiAnswerMarker,
+    // The query window's chatbot strip while a request runs: %1 the service's host.
+    AiStatusAsking,
+    // The strip while a streamed answer grows: %1 the answer so far (it is sent once complete).
+    AiStatusWriting,
+    // The chatbot toggle's caption with the requests of the last hour: %1 the caption, %2 sent, %3 allowed.
+    AiToggleCount,
+    // Its tooltip: %1 requests sent in the last hour, %2 the most allowed in an hour.
+    AiToggleTip,
+    // The chatbot dialog's choice to ask for streamed answers and show them growing.
+    AiStreamCaption,
+    // %1 the service's host, %2 the largest event read, in KiB.
+    AiStreamEventTooLarge,
+    // %1 the service's host: an event of its stream could not be read, so no answer is sent.
+    AiStreamEventNotJson,
+    // The bouncer lists more networks than are kept (%1 the most kept).
+    BouncerNetworksFull,
+    // The bouncer added a network we asked for (%1 its name).
+    BouncerNetworkAdded,
+    // The bouncer removed a network we asked it to (%1 its name).
+    BouncerNetworkRemoved,
+    // The server window's button that lists the bouncer's networks.
+    BouncerNetworksButton,
+    // The title of the window that lists the bouncer's networks.
+    BouncerNetworksTitle,
+    // Opens the chosen network of the bouncer as a session of its own.
+    BouncerNetworkOpen,
+    // Asks the bouncer to remove the chosen network.
+    BouncerNetworkRemove,
+    // Asks the bouncer to add a network with the name and address typed.
+    BouncerNetworkAdd,
+    // Placeholder of the field for a new network's name.
+    BouncerNetworkNameHint,
+    // Placeholder of the field for a new network's server address.
+    BouncerNetworkHostHint,
+    // One network in the list: %1 its name, %2 its server, %3 its state.
+    BouncerNetworkRow,
+    // A bouncer network's state.
+    BouncerStateConnected,
+    // A bouncer network's state.
+    BouncerStateConnecting,
+    // A bouncer network's state.
+    BouncerStateDisconnected,
 };
-inline constexpr int kUiMessageCount = 394;
+inline constexpr int kUiMessageCount = 430;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

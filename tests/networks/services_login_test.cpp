@@ -14,6 +14,7 @@
 #include "engine/session/server.h"
 #include "settings/settings_store.h"
 #include "settings/ui_messages.h"
+#include "network_page.h"
 #include "support/inspircd_services.h"
 #include "support/queue_dispatcher.h"
 #include "support/raw_irc_client.h"
@@ -28,54 +29,7 @@ namespace {
 using settings::FormatUiMessage;
 using settings::UiMessage;
 
-class ServicesLoginTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!test::InspircdServices::Installed()) GTEST_SKIP() << "inspircd and atheme-services are not installed";
-        test::TlsTestPki::Instance();  // trusted before the first TLS connection
-        m_previousData = settings::DataFolder();
-        settings::SetDataFolder(m_data.Path());
-    }
-    void TearDown() override
-    {
-        if (page) page->CloseSession();
-        page.reset();
-        if (!m_previousData.empty()) settings::SetDataFolder(m_previousData);
-    }
-
-    // A page for a session to the network's plain or TLS port, as amy.
-    void Prepare(const test::InspircdServices& network, bool tls)
-    {
-        ASSERT_TRUE(network.Running()) << network.Log();
-        session->host = u"127.0.0.1";
-        session->port = tls ? network.TlsPort() : network.Port();
-        session->useTls = tls;
-        page = std::make_unique<ChatPageModel>(dispatcher);
-        page->SetSession(session);
-        page->SetView(&view);
-        page->SetIdentitySource([] { return settings::IdentityValues{u"amy", u"amy", u"Amy Pond"}; });
-    }
-    bool Register()
-    {
-        page->Connect();
-        return dispatcher.DrainUntil([&] { return session->registration == 2; });
-    }
-    bool ServerWindowShows(const std::u16string& text)
-    {
-        for (const std::string& line : test::StoredTexts(session->lines)) {
-            if (line.find(ToUtf8(text)) != std::string::npos) return true;
-        }
-        return false;
-    }
-
-    test::TempDir m_data;
-    std::filesystem::path m_previousData;
-    test::QueueDispatcher dispatcher;
-    test::RecordingChatView view;
-    std::shared_ptr<SERVER> session = std::make_shared<SERVER>();
-    std::unique_ptr<ChatPageModel> page;
-};
+class ServicesLoginTest : public test::NetworkPageTest {};
 
 TEST_F(ServicesLoginTest, RegistersThroughTheCapabilityExchange)
 {

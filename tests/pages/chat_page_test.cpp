@@ -534,6 +534,28 @@ TEST_F(ChatPageTest, TheNamesPaneTakesTheChatsNickColoursAndGreysTheAway)
     EXPECT_EQ(tipOf("bob"), QStringLiteral("bob"));
 }
 
+// The tip also names the member's account and says when it is a program, as WHOX and WHOIS told.
+TEST_F(ChatPageTest, TheNamesTipNamesAccountsAndBots)
+{
+    Join("#test", "bob carl");
+    QAbstractItemModel* model = m_page->Names()->model();
+    const auto tipOf = [&](const char* text) {
+        for (int r = 0; r < model->rowCount(); ++r) {
+            if (model->index(r, 0).data().toString() != QLatin1String(text)) continue;
+            QTextDocument tip;
+            tip.setHtml(model->index(r, 0).data(Qt::ToolTipRole).toString());
+            return tip.toPlainText();
+        }
+        return QString();
+    };
+    Receive(":irc.test 005 me WHOX BOT=B :are supported\r\n"
+            ":irc.test 354 me 207 #test c c.host carl GB carlacct :Carl\r\n"
+            ":irc.test 330 me bob bobacct :is logged in as\r\n",
+            [&] { return !Session().FindChannel(u"#test")->nicks.Find(u"bob")->account.empty(); });
+    EXPECT_EQ(tipOf("bob"), QStringLiteral("bob\nLogged in as bobacct"));
+    EXPECT_EQ(tipOf("carl"), QStringLiteral("c@c.host\nLogged in as carlacct\nBot (an automated program)\nAway"));
+}
+
 TEST_F(ChatPageTest, TheLetterSizeComesFromTheSettingsAndFollowsChanges)
 {
     EXPECT_EQ(m_page->ChatArea()->LetterSize(), 14);

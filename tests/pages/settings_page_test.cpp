@@ -126,6 +126,7 @@ TEST_F(SettingsPageTest, EachTextFieldIsStoredSavedAndAnnounced)
         {"kick reason", &SettingsPage::KickReasonBox, keys::kKickReason, "IRC_KickReason", true},
         {"highlight words", &SettingsPage::HighlightWordsBox, keys::kHighlightWords, "HighlightWords", true},
         {"quit reason", &SettingsPage::QuitReasonBox, keys::kQuitReason, "QuitReason", true},
+        {"notify list", &SettingsPage::NotifyListBox, keys::kNotifyList, "NotifyList", true},
     };
     for (const TextField& field : fields) {
         for (const QString& value : {QStringLiteral("Zoë k"), QString()}) {

@@ -103,6 +103,27 @@ TEST_F(ChatAccessibleTest, OnlyTheLinesOnScreenAreOffered)
     EXPECT_TRUE(TextOf(&view)->text(0, -1).startsWith(QStringLiteral("<bob> line 0\n")));
 }
 
+// Our messages that the server has not confirmed, or did not take, say so in words: the faded
+// and red-banded looks are not seen by everyone.
+TEST_F(ChatAccessibleTest, OwnMessagesSayWhetherTheyWereSent)
+{
+    auto store = std::make_shared<engine::LineStore>();
+    for (const char* line : {"\x02<me>\x02 sent", "\x02<me>\x02 waiting", "\x02<me>\x02 refused"}) store->AppendUtf8(line, 0);
+    store->SetState(1, engine::LineState::Pending);
+    store->SetState(2, engine::LineState::Refused);
+    view.ShowLines(store, store->Size());
+    QCoreApplication::processEvents();
+    const QString read = TextOf(&view)->text(0, -1);
+    EXPECT_TRUE(read.contains(QStringLiteral("<me> sent\n"))) << read.toStdString();
+    EXPECT_TRUE(read.contains(QStringLiteral("<me> waiting (not yet confirmed by the server)\n"))) << read.toStdString();
+    EXPECT_TRUE(read.contains(QStringLiteral("<me> refused (not sent)"))) << read.toStdString();
+
+    // Confirmed later: read as any line.
+    store->SetState(1, engine::LineState::Normal);
+    view.LineStateChanged(1);
+    EXPECT_TRUE(TextOf(&view)->text(0, -1).contains(QStringLiteral("<me> waiting\n")));
+}
+
 TEST_F(ChatAccessibleTest, SelectionIsTheViewsSelection)
 {
     view.AppendLine("<alice> first words here", 0);

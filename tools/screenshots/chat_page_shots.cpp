@@ -3,11 +3,19 @@
 #include "ai/services.h"
 #include "chat_page_shots.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 
+#include <utility>
+#include <vector>
+
+#include "commands/command_processor.h"
 #include "engine/session/chat_page_model.h"
 #include "engine/session/server.h"
+#include "pages/chat/bouncer_networks_dialog.h"
 #include "pages/chat/channel_list_dialog.h"
 #include "pages/chat/chat_input_box.h"
 #include "pages/chat/chat_page.h"
@@ -71,9 +79,24 @@ bool SaveChatPageShots(pages::ChatPage& page, const QString& suffix, const std::
 
 bool SaveEventsShot(pages::ChatPage& page, const QString& suffix, const std::function<bool(const QString&)>& save)
 {
-    const int lively = IndexOf(*page.Session(), u"#lively");
+    engine::SERVER& session = *page.Session();
+    const int lively = IndexOf(session, u"#lively");
     if (lively < 1) return false;
     Show(page, lively);
+    // Our own messages on a server that relays them back: one confirmed, one still waiting (drawn
+    // faded), one refused (on a red band, the reason beneath). Typed once, in the first theme.
+    if (session.pendingEchoes.Size() == 0 && !session.FindWindow(u"#lively")->lines.Empty()) {
+        const std::shared_ptr<engine::IRCWINDOWBASE> window = session.FindWindow(u"#lively");
+        for (const char16_t* typed : {u"See you there!", u"Is the cake vegan?", u"/msg #closed may I come in?"}) {
+            commands::RunCommand(page.Model(), typed, window);
+        }
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 5000 && session.pendingEchoes.Size() > 1) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        page.FlushPendingUpdates();
+    }
     const bool saved = save(QStringLiteral("chat-events-") + suffix);
     Show(page, IndexOf(*page.Session(), u"#parlix"));
     return saved;
@@ -161,6 +184,27 @@ bool SaveChannelListShot(pages::ChatPage& page, const QString& suffix,
     const bool saved = saveWidget(*list, QStringLiteral("channel-list-") + suffix);
     list->FilterBox()->clear();
     list->hide();
+    return saved;
+}
+
+bool SaveBouncerNetworksShot(pages::ChatPage& page, const QString& suffix,
+                             const std::function<bool(QWidget&, const QString&)>& saveWidget)
+{
+    engine::SERVER& session = *page.Session();
+    const std::vector<engine::BouncerNetwork> shown = {
+        {"1", {{"name", u"Libera"}, {"host", u"irc.libera.chat"}, {"state", u"connected"}}},
+        {"2", {{"name", u"OFTC"}, {"host", u"irc.oftc.net"}, {"state", u"disconnected"}}},
+        {"3", {{"name", u"hackint"}, {"host", u"irc.hackint.org"}, {"state", u"connecting"}}},
+        {"4", {{"name", u"\x1b[31m../../" + std::u16string(200, u'x')}, {"state", u"connected"}}},
+    };
+    const std::vector<engine::BouncerNetwork> kept = std::exchange(session.bouncerNetworks, shown);
+    pages::BouncerNetworksDialog* list = page.BouncerNetworks();
+    list->Follow(session);
+    list->List()->setCurrentRow(0);
+    list->show();
+    const bool saved = saveWidget(*list, QStringLiteral("bouncer-networks-") + suffix);
+    list->hide();
+    session.bouncerNetworks = kept;
     return saved;
 }
 

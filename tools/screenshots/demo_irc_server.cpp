@@ -1,6 +1,8 @@
 // The demo server's script.
 #include "demo_irc_server.h"
 
+#include <memory>
+
 #include <QTcpSocket>
 
 namespace parlix::tools {
@@ -44,6 +46,8 @@ QByteArray Script(const QByteArray& nick)
     lines += ":judy!judy@example.org PRIVMSG #parlix :The nick column keeps every message's text in line, even when it wraps onto a second row like this one does.\r\n";
     lines += ":a_rather_long_nickname!x@example.org PRIVMSG #parlix :Long nicks are cut in the column; hover shows them whole.\r\n";
     lines += ":" + nick + "!user@localhost PRIVMSG #parlix :Thanks, all!\r\n";
+    // A program that says it is one: its messages carry a small marker.
+    lines += "@bot :helpbot!bot@example.org PRIVMSG #parlix :Reminder: the weekly meeting starts in 10 minutes.\r\n";
     lines += ":ada!ada@example.org PRIVMSG #parlix :Anytime \xE2\x80\x94 enjoy the calm.\r\n";
     lines += ":" + me + " JOIN :#help\r\n";
     lines += ":demo.parlix 353 " + nick + " = #help :@ada trent victor " + nick + "\r\n";
@@ -82,6 +86,19 @@ QByteArray Script(const QByteArray& nick)
     return lines;
 }
 
+// "@label=p1 PRIVMSG #lively :text" from the user: #closed refuses it, a question about the cake
+// is never answered (it stays pending), anything else is relayed back.
+void Answer(QTcpSocket& client, const QByteArray& nick, const QByteArray& line)
+{
+    const QByteArray label = line.mid(7, line.indexOf(' ') - 7);
+    const QByteArray message = line.mid(line.indexOf(' ') + 1);
+    if (message.startsWith("PRIVMSG #closed ")) {
+        client.write("@label=" + label + " :demo.parlix 404 " + nick + " #closed :Cannot send to channel (+m)\r\n");
+    } else if (!message.contains("cake")) {
+        client.write("@label=" + label + " :" + nick + "!user@localhost " + message + "\r\n");
+    }
+}
+
 }  // namespace
 
 DemoIrcServer::DemoIrcServer()
@@ -94,11 +111,20 @@ void DemoIrcServer::OnConnection()
 {
     QTcpSocket* client = m_server.nextPendingConnection();
     connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
-    connect(client, &QTcpSocket::readyRead, client, [client] {
+    auto nick = std::make_shared<QByteArray>();
+    connect(client, &QTcpSocket::readyRead, client, [client, nick] {
         while (client->canReadLine()) {
             const QByteArray line = client->readLine().trimmed();
-            if (line.startsWith("NICK ")) {
-                client->write(Script(line.mid(5)));
+            if (line.startsWith("CAP LS")) {
+                // Our own messages come back, matched by their labels, as on today's networks.
+                client->write(":demo.parlix CAP * LS :echo-message labeled-response message-tags\r\n");
+            } else if (line.startsWith("CAP REQ :")) {
+                client->write(":demo.parlix CAP * ACK :" + line.mid(9) + "\r\n");
+            } else if (line.startsWith("NICK ")) {
+                *nick = line.mid(5);
+                client->write(Script(*nick));
+            } else if (line.startsWith("@label=")) {
+                Answer(*client, *nick, line);
             }
         }
     });

@@ -3,8 +3,11 @@
 
 #include <memory>
 
+#include "engine/inbound/bouncer_reply.h"
+#include "engine/inbound/history_targets_fetch.h"
 #include "engine/inbound/inbound_rules.h"
 #include "engine/inbound/numeric_handler.h"
+#include "engine/inbound/read_marker_sync.h"
 #include "engine/protocol/inbound_format.h"
 #include "engine/session/chat_page_model.h"
 #include "engine/session/received_batch.h"
@@ -55,12 +58,6 @@ bool ApplyModeChanges(CHANNEL& channel, const ServerSupport& support, const std:
     return changed;
 }
 
-// " ⌘ amy sets mode +o bob on #c": a note, not a coming or going, so the quiet joins keep it.
-std::u16string ModeLine(std::u16string_view sender, std::u16string_view modes, std::u16string_view target)
-{
-    return u"\x03" u"12 ⌘ " + settings::FormatUiMessage(settings::UiMessage::ModeLine, {BoldNick(sender), modes, target});
-}
-
 }  // namespace
 
 void OnMode(const Context& c)
@@ -68,7 +65,8 @@ void OnMode(const Context& c)
     const Message& m = c.message;
     const std::u16string& sender = m.source.nick;
     if (m.params.size() == 2) {
-        c.page.AddLine(FirstChannelNamed(c.session, m.params[0]), ModeLine(sender, m.params[1], m.params[0]));
+        c.page.AddLine(FirstChannelNamed(c.session, m.params[0]),
+                       FormatLine(u"\x02\x03" u"12 ⌘ %s\x02 MODE %s %s", {sender, m.params[0], m.params[1]}));
         return;
     }
     if (m.params.size() < 3) return;
@@ -77,7 +75,8 @@ void OnMode(const Context& c)
     // Every argument is shown: "+ov amy bob" changes two members.
     std::u16string arguments = m.params[2];
     for (std::size_t i = 3; i < m.params.size(); ++i) arguments.append(u" ").append(m.params[i]);
-    c.page.AddLine(channel, ModeLine(sender, m.params[1] + u" " + arguments, m.params[0]));
+    c.page.AddLine(channel, FormatLine(u"\x02\x03" u"12 ⌘ %s\x02 MODE %s %s %s",
+                                       {sender, m.params[0], m.params[1], arguments}));
     if (ApplyModeChanges(*channel, c.session.support, m.params)) c.page.RaisePropertyChanged("Names");
 }
 
@@ -97,13 +96,22 @@ void OnTopic(const Context& c)
 void OnInvite(const Context& c)
 {
     const Message& m = c.message;
-    if (m.params.size() < 2 || !IsMe(c.session, m.params[0])) return;
-    // In the server window and where the user is looking; the channel in the line is a link
-    // that joins it.
-    const std::u16string line = u"\x03" u"12 ⎈ " + settings::FormatUiMessage(settings::UiMessage::InviteReceived,
-                                                                            {BoldNick(m.source.nick), m.params[1]});
-    c.page.AddLine(nullptr, line);
-    if (const std::shared_ptr<IRCWINDOW> window = ActiveWindow(c.session)) c.page.AddLine(window, line);
+    if (m.params.size() < 2) return;
+    if (!IsMe(c.session, m.params[0])) {
+        // invite-notify: someone else was invited to a channel we are in; told there.
+        if (const auto channel = FirstChannelNamed(c.session, m.params[1])) {
+            c.page.AddLine(channel, u"\x03" u"12 ⎈ " + settings::FormatUiMessage(settings::UiMessage::InviteSeen,
+                                                                                {BoldNick(m.source.nick), BoldNick(m.params[0]),
+                                                                                 m.params[1]}));
+        }
+        return;
+    }
+    c.page.AddLine(nullptr, FormatLine(u"\x02\x03" u"12%s\x02 INVITE %s %s", {m.source.nick, m.params[0], m.params[1]}));
+    // Also where the user is looking, in words; the channel in the line is a link that joins it.
+    if (const std::shared_ptr<IRCWINDOW> window = ActiveWindow(c.session)) {
+        c.page.AddLine(window, u"\x03" u"12 ⎈ " + settings::FormatUiMessage(settings::UiMessage::InviteReceived,
+                                                                           {BoldNick(m.source.nick), m.params[1]}));
+    }
 }
 
 // "FAIL <command> <code> [context...] :description" (and WARN, NOTE), the IRCv3 standard
@@ -120,6 +128,23 @@ void OnStandardReply(const Context& c, std::u16string_view kind)
     const std::u16string colour = kind == u"FAIL" ? u"\x03" u"04" : u"\x03" u"12";
     c.page.AddLine(ActiveWindow(c.session),
                    colour + u"⎈ " + settings::FormatUiMessage(message, {m.params[0], m.params[1], m.Last()}));
+}
+
+// ":amy!a@h SETNAME :Amy Pond" (setname): told in every channel amy is in, or in the server
+// window when it is our own.
+void OnSetName(const Context& c)
+{
+    const Message& m = c.message;
+    if (m.params.empty()) return;
+    const std::u16string line = u"\x03" u"12 ⎈ " + settings::FormatUiMessage(settings::UiMessage::FullNameChanged,
+                                                                            {BoldNick(m.source.nick), m.params[0]});
+    if (IsMe(c.session, m.source.nick)) {
+        c.page.AddLine(nullptr, line);
+        return;
+    }
+    for (const auto& window : c.session.windows) {
+        if (const auto channel = AsChannel(window); channel && FindMember(*channel, m.source.nick)) c.page.AddLine(window, line);
+    }
 }
 
 void OnError(const Context& c)
@@ -148,10 +173,12 @@ void HandleMessage(ChatPageModel& page, const Message& message, std::string_view
     using namespace std::string_view_literals;
     const std::u16string_view command = message.command;
     if (command == u"PRIVMSG"sv) {
+        inbound::FollowSenderTags(c);
         inbound::OnPrivmsg(c);
     } else if (command == u"JOIN"sv) {
         inbound::OnJoin(c);
     } else if (command == u"NOTICE"sv) {
+        inbound::FollowSenderTags(c);
         inbound::OnNotice(c);
     } else if (command == u"PART"sv || command == u"QUIT"sv) {
         inbound::OnPartOrQuit(c, command == u"QUIT"sv);
@@ -169,13 +196,23 @@ void HandleMessage(ChatPageModel& page, const Message& message, std::string_view
         inbound::OnChangeHost(c);
     } else if (command == u"AWAY"sv) {
         inbound::OnAway(c);
+    } else if (command == u"ACCOUNT"sv) {
+        inbound::OnAccount(c);
+    } else if (command == u"SETNAME"sv) {
+        inbound::OnSetName(c);
     } else if (command == u"ERROR"sv) {
         inbound::OnError(c);
+    } else if (command == u"BOUNCER"sv) {
+        inbound::OnBouncer(c);
+    } else if (command == u"CHATHISTORY"sv) {
+        inbound::OnChatHistory(c);
+    } else if (command == u"MARKREAD"sv) {
+        inbound::OnMarkRead(c);
     } else if (command == u"FAIL"sv || command == u"WARN"sv || command == u"NOTE"sv) {
         inbound::OnStandardReply(c, command);
     }
     // PING and the capability exchange are handled on the session thread. Everything else is
-    // dropped without display, ACCOUNT among them: the nick list does not keep it.
+    // dropped without display.
 }
 
 void HandleInbound(ChatPageModel& page, const Message& message, std::string_view line, bool& freshNames)

@@ -100,15 +100,16 @@ void OnCtcp(const Context& c, std::u16string_view request)
     const std::u16string notAnswered =
         answerable && safeTarget && !answered ? u" " + settings::FormatUiMessage(settings::UiMessage::CtcpNotAnswered)
                                               : u"";
-    const std::u16string line = u"\x03" u"12 ⎈ " +
-                                settings::FormatUiMessage(settings::UiMessage::CtcpReceived,
-                                                          {std::u16string(word), BoldNick(sender)}) + notAnswered;
-    // The requests we answer are also kept in the server window, where the replies are told.
-    if (version || time) c.page.AddLine(nullptr, line);
+    if (version || time) {
+        c.page.AddLine(nullptr, FormatLine(version ? u"\x03" u"12*CTCP Version: %s" : u"\x03" u"12*CTCP Time: %s",
+                                           {sender}) + notAnswered);
+    }
     const std::shared_ptr<IRCWINDOW> window = ActiveWindow(c.session);
     // The server window has its line already when it is where the user is.
     if (!window && (version || time)) return;
-    c.page.AddLine(window, line);
+    c.page.AddLine(window, u"\x03" u"12 ⎈ " +
+                               settings::FormatUiMessage(settings::UiMessage::CtcpReceived,
+                                                         {std::u16string(word), BoldNick(sender)}) + notAnswered);
 }
 
 // The window a message belongs in: the channel's, or for a conversation with a nick (a private
@@ -124,6 +125,12 @@ std::shared_ptr<IRCWINDOW> MessageWindow(const Context& c, bool query, const std
     // What was said before this message; the message itself is not shown twice.
     FetchHistory(c.session, *window);
     return window;
+}
+
+// "[bot]" in the UI's language.
+std::u16string BotMarker()
+{
+    return u"[" + settings::FormatUiMessage(settings::UiMessage::BotMarker) + u"]";
 }
 
 // The sender spoke in window: its member record takes the mask the message came with, and
@@ -163,6 +170,8 @@ void OnPrivmsg(const Context& c)
     if (!window) return;
     NoteSpeaker(c, *window);
 
+    // A program that says it is one (the bot-mode tag) gets a small grey marker before its words.
+    const bool fromBot = TagValue(m.tags, "bot") || TagValue(m.tags, "draft/bot");
     const std::u16string_view said = action ? *action : std::u16string_view(text);
     const bool mention = NamesUser(c.session, m.source, said);
     if (action) {
@@ -171,9 +180,16 @@ void OnPrivmsg(const Context& c)
         // The channel message path runs for each line of traffic: the line is written in UTF-8
         // straight away, into one buffer for every message, and not made in UTF-16 first.
         thread_local std::string line;
-        line.assign("<\x02");
+        // Ours, typed on another client: drawn as this client draws what the user types here.
+        const bool ours = IsMe(c.session, sender);
+        line.assign(ours ? "\x02<" : "<\x02");
         AppendUtf8(line, sender);
-        line += "\x02> ";
+        line += ours ? ">\x02 " : "\x02> ";
+        if (!ours && fromBot) {
+            line += "\x03" "14";
+            AppendUtf8(line, BotMarker());
+            line += "\x03 ";
+        }
         AppendUtf8(line, text);
         c.page.AddLineUtf8(window, line, 0, mention);
     }
@@ -186,7 +202,6 @@ void OnPrivmsg(const Context& c)
 
     // The chatbot answers what was said to us, not what someone did, and never a program that
     // says it is one (the bot-mode tag): two programs answering each other never stop.
-    const bool fromBot = TagValue(m.tags, "bot") || TagValue(m.tags, "draft/bot");
     if (privateMessage && !action && !fromBot && c.hooks != nullptr) {
         const bool live = !IsPlayedBack(m, c.page.CurrentLineTime(), c.page.CurrentArrival());
         c.hooks->HandOffPrivateMessage(c.page, sender, ToUtf8(text), live);

@@ -3,6 +3,7 @@
 // src/engine/CMakeLists.txt), since nothing calls into it by name.
 #include "engine/inbound/history_fetch.h"
 #include "engine/inbound/inbound_handler.h"
+#include "engine/inbound/own_echo.h"
 #include "engine/session/chat_page_model.h"
 #include "engine/session/inbound_handling.h"
 #include "engine/session/server.h"
@@ -25,6 +26,8 @@ public:
             return;
         }
         if (session) TakeHistoryFailure(*session, message);
+        // Our own messages relayed back settle what is shown already, and are not shown again.
+        if (session && TakeOwnEcho(page, *session, message)) return;
         HandleInbound(page, message, line, freshNames);
     }
 

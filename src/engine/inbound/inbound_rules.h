@@ -42,6 +42,18 @@ void OnAway(const Context& c);
 // any member changed. A reason left empty while away keeps the one known before (a WHO flag says
 // away without saying why).
 bool MarkAway(SERVER& session, std::u16string_view nick, bool away, std::u16string_view reason);
+// The account as the server names it: "*" (IRCv3) and "0" (WHOX) mean none, given as empty.
+std::u16string AccountName(std::u16string_view named);
+// Gives the nick that account in every channel it is in; true when any member changed.
+bool SetAccount(SERVER& session, std::u16string_view nick, std::u16string_view account);
+// Marks the nick as a program or not in every channel it is in; true when any member changed.
+bool SetBot(SERVER& session, std::u16string_view nick, bool bot);
+// ":amy!a@h ACCOUNT amy" (account-notify): amy logged in to the account amy, "ACCOUNT *" out.
+void OnAccount(const Context& c);
+// What the tags of any message from a user tell about it: its account (account-tag) and
+// whether it is a program (the bot tag).
+void FollowSenderTags(const Context& c);
+void OnSetName(const Context& c);
 // ERROR: the server's reason for ending the connection, kept for the disconnection lines.
 void OnError(const Context& c);
 

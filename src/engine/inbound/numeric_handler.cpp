@@ -9,7 +9,10 @@
 #include <random>
 #include <utility>
 
+#include "engine/inbound/bouncer_reply.h"
+#include "engine/inbound/history_targets_fetch.h"
 #include "engine/inbound/inbound_rules.h"
+#include "engine/inbound/notify_list.h"
 #include "engine/inbound/whois_reply.h"
 #include "engine/net/xsocket.h"
 #include "engine/protocol/nick.h"
@@ -31,6 +34,11 @@ constexpr int kSupport = 5;
 constexpr int kAwayReply = 301;
 constexpr int kUnaway = 305;
 constexpr int kWhoReply = 352;
+constexpr int kWhoxReply = 354;
+constexpr int kWhoisAccount = 330;
+// The token of the WHOX query our own join sends, so its replies are known from ones the user
+// asked for in another form.
+constexpr std::u16string_view kJoinWhoToken = u"207";
 constexpr int kEndOfWho = 315;
 constexpr int kNowAway = 306;
 constexpr int kListStart = 321;
@@ -42,6 +50,7 @@ constexpr int kEndOfNames = 366;
 constexpr int kMotdLine = 372;
 constexpr int kMotdStart = 375;
 constexpr int kMotdEnd = 376;
+constexpr int kNoMotd = 422;
 constexpr int kNickInUse = 433;
 constexpr int kTopicWhoTime = 333;
 constexpr int kCannotSend = 404;
@@ -142,6 +151,7 @@ void OnMotdEnd(const Reply& r)
     r.page.AddLineUtf8(nullptr, motd);
     MarkRegistered(r);
     RunStartupCommands(r);
+    StartNotifyList(r.page, r.session);
 }
 
 // 332 "me #chan :topic": applied only to a channel we have a window for; never shown.
@@ -257,9 +267,11 @@ void OnEndOfNames(const Reply& r)
     const auto channel = inbound::FirstChannelNamed(r.session, m.params[1]);
     if (!channel) return;
     SortNames(r, *channel);
-    if (std::exchange(channel->awayWhoWanted, false)) {
-        channel->awayWhoAsked = true;
-        SendProtocolLine(r.session, u"WHO " + channel->name);
+    if (std::exchange(channel->joinWhoWanted, false)) {
+        channel->joinWhoAsked = true;
+        // WHOX: token, channel, user, host, nick, flags, account, full name.
+        const std::u16string fields = r.session.support.Whox() ? u" %tcuhnfar," + std::u16string(kJoinWhoToken) : u"";
+        SendProtocolLine(r.session, u"WHO " + channel->name + fields);
     }
     std::size_t operators = 0;
     for (std::size_t i = 0; i < channel->nicks.size(); ++i) {
@@ -439,16 +451,47 @@ void OnChannelModes(const Reply& r)
 
 }  // namespace
 
-// True for a 352 or 315 answering the WHO our own join asked (CHANNEL::awayWhoAsked): its
+// True for a 352 or 315 answering the WHO our own join asked (CHANNEL::joinWhoAsked): its
 // lines stay out of view, and its end (315) ends the quiet.
 bool AnswersOwnWho(const Reply& r)
 {
     const Message& m = r.message;
     if (m.params.size() < 2) return false;
     const auto channel = inbound::FirstChannelNamed(r.session, m.params[1]);
-    if (!channel || !channel->awayWhoAsked) return false;
-    if (m.numeric == kEndOfWho) channel->awayWhoAsked = false;
+    if (!channel || !channel->joinWhoAsked) return false;
+    if (m.numeric == kEndOfWho) channel->joinWhoAsked = false;
     return true;
+}
+
+// 354 "me 207 #c amy host.example amy H@ amyaccount :Amy Pond", the WHOX reply to our own join
+// (fields t c u h n f a r): the member's user and host, and in every channel its away state
+// (H here, G gone), its account ("0": none) and whether it is a program (the server's BOT mode
+// among the flags). Replies with another token, or fewer fields, are shown as received.
+void OnWhoxReply(const Reply& r)
+{
+    const Message& m = r.message;
+    if (m.params.size() < 8 || m.params[1] != kJoinWhoToken || m.params[6].empty()) {
+        ShowRaw(r);
+        return;
+    }
+    const std::u16string& nick = m.params[5];
+    bool changed = false;
+    if (const auto channel = inbound::FirstChannelNamed(r.session, m.params[2])) {
+        if (NICK* member = inbound::FindMember(*channel, nick)) {
+            changed = member->user != m.params[3] || member->host != m.params[4];
+            member->user = m.params[3];
+            member->host = m.params[4];
+        }
+    }
+    const std::u16string& flags = m.params[6];
+    if (flags.front() == u'G' || flags.front() == u'H') {
+        changed |= inbound::MarkAway(r.session, nick, flags.front() == u'G', {});
+    }
+    changed |= inbound::SetAccount(r.session, nick, inbound::AccountName(m.params[7]));
+    if (const char16_t bot = r.session.support.BotMode(); bot != 0) {
+        changed |= inbound::SetBot(r.session, nick, flags.find(bot, 1) != std::u16string::npos);
+    }
+    if (changed) r.page.RaisePropertyChanged("Names");
 }
 
 // The away marks of the nick list follow every reply that tells who is away: 301 "me amy
@@ -476,6 +519,14 @@ void HandleNumeric(ChatPageModel& page, const Message& message, std::string_view
     const Reply r{page, *session, message, line};
     if (message.numeric != kNames) freshNames = true;
     FollowAwayMarks(r);
+    if (TakeNotifyReply(page, *session, message)) return;
+    // Without a message of the day, this ends registration instead of 376.
+    if (message.numeric == kNoMotd) StartNotifyList(page, *session);
+    // 330 "me amy amyaccount :is logged in as" (WHOIS) names the account the nick list keeps.
+    if (message.numeric == kWhoisAccount && message.params.size() >= 3 &&
+        inbound::SetAccount(*session, message.params[1], inbound::AccountName(message.params[2]))) {
+        page.RaisePropertyChanged("Names");
+    }
 
     switch (message.numeric) {
     case kWelcome: {
@@ -485,9 +536,12 @@ void HandleNumeric(ChatPageModel& page, const Message& message, std::string_view
         session->ownHost.clear();
         const bool wasAway = std::exchange(session->away, false);
         session->networkName.clear();
+        session->notifyStarted = false;
         FollowCaseMapping(*session);
         if (!message.params.empty() && !message.params[0].empty()) session->SetNick(message.params[0]);
         MarkRegistered(r);
+        if (AskBouncerNetworks(*session)) r.page.RaisePropertyChanged("BouncerNetworks");
+        AskHistoryTargets(*session);
         if (wasAway) page.RaisePropertyChanged("Away");
         ShowGreeting(r);
         break;
@@ -529,6 +583,9 @@ void HandleNumeric(ChatPageModel& page, const Message& message, std::string_view
     case kWhoReply:
     case kEndOfWho:
         if (!AnswersOwnWho(r)) ShowRaw(r);
+        break;
+    case kWhoxReply:
+        OnWhoxReply(r);
         break;
     case kListStart:
         session->channelList.clear();

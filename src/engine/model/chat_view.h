@@ -25,6 +25,9 @@ public:
     // Line line of the shown store is drawn too, at the end. style is the renderer's
     // start-italic flag; a marked line (it names the user) is drawn highlighted.
     virtual void LineAdded(std::size_t line, int style) = 0;
+    // Line line of the shown store changed its state (LineStore::State): it is drawn again.
+    // Views that draw no states ignore it.
+    virtual void LineStateChanged(std::size_t /*line*/) {}
     // The shown store dropped its oldest count lines (the window's scrollback limit): line i of
     // the store is now line i - count. Whatever the view keeps by line index moves with them,
     // and what referred to a dropped line goes.

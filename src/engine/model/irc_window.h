@@ -59,6 +59,9 @@ public:
     // Where the window stands in the history the server keeps (history_fetch.h).
     HistoryMark historyMark;
     HistoryGap historyGap;
+    // How far the conversation was read on any of the user's clients, as the server keeps it
+    // (draft/read-marker): the time of the last line read. Only ever moves forward.
+    std::optional<LineTime> readTime;
 };
 
 class CHANNEL : public IRCWINDOW {
@@ -74,11 +77,15 @@ public:
     std::uint64_t namesRound = 0;
     // Messages from members so far; each member's NICK::spoke is a value of this count.
     std::uint64_t speeches = 0;
-    // Without away-notify nobody tells us who is away, so our own join asks WHO once the names
-    // are in (awayWhoWanted); its replies update the away marks out of view (awayWhoAsked) until
-    // its end, as the user never asked for them.
-    bool awayWhoWanted = false;
-    bool awayWhoAsked = false;
+    // Our own join asks WHO once the names are in (joinWhoWanted): where the server answers with
+    // chosen fields (WHOX) for the members' hosts, accounts and away states, else only without
+    // away-notify, since nobody tells us otherwise who is away. Its replies update the members
+    // out of view (joinWhoAsked) until its end, as the user never asked for them.
+    bool joinWhoWanted = false;
+    bool joinWhoAsked = false;
+    // Where the server sends no names at our join (no-implicit-names), they are asked for when
+    // the channel is first shown after it; set once asked.
+    bool namesAsked = false;
 };
 
 class QUERY : public IRCWINDOW {

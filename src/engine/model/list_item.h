@@ -32,6 +32,10 @@ public:
     std::u16string Name3;
     std::u16string Name4;
     std::u16string Name5;
+    // A names-pane entry: the member's services account (empty: none known) and whether it is a
+    // program (bot mode).
+    std::u16string Account;
+    bool Bot = false;
 
     void SetPropertyChanged(PropertyChanged callback) { m_changed = std::move(callback); }
 

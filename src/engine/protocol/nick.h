@@ -29,6 +29,12 @@ struct NICK {
     // reason when the server told it; both cleared when the member comes back.
     bool away = false;
     std::u16string awayText{};
+    // The services account the user is logged in to, as the server told it (extended-join,
+    // account-notify, the account tag, WHOX, WHOIS); empty when none is known.
+    std::u16string account{};
+    // The user marked itself as a program (the bot tag on its messages, the server's BOT mode in
+    // a WHO reply).
+    bool bot = false;
 
     bool operator==(const NICK&) const = default;
 };

@@ -27,7 +27,16 @@ void ServerSupport::ApplyToken(std::u16string_view token)
 {
     const bool negated = token.starts_with(u'-');
     if (negated) token.remove_prefix(1);
-    // A token without a value is not one of ours: each of them has one (an empty PREFIX too).
+    // WHOX has no value, and MONITOR may come without one (no limit).
+    if (token == u"WHOX"sv) {
+        m_whox = !negated;
+        return;
+    }
+    if (token == u"MONITOR"sv) {
+        m_monitor = negated ? std::nullopt : std::optional<std::size_t>(0);
+        return;
+    }
+    // Every other token of ours has one (an empty PREFIX too).
     if (!negated && token.find(u'=') == std::u16string_view::npos) return;
     std::u16string_view value = token;
     const std::u16string_view name = TakeUntil(value, u'=');
@@ -51,6 +60,12 @@ void ServerSupport::ApplyToken(std::u16string_view token)
         m_historyLimit = negated ? defaults.m_historyLimit : std::max(0, NumericValue(ToUtf8(value)));
     } else if (name == u"NICKLEN"sv) {
         m_nickLength = negated ? defaults.m_nickLength : static_cast<std::size_t>(std::max(0, NumericValue(ToUtf8(value))));
+    } else if (name == u"MONITOR"sv || name == u"WATCH"sv) {
+        std::optional<std::size_t>& limit = name == u"MONITOR"sv ? m_monitor : m_watch;
+        limit = negated ? std::nullopt : std::optional<std::size_t>(std::max(0, NumericValue(ToUtf8(value))));
+    } else if (name == u"BOT"sv) {
+        // One mode letter; anything else names no mode we could recognise.
+        m_botMode = !negated && value.size() == 1 ? value.front() : defaults.m_botMode;
     } else if (name == u"CASEMAPPING"sv) {
         if (negated) {
             m_caseMapping = defaults.m_caseMapping;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,15 @@ public:
     // The longest nick the server takes, in bytes (NICKLEN=n); 0 until it says.
     std::size_t NickLength() const { return m_nickLength; }
 
+    // The server answers WHO with the fields asked for (WHOX).
+    bool Whox() const { return m_whox; }
+    // The user mode that marks a program (BOT=B), 0 when the server names none.
+    char16_t BotMode() const { return m_botMode; }
+    // How many nicks the server watches for us (MONITOR=n, WATCH=n; 0 when it sets no limit);
+    // nothing when it does not offer the command.
+    std::optional<std::size_t> MonitorLimit() const { return m_monitor; }
+    std::optional<std::size_t> WatchLimit() const { return m_watch; }
+
 private:
     static std::size_t Find(std::u16string_view set, char16_t c)
     {
@@ -65,6 +75,10 @@ private:
     std::u16string m_setOnlyModes = u"l";  // group C
     int m_historyLimit = 0;
     std::size_t m_nickLength = 0;
+    bool m_whox = false;
+    std::optional<std::size_t> m_monitor;
+    std::optional<std::size_t> m_watch;
+    char16_t m_botMode = 0;
 };
 
 }  // namespace parlix::engine

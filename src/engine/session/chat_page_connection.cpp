@@ -1,6 +1,7 @@
 // ChatPageModel: connecting, registration, the end of a connection, closing, received lines.
 #include "engine/session/chat_page_model.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <mutex>
@@ -122,6 +123,7 @@ void ChatPageModel::StartConnection(bool automatic)
                                                                    {ToUtf16(std::to_string(*port))}));
     }
     start.password = m_session->password;
+    start.bouncerNetwork = m_session->bouncerNetwork;
     start.nick = m_session->nickOnServer;
     start.saslAccount = m_session->saslAccount;
     start.saslPassword = m_session->saslPassword;
@@ -188,6 +190,7 @@ void ChatPageModel::ConnectionEnded()
     JoinSessionThread();
     DropOutgoing();
     ForgetHistoryFetches();
+    UnconfirmPendingEchoes();
     if (wasRegistered) MarkWindowsDisconnected();
     NotifyConnectionState();
     m_backoff.Ended();
@@ -199,6 +202,29 @@ void ChatPageModel::ConnectionEnded()
         PlanReconnect();
     }
     ShowProgress();
+}
+
+void ChatPageModel::UnconfirmPendingEchoes()
+{
+    if (!m_session) return;
+    // Nothing sent on the connection will be answered now: what still waits never reads as sent.
+    std::vector<std::pair<std::shared_ptr<IRCWINDOWBASE>, int>> windows;
+    for (const PendingEchoes::Entry& entry : m_session->pendingEchoes.TakeAll()) {
+        const std::shared_ptr<IRCWINDOWBASE> shown = entry.window.lock();
+        if (!shown) continue;
+        SetLineState(*shown, entry.line, LineState::Refused);
+        const auto same = std::find_if(windows.begin(), windows.end(), [&](const auto& w) { return w.first == shown; });
+        if (same == windows.end()) {
+            windows.emplace_back(shown, 1);
+        } else {
+            ++same->second;
+        }
+    }
+    for (const auto& [shown, count] : windows) {
+        AddLine(std::dynamic_pointer_cast<IRCWINDOW>(shown),
+                u"\x03" u"04✗ " + settings::FormatUiMessage(settings::UiMessage::OwnMessagesUnconfirmed,
+                                                             {ToUtf16(std::to_string(count))}));
+    }
 }
 
 void ChatPageModel::MarkWindowsDisconnected()

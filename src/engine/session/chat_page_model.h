@@ -94,6 +94,13 @@ public:
     // The same with a given time (a message from the server's history). UI thread.
     bool AddLineAt(const std::shared_ptr<IRCWINDOW>& window, std::u16string_view text, LineTime time,
                    bool marked = false);
+    // Gives a stored line a state (our message pending or refused, see PendingEchoes) and draws
+    // it again when its window is shown. line counts from the first line the window ever stored
+    // (LineStore::FirstLineNumber()); a line dropped meanwhile is left alone. UI thread.
+    void SetLineState(IRCWINDOWBASE& window, std::uint64_t line, LineState state);
+    // The line just stored in window (the server window when null) is our message that waits for
+    // the server's echo, the one last prepared in the session's PendingEchoes. UI thread.
+    void AwaitEcho(const std::shared_ptr<IRCWINDOW>& window);
     // The time lines added now take: the received message being applied, else now. UI thread.
     LineTime CurrentLineTime() const { return m_lineTime ? *m_lineTime : NowLineTime(); }
     // When the read that carried the received message being applied arrived, else now. UI thread.
@@ -216,6 +223,9 @@ public:
 private:
     // After a drop: every joined channel and open query says so, and the channels lose their
     // members until the rejoin lists them again.
+    // Our messages still waiting for their echo are marked as not confirmed, with a line in
+    // each window that shows any.
+    void UnconfirmPendingEchoes();
     void MarkWindowsDisconnected();
 
     // While a read is applied: notes that name changed, to be raised once at its end.

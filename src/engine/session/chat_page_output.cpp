@@ -71,6 +71,26 @@ bool ChatPageModel::StoreLine(const std::shared_ptr<IRCWINDOW>& window, std::str
     return true;
 }
 
+void ChatPageModel::SetLineState(IRCWINDOWBASE& window, std::uint64_t line, LineState state)
+{
+    const std::uint64_t first = window.lines.FirstLineNumber();
+    if (line < first || line - first >= window.lines.Size()) return;
+    const auto index = static_cast<std::size_t>(line - first);
+    window.lines.SetState(index, state);
+    if (m_view && m_viewStore == &window.lines) m_view->LineStateChanged(index);
+}
+
+void ChatPageModel::AwaitEcho(const std::shared_ptr<IRCWINDOW>& window)
+{
+    if (!m_session) return;
+    const std::shared_ptr<IRCWINDOWBASE> shown =
+        window ? std::shared_ptr<IRCWINDOWBASE>(window) : std::shared_ptr<IRCWINDOWBASE>(m_session);
+    if (shown->lines.Empty()) return;
+    const std::uint64_t line = shown->lines.FirstLineNumber() + shown->lines.Size() - 1;
+    m_session->pendingEchoes.Shown(shown, line);
+    SetLineState(*shown, line, LineState::Pending);
+}
+
 void ChatPageModel::ApplyScrollback(IRCWINDOWBASE& window)
 {
     const int keep = settings::CachedScrollbackLines();

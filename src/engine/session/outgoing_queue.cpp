@@ -22,6 +22,20 @@ bool IsQuit(std::string_view line)
     return same && (line.size() == kQuit.size() || line[kQuit.size()] == ' ' || line[kQuit.size()] == '\r');
 }
 
+// The tags in front of a line ("@label=p1 PRIVMSG ...") have a budget of their own beside the
+// 512 bytes of the message: a server counts them apart.
+bool FitsOnWire(std::string_view line)
+{
+    constexpr std::size_t kMaxTagBytes = 4096;  // "@", the tags and the blank after them
+    std::size_t tagBytes = 0;
+    if (line.starts_with('@')) {
+        const std::size_t blank = line.find(' ');
+        if (blank == std::string_view::npos) return line.size() <= kMaxProtocolLineBytes;
+        tagBytes = blank + 1;
+    }
+    return tagBytes <= kMaxTagBytes && line.size() - tagBytes <= kMaxProtocolLineBytes;
+}
+
 }  // namespace
 
 OutgoingQueue::OutgoingQueue(std::unique_ptr<PacingPolicy> pacing)
@@ -33,7 +47,7 @@ AppendResult OutgoingQueue::AppendLocked(std::string_view utf8, OutgoingLane lan
 {
     if (m_closed || m_finishing) return AppendResult::Closed;
     std::string line = ToProtocolLine(utf8);
-    if (line.size() > kMaxProtocolLineBytes) return AppendResult::TooLong;
+    if (!FitsOnWire(line)) return AppendResult::TooLong;
     if (IsQuit(line)) m_quitQueued = true;
     switch (lane) {
     case OutgoingLane::Priority:

@@ -252,6 +252,22 @@ bool LineStore::Marked(std::size_t i) const
     return block->index.Marked(line);
 }
 
+LineState LineStore::State(std::size_t i) const
+{
+    const auto found = m_states.find(m_firstLineNumber + i);
+    return found == m_states.end() ? LineState::Normal : found->second;
+}
+
+void LineStore::SetState(std::size_t i, LineState state)
+{
+    if (i >= m_size) return;
+    if (state == LineState::Normal) {
+        m_states.erase(m_firstLineNumber + i);
+    } else {
+        m_states[m_firstLineNumber + i] = state;
+    }
+}
+
 std::string LineStore::JoinedUtf8() const
 {
     std::string joined;
@@ -262,6 +278,7 @@ std::string LineStore::JoinedUtf8() const
 void LineStore::Clear()
 {
     m_firstLineNumber += m_size;
+    m_states.clear();
     m_blocks.clear();
     m_blocks.shrink_to_fit();
     m_size = 0;
@@ -285,6 +302,7 @@ std::size_t LineStore::DropOldestBlocks(std::size_t keep)
     for (Block& block : m_blocks) block.firstLine -= dropped;
     m_size -= dropped;
     m_firstLineNumber += dropped;
+    m_states.erase(m_states.begin(), m_states.lower_bound(m_firstLineNumber));
     // Block numbers move down by count; what named a dropped block goes. A packing job of a
     // dropped block finishes on its own and is thrown away.
     std::erase_if(m_closedPlain, [count](std::uint32_t index) { return index < count; });

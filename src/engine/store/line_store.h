@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +16,11 @@
 namespace parlix::engine {
 
 struct PackJob;
+
+// How a line of our own stands with the server: shown as sent once the server relayed it back
+// (echo-message), drawn as pending until then, and as refused when the server answered it with
+// an error instead. Every other line is Normal.
+enum class LineState : std::uint8_t { Normal, Pending, Refused };
 
 // Lines are stored oldest first, each ending in CR LF, without a limit on their number. The bytes
 // live in blocks of 64 KiB, each holding a run of consecutive lines (a long line gets a block of
@@ -58,6 +64,11 @@ public:
     LineTime Time(std::size_t i) const;
     // Whether line i is marked.
     bool Marked(std::size_t i) const;
+    // How line i stands (Normal for every line that was never given another state).
+    LineState State(std::size_t i) const;
+    // Gives line i a state; Normal forgets it. Only our own messages waiting for the server's
+    // echo carry one, so they are kept beside the index rather than in every line's entry.
+    void SetState(std::size_t i, LineState state);
     // Every line as stored, concatenated.
     std::string JoinedUtf8() const;
 
@@ -132,6 +143,9 @@ private:
     mutable std::array<Unpacked, kUnpackedKept> m_unpacked;
     mutable std::uint64_t m_reads = 0;
     std::uint64_t m_firstLineNumber = 0;
+    // The lines whose state is not Normal, by their number since the first line ever stored, so
+    // dropping old lines moves no key.
+    std::map<std::uint64_t, LineState> m_states;
 };
 
 }  // namespace parlix::engine

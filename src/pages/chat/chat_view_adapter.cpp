@@ -27,6 +27,11 @@ void ChatViewAdapter::LineAdded(std::size_t line, int style)
     if (m_lineDrawn) m_lineDrawn();
 }
 
+void ChatViewAdapter::LineStateChanged(std::size_t line)
+{
+    if (m_chat) m_chat->LineStateChanged(line);
+}
+
 void ChatViewAdapter::LinesDropped(std::size_t count)
 {
     if (m_chat) m_chat->LinesDropped(count);

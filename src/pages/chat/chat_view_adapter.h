@@ -27,6 +27,7 @@ public:
     void ShowLines(std::shared_ptr<const engine::LineStore> lines, std::size_t count) override;
     void LineAdded(std::size_t line, int style) override;
     void LinesDropped(std::size_t count) override;
+    void LineStateChanged(std::size_t line) override;
     void SetTopic(std::string_view utf8Topic) override;
     void ScrollToEnd() override;
     void FocusInput() override;

@@ -27,6 +27,8 @@ std::u16string NamesListModel::AddressOf(const engine::ListItem& item)
 std::u16string NamesListModel::TipOf(const engine::ListItem& item)
 {
     std::u16string tip = AddressOf(item);
+    if (!item.Account.empty()) tip += u'\n' + settings::FormatUiMessage(settings::UiMessage::NamesAccountTip, {item.Account});
+    if (item.Bot) tip += u'\n' + settings::FormatUiMessage(settings::UiMessage::NamesBotTip);
     if (item.Name4.empty()) return tip;
     // The reason is the user's own words: a line of its own under the address.
     tip += u'\n';

@@ -80,6 +80,9 @@ void SettingsPage::BuildLayout()
         QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::HighlightWordsTip)));
     m_quitReason = new QLineEdit(this);
     m_quitReason->setObjectName(QStringLiteral("QuitReasonBox"));
+    m_notifyList = new QLineEdit(this);
+    m_notifyList->setObjectName(QStringLiteral("NotifyListBox"));
+    m_notifyList->setToolTip(QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::NotifyListTip)));
     m_ignoreList = new QPlainTextEdit(this);
     m_ignoreList->setObjectName(QStringLiteral("IgnoreListBox"));
     m_ignoreList->setToolTip(QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::IgnoreListTip)));
@@ -126,6 +129,8 @@ void SettingsPage::BuildLayout()
                  m_highlightWords);
     form->addRow(QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::QuitReasonCaption)),
                  m_quitReason);
+    form->addRow(QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::NotifyListCaption)),
+                 m_notifyList);
     form->addRow(QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::IgnoreListCaption)),
                  m_ignoreList);
     form->addRow(Caption(62), m_letterSize);
@@ -170,7 +175,7 @@ void SettingsPage::BuildLayout()
     page->addStretch(1);
     scroll->setWidget(content);
 
-    for (QLineEdit* box : {m_nick, m_nick2, m_nick3, m_email, m_realName, m_kickReason, m_highlightWords, m_quitReason}) {
+    for (QLineEdit* box : {m_nick, m_nick2, m_nick3, m_email, m_realName, m_kickReason, m_highlightWords, m_quitReason, m_notifyList}) {
         connect(box, &QLineEdit::editingFinished, this, [this, box] { HandOver(box); });
     }
     connect(m_letterSize, &QSpinBox::valueChanged, this, [this](int value) { m_model.SetLetterSize(value); });
@@ -329,6 +334,8 @@ void SettingsPage::HandOver(QLineEdit* box)
         m_model.SetHighlightWords(text);
     } else if (box == m_quitReason) {
         m_model.SetQuitReason(text);
+    } else if (box == m_notifyList) {
+        m_model.SetNotifyList(text);
     }
 }
 
@@ -410,7 +417,7 @@ bool SettingsPage::eventFilter(QObject* watched, QEvent* event)
 
 void SettingsPage::CommitEdits()
 {
-    for (QLineEdit* box : {m_nick, m_nick2, m_nick3, m_email, m_realName, m_kickReason, m_highlightWords, m_quitReason}) {
+    for (QLineEdit* box : {m_nick, m_nick2, m_nick3, m_email, m_realName, m_kickReason, m_highlightWords, m_quitReason, m_notifyList}) {
         HandOver(box);
     }
     HandOverIgnoreList();
@@ -439,6 +446,7 @@ void SettingsPage::Show(std::string_view property)
     if (all || property == "IRC_KickReason") ShowText(m_kickReason, m_model.IRC_KickReason());
     if (all || property == "HighlightWords") ShowText(m_highlightWords, m_model.HighlightWords());
     if (all || property == "QuitReason") ShowText(m_quitReason, m_model.QuitReason());
+    if (all || property == "NotifyList") ShowText(m_notifyList, m_model.NotifyList());
     if (all || property == "GlobalProxy") ShowProxy();
     if (all || property == "IgnoreList") {
         m_ignoreList->setPlainText(QString::fromStdU16String(m_model.IgnoreList()));

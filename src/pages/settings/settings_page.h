@@ -30,6 +30,7 @@ public:
     QLineEdit* RealNameBox() const { return m_realName; }
     QLineEdit* KickReasonBox() const { return m_kickReason; }
     QLineEdit* HighlightWordsBox() const { return m_highlightWords; }
+    QLineEdit* NotifyListBox() const { return m_notifyList; }
     QLineEdit* QuitReasonBox() const { return m_quitReason; }
     QPlainTextEdit* IgnoreListBox() const { return m_ignoreList; }
     QSpinBox* PasteLinesBox() const { return m_pasteLines; }
@@ -97,6 +98,7 @@ private:
     QCheckBox* m_showRawLines = nullptr;
     QLineEdit* m_kickReason = nullptr;
     QLineEdit* m_highlightWords = nullptr;
+    QLineEdit* m_notifyList = nullptr;
     QLineEdit* m_quitReason = nullptr;
     QComboBox* m_proxyKind = nullptr;
     QLineEdit* m_proxyAddress = nullptr;

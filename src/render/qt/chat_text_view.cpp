@@ -58,6 +58,12 @@ void ChatTextView::LineAdded(std::size_t line, int style)
     emit LineAppended(line);
 }
 
+void ChatTextView::LineStateChanged(std::size_t line)
+{
+    // The state changes no layout, only how the line is painted.
+    if (m_shown && !m_ownLines && line < m_count) viewport()->update();
+}
+
 void ChatTextView::LinesDropped(std::size_t count)
 {
     // Lines of the view's own copy no store lines away.

@@ -63,6 +63,9 @@ public:
     // view keeps (scroll position, selection, find marks, drawn styles) moves down by count, and
     // what named a dropped line goes. Emits OldestLinesDropped so that those holding indices follow.
     void LinesDropped(std::size_t count);
+    // Line line of the shown store changed its state: a message of ours waiting for the server
+    // is drawn faded, one the server refused on a red band; the line is painted again.
+    void LineStateChanged(std::size_t line);
 
     // Lines of the view's own. Times are milliseconds since 1970-01-01 00:00 UTC, shown to the
     // second.

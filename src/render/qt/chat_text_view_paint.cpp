@@ -52,6 +52,7 @@ void ChatTextView::paintEvent(QPaintEvent* event)
     const QFont font = ChatFont();
     const QColor timeColour = Blend(palette().color(QPalette::Text), palette().color(QPalette::Base), kTimeTextWeight);
     const QColor markBand = Blend(kMarkAccent, palette().color(QPalette::Base), kMarkBandWeight);
+    const QColor refusedBand = Blend(kRefusedAccent, palette().color(QPalette::Base), kMarkBandWeight);
     if (m_nickColumn) {
         // A thin separator the height of the view, so the column reads as one.
         painter.fillRect(QRectF(SeparatorLeft(), dirty.top(), 1, dirty.height()),
@@ -62,12 +63,15 @@ void ChatTextView::paintEvent(QPaintEvent* event)
             continue;
         }
         if (placed.height <= 0) continue;
-        if (Lines().Marked(placed.line)) {
+        const engine::LineState state = Lines().State(placed.line);
+        const bool refused = state == engine::LineState::Refused;
+        if (refused || Lines().Marked(placed.line)) {
             const QRectF band(0, placed.top, viewport()->width(), placed.height);
-            painter.fillRect(band, markBand);
+            painter.fillRect(band, refused ? refusedBand : markBand);
             // The accent stands on the side the lines start from.
             const qreal accentLeft = Mirrored() ? band.right() - kMarkAccentWidth : band.left();
-            painter.fillRect(QRectF(accentLeft, band.top(), kMarkAccentWidth, band.height()), kMarkAccent);
+            painter.fillRect(QRectF(accentLeft, band.top(), kMarkAccentWidth, band.height()),
+                             refused ? kRefusedAccent : kMarkAccent);
         }
         const ParagraphLayout& layout = LayoutOf(placed.line);
         int selectionStart = 0;
@@ -80,9 +84,11 @@ void ChatTextView::paintEvent(QPaintEvent* event)
             PaintFindMarks(painter, layout, QPointF(textLeft, placed.top), placed.line == m_findCurrent);
         }
         const bool hovered = m_hover && m_hover->line == placed.line;
+        if (state == engine::LineState::Pending) painter.setOpacity(kPendingOpacity);
         layout.Draw(painter, QPointF(textLeft, placed.top), selectionStart, selectionEnd, palette(),
                     hovered ? m_hover->start : 0, hovered ? m_hover->start + m_hover->length : 0);
         PaintNickColumn(painter, layout, placed.top);
+        painter.setOpacity(1.0);
         if (m_readMarker == placed.line && placed.line > 0) {
             painter.fillRect(QRectF(0, placed.top - kReadMarkerHeight / 2, viewport()->width(), kReadMarkerHeight),
                              kReadMarkerColour);

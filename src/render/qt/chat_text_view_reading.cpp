@@ -2,6 +2,7 @@
 #include "render/qt/chat_text_view.h"
 
 #include "render/qt/drawn_text.h"
+#include "settings/ui_messages.h"
 
 namespace parlix::render_qt {
 
@@ -19,6 +20,13 @@ ChatTextView::ReadLine ChatTextView::ReadingOf(std::size_t line) const
     read.text.append(head.copied);
     read.bodyStart = static_cast<int>(read.text.size());
     read.text.append(drawn.text);
+    // What the faded or red-banded look says on screen, said in words after the line.
+    const engine::LineState state = Lines().State(line);
+    if (state != engine::LineState::Normal) {
+        const auto said = state == engine::LineState::Pending ? settings::UiMessage::LinePendingSpoken
+                                                               : settings::UiMessage::LineRefusedSpoken;
+        read.text.append(u' ').append(QString::fromStdU16String(settings::FormatUiMessage(said)));
+    }
     return read;
 }
 

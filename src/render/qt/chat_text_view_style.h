@@ -29,6 +29,10 @@ inline constexpr qreal kTimeTextWeight = 0.7;
 // Marked lines: an amber accent, and a band of it faint enough over the base colour that text of
 // either theme stays as readable as on the base itself.
 inline const QColor kMarkAccent(0xE0, 0x9A, 0x2B);
+// A message of ours the server refused: a red band and edge, so it never reads as sent.
+inline const QColor kRefusedAccent(0xD0, 0x30, 0x30);
+// A message of ours the server has not relayed back yet is drawn this faint.
+constexpr qreal kPendingOpacity = 0.5;
 inline constexpr qreal kMarkBandWeight = 0.2;
 inline constexpr qreal kMarkAccentWidth = 3;
 // The nick column: the gap either side of its separator in parts of the letter size, its widest

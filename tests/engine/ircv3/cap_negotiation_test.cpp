@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         NegotiationCase{"ListInTwoLinesAskedForOnceComplete",
                         SaslMechanism::None,
-                        {{":s CAP * LS * :multi-prefix echo-message sasl=PLAIN", {}},
+                        {{":s CAP * LS * :multi-prefix example.org/unused sasl=PLAIN", {}},
                          {":s CAP * LS :server-time unknown-thing", {"CAP REQ :multi-prefix server-time"}},
                          {":s CAP amy ACK :multi-prefix server-time", {"CAP END"}}},
                         {"multi-prefix", "server-time"}},
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {"multi-prefix", "batch"}},
         NegotiationCase{"NothingInCommonEndsAtOnce",
                         SaslMechanism::None,
-                        {{":s CAP * LS :echo-message", {"CAP END"}}},
+                        {{":s CAP * LS :example.org/unused", {"CAP END"}}},
                         {}},
         NegotiationCase{"NewIsAskedForWithoutSaslAndDelForgets",
                         SaslMechanism::Plain,

@@ -76,12 +76,12 @@ protected:
 
 TEST_F(CapSessionTest, ListInTwoLinesIsAnsweredAndTheEnabledSetReachesTheSession)
 {
-    Negotiate(":s CAP * LS * :multi-prefix echo-message\r\n:s CAP * LS :server-time sasl\r\n",
+    Negotiate(":s CAP * LS * :multi-prefix example.org/unused\r\n:s CAP * LS :server-time sasl\r\n",
               "multi-prefix server-time", "ACK");
     EXPECT_TRUE(session->HasCapability("multi-prefix"));
     EXPECT_TRUE(session->HasCapability("server-time"));
-    EXPECT_FALSE(session->HasCapability("echo-message"));
-    EXPECT_TRUE(Shows(u"\x03" u"12 ← CAP LS: multi-prefix echo-message server-time sasl")) << Shown();
+    EXPECT_FALSE(session->HasCapability("example.org/unused"));
+    EXPECT_TRUE(Shows(u"\x03" u"12 ← CAP LS: multi-prefix example.org/unused server-time sasl")) << Shown();
     EXPECT_TRUE(Shows(u"\x03" u"12 → CAP: REQ :multi-prefix server-time")) << Shown();
     EXPECT_TRUE(Shows(u"\x03" u"12 ← CAP ACK: multi-prefix server-time")) << Shown();
     EXPECT_EQ(Shown().find(":s CAP"), std::string::npos) << Shown();

@@ -487,7 +487,7 @@ TEST(LineStoreTest, PackedBlocksGiveBackEveryLineByteForByte)
 
 // A scrollback limit drops whole oldest blocks: packed ones, ones still being packed, ones just
 // read into the unpacking cache; every line left reads as it was stored, under its new index,
-// and the line numbers go on counting.
+// and the line numbers go on counting. The states of our own messages move with their lines.
 TEST(LineStoreTest, DroppingOldestBlocksKeepsAtLeastTheLimitAndEveryLineLeftIntact)
 {
     // Limits: none reached, a few blocks' worth, one line, and dropping right after reading.
@@ -507,6 +507,7 @@ TEST(LineStoreTest, DroppingOldestBlocksKeepsAtLeastTheLimitAndEveryLineLeftInta
         for (std::size_t i = 0; i < 20000; ++i) {
             std::string line = i % 4999 == 0 ? std::string(9000 + i % 7, 'L') : "<nick> line number " + std::to_string(i);
             store.AppendUtf8(line, static_cast<LineTime>(i) * 1000, i % 5 == 0);
+            if (i % 7 == 0) store.SetState(store.Size() - 1, i % 2 ? LineState::Pending : LineState::Refused);
             lines.push_back(std::move(line));
             if (c.readFirst && i % 1000 == 999) {
                 for (std::size_t k = 0; k < store.Size(); k += 97) ASSERT_EQ(store.TextUtf8(k), lines[dropped + k]);
@@ -525,10 +526,16 @@ TEST(LineStoreTest, DroppingOldestBlocksKeepsAtLeastTheLimitAndEveryLineLeftInta
             ASSERT_EQ(store.TextUtf8(i), lines[dropped + i]) << c.name << " line " << i;
             ASSERT_EQ(store.Time(i), static_cast<LineTime>(dropped + i) * 1000) << c.name << " line " << i;
             ASSERT_EQ(store.Marked(i), (dropped + i) % 5 == 0) << c.name << " line " << i;
+            const std::size_t n = dropped + i;
+            ASSERT_EQ(store.State(i), n % 7 ? LineState::Normal : n % 2 ? LineState::Pending : LineState::Refused)
+                << c.name << " line " << i;
         }
         const std::size_t left = store.Size();
         store.Clear();
         EXPECT_EQ(store.FirstLineNumber(), dropped + left) << c.name << ": cleared lines count too";
+        // A line stored after a clear starts without the state of the line once under its index.
+        store.AppendUtf8("after", 0);
+        EXPECT_EQ(store.State(0), LineState::Normal) << c.name;
     }
 }
 

@@ -63,6 +63,8 @@ engine::ListItem NickListItem(const engine::NICK& nick, const NamesLook& look)
         item.Name4 = u"away";
         item.Name5 = nick.awayText;
     }
+    item.Account = nick.account;
+    item.Bot = nick.bot;
     item.SetColor(NamesColor(nick, look));
     return item;
 }

@@ -35,6 +35,7 @@ struct NamesLook {
 
 // Name1 prefix and nick, Name2 the nick, Name3 "nick!user@host" (unknown parts empty). An away
 // member is grey in either look, with Name4 "away" and Name5 the reason (empty when unknown).
+// Account and Bot are the member's.
 engine::ListItem NickListItem(const engine::NICK& nick, bool dark);
 engine::ListItem NickListItem(const engine::NICK& nick, const NamesLook& look);
 

@@ -1,6 +1,7 @@
 // Reads and writes the settings page's values straight in the settings document.
 #include "pages/settings/model/settings_page_model.h"
 
+#include "engine/inbound/notify_list.h"
 #include "engine/model/mention_match.h"
 #include "settings/identity.h"
 #include "settings/chat_logs_setting.h"
@@ -153,6 +154,20 @@ void SettingsPageModel::SetQuitReason(std::u16string_view value)
     settings::WriteRootText(keys::kQuitReason, value);
     settings::SaveSettings();
     Raise("QuitReason");
+}
+
+std::u16string SettingsPageModel::NotifyList() const
+{
+    return settings::ReadRootText(keys::kNotifyList);
+}
+
+void SettingsPageModel::SetNotifyList(std::u16string_view value)
+{
+    if (value == NotifyList()) return;
+    settings::WriteRootText(keys::kNotifyList, value);
+    settings::SaveSettings();
+    engine::RewatchNotifyLists();
+    Raise("NotifyList");
 }
 
 settings::ProxySetting SettingsPageModel::GlobalProxy() const

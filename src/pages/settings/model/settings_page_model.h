@@ -57,6 +57,9 @@ public:
     // The reason QUIT gives when none is typed: "Leaving" while the stored one is empty.
     std::u16string QuitReason() const;
     void SetQuitReason(std::u16string_view value);
+    // The notify list as written; a change is watched at once on every registered connection.
+    std::u16string NotifyList() const;
+    void SetNotifyList(std::u16string_view value);
     // The proxy every connection and the chatbot use unless a server entry says otherwise.
     settings::ProxySetting GlobalProxy() const;
     void SetGlobalProxy(const settings::ProxySetting& proxy);
