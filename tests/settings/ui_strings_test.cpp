@@ -499,6 +499,12 @@ constexpr MessageCase kMessageCases[] = {
     {"InviteSeen", UiMessage::InviteSeen, u"%1%2%3"},
     {"LinePendingSpoken", UiMessage::LinePendingSpoken, u""},
     {"LineRefusedSpoken", UiMessage::LineRefusedSpoken, u""},
+    {"NotifyAddEntry", UiMessage::NotifyAddEntry, u""},
+    {"NotifyRemoveEntry", UiMessage::NotifyRemoveEntry, u""},
+    {"NotifyStateOffline", UiMessage::NotifyStateOffline, u"%1"},
+    {"NotifyStateUnknown", UiMessage::NotifyStateUnknown, u"%1"},
+    {"NotifyGroupSummary", UiMessage::NotifyGroupSummary, u"%1%2%3"},
+    {"NotifyPanelDescription", UiMessage::NotifyPanelDescription, u""},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").

@@ -493,6 +493,7 @@ void ChatPage::Show(std::string_view property)
         m_aiDialog->Show(property);
     }
     if (is({"IsChatbotRunning"})) ShowChatbotRunning();
+    if (is({"NotifyList"})) emit NotifyListChanged();
     if (property == "ChannelList" && Session()) m_channelList->Follow(*Session());
     if (is({"SelectedTabIndex", "WindowList"})) ShowTitle();
 }
