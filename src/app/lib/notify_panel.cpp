@@ -19,6 +19,8 @@ namespace {
 
 constexpr int kPrivateMessageText = 33;
 constexpr int kDotSize = 12;
+// Room around a row's text, so the rows read as evenly spaced as the navigation's entries.
+constexpr int kRowPadding = 6;
 
 QString ToQt(std::u16string_view text)
 {
@@ -105,6 +107,8 @@ void NotifyPanel::AddGroup(const NotifyGroup& group)
     server->setData(0, kNickRole, QString());
     server->setData(0, Qt::AccessibleTextRole, ToQt(group.Summary()));
     server->setToolTip(0, controls::PlainToolTip(ToQt(group.Summary())));
+    const QSize rowSize(0, fontMetrics().height() + kRowPadding);
+    server->setSizeHint(0, rowSize);
     QFont bold = font();
     bold.setBold(true);
     server->setFont(0, bold);
@@ -115,6 +119,7 @@ void NotifyPanel::AddGroup(const NotifyGroup& group)
         row->setData(0, kSessionRole, QVariant::fromValue<quint64>(group.session));
         row->setData(0, kNickRole, ToQt(entry.nick));
         row->setData(0, kStateRole, state);
+        row->setSizeHint(0, rowSize);
         row->setData(0, Qt::AccessibleTextRole, ToQt(NotifyEntryText(entry)));
         row->setToolTip(0, controls::PlainToolTip(ToQt(NotifyEntryText(entry))));
         row->setIcon(0, StateIcon(state, online, grey));
