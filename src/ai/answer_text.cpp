@@ -70,6 +70,19 @@ std::string BudgetedAnswer(std::string_view sendable, int messages)
     return kept;
 }
 
+std::size_t AnswerMessages(std::string_view sendable)
+{
+    std::size_t messages = 0;
+    for (std::size_t start = 0; start <= sendable.size();) {
+        std::size_t end = sendable.find('\n', start);
+        if (end == std::string_view::npos) end = sendable.size();
+        const std::string_view line = sendable.substr(start, end - start);
+        if (!IsBlankLine(line)) messages += (line.size() + kAnswerMessageBytes - 1) / kAnswerMessageBytes;
+        start = end + 1;
+    }
+    return messages;
+}
+
 std::string SendableAnswer(std::string_view utf8)
 {
     // Bytes below 0x20 never occur inside a multi-byte UTF-8 sequence, so this byte-wise pass

@@ -24,4 +24,8 @@ inline constexpr std::size_t kAnswerMessageBytes = 400;
 //   "a\nb\nc", 2 messages -> "a\nb…"
 std::string BudgetedAnswer(std::string_view sendable, int messages);
 
+// The messages a sendable answer costs by the same count; a longer text never costs fewer, so a
+// growing answer that passed its budget stays past it.
+std::size_t AnswerMessages(std::string_view sendable);
+
 }  // namespace parlix::ai

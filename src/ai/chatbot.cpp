@@ -8,7 +8,9 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <utility>
 
 #include "ai/answer_text.h"
 #include "ai/conversation.h"
@@ -36,6 +38,21 @@ namespace {
 // answers in order, and a bound for all nicks, so a crowd cannot queue an hour of requests.
 constexpr std::size_t kQueuedPerNick = 3;
 constexpr std::size_t kQueuedInAll = 12;
+// A streamed answer is shown growing at most this often, however finely the service cuts it, so
+// the UI thread has a few redraws a second to do and no more.
+constexpr auto kGrowthInterval = std::chrono::milliseconds(150);
+
+// Calls show with the answer so far, at most once per kGrowthInterval: the first growth at once.
+std::function<void(const std::string&)> Paced(std::function<void(const std::string&)> show)
+{
+    return [show = std::move(show), last = std::optional<std::chrono::steady_clock::time_point>()](
+               const std::string& soFar) mutable {
+        const auto now = std::chrono::steady_clock::now();
+        if (last && now - *last < kGrowthInterval) return;
+        last = now;
+        show(soFar);
+    };
+}
 
 std::u16string Coloured(std::u16string text)
 {
@@ -96,9 +113,14 @@ public:
         std::lock_guard lock(m_mutex);
         return m_limit.TellRefusal();
     }
+    int Taken() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_limit.Taken();
+    }
 
 private:
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     HourlyLimit m_limit;
 };
 
@@ -106,8 +128,9 @@ private:
 // retires it: its request in flight is aborted and the thread ends on its own while the next
 // Start makes a new worker, so a request that never ends cannot hold up the chatbot.
 struct Chatbot::Worker {
-    Worker(engine::ChatPageModel& page, SharedLimit& limit, ChatbotSettings settings, ServiceAddress address)
-        : page(page), limit(limit), settings(std::move(settings)), address(std::move(address))
+    Worker(engine::ChatPageModel& page, SharedLimit& limit, ChatbotSettings settings, ServiceAddress address,
+           std::uint64_t generation)
+        : page(page), limit(limit), settings(std::move(settings)), address(std::move(address)), generation(generation)
     {
     }
 
@@ -115,6 +138,7 @@ struct Chatbot::Worker {
     SharedLimit& limit;           // the chatbot's, likewise
     const ChatbotSettings settings;
     const ServiceAddress address;
+    const std::uint64_t generation;  // tells this worker's reports from an earlier one's
 
     // A message taken for an answer, with its sender and the sender's folded nick.
     struct Pending {
@@ -161,7 +185,43 @@ struct Chatbot::Worker {
         page.AddLine(nullptr, Notice(message, arguments));
     }
     void SendAnswer(const Pending& message, std::u16string answer);
+    // Posted, never waited for, like every report of a worker to the UI thread.
+    void Report(const std::u16string& nick, ChatbotActivity::Stage stage, std::u16string text = {});
+    void RequestTaken();
+    void TellNick(const std::u16string& nick, std::u16string line);
 };
+
+void Chatbot::Worker::Report(const std::u16string& nick, ChatbotActivity::Stage stage, std::u16string text)
+{
+    page.PostToUi([&page = page, generation = generation,
+                   activity = ChatbotActivity{nick, stage, std::move(text)}] {
+        if (const auto found = Registry().find(&page); found != Registry().end()) {
+            found->second->ShowActivity(generation, activity);
+        }
+    });
+}
+
+void Chatbot::Worker::RequestTaken()
+{
+    page.PostToUi([&page = page] {
+        const auto found = Registry().find(&page);
+        if (found != Registry().end() && found->second->m_requestsChanged) found->second->m_requestsChanged();
+    });
+}
+
+// The line goes where the question was asked: the nick's query, else the server window.
+void Chatbot::Worker::TellNick(const std::u16string& nick, std::u16string line)
+{
+    page.PostToUi([&page = page, nick, line = std::move(line)] {
+        const auto& session = page.Session();
+        if (!session) return;
+        std::shared_ptr<engine::IRCWINDOW> query;
+        for (const auto& window : session->windows) {
+            if (engine::AsQuery(window) && session->SameName(window->name, nick)) query = window;
+        }
+        page.AddLine(query, line);
+    });
+}
 
 void Chatbot::Worker::Work()
 {
@@ -187,11 +247,18 @@ void Chatbot::Worker::Answer(const Pending& message)
         if (limit.TellRefusal()) Tell(settings::UiMessage::AiHourlyLimitReached, {Number(settings.maxRequestsPerHour)});
         return;
     }
-    const Asked asked = Ask(settings, address, conversations.Recent(message.key), message.text, stopped);
+    RequestTaken();
+    Report(message.nick, ChatbotActivity::Stage::Asking);
+    const std::string prefix = engine::ToUtf8(settings.answerPrefix);
+    const auto grown = Paced([&](const std::string& soFar) {
+        if (!stopped) Report(message.nick, ChatbotActivity::Stage::Writing, engine::ToUtf16(Prefixed(soFar, prefix)));
+    });
+    const Asked asked = Ask(settings, address, conversations.Recent(message.key), message.text, stopped, grown);
     // Stop, or closing the page, cut the request short: nothing to tell.
     if (stopped) return;
     if (!asked.answer) {
-        if (!asked.failure.empty()) page.AddLine(nullptr, Coloured(asked.failure));
+        Report(message.nick, ChatbotActivity::Stage::Finished);
+        if (!asked.failure.empty()) TellNick(message.nick, Coloured(asked.failure));
         return;
     }
     // The conversation holds what the nick was sent, so the model sees the cut answer.
@@ -202,12 +269,14 @@ void Chatbot::Worker::Answer(const Pending& message)
 void Chatbot::Worker::SendAnswer(const Pending& message, std::u16string answer)
 {
     // Posted, never waited for: the UI thread may be destroying this chatbot and joining us.
-    page.PostToUi([&page = page, nick = message.nick, key = message.key, answer = std::move(answer)]() mutable {
+    page.PostToUi([&page = page, generation = generation, nick = message.nick, key = message.key,
+                   answer = std::move(answer)]() mutable {
         const auto& session = page.Session();
         if (!session) return;
         // How fast the nick replies to this answer tells a person from a program.
         if (const auto found = Registry().find(&page); found != Registry().end()) {
             found->second->m_manners->OnAnswerSent(key, found->second->m_now());
+            found->second->ShowActivity(generation, {nick, ChatbotActivity::Stage::Finished, {}});
         }
         std::shared_ptr<engine::IRCWINDOWBASE> window;
         const auto exact = std::ranges::find(session->windows, nick, &engine::IRCWINDOW::name);
@@ -251,20 +320,25 @@ void Chatbot::TestService(ChatbotSettings chosen, std::function<void(std::u16str
         return show(settings::FormatUiMessage(settings::UiMessage::AiHourlyLimitReached,
                                               {Number(chosen.maxRequestsPerHour)}));
     }
+    if (m_requestsChanged) m_requestsChanged();
     m_probe = std::make_unique<Probe>();
     m_probe->thread = std::thread([&page = m_page, probe = m_probe.get(), number = m_probeNumber,
                                    chosen = std::move(chosen)] {
         const ServiceAddress address = *SplitServiceAddress(chosen.server);
-        const Asked asked = Ask(chosen, address, {}, kTestMessage, probe->stopped);
-        if (probe->stopped) return;
-        std::u16string text = asked.answer ? engine::ToUtf16(*asked.answer) : asked.failure;
         // Posted, never waited for; shown only by the chatbot that asked, while this test is
         // its latest one.
-        page.PostToUi([&page, number, text = std::move(text)]() mutable {
-            const auto found = Registry().find(&page);
-            if (found == Registry().end() || found->second->m_probeNumber != number) return;
-            if (found->second->m_probeShown) found->second->m_probeShown(std::move(text));
-        });
+        const auto show = [&page, number](std::u16string text) {
+            page.PostToUi([&page, number, text = std::move(text)]() mutable {
+                const auto found = Registry().find(&page);
+                if (found == Registry().end() || found->second->m_probeNumber != number) return;
+                if (found->second->m_probeShown) found->second->m_probeShown(std::move(text));
+            });
+        };
+        // A streamed answer grows in the dialog as it would in the query.
+        const auto grown = Paced([&](const std::string& soFar) { show(engine::ToUtf16(soFar)); });
+        const Asked asked = Ask(chosen, address, {}, kTestMessage, probe->stopped, grown);
+        if (probe->stopped) return;
+        show(asked.answer ? engine::ToUtf16(*asked.answer) : asked.failure);
     });
 }
 
@@ -303,7 +377,7 @@ bool Chatbot::Start(ChatbotSettings chosen)
     }
     JoinEndedWorkers();
     ServiceAddress address = *SplitServiceAddress(chosen.server);
-    m_worker = std::make_unique<Worker>(m_page, *m_limit, std::move(chosen), std::move(address));
+    m_worker = std::make_unique<Worker>(m_page, *m_limit, std::move(chosen), std::move(address), ++m_generation);
     m_worker->thread = std::thread([worker = m_worker.get()] { worker->Work(); });
     if (m_runningChanged) m_runningChanged();
     return true;
@@ -318,7 +392,39 @@ void Chatbot::Stop()
     m_retired.push_back(std::move(m_worker));
     // A fresh start knows nobody: the conversations went with the worker.
     m_manners->ForgetAll();
+    FinishActivities();
     if (m_runningChanged) m_runningChanged();
+}
+
+void Chatbot::ShowActivity(std::uint64_t generation, const ChatbotActivity& activity)
+{
+    // A stopped worker's reports may still arrive: its requests were given up.
+    if (!m_worker || m_worker->generation != generation) return;
+    std::erase(m_underWay, activity.nick);
+    if (activity.stage != ChatbotActivity::Stage::Finished) m_underWay.push_back(activity.nick);
+    if (m_activityShown) m_activityShown(activity);
+}
+
+void Chatbot::FinishActivities()
+{
+    for (auto& nick : std::exchange(m_underWay, {})) {
+        if (m_activityShown) m_activityShown({std::move(nick), ChatbotActivity::Stage::Finished, {}});
+    }
+}
+
+void Chatbot::SetActivityShown(std::function<void(const ChatbotActivity&)> shown)
+{
+    m_activityShown = std::move(shown);
+}
+
+int Chatbot::RequestsThisHour() const
+{
+    return m_limit->Taken();
+}
+
+void Chatbot::SetRequestsChanged(std::function<void()> changed)
+{
+    m_requestsChanged = std::move(changed);
 }
 
 void Chatbot::JoinEndedWorkers()

@@ -51,6 +51,7 @@ ChatbotSettings ReadChatbotSettings()
     read.key = settings::ReadRootText(keys::kAiApiKey);
     read.model = settings::ReadRootText(keys::kAiModel);
     read.local = settings::ReadRootText(keys::kAiLocal) == u"1";
+    read.stream = settings::ReadRootText(keys::kAiStream) == u"1";
     read.answerOnly = SplitNicks(settings::ReadRootText(keys::kAiAnswerOnly));
     // A cap below one request would make the chatbot look running while it never answers.
     const int perHour = settings::ReadRootInt(keys::kAiMaxPerHour, keys::kDefaultAiMaxPerHour);
@@ -76,6 +77,7 @@ void WriteChatbotSettings(const ChatbotSettings& written)
     settings::WriteRootText(keys::kAiApiKey, written.key);
     settings::WriteRootText(keys::kAiModel, written.model);
     settings::WriteRootText(keys::kAiLocal, written.local ? u"1" : u"0");
+    settings::WriteRootText(keys::kAiStream, written.stream ? u"1" : u"0");
     settings::WriteRootText(keys::kAiAnswerOnly, JoinNicks(written.answerOnly));
     settings::WriteRootInt(keys::kAiMaxPerHour, written.maxRequestsPerHour);
     settings::WriteRootInt(keys::kAiRequestTimeout, written.requestTimeoutSeconds);

@@ -33,6 +33,10 @@ struct ChatbotSettings {
     std::u16string answerPrefix;
     // "AI_AnswerLines": an answer is cut to this many lines (each one message), ending in "…".
     int answerLines = 4;
+    // "AI_Stream": the answer is asked for as an event stream and shown growing in the query
+    // before it is sent whole. Off unless chosen, so the requests stay as they always were; the
+    // dialog's local service turns it on (a model on this machine may take long to write).
+    bool stream = false;
 };
 
 // "bob, alice  carol" -> bob, alice, carol: the answer-only list as the user writes it (commas

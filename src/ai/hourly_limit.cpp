@@ -1,6 +1,8 @@
 // Counting the requests of the last hour.
 #include "ai/hourly_limit.h"
 
+#include <algorithm>
+
 namespace parlix::ai {
 
 bool HourlyLimit::Take(int maximum, Clock::time_point now)
@@ -16,6 +18,12 @@ bool HourlyLimit::TellRefusal(Clock::time_point now)
     if (m_told && now - *m_told < kWindow) return false;
     m_told = now;
     return true;
+}
+
+int HourlyLimit::Taken(Clock::time_point now) const
+{
+    const auto recent = std::ranges::count_if(m_taken, [&](Clock::time_point taken) { return now - taken < kWindow; });
+    return static_cast<int>(recent);
 }
 
 }  // namespace parlix::ai

@@ -18,6 +18,8 @@ public:
     // A refusal at now should be told: the first one, then at most one per hour, so a busy
     // query cannot fill the server window.
     bool TellRefusal(Clock::time_point now = Clock::now());
+    // The requests taken in the hour before now, which the chatbot's toggle shows.
+    int Taken(Clock::time_point now = Clock::now()) const;
 
 private:
     std::deque<Clock::time_point> m_taken;

@@ -9,6 +9,7 @@
 #include "ai/service_exchange.h"
 #include "ai/service_request.h"
 #include "ai/services.h"
+#include "ai/streamed_answer.h"
 #include "engine/protocol/utf_text.h"
 #include "settings/ui_messages.h"
 
@@ -82,17 +83,55 @@ std::u16string NoAnswerLine(Service service, const ServiceReply& reply, const Ch
     return Line(FaultLine(FaultOf(service, reply.body)), {host});
 }
 
+// The answer as it is sent, or the line that says it has none.
+Asked Sendable(const std::string& answer, const ChatbotSettings& chosen, const std::u16string& host)
+{
+    std::string sendable = BudgetedAnswer(SendableAnswer(answer), chosen.answerLines);
+    if (IsBlank(sendable)) return {std::nullopt, Line(settings::UiMessage::AiReplyWithoutAnswer, {host})};
+    return {std::move(sendable), {}};
+}
+
+// A stream that was read to its end, or as far as it was needed.
+Asked StreamOutcome(StreamedAnswer& stream, const ServiceReply& reply, const ChatbotSettings& chosen,
+                    const std::u16string& host)
+{
+    stream.Ended();
+    switch (stream.Result()) {
+    case StreamedAnswer::State::Complete:
+    case StreamedAnswer::State::OverBudget:
+        return Sendable(stream.Text(), chosen, host);
+    case StreamedAnswer::State::TooLong:
+        return {std::nullopt, Line(settings::UiMessage::AiStreamEventTooLarge,
+                                   {host, Number(EventStreamReader::kMaxEventBytes / 1024)})};
+    case StreamedAnswer::State::Malformed:
+        return {std::nullopt, Line(settings::UiMessage::AiStreamEventNotJson, {host})};
+    case StreamedAnswer::State::Failed: {
+        std::u16string why = reply.status >= 400 ? u"HTTP " + Number(reply.status) : u"";
+        if (!stream.Error().empty()) why += (why.empty() ? u"" : u" – ") + ShownError(stream.Error(), chosen.key);
+        if (why.empty()) return {std::nullopt, Line(settings::UiMessage::AiReplyWithoutAnswer, {host})};
+        return {std::nullopt, Line(settings::UiMessage::AiServiceError, {host, why})};
+    }
+    case StreamedAnswer::State::Reading:
+    case StreamedAnswer::State::Incomplete:
+        break;
+    }
+    return {std::nullopt, Line(settings::UiMessage::AiReplyCutOff, {host})};
+}
+
 }  // namespace
 
 Asked Ask(const ChatbotSettings& chosen, const ServiceAddress& address, const std::vector<PastExchange>& earlier,
-          std::string_view message, const std::atomic<bool>& stopped)
+          std::string_view message, const std::atomic<bool>& stopped,
+          const std::function<void(const std::string&)>& grown)
 {
     const Service service = ServiceOf(chosen.server, chosen.local);
-    const std::string body = RequestBody(service, earlier, message, chosen.model);
+    const std::string body = RequestBody(service, earlier, message, chosen.model, chosen.stream);
+    StreamedAnswer stream(service, chosen.answerLines, grown);
     const ServiceReply reply =
-        Exchange(address, RequestPath(service, address.path, chosen.model),
-                 RequestHeaders(service, body.size(), chosen.key), body,
-                 std::chrono::seconds(std::max(chosen.requestTimeoutSeconds, 1)), stopped);
+        Exchange(address, RequestPath(service, address.path, chosen.model, chosen.stream),
+                 RequestHeaders(service, body.size(), chosen.key, chosen.stream), body,
+                 std::chrono::seconds(std::max(chosen.requestTimeoutSeconds, 1)), stopped,
+                 chosen.stream ? &stream : nullptr);
     const std::u16string& host = address.host;
     switch (reply.outcome) {
     case ServiceReply::Outcome::Read:
@@ -108,11 +147,8 @@ Asked Ask(const ChatbotSettings& chosen, const ServiceAddress& address, const st
     case ServiceReply::Outcome::Aborted:
         return {};
     }
-    if (const auto answer = AnswerOf(service, reply.body)) {
-        std::string sendable = BudgetedAnswer(SendableAnswer(*answer), chosen.answerLines);
-        if (IsBlank(sendable)) return {std::nullopt, Line(settings::UiMessage::AiReplyWithoutAnswer, {host})};
-        return {std::move(sendable), {}};
-    }
+    if (reply.streamed) return StreamOutcome(stream, reply, chosen, host);
+    if (const auto answer = AnswerOf(service, reply.body)) return Sendable(*answer, chosen, host);
     return {std::nullopt, NoAnswerLine(service, reply, chosen, host)};
 }
 

@@ -29,6 +29,45 @@ public:
     bool overflowed = false;
 };
 
+// Hands the body to a stream, counting it against the same bound; a block the stream needs no
+// more of ends the read.
+class StreamWriter : public restkit::data_writer {
+public:
+    explicit StreamWriter(ReplyStream& stream) : m_stream(stream) {}
+    std::uint32_t write(const char* data, std::uint32_t count) override
+    {
+        if (m_bytes + count > kMaxReplyBytes) {
+            overflowed = true;
+            return 0;
+        }
+        m_bytes += count;
+        if (!m_stream.Take(std::string_view(data, count))) {
+            satisfied = true;
+            return 0;
+        }
+        return count;
+    }
+    std::uint64_t size() const override { return m_bytes; }
+
+    bool overflowed = false;
+    bool satisfied = false;
+
+private:
+    ReplyStream& m_stream;
+    std::uint64_t m_bytes = 0;
+};
+
+bool IsEventStream(std::string_view contentType)
+{
+    constexpr std::string_view kType = "text/event-stream";
+    if (contentType.size() < kType.size()) return false;
+    for (std::size_t i = 0; i < kType.size(); ++i) {
+        const char c = contentType[i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != kType[i]) return false;
+    }
+    return contentType.size() == kType.size() || contentType[kType.size()] == ';' || contentType[kType.size()] == ' ';
+}
+
 ServiceReply::Outcome FailureOf(restkit::Status status)
 {
     switch (status) {
@@ -48,7 +87,7 @@ ServiceReply::Outcome FailureOf(restkit::Status status)
 
 ServiceReply Exchange(const ServiceAddress& address, const std::u16string& path,
                       const std::vector<std::u16string>& headers, const std::string& body,
-                      std::chrono::milliseconds timeLimit, const std::atomic<bool>& abort)
+                      std::chrono::milliseconds timeLimit, const std::atomic<bool>& abort, ReplyStream* stream)
 {
     ServiceReply reply;
     restkit::rest_client client(u"REST");
@@ -71,6 +110,21 @@ ServiceReply Exchange(const ServiceAddress& address, const std::u16string& path,
         return reply;
     }
     reply.status = client.status(request);
+    if (stream && IsEventStream(client.content_type(request))) {
+        reply.streamed = true;
+        StreamWriter writer(*stream);
+        const restkit::Status read = client.read_response(request, writer);
+        if (read == restkit::Status::Ok || writer.satisfied) {
+            reply.outcome = ServiceReply::Outcome::Read;
+        } else if (writer.overflowed) {
+            reply.outcome = ServiceReply::Outcome::TooLarge;
+        } else if (read == restkit::Status::Fail) {
+            reply.outcome = ServiceReply::Outcome::CutOff;
+        } else {
+            reply.outcome = FailureOf(read);
+        }
+        return reply;
+    }
     BoundedWriter writer;
     const restkit::Status read = client.read_response(request, writer);
     if (read == restkit::Status::Ok) {

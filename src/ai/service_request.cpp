@@ -136,23 +136,33 @@ std::string RequestBody(Service service, std::string_view message, std::u16strin
 }
 
 std::string RequestBody(Service service, const std::vector<PastExchange>& earlier, std::string_view message,
-                        std::u16string_view model)
+                        std::u16string_view model, bool stream)
 {
     const std::string chosen = model.empty() ? std::string(DefaultModel(service)) : engine::ToUtf8(model);
-    return BodyOf(service, earlier, message, chosen).dump(-1, ' ', false, json::error_handler_t::replace);
+    json body = BodyOf(service, earlier, message, chosen);
+    if (stream && service != Service::Gemini) body["stream"] = true;
+    return body.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-std::u16string RequestPath(Service service, std::u16string_view addressPath, std::u16string_view model)
+std::u16string RequestPath(Service service, std::u16string_view addressPath, std::u16string_view model, bool stream)
 {
-    if (service != Service::Gemini || model.empty()) return std::u16string(addressPath);
-    return u"/v1beta/models/" + PathSegment(model) + u":generateContent";
+    if (service != Service::Gemini) return std::u16string(addressPath);
+    std::u16string path = model.empty() ? std::u16string(addressPath)
+                                        : u"/v1beta/models/" + PathSegment(model) + u":generateContent";
+    constexpr std::u16string_view kWhole = u":generateContent";
+    if (stream && path.ends_with(kWhole)) {
+        path.resize(path.size() - kWhole.size());
+        path += u":streamGenerateContent?alt=sse";
+    }
+    return path;
 }
 
-std::vector<std::u16string> RequestHeaders(Service service, std::size_t bodyBytes, std::u16string_view key)
+std::vector<std::u16string> RequestHeaders(Service service, std::size_t bodyBytes, std::u16string_view key, bool stream)
 {
     std::vector<std::u16string> headers{u"Content-Type: application/json",
                                         u"Content-Length: " + engine::ToUtf16(std::to_string(bodyBytes)),
                                         u"Connection: close"};
+    if (stream) headers.push_back(u"Accept: text/event-stream");
     if (key.empty()) return headers;
     switch (service) {
     case Service::Anthropic:

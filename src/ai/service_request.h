@@ -27,14 +27,20 @@ std::string RequestBody(Service service, std::string_view message, std::u16strin
 // each in the service's own form: user and assistant messages after the system one (Anthropic:
 // the prompt leads the first user message; Gemini: "user" and "model" contents, the prompt the
 // first part of the first). Without earlier exchanges the body is the single-message one.
+// stream asks for the answer as an event stream: "stream":true in the body (Gemini asks by its
+// path instead); without it the body is as it always was.
 std::string RequestBody(Service service, const std::vector<PastExchange>& earlier, std::string_view message,
-                        std::u16string_view model);
+                        std::u16string_view model, bool stream = false);
 
 // The path to post to: the address's own, except Gemini with a model setting, whose path names
-// that model instead of the endpoint's.
-std::u16string RequestPath(Service service, std::u16string_view addressPath, std::u16string_view model);
+// that model instead of the endpoint's. Gemini streams from its own method:
+//   "/v1beta/models/m:generateContent" -> "/v1beta/models/m:streamGenerateContent?alt=sse"
+std::u16string RequestPath(Service service, std::u16string_view addressPath, std::u16string_view model,
+                           bool stream = false);
 
 // The header lines in the order they are sent; the authentication headers only with a key.
-std::vector<std::u16string> RequestHeaders(Service service, std::size_t bodyBytes, std::u16string_view key);
+// A streamed request also says that it takes an event stream.
+std::vector<std::u16string> RequestHeaders(Service service, std::size_t bodyBytes, std::u16string_view key,
+                                           bool stream = false);
 
 }  // namespace parlix::ai

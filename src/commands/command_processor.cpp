@@ -37,6 +37,7 @@ struct LineContext {
     const std::shared_ptr<SERVER>& session;
     ChatPageModel* page;  // null: nothing is shown
     const std::shared_ptr<IRCWINDOWBASE>& target;
+    bool answer = false;  // the chatbot's answer: its echo carries the marker
 };
 
 template <class... Ts>
@@ -82,13 +83,23 @@ std::shared_ptr<IRCWINDOW> LineWindow(const LineContext& context)
                           : engine::ActiveWindow(*context.session);
 }
 
+// What follows our nick in the echo of a chatbot's answer: the user sees which lines the
+// chatbot wrote in their name. Grey, and the colour ends before the answer's own codes. Only
+// our window shows it; the peer gets the answer as it is (with the prefix the user chose).
+std::u16string AnswerMarker()
+{
+    return u"\x03" u"14" + settings::FormatUiMessage(settings::UiMessage::AiAnswerMarker) + u"\x03 ";
+}
+
 // Message text for a channel or query: the target, else the selected child window.
 void SendWindowText(const LineContext& context, std::u16string_view line)
 {
     const auto window = LineWindow(context);
     if (!window) return;
+    const std::u16string head =
+        u"\x02<" + context.session->Identity().nick + u">\x02 " + (context.answer ? AnswerMarker() : u"");
     SendMessageText(*context.session, u"PRIVMSG", window->name, line, [&](std::u16string_view piece) {
-        EchoSent(context, window, u"\x02<" + context.session->Identity().nick + u">\x02 " + std::u16string(piece));
+        EchoSent(context, window, head + std::u16string(piece));
         engine::NoteOwnMessage(*window, piece);
     });
 }
@@ -277,7 +288,7 @@ void ExecuteOne(const std::shared_ptr<SERVER>& session, std::u16string line,
     if (line.empty()) return;
     if (!session->IsConnected()) return;
     if (!TakeRunLine(session)) return;
-    const LineContext context{session, session->chatPage, target};
+    const LineContext context{session, session->chatPage, target, plainOnly};
     RecordHistory(context, line);
 
     const bool command = line.front() == u'/';

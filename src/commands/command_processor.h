@@ -19,7 +19,8 @@ namespace parlix::commands {
 //
 // target: the window the line belongs to (the chatbot's query; the session itself for the server
 // window), or null for the selected window.
-// plainOnly: the line is message text, never a command (the chatbot's answers).
+// plainOnly: the line is message text, never a command (the chatbot's answers); its echo in our
+// window carries the chatbot's marker after our nick ("<me> [AI] text"), the line sent does not.
 //
 // A text with line feeds runs as one line per piece. Nothing happens without a valid connection.
 // Each line is kept in the history of its window; text for a channel or query becomes a PRIVMSG

@@ -87,6 +87,11 @@ bool request::AwaitHeaders(const Progress& progress)
     curl_off_t length = -1;
     curl_easy_getinfo(m_connection->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     m_contentLength = length;
+    // libcurl's text lives only as long as the transfer's state: copied.
+    const char* type = nullptr;
+    if (curl_easy_getinfo(m_connection->easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type != nullptr) {
+        m_contentType = type;
+    }
     return true;
 }
 

@@ -57,6 +57,8 @@ public:
     Status ReadBody(data_writer& writer, const Progress& progress);
     // The status code of the final response (not an interim 100); 0 until its headers are in.
     int HttpStatus() const { return m_status; }
+    // The final response's Content-Type; empty until its headers are in, or without one.
+    const std::string& ContentType() const { return m_contentType; }
     // How the transfer ended so far: Ok while it runs or when it completed, else why not.
     Status Result() const;
     // Takes the transfer off the connection (stopping it when unfinished).
@@ -88,6 +90,7 @@ private:
     bool m_headersDone = false;
     int m_status = 0;
     std::int64_t m_contentLength = -1;
+    std::string m_contentType;
     std::string m_pending;  // body bytes not yet handed to a writer
     std::uint64_t m_delivered = 0;
 

@@ -199,6 +199,11 @@ int rest_client::status(const std::shared_ptr<request>& request) const
     return request ? request->HttpStatus() : 0;
 }
 
+std::string rest_client::content_type(const std::shared_ptr<request>& request) const
+{
+    return request ? request->ContentType() : std::string();
+}
+
 Status rest_client::read_response(const std::shared_ptr<request>& request, data_writer& writer, const Progress& progress)
 {
     m_state->lastStatus = request ? request->ReadBody(writer, progress) : Status::Fail;

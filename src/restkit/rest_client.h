@@ -82,6 +82,9 @@ public:
     // The HTTP status code of request's response, whose headers are in once post returned it;
     // 0 for no request. Callers that care about error replies look here.
     int status(const std::shared_ptr<request>& request) const;
+    // The Content-Type of request's response as sent ("text/event-stream; charset=utf-8"), so a
+    // caller can tell a stream from a whole body; empty for none or no request.
+    std::string content_type(const std::shared_ptr<request>& request) const;
 
     // The port the connection uses (after connect), for tests and messages.
     std::uint16_t port() const;

@@ -30,6 +30,7 @@ inline constexpr std::string_view kAiConversationTokens = "AI_ConversationTokens
 inline constexpr std::string_view kAiPerNickPerMinute = "AI_PerNickPerMinute";  // answers to one nick a minute
 inline constexpr std::string_view kAiAnswerPrefix = "AI_AnswerPrefix";  // put before every answer line
 inline constexpr std::string_view kAiAnswerLines = "AI_AnswerLines";    // lines of one answer at most
+inline constexpr std::string_view kAiStream = "AI_Stream";  // "1": answers are asked for as a stream and shown growing
 inline constexpr std::string_view kTimeColumn = "TimeColumn";      // "1" shows each line's time, "0" not
 inline constexpr std::string_view kTimeFormat = "TimeFormat";      // index of the time column's format
 inline constexpr std::string_view kSendBurst = "SendBurst";        // lines sent at once before pacing starts

@@ -683,6 +683,50 @@ enum class UiMessage {
     LinePendingSpoken,
     // Read by a screen reader after our message that was not sent (refused, or unconfirmed when the connection ended).
     LineRefusedSpoken,
+    // Shown in our own query window after our nick on each line the chatbot sent (not sent to the peer).
+    AiAnswerMarker,
+    // The query window's chatbot strip while a request runs: %1 the service's host.
+    AiStatusAsking,
+    // The strip while a streamed answer grows: %1 the answer so far (it is sent once complete).
+    AiStatusWriting,
+    // The chatbot toggle's caption with the requests of the last hour: %1 the caption, %2 sent, %3 allowed.
+    AiToggleCount,
+    // Its tooltip: %1 requests sent in the last hour, %2 the most allowed in an hour.
+    AiToggleTip,
+    // The chatbot dialog's choice to ask for streamed answers and show them growing.
+    AiStreamCaption,
+    // %1 the service's host, %2 the largest event read, in KiB.
+    AiStreamEventTooLarge,
+    // %1 the service's host: an event of its stream could not be read, so no answer is sent.
+    AiStreamEventNotJson,
+    // The bouncer lists more networks than are kept (%1 the most kept).
+    BouncerNetworksFull,
+    // The bouncer added a network we asked for (%1 its name).
+    BouncerNetworkAdded,
+    // The bouncer removed a network we asked it to (%1 its name).
+    BouncerNetworkRemoved,
+    // The server window's button that lists the bouncer's networks.
+    BouncerNetworksButton,
+    // The title of the window that lists the bouncer's networks.
+    BouncerNetworksTitle,
+    // Opens the chosen network of the bouncer as a session of its own.
+    BouncerNetworkOpen,
+    // Asks the bouncer to remove the chosen network.
+    BouncerNetworkRemove,
+    // Asks the bouncer to add a network with the name and address typed.
+    BouncerNetworkAdd,
+    // Placeholder of the field for a new network's name.
+    BouncerNetworkNameHint,
+    // Placeholder of the field for a new network's server address.
+    BouncerNetworkHostHint,
+    // One network in the list: %1 its name, %2 its server, %3 its state.
+    BouncerNetworkRow,
+    // A bouncer network's state.
+    BouncerStateConnected,
+    // A bouncer network's state.
+    BouncerStateConnecting,
+    // A bouncer network's state.
+    BouncerStateDisconnected,
     // Nick menu: puts the selected nicks on the notify list.
     NotifyAddEntry,
     // Side bar's notify list, context menu: takes the nick off the notify list.
@@ -696,7 +740,7 @@ enum class UiMessage {
     // Side bar's notify list, read by screen readers: what the list holds and how to use it.
     NotifyPanelDescription,
 };
-inline constexpr int kUiMessageCount = 414;
+inline constexpr int kUiMessageCount = 436;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

@@ -38,6 +38,8 @@ TEST_F(ChatbotSettingsTest, WrittenSettingsReadBackWithTheKeyNeverInClear)
     written.answerOnly = {u"alice", u"bob"};
     written.maxRequestsPerHour = 5;
     written.requestTimeoutSeconds = 45;
+    EXPECT_FALSE(ReadChatbotSettings().stream) << "requests stay unstreamed unless chosen";
+    written.stream = true;
     WriteChatbotSettings(written);
 
     EXPECT_EQ(folder.Read("settings.xml").find("sk-very-secret"), std::string::npos);
@@ -49,6 +51,7 @@ TEST_F(ChatbotSettingsTest, WrittenSettingsReadBackWithTheKeyNeverInClear)
     EXPECT_EQ(read.answerOnly, written.answerOnly);
     EXPECT_EQ(read.maxRequestsPerHour, 5);
     EXPECT_EQ(read.requestTimeoutSeconds, 45);
+    EXPECT_TRUE(read.stream);
 }
 
 // A key pasted into the address never lands in the file in clear, and one stored there before

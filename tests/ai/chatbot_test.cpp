@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 
+#include "ai/answer_text.h"
 #include "ai/service_answer.h"
 #include "ai/service_request.h"
 #include "commands/script_run.h"
@@ -59,6 +60,23 @@ test::HttpReply HeldReply(std::string body)
     return reply;
 }
 
+// An answer streamed as the chat-completions services do, one event per chunk.
+test::HttpReply StreamReply(std::vector<std::string> chunks)
+{
+    test::HttpReply reply;
+    reply.headers = {{"Content-Type", "text/event-stream; charset=utf-8"}};
+    reply.chunks = std::move(chunks);
+    return reply;
+}
+
+std::string Delta(std::string_view text)
+{
+    return R"(data: {"choices":[{"index":0,"delta":{"content":")" + std::string(text) + R"("}}]})" + "\n\n";
+}
+
+const std::string kStreamEnd = "data: {\"choices\":[{\"index\":0,\"delta\":{},\"finish_reason\":\"stop\"}]}\n\n"
+                               "data: [DONE]\n\n";
+
 class ChatbotTest : public test::SessionFixture {
 protected:
     ChatbotTest() = default;
@@ -89,14 +107,24 @@ protected:
             return line.first == window && line.second.find(text) != std::string::npos;
         });
     }
-    // The lines shown in the server window.
-    Lines ServerLines() const
+    // The lines shown in a window.
+    Lines WindowLines(int shownIn) const
     {
         Lines lines;
         for (const auto& [window, text] : Shown()) {
-            if (window == kServerWindow) lines.push_back(text);
+            if (window == shownIn) lines.push_back(text);
         }
         return lines;
+    }
+    Lines ServerLines() const { return WindowLines(kServerWindow); }
+    // What bob's query shows besides our answers: the failure lines of his requests.
+    Lines BobNotes() const
+    {
+        Lines notes;
+        for (auto& line : WindowLines(kQueryBob)) {
+            if (!line.starts_with("\x02<me>")) notes.push_back(std::move(line));
+        }
+        return notes;
     }
     // The bodies the service received, in order.
     Lines Bodies() const
@@ -108,6 +136,12 @@ protected:
     static std::string Body(std::string_view message, std::u16string_view model = u"")
     {
         return RequestBody(Service::Generic, message, model);
+    }
+    ChatbotSettings Streaming() const
+    {
+        auto settings = Settings();
+        settings.stream = true;
+        return settings;
     }
     // Messages that arrive while the worker answers another one wait their turn.
     bool HandOffUntil(std::string_view message, const std::function<bool()>& done)
@@ -255,7 +289,8 @@ TEST_F(ChatbotTest, ReplyWithoutAnswerSendsNothingSaysSoAndTheWorkerGoesOn)
     ASSERT_TRUE(HandOffUntilRequested("second", 2));
     ASSERT_TRUE(DrainUntilShown(kQueryBob, kBobAnswer));
     EXPECT_EQ(Sent(), Lines{"PRIVMSG bob :Hello bob"});
-    EXPECT_EQ(ServerLines(), Lines{"\x03" "04AI chatbot: the reply from 127.0.0.1 is not JSON."});
+    EXPECT_EQ(BobNotes(), Lines{"\x03" "04AI chatbot: the reply from 127.0.0.1 is not JSON."});
+    EXPECT_EQ(ServerLines(), Lines{});
     EXPECT_EQ(Bodies(), (Lines{Body("first"), Body("second")}));
 }
 
@@ -321,6 +356,56 @@ TEST_F(ChatbotTest, StopDuringRequestAbortsItAndStartAnswersAgainAtOnce)
     service.Release();
 }
 
+using Stage = ChatbotActivity::Stage;
+
+// What the query shows while the chatbot works for its nick: asking while a request runs,
+// finished once the answer went or the failure was told. Each request counts for the toggle.
+TEST_F(ChatbotTest, ARequestIsShownUnderWayUntilItsAnswerOrFailureAndCountsForTheHour)
+{
+    service.Reply(HeldReply(ChoicesReply(kBobAnswer)));
+    service.Reply(Reply("not json"));
+    std::vector<std::pair<std::u16string, Stage>> activities;
+    chatbot->SetActivityShown([&](const ChatbotActivity& activity) { activities.emplace_back(activity.nick, activity.stage); });
+    int requestsChanged = 0;
+    chatbot->SetRequestsChanged([&] { ++requestsChanged; });
+    chatbot->Start(Settings());
+    HandOffPrivateMessage(*page, u"bob", "hi", kLive);
+    ASSERT_TRUE(service.WaitForRequests(1));
+    ASSERT_TRUE(dispatcher.DrainUntil([&] { return !activities.empty(); }));
+    EXPECT_EQ(activities, (decltype(activities){{u"bob", Stage::Asking}}));
+    EXPECT_EQ(chatbot->RequestsThisHour(), 1);
+    EXPECT_EQ(requestsChanged, 1);
+
+    service.Release();
+    ASSERT_TRUE(DrainUntilShown(kQueryBob, kBobAnswer));
+    // Carol has no query open: her failure is told in the server window.
+    HandOffPrivateMessage(*page, u"carol", "hi", kLive);
+    ASSERT_TRUE(DrainUntilShown(kServerWindow, "not JSON"));
+    EXPECT_EQ(activities, (decltype(activities){{u"bob", Stage::Asking},
+                                                {u"bob", Stage::Finished},
+                                                {u"carol", Stage::Asking},
+                                                {u"carol", Stage::Finished}}));
+    EXPECT_EQ(chatbot->RequestsThisHour(), 2);
+    EXPECT_EQ(requestsChanged, 2);
+    EXPECT_EQ(BobNotes(), Lines{});
+}
+
+// Stop gives the request up: its nick's activity ends at once, and nothing the retired worker
+// still reports shows again.
+TEST_F(ChatbotTest, StopEndsTheActivityOfARequestUnderWay)
+{
+    service.Reply(HeldReply(ChoicesReply(kBobAnswer)));
+    std::vector<std::pair<std::u16string, Stage>> activities;
+    chatbot->SetActivityShown([&](const ChatbotActivity& activity) { activities.emplace_back(activity.nick, activity.stage); });
+    chatbot->Start(Settings());
+    HandOffPrivateMessage(*page, u"bob", "hi", kLive);
+    ASSERT_TRUE(dispatcher.DrainUntil([&] { return !activities.empty(); }));
+    chatbot->Stop();
+    dispatcher.Drain();
+    EXPECT_EQ(activities, (decltype(activities){{u"bob", Stage::Asking}, {u"bob", Stage::Finished}}));
+    service.Release();
+}
+
 TEST_F(ChatbotTest, ARequestOverItsTimeLimitIsGivenUpWithALine)
 {
     test::HttpReply trickled = Reply(ChoicesReply(std::string(1000, 'x')));
@@ -330,8 +415,8 @@ TEST_F(ChatbotTest, ARequestOverItsTimeLimitIsGivenUpWithALine)
     settings.requestTimeoutSeconds = 1;
     chatbot->Start(settings);
     HandOffPrivateMessage(*page, u"bob", "hi", kLive);
-    ASSERT_TRUE(DrainUntilShown(kServerWindow, "AI chatbot"));
-    EXPECT_EQ(ServerLines(),
+    ASSERT_TRUE(DrainUntilShown(kQueryBob, "AI chatbot"));
+    EXPECT_EQ(BobNotes(),
               Lines{"\x03" "04AI chatbot: 127.0.0.1 did not answer within 1 seconds; the request was given up."});
     EXPECT_EQ(Sent(), Lines{});
     service.Release();
@@ -501,8 +586,9 @@ TEST_P(ChatbotFailureTest, ShowsOneLineWithoutTheKey)
     service.Reply(row.reply);
     chatbot->Start(settings);
     HandOffPrivateMessage(*page, u"bob", "hi", kLive);
-    ASSERT_TRUE(DrainUntilShown(kServerWindow, "AI chatbot"));
-    EXPECT_EQ(ServerLines(), Lines{"\x03" "04AI chatbot: " + row.line});
+    ASSERT_TRUE(DrainUntilShown(kQueryBob, "AI chatbot"));
+    EXPECT_EQ(BobNotes(), Lines{"\x03" "04AI chatbot: " + row.line});
+    EXPECT_EQ(ServerLines(), Lines{});
     EXPECT_EQ(Sent(), Lines{});
 }
 
@@ -655,9 +741,169 @@ TEST_F(ChatbotTest, HttpsServiceIsReachedOverVerifiedTls)
     chatbot->Stop();
     settings.server = u"https://localhost:" + engine::ToUtf16(std::to_string(selfSigned.Port())) + u"/v1/chat";
     chatbot->Start(settings);
-    ASSERT_TRUE(HandOffUntil("hi", [&] { return IsShown(kServerWindow, "the request to localhost failed"); }));
+    ASSERT_TRUE(HandOffUntil("hi", [&] { return IsShown(kQueryBob, "the request to localhost failed"); }));
     EXPECT_EQ(selfSigned.Requests().size(), 0u);
 }
+
+// A streamed answer grows in bob's query (the activity the strip shows) while nothing is sent;
+// once complete it goes out whole. A server that answers a streamed request with a whole body
+// is answered the same as without streaming.
+TEST_F(ChatbotTest, AStreamedAnswerGrowsInTheQueryAndIsSentOnceComplete)
+{
+    auto held = StreamReply({Delta("Hello"), Delta(" bob"), kStreamEnd});
+    held.hold = test::HttpReply::Hold::HoldBody;
+    held.holdBeforeChunk = 1;
+    service.Reply(held);
+    service.Reply(Reply(ChoicesReply("whole")));
+    std::vector<ChatbotActivity> activities;
+    chatbot->SetActivityShown([&](const ChatbotActivity& activity) { activities.push_back(activity); });
+    auto settings = Streaming();
+    settings.answerPrefix = u"[bot] ";
+    chatbot->Start(settings);
+    HandOffPrivateMessage(*page, u"bob", "hi", kLive);
+    ASSERT_TRUE(dispatcher.DrainUntil([&] {
+        return !activities.empty() && activities.back().stage == ChatbotActivity::Stage::Writing;
+    }));
+    EXPECT_EQ(activities.back().text, u"[bot] Hello");
+    EXPECT_EQ(Sent(), Lines{});
+
+    service.Release();
+    ASSERT_TRUE(DrainUntilShown(kQueryBob, "Hello bob"));
+    EXPECT_EQ(Sent(), Lines{"PRIVMSG bob :[bot] Hello bob"});
+    EXPECT_EQ(activities.back().stage, ChatbotActivity::Stage::Finished);
+    const auto requests = service.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].body, RequestBody(Service::Generic, {}, "hi", u"", true));
+    EXPECT_EQ(requests[0].Header("Accept"), "text/event-stream");
+
+    AnswerOne(u"bob", "again", "whole", kQueryBob);
+    EXPECT_EQ(Sent(), Lines{"PRIVMSG bob :[bot] whole"});
+    EXPECT_EQ(BobNotes(), Lines{});
+}
+
+// A model that never stops writing: the answer is cut at the line budget and sent, and the
+// stream is left at once rather than read for ever.
+TEST_F(ChatbotTest, AStreamThatNeverEndsIsCutAtTheLineBudget)
+{
+    test::HttpReply endless = StreamReply({Delta("Once upon a time")});
+    endless.endlessChunk = Delta(" and then");
+    service.Reply(endless);
+    auto settings = Streaming();
+    settings.answerLines = 2;
+    chatbot->Start(settings);
+    HandOffPrivateMessage(*page, u"bob", "tell me a story", kLive);
+    Lines sent;
+    ASSERT_TRUE(dispatcher.DrainUntil([&] {
+        for (auto& line : Sent()) sent.push_back(std::move(line));
+        return sent.size() >= 2;
+    }));
+    EXPECT_TRUE(service.WaitForAbandonedReplies(1));
+    dispatcher.Drain();
+    for (auto& line : Sent()) sent.push_back(std::move(line));
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_TRUE(sent[0].starts_with("PRIVMSG bob :Once upon a time and then and then")) << sent[0];
+    EXPECT_TRUE(sent[1].ends_with("\xE2\x80\xA6")) << sent[1];
+    EXPECT_LE(sent[1].size(), std::string("PRIVMSG bob :").size() + kAnswerMessageBytes);
+    EXPECT_EQ(BobNotes(), Lines{});
+}
+
+// A stream that keeps the request alive with comments and never answers holds neither the
+// chatbot nor the UI: Stop gives it up at once and a Start right after answers again.
+TEST_F(ChatbotTest, StopDuringAStreamThatNeverEndsGivesAFreshWorker)
+{
+    test::HttpReply endless = StreamReply({": ping\n\n"});
+    endless.endlessChunk = ": ping\n\n";
+    endless.endlessPause = std::chrono::milliseconds(50);
+    service.Reply(endless);
+    chatbot->Start(Streaming());
+    HandOffPrivateMessage(*page, u"bob", "hi", kLive);
+    ASSERT_TRUE(service.WaitForRequests(1));
+    chatbot->Stop();
+    EXPECT_TRUE(service.WaitForAbandonedReplies(1));
+    service.Reply(StreamReply({Delta("again"), kStreamEnd}));
+    chatbot->Start(Streaming());
+    ASSERT_TRUE(HandOffUntilRequested("once more", 2));
+    ASSERT_TRUE(DrainUntilShown(kQueryBob, "again"));
+    EXPECT_EQ(Sent(), Lines{"PRIVMSG bob :again"});
+    EXPECT_EQ(BobNotes(), Lines{});
+}
+
+TEST_F(ChatbotTest, AStreamOfAByteASecondEndsAtTheTimeLimit)
+{
+    test::HttpReply trickled = Reply(Delta("Hello") + kStreamEnd);
+    trickled.headers = {{"Content-Type", "text/event-stream"}};
+    trickled.contentLength = false;
+    trickled.trickle = std::chrono::milliseconds(1000);
+    service.Reply(trickled);
+    auto settings = Streaming();
+    settings.requestTimeoutSeconds = 1;
+    chatbot->Start(settings);
+    HandOffPrivateMessage(*page, u"bob", "hi", kLive);
+    ASSERT_TRUE(DrainUntilShown(kQueryBob, "AI chatbot"));
+    EXPECT_EQ(BobNotes(),
+              Lines{"\x03" "04AI chatbot: 127.0.0.1 did not answer within 1 seconds; the request was given up."});
+    EXPECT_EQ(Sent(), Lines{});
+}
+
+struct StreamFailureCase {
+    const char* name;
+    test::HttpReply reply;
+    std::string line;  // after "AI chatbot: "
+};
+
+void PrintTo(const StreamFailureCase& row, std::ostream* out) { *out << row.name; }
+
+class ChatbotStreamFailureTest : public ChatbotTest, public testing::WithParamInterface<StreamFailureCase> {};
+
+// Nothing of a stream that went wrong is sent, not even what it said before; one line in the
+// query says why, and the worker answers the next message.
+TEST_P(ChatbotStreamFailureTest, SendsNothingAndSaysWhy)
+{
+    const auto& row = GetParam();
+    service.Reply(row.reply);
+    service.Reply(StreamReply({Delta("fine"), kStreamEnd}));
+    chatbot->Start(Streaming());
+    HandOffPrivateMessage(*page, u"bob", "hi", kLive);
+    ASSERT_TRUE(DrainUntilShown(kQueryBob, "AI chatbot"));
+    EXPECT_EQ(BobNotes(), Lines{"\x03" "04AI chatbot: " + row.line});
+    EXPECT_EQ(Sent(), Lines{});
+    AnswerOne(u"bob", "next", "fine", kQueryBob);
+    EXPECT_EQ(Sent(), Lines{"PRIVMSG bob :fine"});
+}
+
+test::HttpReply Cut(test::HttpReply reply)
+{
+    reply.cutAfterChunks = true;
+    return reply;
+}
+
+test::HttpReply Endless(std::string chunk)
+{
+    test::HttpReply reply = StreamReply({});
+    reply.endlessChunk = std::move(chunk);
+    return reply;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, ChatbotStreamFailureTest,
+    testing::Values(
+        StreamFailureCase{"CutMidway", Cut(StreamReply({Delta("Hel")})),
+                          "the reply from 127.0.0.1 broke off before its end."},
+        StreamFailureCase{"EndsWithoutItsLastEvent", StreamReply({Delta("Hel")}),
+                          "the reply from 127.0.0.1 broke off before its end."},
+        StreamFailureCase{"BrokenEvent", StreamReply({Delta("Hel"), "data: {\"choices\":[\n\n", kStreamEnd}),
+                          "the stream from 127.0.0.1 carried an event that is not JSON; the request was given up."},
+        StreamFailureCase{"EventOfTenMegabytes", StreamReply({"data: " + std::string(10 * 1024 * 1024, 'x')}),
+                          "an event in the stream from 127.0.0.1 is larger than 256 KiB; the request was given up."},
+        // Comments of a few kilobytes, so the test spends no time on millions of tiny chunks.
+        StreamFailureCase{"KeepAlivesWithoutEnd", Endless(": " + std::string(4000, '.') + "\n\n"),
+                          "the reply from 127.0.0.1 is larger than 4 MiB and was not read to its end."},
+        StreamFailureCase{"ErrorEvent",
+                          StreamReply({Delta("Hel"), "data: {\"error\":{\"message\":\"model crashed\"}}\n\n"}),
+                          "127.0.0.1 refused the request: model crashed"},
+        StreamFailureCase{"ErrorReplyInsteadOfAStream", Reply(R"({"error":{"message":"no such model"}})", 404),
+                          "127.0.0.1 refused the request: HTTP 404 \xE2\x80\x93 no such model"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusalCase {
     const char* name;

@@ -120,6 +120,33 @@ TEST(RequestBody, CarriesTheConversationInEachServicesForm)
     }
 }
 
+// Asking for a stream adds "stream":true in its place among the members and changes nothing
+// else; Gemini's body stays as it is (its path asks instead).
+TEST(RequestBody, AStreamIsAskedForInTheBodyExceptByGemini)
+{
+    const struct {
+        const char* name;
+        std::u16string address;
+        std::string body;
+    } cases[] = {
+        {"OpenAiInputList", kOpenAi, R"({"input":)" + kSystemAndHi + R"(,"model":"gpt-5","stream":true})"},
+        {"DeepSeek", kDeepSeek,
+         R"({"messages":)" + kSystemAndHi + R"(,"model":"deepseek-chat","stream":true,"temperature":0.0})"},
+        {"Anthropic", kAnthropic,
+         R"({"max_tokens":1024,"messages":[{"content":")" + P +
+             R"(hi","role":"user"}],"model":"claude-3-5-haiku-latest","stream":true})"},
+        {"GeminiUnchanged", kGemini, R"({"contents":[{"parts":[{"text":")" + P + R"("},{"text":"hi"}],"role":"user"}]})"},
+        {"Generic", kOwnServer,
+         R"({"max_tokens":2048,"messages":)" + kSystemAndHi + R"(,"n_predict":2048,"stream":true,"temperature":0.0})"},
+        {"Local", kLocal, R"({"messages":)" + kSystemAndHi + R"(,"stream":true,"temperature":0.0})"},
+    };
+    for (const auto& c : cases) {
+        const Service service = ServiceOfRow(c.address);
+        EXPECT_EQ(RequestBody(service, {}, "hi", u"", true), c.body) << c.name;
+        EXPECT_EQ(RequestBody(service, {}, "hi", u"", false), RequestBody(service, "hi", u"")) << c.name;
+    }
+}
+
 struct HeaderCase {
     const char* name;
     std::u16string address;
@@ -145,6 +172,13 @@ std::vector<std::u16string> CommonAnd(std::initializer_list<std::u16string> more
     auto headers = kCommon;
     headers.insert(headers.end(), more);
     return headers;
+}
+
+TEST(RequestHeaders, AStreamedRequestTakesAnEventStream)
+{
+    EXPECT_EQ(RequestHeaders(Service::Local, 42, u"", true), CommonAnd({u"Accept: text/event-stream"}));
+    EXPECT_EQ(RequestHeaders(Service::Anthropic, 42, u"k1", true),
+              CommonAnd({u"Accept: text/event-stream", u"x-api-key: k1", u"anthropic-version: 2023-06-01"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -179,6 +213,20 @@ TEST(RequestPath, GeminiNamesTheChosenModelOthersKeepTheAddressPath)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(RequestPath(c.service, u"/v1beta/models/gemini-2.5-flash:generateContent", c.model), c.path)
+            << c.name;
+    }
+}
+
+TEST(RequestPath, GeminiStreamsFromItsStreamingMethodOthersFromTheSamePath)
+{
+    const PathCase cases[] = {
+        {"GeminiWithoutModel", Service::Gemini, u"", u"/v1beta/models/gemini-2.5-flash:streamGenerateContent?alt=sse"},
+        {"GeminiWithModel", Service::Gemini, u"gemini-2.5-pro",
+         u"/v1beta/models/gemini-2.5-pro:streamGenerateContent?alt=sse"},
+        {"Local", Service::Local, u"m", u"/v1beta/models/gemini-2.5-flash:generateContent"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RequestPath(c.service, u"/v1beta/models/gemini-2.5-flash:generateContent", c.model, true), c.path)
             << c.name;
     }
 }

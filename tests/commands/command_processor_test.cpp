@@ -86,9 +86,9 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"ShellWithoutBlankIsRaw", u"/shell", 0, kNone, false, {"shell"}, {}, {{0, u"/shell"}}},
         LineCase{"ServerCommandRaw", u"/mode #a +o bob", 1, kNone, false, {"mode #a +o bob"}, {}, {{1, u"/mode #a +o bob"}}},
         LineCase{"AnswerGoesToTargetQuery", u"thanks", 1, 2, true,
-                 {"PRIVMSG bob :thanks"}, {{2, "\x02<me>\x02 thanks"}}, {{2, u"thanks"}}},
+                 {"PRIVMSG bob :thanks"}, {{2, "\x02<me>\x02 \x03" "14[AI]\x03 thanks"}}, {{2, u"thanks"}}},
         LineCase{"AnswerWithSlashIsText", u"/quit now", 1, 2, true,
-                 {"PRIVMSG bob :/quit now"}, {{2, "\x02<me>\x02 /quit now"}}, {{2, u"/quit now"}}},
+                 {"PRIVMSG bob :/quit now"}, {{2, "\x02<me>\x02 \x03" "14[AI]\x03 /quit now"}}, {{2, u"/quit now"}}},
         LineCase{"AnswerWithoutTargetInServerWindow", u"hi", 0, kNone, true, {}, {}, {{0, u"hi"}}},
         LineCase{"AnswerToServerWindowSendsNothing", u"hi", 1, 0, true, {}, {}, {{0, u"hi"}}},
         LineCase{"TextForServerWindowTargetIsRaw", u"JOIN #b", 1, 0, false, {"JOIN #b"}, {}, {{0, u"JOIN #b"}}},
@@ -102,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"PRIVMSG bob :hi", "QUIT"}, {{0, "\x02me\x02 \xE2\x86\x92 \x02" "bob\x02 :hi"}},
                  {{0, u"/msg bob hi"}, {0, u"QUIT"}}},
         LineCase{"AnswerLinesStayText", u"a\nQUIT", 1, 2, true,
-                 {"PRIVMSG bob :a", "PRIVMSG bob :QUIT"}, {{2, "\x02<me>\x02 a"}, {2, "\x02<me>\x02 QUIT"}},
+                 {"PRIVMSG bob :a", "PRIVMSG bob :QUIT"},
+                 {{2, "\x02<me>\x02 \x03" "14[AI]\x03 a"}, {2, "\x02<me>\x02 \x03" "14[AI]\x03 QUIT"}},
                  {{2, u"a"}, {2, u"QUIT"}}}),
     [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 

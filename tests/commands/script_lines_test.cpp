@@ -108,5 +108,21 @@ TEST_F(ScriptLinesTest, AnAnswerIsBoundedAndReplacedByTheNext)
     EXPECT_EQ(TakeAll(), Lines{"PRIVMSG bob :/quote QUIT"});
 }
 
+// Our window tells the chatbot's lines from the user's own by a marker after the nick; the peer
+// gets the text alone.
+TEST_F(ScriptLinesTest, AnAnswerIsShownWithTheChatbotsMarkerAndSentWithout)
+{
+    SendAnswer(session, u"one\ntwo", query);
+    Select(2);
+    ExecuteLine(session, u"typed");
+    EXPECT_EQ(TakeAll(), (Lines{"PRIVMSG bob :typed", "PRIVMSG bob :one", "PRIVMSG bob :two"}));
+    Lines shown;
+    for (const auto& [window, line] : Shown()) {
+        if (window == 2) shown.push_back(line);
+    }
+    EXPECT_EQ(shown, (Lines{"\x02<me>\x02 \x03" "14[AI]\x03 one", "\x02<me>\x02 \x03" "14[AI]\x03 two",
+                            "\x02<me>\x02 typed"}));
+}
+
 }  // namespace
 }  // namespace parlix::commands

@@ -1,6 +1,7 @@
 // The chat page's chatbot with real widgets on the offscreen platform: the "AI Chatbot" toggle,
 // the "AIChat" dialog with its service selector, Start storing the settings, and closing the
 // page while the chatbot answers.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -87,6 +88,7 @@ protected:
     test::EventLoopDispatcher m_dispatcher;
     test::UiServicesFake m_services;
     test::ScriptedIrcServer m_server;
+    ChatbotHooks m_hooks;  // outlives the page, which may be left open by a failed assertion
     std::unique_ptr<ChatPage> m_page;
 };
 
@@ -162,8 +164,11 @@ TEST_F(ChatbotPageTest, TheServiceSelectorFillsTheAddress)
     }
     // The local service fills in this machine's usual model server and stays chosen when the
     // user changes its port; another entry leaves it.
+    EXPECT_FALSE(dialog->StreamBox()->isChecked()) << "requests stay unstreamed unless chosen";
     emit dialog->ServiceSelector()->activated(ai::kLocalServiceIndex);
     EXPECT_EQ(dialog->AddressBox()->text(), QStringLiteral("http://127.0.0.1:8080/v1/chat/completions"));
+    // A model on this machine may write slowly: its answers are shown growing.
+    EXPECT_TRUE(dialog->StreamBox()->isChecked());
     dialog->AddressBox()->clear();
     QTest::keyClicks(dialog->AddressBox(), QStringLiteral("http://127.0.0.1:11434/v1/chat/completions"));
     EXPECT_EQ(dialog->ServiceSelector()->currentIndex(), ai::kLocalServiceIndex);
@@ -191,6 +196,7 @@ TEST_F(ChatbotPageTest, StartStoresTheSettingsWithTheKeyProtectedAndTheToggleSto
     dialog->PerNickPerMinuteBox()->setValue(5);
     QTest::keyClicks(dialog->AnswerPrefixBox(), QStringLiteral("[bot] "));
     dialog->AnswerLinesBox()->setValue(2);
+    dialog->StreamBox()->setChecked(true);
     Press(dialog->StartButton());
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }));
@@ -214,6 +220,7 @@ TEST_F(ChatbotPageTest, StartStoresTheSettingsWithTheKeyProtectedAndTheToggleSto
     EXPECT_EQ(read.answersPerNickPerMinute, 5);
     EXPECT_EQ(read.answerPrefix, u"[bot] ");
     EXPECT_EQ(read.answerLines, 2);
+    EXPECT_TRUE(read.stream);
     // Forgetting a conversation is offered where there is one nick: in a query.
     EXPECT_NE(m_page->QueryToolbar()->Button(QStringLiteral("ForgetChatbotButton")), nullptr);
     EXPECT_EQ(m_page->ChannelToolbar()->Button(QStringLiteral("ForgetChatbotButton")), nullptr);
@@ -303,6 +310,88 @@ TEST_F(ChatbotPageTest, TestAsksTheLocalServiceOnceAndShowsTheAnswerOrTheFailure
     Press(dialog->TestButton());
     EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->TestResult()->text().contains(QStringLiteral("no connection")); }))
         << dialog->TestResult()->text().toStdString();
+}
+
+// While the chatbot asks for bob's message, bob's query says so under its chat (no other window
+// does); the answer then shows with the chatbot's marker, and the toggle counts the request.
+TEST_F(ChatbotPageTest, AQueryShowsWhileTheChatbotAsksAndTheToggleCountsItsRequests)
+{
+    test::HttpTestServer service;
+    test::HttpReply reply;
+    reply.headers = {{"Content-Type", "application/json"}};
+    reply.body = R"({"choices":[{"message":{"role":"assistant","content":"Hi bob"}}]})";
+    reply.hold = test::HttpReply::Hold::HoldReply;
+    service.Reply(reply);
+    OpenPage(&m_hooks);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_page->Session()->registration == 2; }));
+    ChatbotViewModel& chatbot = m_page->ViewModel().Chatbot();
+    chatbot.SetXAI_Server(u"http://127.0.0.1:" + engine::ToUtf16(std::to_string(service.Port())) + u"/v1/chat");
+    chatbot.SetXAI_MaxPerHour(30);
+    chatbot.Start();
+    EXPECT_EQ(Toggle()->text(), QStringLiteral("AI Chatbot (0 of 30)"));
+
+    m_server.Send(":bob!b@host.example PRIVMSG me :hello\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.Requests().size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_page->Session()->windows.size() == 1; }));
+    m_page->Model().SetSelectedTabIndex(1);
+    QLabel* strip = m_page->ChatbotStrip();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip->isVisible(); }));
+    EXPECT_EQ(strip->text(), QStringLiteral("AI chatbot: asking 127.0.0.1 for an answer…"));
+    QToolButton* queryToggle = m_page->QueryToolbar()->Button(QStringLiteral("ChatbotButton"));
+    EXPECT_EQ(queryToggle->text(), QStringLiteral("AI Chatbot (1 of 30)"));
+    EXPECT_EQ(queryToggle->toolTip(),
+              QStringLiteral("1 of the 30 requests allowed in an hour were sent in the last hour."));
+    m_page->Model().SetSelectedTabIndex(0);
+    EXPECT_FALSE(strip->isVisible());
+    m_page->Model().SetSelectedTabIndex(1);
+    EXPECT_TRUE(strip->isVisible());
+
+    service.Release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !strip->isVisible(); }));
+    EXPECT_EQ(m_server.WaitForLine("PRIVMSG bob"), "PRIVMSG bob :Hi bob");
+    const auto& lines = m_page->Session()->windows[0]->lines;
+    ASSERT_GT(lines.Size(), 0u);
+    EXPECT_EQ(std::string(lines.TextUtf8(lines.Size() - 1)), "\x02<me>\x02 \x03" "14[AI]\x03 Hi bob");
+    // Stopped, the toggle still counts what the last hour sent.
+    Press(queryToggle);
+    EXPECT_EQ(queryToggle->text(), QStringLiteral("AI Chatbot (1 of 30)"));
+}
+
+// A streamed answer grows in the strip of bob's query before the whole answer is sent: its
+// newest part, formatting codes taken out.
+TEST_F(ChatbotPageTest, TheStripShowsAStreamedAnswerGrowing)
+{
+    test::HttpTestServer service;
+    test::HttpReply reply;
+    reply.headers = {{"Content-Type", "text/event-stream"}};
+    const auto delta = [](const char* text) {
+        return std::string(R"(data: {"choices":[{"delta":{"content":")") + text + "\"}}]}\n\n";
+    };
+    std::string many;
+    for (int i = 0; i < 200; ++i) many += " a";
+    reply.chunks = {delta(("\\u0002Once\\u0002 upon" + many).c_str()), delta(" time"), "data: [DONE]\n\n"};
+    reply.hold = test::HttpReply::Hold::HoldBody;
+    reply.holdBeforeChunk = 1;
+    service.Reply(reply);
+    OpenPage(&m_hooks);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_page->Session()->registration == 2; }));
+    ChatbotViewModel& chatbot = m_page->ViewModel().Chatbot();
+    chatbot.SetXAI_Server(u"http://127.0.0.1:" + engine::ToUtf16(std::to_string(service.Port())) + u"/v1/chat");
+    chatbot.SetXAI_Stream(true);
+    chatbot.Start();
+
+    m_server.Send(":bob!b@host.example PRIVMSG me :a story please\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_page->Session()->windows.size() == 1; }));
+    m_page->Model().SetSelectedTabIndex(1);
+    QLabel* strip = m_page->ChatbotStrip();
+    const QString writing = QStringLiteral("AI chatbot, writing the answer: ");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip->text().startsWith(writing); })) << strip->text().toStdString();
+    EXPECT_EQ(strip->text().toStdString(), (writing + QStringLiteral("…")).toStdString() + many.substr(100));
+    EXPECT_TRUE(strip->isVisible());
+
+    service.Release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !strip->isVisible(); }));
+    EXPECT_EQ(m_server.WaitForLine("PRIVMSG bob"), "PRIVMSG bob :\x02Once\x02 upon" + many + " time");
 }
 
 }  // namespace

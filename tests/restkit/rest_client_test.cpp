@@ -273,18 +273,27 @@ INSTANTIATE_TEST_SUITE_P(
                     ResponseCase{"ErrorStatusBodyDelivered", HttpReply{500, {}, R"({"error":"x"})"}, 13}),
     [](const testing::TestParamInfo<ResponseCase>& info) { return info.param.name; });
 
-TEST_F(LoopbackClient, TellsTheStatusOfTheResponse)
+// The status and the type tell a caller an error reply, and a stream from a whole body.
+TEST_F(LoopbackClient, TellsTheStatusAndTypeOfTheResponse)
 {
-    for (const int code : {200, 401, 503}) {
-        server.Reply(HttpReply{code, {}, "{}"});
+    const struct {
+        int code;
+        std::string type;  // empty: no Content-Type header
+    } cases[] = {{200, "text/event-stream; charset=utf-8"}, {401, "application/json"}, {503, ""}};
+    for (const auto& c : cases) {
+        HttpReply reply{c.code, {}, "{}"};
+        if (!c.type.empty()) reply.headers = {{"Content-Type", c.type}};
+        server.Reply(reply);
         memory_data_provider provider("{}", 2);
         const auto sent = client.post(u"/v1/messages", provider, {});
         ASSERT_NE(sent, nullptr);
-        EXPECT_EQ(client.status(sent), code);
+        EXPECT_EQ(client.status(sent), c.code);
+        EXPECT_EQ(client.content_type(sent), c.type);
         BlockWriter writer;
         EXPECT_EQ(client.read_response(sent, writer), Status::Ok);
     }
     EXPECT_EQ(client.status(nullptr), 0);
+    EXPECT_EQ(client.content_type(nullptr), "");
 }
 
 struct ReadStopCase {

@@ -436,7 +436,10 @@ void HttpTestServer::Serve(Connection& connection)
         for (const auto& [name, value] : reply.headers) {
             head += name + ": " + value + "\r\n";
         }
-        if (reply.contentLength && !test::HasHeader(reply.headers, "Content-Length")) {
+        const bool chunked = !reply.chunks.empty() || !reply.endlessChunk.empty();
+        if (chunked) {
+            head += "Transfer-Encoding: chunked\r\n";
+        } else if (reply.contentLength && !test::HasHeader(reply.headers, "Content-Length")) {
             head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
         }
         if (!reply.contentLength) {
@@ -451,6 +454,12 @@ void HttpTestServer::Serve(Connection& connection)
         }
         if (!connection.Send(head)) {
             break;
+        }
+        if (chunked) {
+            if (!SendChunks(connection, reply) || clientCloses) {
+                break;
+            }
+            continue;
         }
         if (reply.hold == HttpReply::Hold::HoldBody && !WaitForRelease()) {
             break;
@@ -481,11 +490,7 @@ bool HttpTestServer::Trickle(Connection& connection, std::string_view bytes, std
 {
     for (const char byte : bytes) {
         if (!connection.Send(std::string_view(&byte, 1))) {
-            {
-                std::lock_guard lock(m_mutex);
-                ++m_abandoned;
-            }
-            m_changed.notify_all();
+            CountAbandoned();
             return false;
         }
         std::unique_lock lock(m_mutex);
@@ -494,6 +499,46 @@ bool HttpTestServer::Trickle(Connection& connection, std::string_view bytes, std
         }
     }
     return true;
+}
+
+bool HttpTestServer::SendChunks(Connection& connection, const HttpReply& reply)
+{
+    const auto chunk = [](std::string_view data) {
+        char size[20];
+        const auto end = std::to_chars(size, size + sizeof size, data.size(), 16).ptr;
+        return std::string(size, end) + "\r\n" + std::string(data) + "\r\n";
+    };
+    for (std::size_t i = 0; i < reply.chunks.size(); ++i) {
+        if (reply.hold == HttpReply::Hold::HoldBody && i == reply.holdBeforeChunk && !WaitForRelease()) {
+            return false;
+        }
+        if (!connection.Send(chunk(reply.chunks[i]))) {
+            return false;
+        }
+    }
+    if (!reply.endlessChunk.empty()) {
+        const std::string again = chunk(reply.endlessChunk);
+        for (;;) {
+            if (!connection.Send(again)) {
+                CountAbandoned();
+                return false;
+            }
+            std::unique_lock lock(m_mutex);
+            if (m_changed.wait_for(lock, reply.endlessPause, [&] { return m_stopping; })) {
+                return false;
+            }
+        }
+    }
+    return !reply.cutAfterChunks && connection.Send("0\r\n\r\n");
+}
+
+void HttpTestServer::CountAbandoned()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_abandoned;
+    }
+    m_changed.notify_all();
 }
 
 bool HttpTestServer::WaitForRelease()

@@ -46,6 +46,17 @@ struct HttpReply {
     // Not zero: the reply, status line first, goes out one byte at a time with this pause after
     // each, as a service does that keeps a request alive without ever finishing it.
     std::chrono::milliseconds trickle{0};
+    // A streamed body, as a service sends an answer while it is written: not empty, the body
+    // goes out chunked (Transfer-Encoding: chunked), one chunk per entry, each as soon as it is
+    // due; body is not used. With Hold::HoldBody the wait comes before chunk holdBeforeChunk.
+    std::vector<std::string> chunks{};
+    std::size_t holdBeforeChunk = 0;
+    // After the chunks, this one again and again (with endlessPause after each) until the client
+    // goes away: a stream that never ends. Such replies count as abandoned.
+    std::string endlessChunk{};
+    std::chrono::milliseconds endlessPause{0};
+    // The connection closes after the chunks without the last, empty one: a stream cut off.
+    bool cutAfterChunks = false;
 };
 
 class HttpTestServer {
@@ -84,8 +95,8 @@ public:
     // Waits until count requests arrived; false when they do not come within a safety bound
     // that only a broken client runs into.
     bool WaitForRequests(std::size_t count) const;
-    // Waits until count trickled replies were cut short because their client went away (it
-    // gave the request up); false when that does not happen within the safety bound.
+    // Waits until count trickled or endless replies were cut short because their client went
+    // away (it gave the request up); false when that does not happen within the safety bound.
     bool WaitForAbandonedReplies(std::size_t count) const;
 
 private:
@@ -96,6 +107,9 @@ private:
     bool WaitForRelease();
     // Sends bytes one by one with pause after each; false once the client or the server ends.
     bool Trickle(Connection& connection, std::string_view bytes, std::chrono::milliseconds pause);
+    // Sends a chunked reply's body; false when the connection is to close after it.
+    bool SendChunks(Connection& connection, const HttpReply& reply);
+    void CountAbandoned();
 
     Options m_options;
     int m_listener = -1;

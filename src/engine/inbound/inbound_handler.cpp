@@ -3,8 +3,11 @@
 
 #include <memory>
 
+#include "engine/inbound/bouncer_reply.h"
+#include "engine/inbound/history_targets_fetch.h"
 #include "engine/inbound/inbound_rules.h"
 #include "engine/inbound/numeric_handler.h"
+#include "engine/inbound/read_marker_sync.h"
 #include "engine/protocol/inbound_format.h"
 #include "engine/session/chat_page_model.h"
 #include "engine/session/received_batch.h"
@@ -55,12 +58,6 @@ bool ApplyModeChanges(CHANNEL& channel, const ServerSupport& support, const std:
     return changed;
 }
 
-// " ⌘ amy sets mode +o bob on #c": a note, not a coming or going, so the quiet joins keep it.
-std::u16string ModeLine(std::u16string_view sender, std::u16string_view modes, std::u16string_view target)
-{
-    return u"\x03" u"12 ⌘ " + settings::FormatUiMessage(settings::UiMessage::ModeLine, {BoldNick(sender), modes, target});
-}
-
 }  // namespace
 
 void OnMode(const Context& c)
@@ -68,7 +65,8 @@ void OnMode(const Context& c)
     const Message& m = c.message;
     const std::u16string& sender = m.source.nick;
     if (m.params.size() == 2) {
-        c.page.AddLine(FirstChannelNamed(c.session, m.params[0]), ModeLine(sender, m.params[1], m.params[0]));
+        c.page.AddLine(FirstChannelNamed(c.session, m.params[0]),
+                       FormatLine(u"\x02\x03" u"12 ⌘ %s\x02 MODE %s %s", {sender, m.params[0], m.params[1]}));
         return;
     }
     if (m.params.size() < 3) return;
@@ -77,7 +75,8 @@ void OnMode(const Context& c)
     // Every argument is shown: "+ov amy bob" changes two members.
     std::u16string arguments = m.params[2];
     for (std::size_t i = 3; i < m.params.size(); ++i) arguments.append(u" ").append(m.params[i]);
-    c.page.AddLine(channel, ModeLine(sender, m.params[1] + u" " + arguments, m.params[0]));
+    c.page.AddLine(channel, FormatLine(u"\x02\x03" u"12 ⌘ %s\x02 MODE %s %s %s",
+                                       {sender, m.params[0], m.params[1], arguments}));
     if (ApplyModeChanges(*channel, c.session.support, m.params)) c.page.RaisePropertyChanged("Names");
 }
 
@@ -107,12 +106,12 @@ void OnInvite(const Context& c)
         }
         return;
     }
-    // In the server window and where the user is looking; the channel in the line is a link
-    // that joins it.
-    const std::u16string line = u"\x03" u"12 ⎈ " + settings::FormatUiMessage(settings::UiMessage::InviteReceived,
-                                                                            {BoldNick(m.source.nick), m.params[1]});
-    c.page.AddLine(nullptr, line);
-    if (const std::shared_ptr<IRCWINDOW> window = ActiveWindow(c.session)) c.page.AddLine(window, line);
+    c.page.AddLine(nullptr, FormatLine(u"\x02\x03" u"12%s\x02 INVITE %s %s", {m.source.nick, m.params[0], m.params[1]}));
+    // Also where the user is looking, in words; the channel in the line is a link that joins it.
+    if (const std::shared_ptr<IRCWINDOW> window = ActiveWindow(c.session)) {
+        c.page.AddLine(window, u"\x03" u"12 ⎈ " + settings::FormatUiMessage(settings::UiMessage::InviteReceived,
+                                                                           {BoldNick(m.source.nick), m.params[1]}));
+    }
 }
 
 // "FAIL <command> <code> [context...] :description" (and WARN, NOTE), the IRCv3 standard
@@ -203,6 +202,12 @@ void HandleMessage(ChatPageModel& page, const Message& message, std::string_view
         inbound::OnSetName(c);
     } else if (command == u"ERROR"sv) {
         inbound::OnError(c);
+    } else if (command == u"BOUNCER"sv) {
+        inbound::OnBouncer(c);
+    } else if (command == u"CHATHISTORY"sv) {
+        inbound::OnChatHistory(c);
+    } else if (command == u"MARKREAD"sv) {
+        inbound::OnMarkRead(c);
     } else if (command == u"FAIL"sv || command == u"WARN"sv || command == u"NOTE"sv) {
         inbound::OnStandardReply(c, command);
     }

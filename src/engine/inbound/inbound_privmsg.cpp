@@ -100,15 +100,16 @@ void OnCtcp(const Context& c, std::u16string_view request)
     const std::u16string notAnswered =
         answerable && safeTarget && !answered ? u" " + settings::FormatUiMessage(settings::UiMessage::CtcpNotAnswered)
                                               : u"";
-    const std::u16string line = u"\x03" u"12 ⎈ " +
-                                settings::FormatUiMessage(settings::UiMessage::CtcpReceived,
-                                                          {std::u16string(word), BoldNick(sender)}) + notAnswered;
-    // The requests we answer are also kept in the server window, where the replies are told.
-    if (version || time) c.page.AddLine(nullptr, line);
+    if (version || time) {
+        c.page.AddLine(nullptr, FormatLine(version ? u"\x03" u"12*CTCP Version: %s" : u"\x03" u"12*CTCP Time: %s",
+                                           {sender}) + notAnswered);
+    }
     const std::shared_ptr<IRCWINDOW> window = ActiveWindow(c.session);
     // The server window has its line already when it is where the user is.
     if (!window && (version || time)) return;
-    c.page.AddLine(window, line);
+    c.page.AddLine(window, u"\x03" u"12 ⎈ " +
+                               settings::FormatUiMessage(settings::UiMessage::CtcpReceived,
+                                                         {std::u16string(word), BoldNick(sender)}) + notAnswered);
 }
 
 // The window a message belongs in: the channel's, or for a conversation with a nick (a private
@@ -175,6 +176,9 @@ void OnPrivmsg(const Context& c)
     thread_local std::u16string line;
     if (action) {
         line = ActionLine(sender, *action);
+    } else if (IsMe(c.session, sender)) {
+        // Ours, typed on another client: drawn as this client draws what the user types here.
+        FormatLine(line, u"\x02<%s>\x02 %s", {sender, text});
     } else if (fromBot) {
         FormatLine(line, u"<\x02%s\x02> \x03" u"14%s\x03 %s", {sender, BotMarker(), text});
     } else {

@@ -12,6 +12,7 @@
 #include "pages/chat/model/chat_page_view_model.h"
 #include "pages/chat/window_tab_bar.h"
 
+class QLabel;
 class QMenu;
 class QPushButton;
 class QTimer;
@@ -34,6 +35,7 @@ class TopicBar;
 
 namespace parlix::pages {
 
+class BouncerNetworksDialog;
 class ChannelListDialog;
 class ChatInputBox;
 class ColourPalette;
@@ -70,6 +72,12 @@ public:
     void SetUiServices(engine::UiServices* services);
     // Opens an irc:// or ircs:// address from the chat; without one they go to the desktop too.
     void SetIrcLinkOpener(std::function<void(const QString& url)> opener) { m_ircLinkOpener = std::move(opener); }
+    // Opens a new session on a page of its own (a network of the bouncer, from its list).
+    void SetSessionOpener(std::function<void(std::shared_ptr<engine::SERVER>)> opener)
+    {
+        m_sessionOpener = std::move(opener);
+    }
+    BouncerNetworksDialog* BouncerNetworks() const { return m_bouncerNetworks; }
     // What a click on an address in the chat or the topic does: irc:// and ircs:// stay here,
     // everything else goes to the desktop's handler.
     void OpenAddress(const QString& url);
@@ -112,6 +120,8 @@ public:
     SuggestionList* Suggestions() const { return m_suggestions; }
     InputDialog* Dialog() const { return m_dialog; }
     ChatbotDialog* AiDialog() const { return m_aiDialog; }
+    // Under the chat of a query: what the chatbot is doing for that nick; hidden when nothing.
+    QLabel* ChatbotStrip() const { return m_chatbotStrip; }
     // The channel list's table, shown when a list is asked for or starts arriving.
     ChannelListDialog* ChannelList() const { return m_channelList; }
     ConnectionBar* InfoBar() const { return m_infoBar; }
@@ -135,6 +145,9 @@ private:
     void BuildLayout();
     QWidget* BuildTabStrip();
     ChatToolbar* BuildToolbar(const QString& name, bool channel, bool query);
+    // The bouncer's networks: the list window's actions, and the button usable while offered.
+    void BindBouncerNetworks();
+    void ShowBouncerNetworks();
     void BindControls();
     void AddAccelerators();
 
@@ -152,7 +165,11 @@ private:
     void ShowTopicBar();
     void ShowPaused();
     void ShowDialogTexts(std::string_view property);
+    // The chatbot's toggle, its count of requests and its activity strip (chat_page_chatbot.cpp).
+    QLabel* BuildChatbotStrip();
     void ShowChatbotRunning();
+    void ShowChatbotCount();
+    void ShowChatbotActivity();
     void CheckOnEveryToolbar(const QString& buttonName, bool checked);
     void ApplyLetterSizeToViews(int size);
     // The read marker and nick colours follow the window shown (chat_page_look.cpp).
@@ -180,6 +197,7 @@ private:
     std::unique_ptr<ThrottledRefresh> m_tabsRefresh;
     engine::UiServices* m_services = nullptr;
     std::function<void(const QString&)> m_ircLinkOpener;
+    std::function<void(std::shared_ptr<engine::SERVER>)> m_sessionOpener;
     bool m_dark = false;
     bool m_started = false;
     bool m_fillingTabs = false;
@@ -205,7 +223,11 @@ private:
     InputDialog* m_dialog = nullptr;
     ColourPalette* m_palette = nullptr;
     ChatbotDialog* m_aiDialog = nullptr;
+    QLabel* m_chatbotStrip = nullptr;
+    // Shows the toggle's count again as requests grow older than an hour.
+    QTimer* m_chatbotClock = nullptr;
     ChannelListDialog* m_channelList = nullptr;
+    BouncerNetworksDialog* m_bouncerNetworks = nullptr;
     QMenu* m_nickMenu = nullptr;
 };
 

@@ -82,7 +82,12 @@ void ChatToolbar::Fit()
         item->setVisible(fits);
     }
     m_more->setVisible(!allFit);
-    if (!allFit) m_more->move(width() - m_more->sizeHint().width(), 0);
+    // The row's end is kept for "»", so the buttons after the stretch stay clear of it.
+    const int kept = allFit ? 0 : m_more->sizeHint().width() + spacing;
+    m_layout->setContentsMargins(isRightToLeft() ? kept : 0, 0, isRightToLeft() ? 0 : kept, 0);
+    // At the row's end, where the buttons it stands for would be: the left edge in a
+    // right-to-left interface.
+    if (!allFit) m_more->move(isRightToLeft() ? 0 : width() - m_more->sizeHint().width(), 0);
     m_more->resize(m_more->sizeHint().width(), height());
 }
 
@@ -121,6 +126,17 @@ void ChatToolbar::AddStretch()
 QToolButton* ChatToolbar::Button(const QString& name) const
 {
     return findChild<QToolButton*>(name, Qt::FindDirectChildrenOnly);
+}
+
+void ChatToolbar::SetButtonCaption(const QString& name, const QString& caption, const QString& toolTip)
+{
+    QToolButton* button = Button(name);
+    if (!button) return;
+    const QString shown = controls::PlainCaption(caption);
+    if (button->text() == shown && button->toolTip() == toolTip) return;
+    button->setText(shown);
+    button->setToolTip(toolTip);
+    Fit();
 }
 
 }  // namespace parlix::pages

@@ -26,6 +26,8 @@ public:
     void AddStretch();
     // The button of that object name, or null.
     QToolButton* Button(const QString& name) const;
+    // Gives that button a new caption and tooltip, and fits the row again to its new width.
+    void SetButtonCaption(const QString& name, const QString& caption, const QString& toolTip);
     // The "»" button, shown while some buttons do not fit.
     QToolButton* MoreButton() const { return m_more; }
 

@@ -1,6 +1,7 @@
 // The chat page's "AIChat" dialog: the chatbot's service, address, key, model and limits.
 #include "pages/chat/chatbot_dialog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -79,8 +80,10 @@ ChatbotDialog::ChatbotDialog(ChatbotViewModel& model, QWidget* parent)
                                       settings::keys::kMostAiPerNickPerMinute, this)),
       m_answerPrefix(NewTextBox("AnswerPrefix", this)),
       m_answerLines(NewNumberBox("AnswerLines", settings::keys::kFewestAiAnswerLines,
-                                 settings::keys::kMostAiAnswerLines, this))
+                                 settings::keys::kMostAiAnswerLines, this)),
+      m_stream(new QCheckBox(Message(settings::UiMessage::AiStreamCaption), this))
 {
+    m_stream->setObjectName(QStringLiteral("Stream"));
     setObjectName(QStringLiteral("AIChat"));
     setWindowTitle(Caption(kChatbotText));
     setWindowModality(Qt::WindowModal);
@@ -114,6 +117,7 @@ ChatbotDialog::ChatbotDialog(ChatbotViewModel& model, QWidget* parent)
     form->addRow(Message(settings::UiMessage::AiPerNickPerMinuteCaption), m_perNickPerMinute);
     form->addRow(Message(settings::UiMessage::AiAnswerPrefixCaption), m_answerPrefix);
     form->addRow(Message(settings::UiMessage::AiAnswerLinesCaption), m_answerLines);
+    form->addRow(QString(), m_stream);
 
     auto* buttons = new QDialogButtonBox(this);
     m_start = buttons->addButton(Message(settings::UiMessage::AiStart), QDialogButtonBox::AcceptRole);
@@ -161,6 +165,9 @@ ChatbotDialog::ChatbotDialog(ChatbotViewModel& model, QWidget* parent)
     connect(m_answerLines, &QSpinBox::valueChanged, this, [this](int value) {
         if (value != m_viewModel.XAI_AnswerLines()) m_viewModel.SetXAI_AnswerLines(value);
     });
+    connect(m_stream, &QCheckBox::toggled, this, [this](bool on) {
+        if (on != m_viewModel.XAI_Stream()) m_viewModel.SetXAI_Stream(on);
+    });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 18, 20, 16);
@@ -200,6 +207,7 @@ void ChatbotDialog::Show(std::string_view property)
         m_testResult->setVisible(!m_viewModel.XAI_TestResult().empty());
     }
     if (all || property == "XAI_AnswerLines") m_answerLines->setValue(m_viewModel.XAI_AnswerLines());
+    if (all || property == "XAI_Stream") m_stream->setChecked(m_viewModel.XAI_Stream());
 }
 
 void ChatbotDialog::ShowService()

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -41,6 +42,7 @@ public:
     QSpinBox* PerNickPerMinuteBox() const { return m_perNickPerMinute; }
     QLineEdit* AnswerPrefixBox() const { return m_answerPrefix; }
     QSpinBox* AnswerLinesBox() const { return m_answerLines; }
+    QCheckBox* StreamBox() const { return m_stream; }
     QPushButton* StartButton() const { return m_start; }
     QPushButton* TestButton() const { return m_test; }
     QLabel* TestResult() const { return m_testResult; }
@@ -60,6 +62,7 @@ private:
     QSpinBox* m_perNickPerMinute;
     QLineEdit* m_answerPrefix;
     QSpinBox* m_answerLines;
+    QCheckBox* m_stream;
     QPushButton* m_start = nullptr;
     QPushButton* m_test = nullptr;
     QLabel* m_testResult = nullptr;

@@ -1,6 +1,6 @@
-// Comings and goings, kicks and modes are whole sentences of the UI's language, whose word order
-// each language chooses (Hindi puts the verb last, Chinese and Hindi name the channel of a mode
-// first), with the nicks bold and the values where the sentence has them.
+// Comings and goings are whole sentences of the UI's language, whose word order each language
+// chooses (Hindi puts the verb last), with the nicks bold and the values where the sentence has
+// them. The server's own KICK and MODE lines keep their form.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -47,7 +47,6 @@ TEST_P(EventSentenceTest, SaysTheEventInOneSentence)
 #define LEAVE_HEAD "\x02\x03" "12 ← "
 #define RENAME_HEAD "\x02\x03" "12 ⎈ "
 #define NOTE_HEAD "\x03" "12 ⎈ "
-#define MODE_HEAD "\x03" "12 ⌘ "
 
 INSTANTIATE_TEST_SUITE_P(
     Languages, EventSentenceTest,
@@ -61,21 +60,15 @@ INSTANTIATE_TEST_SUITE_P(
                      "#c> " RENAME_HEAD "" "bob\x02 είναι πλέον γνωστός/ή ως \x02robert\x02"},
         SentenceCase{"NickChangeInHindi", u"57", ":bob!b@h NICK robert",
                      "#c> " RENAME_HEAD "" "bob\x02 अब \x02robert\x02 नाम से जाने जाते हैं"},
-        SentenceCase{"KickInEnglish", u"9", ":amy!a@h KICK #c bob :behave",
-                     "#c> " NOTE_HEAD "\x02" "amy\x02 has kicked \x02" "bob\x02 from #c (behave)"},
-        SentenceCase{"KickInHindi", u"57", ":amy!a@h KICK #c bob :behave",
-                     "#c> " NOTE_HEAD "\x02" "amy\x02 ने \x02" "bob\x02 को #c से निकाल दिया (behave)"},
-        // Without a reason the last parameter is the kicked nick, which is no reason.
-        SentenceCase{"KickWithoutAReason", u"9", ":amy!a@h KICK #c bob",
-                     "#c> " NOTE_HEAD "\x02" "amy\x02 has kicked \x02" "bob\x02 from #c"},
+        // The server's KICK and MODE lines keep their own form in every language; a KICK without
+        // a reason ends at the nick (its last parameter is the kicked nick, which is no reason).
+        SentenceCase{"KickInHindiKeepsTheServersLine", u"57", ":amy!a@h KICK #c bob :behave",
+                     "#c> \x02\x03" "12amy\x02 KICK #c bob behave"},
+        SentenceCase{"KickWithoutAReason", u"9", ":amy!a@h KICK #c bob", "#c> \x02\x03" "12amy\x02 KICK #c bob"},
         SentenceCase{"KickOfMeWithoutAReason", u"9", ":amy!a@h KICK #c me",
                      "#c> \x03" "04 ← You have been kicked from #c by \x02" "amy\x02"},
-        SentenceCase{"ModeInEnglish", u"9", ":amy!a@h MODE #c +ov bob amy",
-                     "#c> " MODE_HEAD "\x02" "amy\x02 sets mode +ov bob amy on #c"},
-        SentenceCase{"ModeInChineseNamesTheChannelFirst", u"4", ":amy!a@h MODE #c +o bob",
-                     "#c> " MODE_HEAD "\x02" "amy\x02 将 #c 的模式设为 +o bob"},
-        SentenceCase{"ModeOfTheChannelInGerman", u"7", ":amy!a@h MODE #c +m",
-                     "#c> " MODE_HEAD "\x02" "amy\x02 setzt Modus +m für #c"},
+        SentenceCase{"ModeInChineseKeepsTheServersLine", u"4", ":amy!a@h MODE #c +o bob",
+                     "#c> \x02\x03" "12 ⌘ amy\x02 MODE #c +o bob"},
         SentenceCase{"InviteInFrench", u"12", ":amy!a@h INVITE me #secret",
                      "#c> " NOTE_HEAD "\x02" "amy\x02 vous invite sur #secret (cliquez sur le salon pour le rejoindre)"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -100,10 +100,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "#c> {B}{K} ← amy{B} (a@h) has quit (gone)"},
                     {}},
         HandlerCase{"KickRemovesKickedNotKicker", kJoined, {":amy!a@h KICK #c bob :behave"},
-                    "me sel=1 | #c C {@amy,me}", {"#c> {K} ⎈ {B}amy{B} has kicked {B}bob{B} from #c (behave)"}, {}},
+                    "me sel=1 | #c C {@amy,me}", {"#c> {B}{K}amy{B} KICK #c bob behave"}, {}},
         HandlerCase{"KickOfMeKeepsTheWindowEmptiedAndSaysWhoAndWhy", kJoined, {":amy!a@h KICK #c me :out"},
                     "me sel=1 | #c C {}",
-                    {"*> {K} ⎈ {B}amy{B} has kicked {B}me{B} from #c (out)", "#c> \x03" "04 ← You have been kicked from #c by {B}amy{B} (out)"},
+                    {"*> {B}{K}amy{B} KICK #c me out", "#c> \x03" "04 ← You have been kicked from #c by {B}amy{B} (out)"},
                     {}},
         HandlerCase{"RejoinAfterKickSaysSo", Plus(kJoined, {":amy!a@h KICK #c me :out"}),
                     {":me!u@h JOIN #c", ":srv 353 me = #c :me @amy", ":srv 366 me #c :End"},
@@ -127,18 +127,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "newme sel=1 | #c C {@amy,+bob,newme}", {"#c> {B}{K} ⎈ me{B} now known as {B}newme{B}"}, {}},
         HandlerCase{"NickWithoutNewNickIgnored", kJoined, {":bob!b@h NICK", ":me!u@h NICK :"}, kJoinedModel, {}, {}},
         HandlerCase{"ModePlusOMarksOperator", kJoined, {":amy!a@h MODE #c +o bob"}, "me sel=1 | #c C {@amy,@+bob,me}",
-                    {"#c> {K} ⌘ {B}amy{B} sets mode +o bob on #c"}, {}},
+                    {"#c> {B}{K} ⌘ amy{B} MODE #c +o bob"}, {}},
         HandlerCase{"ModeEachFlagLetter", kJoined,
                     {":amy!a@h MODE #c -v bob", ":amy!a@h MODE #c +q me", ":amy!a@h MODE #c +h bob",
                      ":amy!a@h MODE #c -o amy"},
                     "me sel=1 | #c C {amy,%bob,.me}",
-                    {"#c> {K} ⌘ {B}amy{B} sets mode -v bob on #c", "#c> {K} ⌘ {B}amy{B} sets mode +q me on #c",
-                     "#c> {K} ⌘ {B}amy{B} sets mode +h bob on #c", "#c> {K} ⌘ {B}amy{B} sets mode -o amy on #c"},
+                    {"#c> {B}{K} ⌘ amy{B} MODE #c -v bob", "#c> {B}{K} ⌘ amy{B} MODE #c +q me",
+                     "#c> {B}{K} ⌘ amy{B} MODE #c +h bob", "#c> {B}{K} ⌘ amy{B} MODE #c -o amy"},
                     {}},
         HandlerCase{"ModeWithTwoLettersChangesBothMembers", kJoined, {":amy!a@h MODE #c +ov bob amy"},
-                    "me sel=1 | #c C {@+amy,@+bob,me}", {"#c> {K} ⌘ {B}amy{B} sets mode +ov bob amy on #c"}, {}},
+                    "me sel=1 | #c C {@+amy,@+bob,me}", {"#c> {B}{K} ⌘ amy{B} MODE #c +ov bob amy"}, {}},
         HandlerCase{"ModeWithTwoParametersFallsBackToServer", kJoined, {":me!u@h MODE me :+i"}, kJoinedModel,
-                    {"*> {K} ⌘ {B}me{B} sets mode +i on me"}, {}},
+                    {"*> {B}{K} ⌘ me{B} MODE me +i"}, {}},
         HandlerCase{"ModeForChannelWithoutWindowIgnored", kJoined, {":amy!a@h MODE #x +o bob"}, kJoinedModel, {}, {}}),
     CaseName);
 
@@ -164,11 +164,11 @@ INSTANTIATE_TEST_SUITE_P(
                     kJoinedModel + " (new  topic)", {"#c> {K} ⎈ {B}amy{B} changed the topic to: new  topic"}, {}},
         HandlerCase{"InviteToMeShownInServerAndWhereTheUserIs", kJoined, {":amy!a@h INVITE me :#secret"},
                     kJoinedModel,
-                    {"*> {K} ⎈ {B}amy{B} invites you to #secret (click the channel to join)",
+                    {"*> {B}{K}amy{B} INVITE me #secret",
                      "#c> {K} ⎈ {B}amy{B} invites you to #secret (click the channel to join)"},
                     {}},
         HandlerCase{"InviteSeenInTheServerWindowOnlyOnce", {}, {":amy!a@h INVITE me :#secret"}, "me sel=0",
-                    {"*> {K} ⎈ {B}amy{B} invites you to #secret (click the channel to join)"}, {}},
+                    {"*> {B}{K}amy{B} INVITE me #secret"}, {}},
         HandlerCase{"InviteForSomeoneElseIgnored", kJoined, {":amy!a@h INVITE bob :#secret"}, kJoinedModel, {}, {}},
         // invite-notify: an invitation to a channel we are in is told there.
         HandlerCase{"InviteForSomeoneElseToOurChannelTold", kJoined, {":amy!a@h INVITE zed #c"}, kJoinedModel,
@@ -195,9 +195,9 @@ INSTANTIATE_TEST_SUITE_P(
     Ctcp, InboundHandlerTest,
     testing::Values(
         HandlerCase{"VersionInChannelAnsweredToSender", kJoined, {":amy!a@h PRIVMSG #c :\x01VERSION\x01"}, kJoinedModel,
-                    {"*> {K} ⎈ Received a CTCP VERSION from {B}amy{B}", "#c> {K} ⎈ Received a CTCP VERSION from {B}amy{B}"}, {kVersionReply}},
+                    {"*> {K}*CTCP Version: amy", "#c> {K} ⎈ Received a CTCP VERSION from {B}amy{B}"}, {kVersionReply}},
         HandlerCase{"VersionAskedWhileInTheServerWindowToldThereOnce", {}, {":amy!a@h PRIVMSG me :\x01VERSION\x01"},
-                    "me sel=0", {"*> {K} ⎈ Received a CTCP VERSION from {B}amy{B}"}, {kVersionReply}},
+                    "me sel=0", {"*> {K}*CTCP Version: amy"}, {kVersionReply}},
         HandlerCase{"PingEchoesItsArgumentByteForByte", kJoined, {":amy!a@h PRIVMSG me :\x01PING 12 \xff\xfe 34\x01"},
                     kJoinedModel, {"#c> {K} ⎈ Received a CTCP PING from {B}amy{B}"},
                     {"NOTICE amy :\x01PING 12 \xff\xfe 34\x01"}},
@@ -225,13 +225,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {":a,b!u@h PRIVMSG me :\x01VERSION\x01", "::x!u@h PRIVMSG me :\x01VERSION\x01",
                      "PRIVMSG me :\x01VERSION\x01"},
                     kJoinedModel,
-                    {"*> {K} ⎈ Received a CTCP VERSION from {B}a,b{B}", "*> {K} ⎈ Received a CTCP VERSION from {B}:x{B}", "*> {K} ⎈ Received a CTCP VERSION from {B}{B}",
+                    {"*> {K}*CTCP Version: a,b", "*> {K}*CTCP Version: :x", "*> {K}*CTCP Version: ",
                      "#c> {K} ⎈ Received a CTCP VERSION from {B}a,b{B}",
                      "#c> {K} ⎈ Received a CTCP VERSION from {B}:x{B}", "#c> {K} ⎈ Received a CTCP VERSION from {B}{B}"},
                     {}},
         HandlerCase{"RequestWithLineBreakSendsOnlyTheReply", kJoined,
                     {":amy!a@h PRIVMSG me :\x01VERSION\rQUIT :bye\x01"}, kJoinedModel,
-                    {"*> {K} ⎈ Received a CTCP VERSION from {B}amy{B}", "#c> {K} ⎈ Received a CTCP VERSION from {B}amy{B}"}, {kVersionReply}}),
+                    {"*> {K}*CTCP Version: amy", "#c> {K} ⎈ Received a CTCP VERSION from {B}amy{B}"}, {kVersionReply}}),
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -271,12 +271,12 @@ INSTANTIATE_TEST_SUITE_P(
                      ":zed!z@h MODE #c +lk-b+h 10 key mask me", ":zed!z@h MODE #c -k+a * me",
                      ":zed!z@h MODE #c -q+I zed mask"},
                     "me sel=1 | #c C {zed,&ann,@amy,+bob,&%+me}",
-                    {"#c> {K} ⌘ {B}zed{B} sets mode +ov bob me on #c", "#c> {K} ⌘ {B}zed{B} sets mode -o+v bob bob on #c",
-                     "#c> {K} ⌘ {B}zed{B} sets mode +lk-b+h 10 key mask me on #c", "#c> {K} ⌘ {B}zed{B} sets mode -k+a * me on #c",
-                     "#c> {K} ⌘ {B}zed{B} sets mode -q+I zed mask on #c"},
+                    {"#c> {B}{K} ⌘ zed{B} MODE #c +ov bob me", "#c> {B}{K} ⌘ zed{B} MODE #c -o+v bob bob",
+                     "#c> {B}{K} ⌘ zed{B} MODE #c +lk-b+h 10 key mask me", "#c> {B}{K} ⌘ zed{B} MODE #c -k+a * me",
+                     "#c> {B}{K} ⌘ zed{B} MODE #c -q+I zed mask"},
                     {}},
         HandlerCase{"ModeWithoutItsArgumentChangesNobody", kRanked, {":zed!z@h MODE #c +kv key"}, kRankedModel,
-                    {"#c> {K} ⌘ {B}zed{B} sets mode +kv key on #c"}, {}},
+                    {"#c> {B}{K} ⌘ zed{B} MODE #c +kv key"}, {}},
         HandlerCase{"NickOntoListedNickKeepsOne", kRanked, {":amy!a@h NICK bob"},
                     "me sel=1 | #c C {~zed,&ann,@bob,me}", {"#c> {B}{K} ⎈ amy{B} now known as {B}bob{B}"}, {}},
         HandlerCase{"NickChangeOfLetterCaseOnly", kRanked, {":bob!b@h NICK BOB"},
@@ -284,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
         HandlerCase{"PartKickAndQuitFindMembersWhateverTheCase",
                     {kSupported, "> JOIN #c", ":me!u@h JOIN #c", ":srv 353 me = #c :x[1] Y^ zed me", ":srv 366 me #c :End"},
                     {":X{1}!x@h PART #C", ":me!u@h KICK #c y~ :out", ":ZED!z@h QUIT :bye"}, "me sel=1 | #c C {me}",
-                    {"#c> {B}{K} ← X{1}{B} (x@h) has left #C", "#c> {K} ⎈ {B}me{B} has kicked {B}y~{B} from #c (out)",
+                    {"#c> {B}{K} ← X{1}{B} (x@h) has left #C", "#c> {B}{K}me{B} KICK #c y~ out",
                      "#c> {B}{K} ← ZED{B} (z@h) has quit (bye)"},
                     {}},
         HandlerCase{"AsciiCaseMappingKeepsBracketsApart",
@@ -300,7 +300,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {":srv 005 me PREFIX=(ov)@+ :are supported", ":srv 001 me :Welcome", "> JOIN #c", ":me!u@h JOIN #c"},
                     {":srv 353 me = #c :me amy", ":srv 366 me #c :End", ":zed!z@h MODE #c +q amy"},
                     "me sel=1 | #c C {.amy,me}",
-                    {"#c> {K} ⎈ 2 users, 0 operators", "#c> {K} ⌘ {B}zed{B} sets mode +q amy on #c"}, {"WHO #c"}}),
+                    {"#c> {K} ⎈ 2 users, 0 operators", "#c> {B}{K} ⌘ zed{B} MODE #c +q amy"}, {"WHO #c"}}),
     CaseName);
 
 // What the server sends once capabilities were enabled.
@@ -369,7 +369,7 @@ TEST(InboundCtcp, RepliesArePacedPerSessionAndTheRestOnlyShown)
     f.session->ctcpReplies.SetClock([&] { return now; });
     const std::string version = ":amy!a@h PRIVMSG me :\x01VERSION\x01";
     const std::string& reply = kVersionReply;
-    const std::string answered = Codes("*> {K} ⎈ Received a CTCP VERSION from {B}amy{B}");
+    const std::string answered = Codes("*> {K}*CTCP Version: amy");
     const std::string refused = answered + " (not answered: too many requests)";
     struct Step {
         std::chrono::milliseconds wait;
@@ -391,7 +391,7 @@ TEST(InboundCtcp, RepliesArePacedPerSessionAndTheRestOnlyShown)
     f.StartRecording();
     f.Feed({":amy!a@h PRIVMSG me :\x01TIME\x01"});
     EXPECT_TRUE(f.SentSince().empty());
-    EXPECT_EQ(f.Shown(), std::vector<std::string>{Codes("*> {K} ⎈ Received a CTCP TIME from {B}amy{B} (not answered: too many requests)")});
+    EXPECT_EQ(f.Shown(), std::vector<std::string>{Codes("*> {K}*CTCP Time: amy (not answered: too many requests)")});
 }
 
 TEST(InboundHandOff, PlainPrivateMessagesOnlyReachTheChatbot)
@@ -459,7 +459,7 @@ TEST(InboundCtcp, TimeAnsweredWithLocalTimeAndAnnounced)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_TRUE(std::regex_match(sent[0], std::regex("NOTICE amy :\x01TIME \\d\\d\\.\\d\\d\\.\\d{4},\\d\\d:\\d\\d:\\d\\d\x01")))
         << sent[0];
-    EXPECT_EQ(f.Shown(), std::vector<std::string>{Codes("*> {K} ⎈ Received a CTCP TIME from {B}amy{B}")});
+    EXPECT_EQ(f.Shown(), std::vector<std::string>{Codes("*> {K}*CTCP Time: amy")});
 }
 
 TEST(InboundMessages, NewQueryIsMarkedUnreadAndMemberLearnsUserAndHost)

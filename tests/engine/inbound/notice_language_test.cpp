@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         NoticeCase{"ChannelsLeftOutInRussian", u"25", [] { return FormatChannelList({}, 7); },
                    "\x15\x01" "… опущено ещё каналов: 7\r\n\x15\x01"},
         NoticeCase{"CtcpNotAnsweredInFrench", u"12", RefusedCtcpLine,
-                   "*> \x03" "12 ⎈ CTCP VERSION reçu de \x02" "amy\x02 (sans réponse : trop de demandes)"},
+                   "*> \x03" "12*CTCP Version: amy (sans réponse : trop de demandes)"},
         NoticeCase{"MotdCutInChinese", u"4", CutMotdEnd,
                    "\r\n…（今日消息的其余部分已省略）\r\n\x15\x01\r\n\x15\x02\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -115,7 +115,7 @@ TEST_F(NgircdIntegrationTest, ModelFollowsAConversation)
 
     Send("KICK #parlix robert :bye");
     ASSERT_TRUE(DrainUntil([&] { return Member(u"robert") == nullptr; }));
-    EXPECT_TRUE(ChannelShows("amy\x02 has kicked \x02robert\x02 from #parlix (bye)"));
+    EXPECT_TRUE(ChannelShows("KICK #parlix robert bye"));
 
     bob.Send("JOIN #parlix");
     ASSERT_TRUE(DrainUntil([&] { return Member(u"robert") != nullptr; }));
@@ -157,7 +157,7 @@ TEST_F(NgircdIntegrationTest, OthersEventsAreToldInTheirWindows)
     EXPECT_TRUE(Channel()->nicks.empty());
     bool serverTold = false;
     for (std::size_t i = 0; i < session->lines.Size(); ++i) {
-        serverTold |= session->lines.TextUtf8(i).find("bob\x02 has kicked \x02" "amy\x02 from #parlix (enough)") != std::string_view::npos;
+        serverTold |= session->lines.TextUtf8(i).find("KICK #parlix amy enough") != std::string_view::npos;
     }
     EXPECT_TRUE(serverTold);
 

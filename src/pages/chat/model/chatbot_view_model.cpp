@@ -3,7 +3,11 @@
 
 #include <algorithm>
 
+#include "ai/service_address.h"
 #include "ai/services.h"
+#include "engine/protocol/utf_text.h"
+#include "engine/session/chat_page_model.h"
+#include "render/plain_line.h"
 #include "settings/ui_messages.h"
 
 namespace parlix::pages {
@@ -15,19 +19,84 @@ bool IsBlank(std::u16string_view text)
     return std::all_of(text.begin(), text.end(), [](char16_t unit) { return unit == u' ' || unit == u'\t'; });
 }
 
+std::u16string Number(int value)
+{
+    return engine::ToUtf16(std::to_string(value));
+}
+
+// The service's host as the failure lines name it.
+std::u16string HostOf(std::u16string_view address)
+{
+    const auto split = ai::SplitServiceAddress(address);
+    return split ? split->host : std::u16string(address);
+}
+
+// The strip has room for a few lines: the newest part of the answer, where it grows.
+constexpr std::size_t kPreviewChars = 300;
+
+std::u16string PreviewTail(std::u16string_view answer)
+{
+    std::string plain;
+    render::AppendPlainLine(engine::ToUtf8(answer), plain);
+    std::u16string text = engine::ToUtf16(plain);
+    if (text.size() <= kPreviewChars) return text;
+    std::size_t cut = text.size() - kPreviewChars;
+    if (text[cut] >= 0xDC00 && text[cut] <= 0xDFFF) ++cut;  // keep a surrogate pair whole
+    return u"…" + text.substr(cut);
+}
+
 }  // namespace
 
 ChatbotViewModel::ChatbotViewModel(engine::ChatPageModel& page, PropertyChanged changed)
-    : m_changed(std::move(changed)), m_chatbot(page)
+    : m_page(page), m_changed(std::move(changed)), m_chatbot(page)
 {
     m_chatbot.SetRunningChanged([this] { Raise("IsChatbotRunning"); });
+    m_chatbot.SetRequestsChanged([this] { Raise("XAI_RequestsThisHour"); });
+    m_chatbot.SetActivityShown([this](const ai::ChatbotActivity& activity) { ShowActivity(activity); });
 }
 
 ChatbotViewModel::~ChatbotViewModel()
 {
     // The chatbot's destructor joins its worker; a change it reports meanwhile has no listener.
     m_chatbot.SetRunningChanged({});
+    m_chatbot.SetRequestsChanged({});
+    m_chatbot.SetActivityShown({});
     m_changed = nullptr;
+}
+
+void ChatbotViewModel::ShowActivity(const ai::ChatbotActivity& activity)
+{
+    std::erase_if(m_activities, [&](const ai::ChatbotActivity& shown) { return shown.nick == activity.nick; });
+    if (activity.stage != ai::ChatbotActivity::Stage::Finished) m_activities.push_back(activity);
+    Raise("XAI_Activity");
+}
+
+std::u16string ChatbotViewModel::ActivityLine(std::u16string_view windowName) const
+{
+    const auto& session = m_page.Session();
+    if (!session) return {};
+    const auto shown = std::ranges::find_if(m_activities, [&](const ai::ChatbotActivity& activity) {
+        return session->SameName(activity.nick, windowName);
+    });
+    if (shown == m_activities.end()) return {};
+    if (shown->stage == ai::ChatbotActivity::Stage::Asking) {
+        return settings::FormatUiMessage(settings::UiMessage::AiStatusAsking, {HostOf(m_settings.server)});
+    }
+    return settings::FormatUiMessage(settings::UiMessage::AiStatusWriting, {PreviewTail(shown->text)});
+}
+
+std::u16string ChatbotViewModel::ToggleCaption(std::u16string_view caption) const
+{
+    const int sent = m_chatbot.RequestsThisHour();
+    if (sent == 0 && !m_chatbot.Running()) return std::u16string(caption);
+    return settings::FormatUiMessage(settings::UiMessage::AiToggleCount,
+                                     {caption, Number(sent), Number(m_settings.maxRequestsPerHour)});
+}
+
+std::u16string ChatbotViewModel::ToggleTip() const
+{
+    return settings::FormatUiMessage(settings::UiMessage::AiToggleTip,
+                                     {Number(m_chatbot.RequestsThisHour()), Number(m_settings.maxRequestsPerHour)});
 }
 
 void ChatbotViewModel::Raise(std::string_view name) const
@@ -95,6 +164,12 @@ void ChatbotViewModel::SetXAI_AnswerLines(int value)
     Raise("XAI_AnswerLines");
 }
 
+void ChatbotViewModel::SetXAI_Stream(bool value)
+{
+    m_settings.stream = value;
+    Raise("XAI_Stream");
+}
+
 void ChatbotViewModel::SetXAI_Local(bool value)
 {
     m_settings.local = value;
@@ -110,6 +185,7 @@ void ChatbotViewModel::Toggle()
 {
     if (m_chatbot.Running()) {
         m_chatbot.Stop();
+        Raise("XAI_RequestsThisHour");
         return;
     }
     ai::ChatbotSettings stored = ai::ReadChatbotSettings();
@@ -126,6 +202,7 @@ void ChatbotViewModel::Toggle()
     SetXAI_PerNickPerMinute(stored.answersPerNickPerMinute);
     SetXAI_AnswerPrefix(std::move(stored.answerPrefix));
     SetXAI_AnswerLines(stored.answerLines);
+    SetXAI_Stream(stored.stream);
     if (m_showDialog) m_showDialog();
 }
 
@@ -134,6 +211,7 @@ void ChatbotViewModel::SelectService(int index)
     auto address = ai::SelectorAddress(index);
     if (!address) return;
     SetXAI_Local(index == ai::kLocalServiceIndex);
+    if (index == ai::kLocalServiceIndex) SetXAI_Stream(true);
     SetXAI_Server(std::move(*address));
 }
 

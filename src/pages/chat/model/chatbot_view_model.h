@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ai/chatbot.h"
 
@@ -18,7 +19,9 @@ namespace parlix::pages {
 // The properties XAI_Server, XAI_APIKey, XAI_Model, XAI_AnswerOnly, XAI_MaxPerHour and
 // XAI_RequestTimeout are what the "AIChat" dialog shows and edits; every setter stores the value
 // and raises its own name.
-// IsChatbotRunning is raised whenever the chatbot starts or stops. UI thread only.
+// IsChatbotRunning is raised whenever the chatbot starts or stops, XAI_RequestsThisHour when one
+// more request was sent, and XAI_Activity when a request for a nick starts, grows or ends.
+// UI thread only.
 class ChatbotViewModel {
 public:
     using PropertyChanged = std::function<void(std::string_view name)>;
@@ -57,8 +60,22 @@ public:
     void SetXAI_AnswerPrefix(std::u16string value);
     int XAI_AnswerLines() const { return m_settings.answerLines; }
     void SetXAI_AnswerLines(int value);
+    // Answers asked for as a stream and shown growing in the query before they are sent.
+    bool XAI_Stream() const { return m_settings.stream; }
+    void SetXAI_Stream(bool value);
 
     bool IsChatbotRunning() const;
+
+    // Requests sent to the service in the last hour, which the toggle shows.
+    int XAI_RequestsThisHour() const { return m_chatbot.RequestsThisHour(); }
+    // The toggle's caption: the given one, with "(sent/allowed)" once a request was sent in the
+    // last hour or while the chatbot runs; and its tooltip, which says the same in words.
+    std::u16string ToggleCaption(std::u16string_view caption) const;
+    std::u16string ToggleTip() const;
+    // The line a query window with this name shows under its chat while the chatbot asks for
+    // one of the nick's messages ("asking the service…") or a streamed answer grows (its last
+    // part, formatting codes taken out); empty when nothing is under way.
+    std::u16string ActivityLine(std::u16string_view windowName) const;
 
     // How the page shows its "AIChat" dialog.
     void SetShowDialog(std::function<void()> show) { m_showDialog = std::move(show); }
@@ -67,7 +84,8 @@ public:
     // properties and shows the dialog.
     void Toggle();
     // The dialog's service selector: fills in that service's address (0 clears it for one's own
-    // server); other indexes change nothing.
+    // server); other indexes change nothing. The local service also asks for streamed answers:
+    // a model on this machine may write slowly, and the growing answer shows that it works.
     void SelectService(int index);
     // Start needs an address to send to.
     bool CanStart() const;
@@ -85,8 +103,12 @@ public:
 private:
     void Raise(std::string_view name) const;
 
+    void ShowActivity(const ai::ChatbotActivity& activity);
+
+    engine::ChatPageModel& m_page;
     PropertyChanged m_changed;
     std::function<void()> m_showDialog;
+    std::vector<ai::ChatbotActivity> m_activities;  // one per nick with a request under way
     ai::ChatbotSettings m_settings;
     std::u16string m_answerOnly;
     std::u16string m_testResult;
