@@ -155,6 +155,10 @@ public:
     // Trusts the refused certificate for this session (SERVER::certificatePin) and connects again;
     // the caller keeps the pin in the stored entry.
     void TrustRefusedCertificate();
+    // The nicks of the notify list, each with what the server said of it on this connection
+    // (nothing while not known: not connected, not watched, no reply yet). Announced as
+    // "NotifyList" when the list or a state changed.
+    std::vector<NotifyWatch::Entry> NotifyList() const;
     // The Ptr of the server entry in WindowList.
     std::uint64_t PageIdentity() const { return reinterpret_cast<std::uintptr_t>(this); }
 
