@@ -449,6 +449,12 @@ constexpr Table kEnglish = {
     u"connected",
     u"connecting",
     u"not connected",
+    u"Add to notify list",
+    u"Remove from notify list",
+    u"%1 is offline",
+    u"Not known whether %1 is online",
+    u"%1: %2 of %3 online",
+    u"Watched nicks of each server. Enter or a double-click opens a private conversation; the context menu removes a nick from the list.",
 };
 
 constexpr Table kArabic = {
@@ -885,6 +891,12 @@ constexpr Table kArabic = {
     u"متصلة",
     u"جارٍ الاتصال",
     u"غير متصلة",
+    u"إضافة إلى قائمة التنبيه",
+    u"إزالة من قائمة التنبيه",
+    u"%1 غير متصل",
+    u"لا يُعرف بعد إن كان %1 متصلًا",
+    u"%1: %2 من %3 متصلون",
+    u"الأسماء المستعارة المراقبة لكل خادم. يفتح Enter أو النقر المزدوج محادثة خاصة، وتزيل القائمة السياقية اسمًا من القائمة.",
 };
 
 constexpr Table kChinese = {
@@ -1319,6 +1331,12 @@ constexpr Table kChinese = {
     u"已连接",
     u"正在连接",
     u"未连接",
+    u"添加到提醒列表",
+    u"从提醒列表中移除",
+    u"%1 不在线",
+    u"尚不知道 %1 是否在线",
+    u"%1：%3 人中 %2 人在线",
+    u"每个服务器上关注的昵称。按 Enter 或双击打开私聊；右键菜单可将昵称从列表中移除。",
 };
 
 constexpr Table kGerman = {
@@ -1757,6 +1775,12 @@ constexpr Table kGerman = {
     u"verbunden",
     u"verbindet",
     u"nicht verbunden",
+    u"Zur Benachrichtigungsliste hinzufügen",
+    u"Aus der Benachrichtigungsliste entfernen",
+    u"%1 ist offline",
+    u"Nicht bekannt, ob %1 online ist",
+    u"%1: %2 von %3 online",
+    u"Beobachtete Nicks jedes Servers. Enter oder ein Doppelklick öffnet ein privates Gespräch; das Kontextmenü entfernt einen Nick aus der Liste.",
 };
 
 constexpr Table kGreek = {
@@ -2195,6 +2219,12 @@ constexpr Table kGreek = {
     u"συνδεδεμένο",
     u"σύνδεση σε εξέλιξη",
     u"χωρίς σύνδεση",
+    u"Προσθήκη στη λίστα ειδοποιήσεων",
+    u"Αφαίρεση από τη λίστα ειδοποιήσεων",
+    u"Ο/Η %1 είναι αποσυνδεδεμένος/η",
+    u"Δεν είναι γνωστό αν ο/η %1 είναι συνδεδεμένος/η",
+    u"%1: %2 από %3 συνδεδεμένοι",
+    u"Τα ψευδώνυμα που παρακολουθούνται σε κάθε διακομιστή. Το Enter ή ένα διπλό κλικ ανοίγει ιδιωτική συνομιλία· το μενού περιβάλλοντος αφαιρεί ένα ψευδώνυμο από τη λίστα.",
 };
 
 constexpr Table kSpanish = {
@@ -2633,6 +2663,12 @@ constexpr Table kSpanish = {
     u"conectada",
     u"conectando",
     u"sin conexión",
+    u"Añadir a la lista de avisos",
+    u"Quitar de la lista de avisos",
+    u"%1 no está en línea",
+    u"No se sabe si %1 está en línea",
+    u"%1: %2 de %3 en línea",
+    u"Apodos vigilados de cada servidor. Intro o un doble clic abre una conversación privada; el menú contextual quita un apodo de la lista.",
 };
 
 constexpr Table kFrench = {
@@ -3072,6 +3108,12 @@ constexpr Table kFrench = {
     u"connecté",
     u"connexion en cours",
     u"non connecté",
+    u"Ajouter à la liste de notification",
+    u"Retirer de la liste de notification",
+    u"%1 est hors ligne",
+    u"On ne sait pas si %1 est en ligne",
+    u"%1 : %2 sur %3 en ligne",
+    u"Pseudos surveillés de chaque serveur. Entrée ou un double-clic ouvre une conversation privée ; le menu contextuel retire un pseudo de la liste.",
 };
 
 constexpr Table kRussian = {
@@ -3509,6 +3551,12 @@ constexpr Table kRussian = {
     u"подключена",
     u"подключается",
     u"не подключена",
+    u"Добавить в список оповещений",
+    u"Удалить из списка оповещений",
+    u"%1 не в сети",
+    u"Неизвестно, в сети ли %1",
+    u"%1: в сети %2 из %3",
+    u"Отслеживаемые ники каждого сервера. Enter или двойной щелчок открывает личную беседу; контекстное меню удаляет ник из списка.",
 };
 
 constexpr Table kHindi = {
@@ -3945,6 +3993,12 @@ constexpr Table kHindi = {
     u"जुड़ा हुआ",
     u"जुड़ रहा है",
     u"जुड़ा नहीं",
+    u"सूचना सूची में जोड़ें",
+    u"सूचना सूची से हटाएँ",
+    u"%1 ऑफ़लाइन है",
+    u"पता नहीं कि %1 ऑनलाइन है या नहीं",
+    u"%1: %3 में से %2 ऑनलाइन",
+    u"हर सर्वर के निगरानी वाले उपनाम। Enter या डबल-क्लिक निजी बातचीत खोलता है; संदर्भ मेनू किसी उपनाम को सूची से हटाता है।",
 };
 
 struct NumberedTable {

@@ -521,6 +521,12 @@ constexpr MessageCase kMessageCases[] = {
     {"BouncerStateConnected", UiMessage::BouncerStateConnected, u""},
     {"BouncerStateConnecting", UiMessage::BouncerStateConnecting, u""},
     {"BouncerStateDisconnected", UiMessage::BouncerStateDisconnected, u""},
+    {"NotifyAddEntry", UiMessage::NotifyAddEntry, u""},
+    {"NotifyRemoveEntry", UiMessage::NotifyRemoveEntry, u""},
+    {"NotifyStateOffline", UiMessage::NotifyStateOffline, u"%1"},
+    {"NotifyStateUnknown", UiMessage::NotifyStateUnknown, u"%1"},
+    {"NotifyGroupSummary", UiMessage::NotifyGroupSummary, u"%1%2%3"},
+    {"NotifyPanelDescription", UiMessage::NotifyPanelDescription, u""},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").
