@@ -331,6 +331,7 @@ int main(int argc, char** argv)
         std::printf("playback%s_ui_longest_stall_ms: %.1f ms\n", suffix, run->longestStallMs);
         std::printf("playback%s_input_latency_p99_ms: %.1f ms\n", suffix, run->inputLatencyP99Ms);
         std::printf("playback%s_seconds: %.3f s\n", suffix, run->seconds);
+        std::printf("playback%s_peak_rss_mb: %.1f MB\n", suffix, run->peakMb);
     }
 
     const std::optional<bench_flood::StoredFigures> stored = bench_flood::StoreFlood(options.lines, options.members);
