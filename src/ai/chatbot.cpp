@@ -287,7 +287,7 @@ void Chatbot::Worker::SendAnswer(const Pending& message, std::u16string answer)
             // window is selected, a channel perhaps.
             window = page.OpenQuery(nick);
         }
-        // Behind what the user types and bounded; what the last answer still has waiting goes.
+        // Behind what the user types and the earlier answers, bounded.
         if (window) commands::SendAnswer(session, std::move(answer), window);
     });
 }

@@ -435,6 +435,7 @@ constexpr Table kEnglish = {
     u"Show answers as they are written",
     u"AI chatbot: an event in the stream from %1 is larger than %2 KiB; the request was given up.",
     u"AI chatbot: the stream from %1 carried an event that is not JSON; the request was given up.",
+    u"Chatbot answer cut: earlier answers still have %1 lines waiting to be sent, and at most %2 may wait; the rest were dropped.",
 };
 
 constexpr Table kArabic = {
@@ -857,6 +858,7 @@ constexpr Table kArabic = {
     u"اعرض الإجابات أثناء كتابتها",
     u"روبوت الدردشة بالذكاء الاصطناعي: حدث في البث القادم من %1 أكبر من %2 كيلوبايت؛ تم التخلي عن الطلب.",
     u"روبوت الدردشة بالذكاء الاصطناعي: حمل البث القادم من %1 حدثًا ليس بصيغة JSON؛ تم التخلي عن الطلب.",
+    u"قُطع رد روبوت الدردشة: لا يزال للردود السابقة %1 سطرًا بانتظار الإرسال، ولا يمكن أن ينتظر أكثر من %2 سطرًا؛ وحُذف الباقي.",
 };
 
 constexpr Table kChinese = {
@@ -1277,6 +1279,7 @@ constexpr Table kChinese = {
     u"在撰写时显示回答",
     u"AI 聊天机器人：来自 %1 的流中有一个事件大于 %2 KiB；已放弃该请求。",
     u"AI 聊天机器人：来自 %1 的流中有一个事件不是 JSON；已放弃该请求。",
+    u"聊天机器人的回答已截断：之前的回答仍有 %1 行等待发送，最多只能有 %2 行等待；其余的已丢弃。",
 };
 
 constexpr Table kGerman = {
@@ -1701,6 +1704,7 @@ constexpr Table kGerman = {
     u"Antworten beim Schreiben zeigen",
     u"KI-Chatbot: Ein Ereignis im Datenstrom von %1 ist größer als %2 KiB; die Anfrage wurde aufgegeben.",
     u"KI-Chatbot: Der Datenstrom von %1 enthielt ein Ereignis, das kein JSON ist; die Anfrage wurde aufgegeben.",
+    u"Chatbot-Antwort gekürzt: Frühere Antworten haben noch %1 Zeilen, die auf das Senden warten, und höchstens %2 dürfen warten; der Rest wurde verworfen.",
 };
 
 constexpr Table kGreek = {
@@ -2125,6 +2129,7 @@ constexpr Table kGreek = {
     u"Εμφάνιση των απαντήσεων καθώς γράφονται",
     u"Chatbot AI: ένα συμβάν στη ροή από τον %1 είναι μεγαλύτερο από %2 KiB· το αίτημα εγκαταλείφθηκε.",
     u"Chatbot AI: η ροή από τον %1 περιείχε συμβάν που δεν είναι JSON· το αίτημα εγκαταλείφθηκε.",
+    u"Η απάντηση του chatbot περικόπηκε: οι προηγούμενες απαντήσεις έχουν ακόμη %1 γραμμές που περιμένουν να σταλούν, και το πολύ %2 μπορούν να περιμένουν· οι υπόλοιπες απορρίφθηκαν.",
 };
 
 constexpr Table kSpanish = {
@@ -2549,6 +2554,7 @@ constexpr Table kSpanish = {
     u"Mostrar las respuestas mientras se escriben",
     u"Chatbot de IA: un evento del flujo de %1 supera los %2 KiB; se abandonó la solicitud.",
     u"Chatbot de IA: el flujo de %1 trajo un evento que no es JSON; se abandonó la solicitud.",
+    u"Respuesta del chatbot recortada: las respuestas anteriores aún tienen %1 líneas esperando a enviarse, y pueden esperar como máximo %2; el resto se descartó.",
 };
 
 constexpr Table kFrench = {
@@ -2974,6 +2980,7 @@ constexpr Table kFrench = {
     u"Afficher les réponses pendant leur rédaction",
     u"Chatbot IA : un événement du flux de %1 dépasse %2 Kio ; la requête a été abandonnée.",
     u"Chatbot IA : le flux de %1 contenait un événement qui n’est pas du JSON ; la requête a été abandonnée.",
+    u"Réponse du chatbot coupée : les réponses précédentes ont encore %1 lignes en attente d’envoi, et au plus %2 peuvent attendre ; le reste a été abandonné.",
 };
 
 constexpr Table kRussian = {
@@ -3397,6 +3404,7 @@ constexpr Table kRussian = {
     u"Показывать ответы по мере написания",
     u"ИИ-чат-бот: событие в потоке от %1 больше %2 КиБ; запрос отменён.",
     u"ИИ-чат-бот: в потоке от %1 пришло событие не в формате JSON; запрос отменён.",
+    u"Ответ чат-бота обрезан: у предыдущих ответов ещё %1 строк ожидают отправки, а ожидать может не более %2; остальные отброшены.",
 };
 
 constexpr Table kHindi = {
@@ -3819,6 +3827,7 @@ constexpr Table kHindi = {
     u"उत्तर लिखे जाते समय दिखाएँ",
     u"AI चैटबॉट: %1 की धारा की एक घटना %2 KiB से बड़ी है; अनुरोध छोड़ दिया गया।",
     u"AI चैटबॉट: %1 की धारा में एक घटना JSON नहीं थी; अनुरोध छोड़ दिया गया।",
+    u"चैटबॉट का उत्तर काटा गया: पिछले उत्तरों की अभी भी %1 पंक्तियाँ भेजे जाने की प्रतीक्षा में हैं, और अधिकतम %2 प्रतीक्षा कर सकती हैं; बाकी हटा दी गईं।",
 };
 
 struct NumberedTable {

@@ -699,8 +699,10 @@ enum class UiMessage {
     AiStreamEventTooLarge,
     // %1 the service's host: an event of its stream could not be read, so no answer is sent.
     AiStreamEventNotJson,
+    // %1 the lines earlier chatbot answers still have waiting to be sent, %2 the most all answers may have waiting.
+    AnswerLinesBehindEarlier,
 };
-inline constexpr int kUiMessageCount = 416;
+inline constexpr int kUiMessageCount = 417;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

@@ -13,6 +13,7 @@
 #include "commands/session_fixture.h"
 #include "engine/protocol/parse_line.h"
 #include "engine/protocol/utf_text.h"
+#include "engine/session/outgoing_queue.h"
 #include "engine/session/received_batch.h"
 #include "engine/session/session_hooks.h"
 #include "engine/store/line_time.h"
@@ -321,6 +322,26 @@ TEST_F(ChatbotTest, MessagesWhileBusyWaitInOrderAndTheRestAreToldBusyOnce)
     EXPECT_EQ(answers, (Lines{"PRIVMSG bob :one", "PRIVMSG bob :more", "PRIVMSG bob :more", "PRIVMSG bob :more",
                               "PRIVMSG carol :more"}));
     EXPECT_EQ(Bodies(), (Lines{Body("first"), Body("2"), Body("3"), Body("4"), Body("c")}));
+    EXPECT_EQ(ServerLines(), Lines{});
+}
+
+// The server's pacing may still hold an answer when the next one comes: the next waits behind
+// it, so each nick gets what its query shows as sent.
+TEST_F(ChatbotTest, AnAnswerThatComesWhileTheLastStillWaitsGoesOutBehindIt)
+{
+    const auto held = std::make_shared<engine::OutgoingQueue>();  // no writer takes from it
+    session->SetOutgoing(held);
+    service.Reply(Reply(ChoicesReply("to bob")));
+    service.Reply(Reply(ChoicesReply("to carol")));
+    chatbot->Start(Settings());
+    AnswerOne(u"bob", "hi", "to bob", kQueryBob);
+    AnswerOne(u"carol", "hi", "to carol", 3);
+    Lines waiting;
+    for (std::string line; held->TryTake(line, engine::OutgoingQueue::Clock::now()); held->Written()) {
+        waiting.push_back(line.substr(0, line.size() - 2));
+    }
+    session->SetOutgoing(link->queue);
+    EXPECT_EQ(waiting, (Lines{"PRIVMSG bob :to bob", "PRIVMSG carol :to carol"}));
     EXPECT_EQ(ServerLines(), Lines{});
 }
 

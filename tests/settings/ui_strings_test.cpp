@@ -507,6 +507,7 @@ constexpr MessageCase kMessageCases[] = {
     {"AiStreamCaption", UiMessage::AiStreamCaption, u""},
     {"AiStreamEventTooLarge", UiMessage::AiStreamEventTooLarge, u"%1%2"},
     {"AiStreamEventNotJson", UiMessage::AiStreamEventNotJson, u"%1"},
+    {"AnswerLinesBehindEarlier", UiMessage::AnswerLinesBehindEarlier, u"%1%2"},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").
