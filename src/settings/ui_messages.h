@@ -699,10 +699,38 @@ enum class UiMessage {
     AiStreamEventTooLarge,
     // %1 the service's host: an event of its stream could not be read, so no answer is sent.
     AiStreamEventNotJson,
+    // The bouncer lists more networks than are kept (%1 the most kept).
+    BouncerNetworksFull,
+    // The bouncer added a network we asked for (%1 its name).
+    BouncerNetworkAdded,
+    // The bouncer removed a network we asked it to (%1 its name).
+    BouncerNetworkRemoved,
+    // The server window's button that lists the bouncer's networks.
+    BouncerNetworksButton,
+    // The title of the window that lists the bouncer's networks.
+    BouncerNetworksTitle,
+    // Opens the chosen network of the bouncer as a session of its own.
+    BouncerNetworkOpen,
+    // Asks the bouncer to remove the chosen network.
+    BouncerNetworkRemove,
+    // Asks the bouncer to add a network with the name and address typed.
+    BouncerNetworkAdd,
+    // Placeholder of the field for a new network's name.
+    BouncerNetworkNameHint,
+    // Placeholder of the field for a new network's server address.
+    BouncerNetworkHostHint,
+    // One network in the list: %1 its name, %2 its server, %3 its state.
+    BouncerNetworkRow,
+    // A bouncer network's state.
+    BouncerStateConnected,
+    // A bouncer network's state.
+    BouncerStateConnecting,
+    // A bouncer network's state.
+    BouncerStateDisconnected,
     // %1 the lines earlier chatbot answers still have waiting to be sent, %2 the most all answers may have waiting.
     AnswerLinesBehindEarlier,
 };
-inline constexpr int kUiMessageCount = 417;
+inline constexpr int kUiMessageCount = 431;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

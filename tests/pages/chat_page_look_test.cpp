@@ -97,5 +97,38 @@ TEST_F(ChatPageLookTest, LosingTheFocusMovesTheMarkerOfTheShownWindow)
     EXPECT_EQ(Chat().ReadMarker(), read);
 }
 
+// Where the server keeps read markers (draft/read-marker) the marker is one across the user's
+// clients: leaving a window here says how far it was read, and a marker from elsewhere moves the
+// one of the window on screen at once.
+TEST_F(ChatPageLookTest, TheMarkerIsSharedWithTheUsersOtherClients)
+{
+    Session().SetCapabilities({"draft/read-marker"});
+    Join("#a", "bob");
+    Join("#b", "bob");
+    Model().SetSelectedTabIndex(1);
+    // Said at a time finer than the second the window keeps for its lines: that time is told.
+    const auto a = Session().FindWindow(u"#a");
+    const std::size_t before = a->lines.Size();
+    const std::string said = engine::FormatServerTime(a->lines.Time(before - 1) + 750);
+    Receive("@time=" + said + " :bob!u@host PRIVMSG #a :read here\r\n", [&] { return a->lines.Size() > before; });
+    Model().SetSelectedTabIndex(2);
+    // (Joining #b left #a once before, which told the time of its join lines.)
+    const std::string told = "MARKREAD #a timestamp=" + said;
+    EXPECT_EQ(m_server.WaitForLine(told), told);
+
+    // A channel the bouncer joined for us: never left here, so only the marker from elsewhere
+    // says how far it was read.
+    Receive(":me!u@127.0.0.1 JOIN #c\r\n", [&] { return Session().FindWindow(u"#c") != nullptr; });
+    const auto c = Session().FindWindow(u"#c");
+    const std::size_t shownBefore = c->lines.Size();
+    Receive("@time=2020-01-01T00:00:01.000Z :bob!u@host PRIVMSG #c :read on the phone\r\n"
+            "@time=2020-01-01T00:00:02.000Z :bob!u@host PRIVMSG #c :not read yet\r\n",
+            [&] { return c->lines.Size() == shownBefore + 2; });
+    Model().SetSelectedTabIndex(3);
+    ASSERT_EQ(Chat().ReadMarker(), std::nullopt);
+    Receive(":srv MARKREAD #c timestamp=2020-01-01T00:00:01.000Z\r\n", [&] { return c->readTime.has_value(); });
+    EXPECT_EQ(Chat().ReadMarker(), shownBefore + 1);
+}
+
 }  // namespace
 }  // namespace parlix::pages

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <random>
 #include <thread>
 
 extern char** environ;
@@ -62,17 +63,38 @@ bool Accepts(std::uint16_t port)
 
 }  // namespace
 
-std::uint16_t NgircdServer::FreePort()
+namespace {
+
+// Binds a loopback socket to port (0: any the kernel picks) and gives back the port it got, or 0.
+std::uint16_t BindLoopback(std::uint16_t port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    address.sin_port = htons(port);
     socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                       ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
     ::close(fd);
-    return ntohs(address.sin_port);
+    return bound ? ntohs(address.sin_port) : 0;
+}
+
+}  // namespace
+
+std::uint16_t NgircdServer::FreePort()
+{
+    // A port the kernel picks comes from the range it also gives every outgoing connection, so
+    // any client socket of a test running beside this one can take it before the server binds
+    // it. Below that range (32768 and up on Linux) only servers bind, and a random pick makes
+    // two test processes choosing the same port unlikely.
+    thread_local std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<int> pick(20000, 32000);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const auto port = static_cast<std::uint16_t>(pick(random));
+        if (BindLoopback(port) == port) return port;
+    }
+    return BindLoopback(0);
 }
 
 NgircdServer::NgircdServer() : NgircdServer(Options{}) {}

@@ -6,11 +6,16 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+
+#include <utility>
+#include <vector>
 
 #include "commands/command_processor.h"
 #include "engine/session/chat_page_model.h"
 #include "engine/session/server.h"
+#include "pages/chat/bouncer_networks_dialog.h"
 #include "pages/chat/channel_list_dialog.h"
 #include "pages/chat/chat_input_box.h"
 #include "pages/chat/chat_page.h"
@@ -179,6 +184,27 @@ bool SaveChannelListShot(pages::ChatPage& page, const QString& suffix,
     const bool saved = saveWidget(*list, QStringLiteral("channel-list-") + suffix);
     list->FilterBox()->clear();
     list->hide();
+    return saved;
+}
+
+bool SaveBouncerNetworksShot(pages::ChatPage& page, const QString& suffix,
+                             const std::function<bool(QWidget&, const QString&)>& saveWidget)
+{
+    engine::SERVER& session = *page.Session();
+    const std::vector<engine::BouncerNetwork> shown = {
+        {"1", {{"name", u"Libera"}, {"host", u"irc.libera.chat"}, {"state", u"connected"}}},
+        {"2", {{"name", u"OFTC"}, {"host", u"irc.oftc.net"}, {"state", u"disconnected"}}},
+        {"3", {{"name", u"hackint"}, {"host", u"irc.hackint.org"}, {"state", u"connecting"}}},
+        {"4", {{"name", u"\x1b[31m../../" + std::u16string(200, u'x')}, {"state", u"connected"}}},
+    };
+    const std::vector<engine::BouncerNetwork> kept = std::exchange(session.bouncerNetworks, shown);
+    pages::BouncerNetworksDialog* list = page.BouncerNetworks();
+    list->Follow(session);
+    list->List()->setCurrentRow(0);
+    list->show();
+    const bool saved = saveWidget(*list, QStringLiteral("bouncer-networks-") + suffix);
+    list->hide();
+    session.bouncerNetworks = kept;
     return saved;
 }
 

@@ -49,5 +49,8 @@ bool SaveInputShots(pages::ChatPage& page, const QString& suffix, const std::fun
 // saveWidget as "channel-list-" + suffix; hidden again afterwards.
 bool SaveChannelListShot(pages::ChatPage& page, const QString& suffix,
                          const std::function<bool(QWidget&, const QString&)>& saveWidget);
+// The list of a bouncer's networks, with networks in every state and a hostile name.
+bool SaveBouncerNetworksShot(pages::ChatPage& page, const QString& suffix,
+                             const std::function<bool(QWidget&, const QString&)>& saveWidget);
 
 }  // namespace parlix::tools

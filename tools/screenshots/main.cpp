@@ -227,6 +227,7 @@ int main(int argc, char** argv)
         allSaved &= parlix::tools::SaveChatbotShots(*chat, tail, saveWindow, saveWidget);
         allSaved &= parlix::tools::SaveInputShots(*chat, tail, saveWindow, saveWidget);
         allSaved &= parlix::tools::SaveChannelListShot(*chat, tail, saveWidget);
+        allSaved &= parlix::tools::SaveBouncerNetworksShot(*chat, tail, saveWidget);
         // The search over every window, with the hits of the demo conversation.
         parlix::pages::SearchDialog* search = window.OpenSearch();
         search->Field()->setText(QStringLiteral("the"));

@@ -44,6 +44,11 @@ public:
         if (m_notifications) m_notifications->Attention(page, window, sender, text);
     }
 
+    void WindowRead(engine::ChatPageModel&, const engine::IRCWINDOW& window) override
+    {
+        if (m_notifications) m_notifications->Withdraw(window);
+    }
+
 private:
     DesktopNotifications* m_notifications = nullptr;
 };

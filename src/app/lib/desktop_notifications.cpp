@@ -161,6 +161,22 @@ void DesktopNotifications::Send(const QString& summary, const QString& body, Tar
     });
 }
 
+void DesktopNotifications::Withdraw(const engine::IRCWINDOW& window)
+{
+    for (auto it = m_shown.begin(); it != m_shown.end();) {
+        const std::shared_ptr<engine::IRCWINDOW> shownFor = it->second.window.lock();
+        if (shownFor.get() != &window) {
+            ++it;
+            continue;
+        }
+        QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("CloseNotification"));
+        call << it->first;
+        // Never waits: a server that is gone has closed it anyway.
+        m_bus.asyncCall(call);
+        it = m_shown.erase(it);
+    }
+}
+
 void DesktopNotifications::OnActionInvoked(uint id, const QString& action)
 {
     const auto found = m_shown.find(id);

@@ -55,6 +55,9 @@ public:
     void FileOffer(engine::ChatPageModel& page, std::u16string_view sender, std::u16string_view fileName,
                    std::int64_t size);
 
+    // window was read on another of the user's clients: its notifications on show are closed.
+    void Withdraw(const engine::IRCWINDOW& window);
+
 private slots:
     void OnActionInvoked(uint id, const QString& action);
     void OnNotificationClosed(uint id, uint reason);

@@ -432,6 +432,8 @@ pages::ChatPage* MainWindow::OpenSession(std::shared_ptr<engine::SERVER> session
     page->SetIrcLinkOpener([this](const QString& text) {
         if (const std::optional<IrcUrl> url = ParseIrcUrl(text.toStdString())) OpenSession(SessionForLink(*url));
     });
+    // A network of a bouncer opens as a session of its own, beside the bouncer's.
+    page->SetSessionOpener([this](std::shared_ptr<engine::SERVER> bound) { OpenSession(std::move(bound)); });
     m_chatPages[key] = page;
     engine::AddSession(std::move(session));
     ShowPage(page);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/inbound/inbound_rules.h"
+#include "engine/inbound/read_marker_sync.h"
 #include "engine/protocol/ctcp_action.h"
 #include "engine/protocol/inbound_format.h"
 #include "engine/protocol/message_tags.h"
@@ -21,15 +22,16 @@ namespace parlix::engine {
 
 namespace {
 
-// The display line of a message from history, or nothing for what history does not show.
-std::u16string HistoryLine(const Message& m)
+// The display line of a message from history, or nothing for what history does not show. Our
+// own are drawn as a line typed now is.
+std::u16string HistoryLine(const Message& m, bool fromMe)
 {
     if (m.params.size() < 2 || m.Last().empty()) return {};
     const std::u16string& text = m.Last();
     if (m.command != u"PRIVMSG") return {};
     if (const auto action = ActionText(text)) return ActionLine(m.source.nick, *action);
     if (text.front() == u'\x01') return {};
-    return FormatLine(u"<\x02%s\x02> %s", {m.source.nick, text});
+    return FormatLine(fromMe ? u"\x02<%s>\x02 %s" : u"<\x02%s\x02> %s", {m.source.nick, text});
 }
 
 }  // namespace
@@ -107,12 +109,17 @@ void ShowHistory(ChatPageModel& page, SERVER& session, const HistoryBatch& batch
     for (const HistoryBatch::Entry& entry : std::span(batch.entries).subspan(first)) {
         const bool fromMe = inbound::IsMe(session, entry.message.source.nick);
         if (!window->historyGap.IsNew(entry.message, entry.time, fromMe)) continue;
-        const std::u16string line = HistoryLine(entry.message);
+        const std::u16string line = HistoryLine(entry.message, fromMe);
         if (line.empty()) continue;
         // Marked like a live message; the user is not called for what was said before.
         const std::u16string_view said = ActionText(entry.message.Last()).value_or(entry.message.Last());
         page.AddLineAt(window, line, entry.time, inbound::NamesUser(session, entry.message.source, said));
         AdvanceHistoryMark(window->historyMark, entry.message, entry.time);
+    }
+    // Lines older than what the user's clients have read come in above the read marker.
+    if (PlaceReadMarker(*window) && window->unread != 0) {
+        window->unread = 0;
+        page.RaisePropertyChanged("WindowList");
     }
     EndFetch(*window);
 }

@@ -3,8 +3,11 @@
 
 #include <memory>
 
+#include "engine/inbound/bouncer_reply.h"
+#include "engine/inbound/history_targets_fetch.h"
 #include "engine/inbound/inbound_rules.h"
 #include "engine/inbound/numeric_handler.h"
+#include "engine/inbound/read_marker_sync.h"
 #include "engine/protocol/inbound_format.h"
 #include "engine/session/chat_page_model.h"
 #include "engine/session/received_batch.h"
@@ -199,6 +202,12 @@ void HandleMessage(ChatPageModel& page, const Message& message, std::string_view
         inbound::OnSetName(c);
     } else if (command == u"ERROR"sv) {
         inbound::OnError(c);
+    } else if (command == u"BOUNCER"sv) {
+        inbound::OnBouncer(c);
+    } else if (command == u"CHATHISTORY"sv) {
+        inbound::OnChatHistory(c);
+    } else if (command == u"MARKREAD"sv) {
+        inbound::OnMarkRead(c);
     } else if (command == u"FAIL"sv || command == u"WARN"sv || command == u"NOTE"sv) {
         inbound::OnStandardReply(c, command);
     }

@@ -6,6 +6,7 @@
 #include "engine/inbound/inbound_rules.h"
 #include "engine/protocol/inbound_format.h"
 #include "engine/session/chat_page_model.h"
+#include "engine/session/names_on_demand.h"
 #include "engine/session/server.h"
 #include "settings/ui_messages.h"
 
@@ -96,6 +97,8 @@ void OnJoin(const Context& c)
             c.session.windows.push_back(channel);
             c.page.RaisePropertyChanged("WindowList");
         }
+        // Names come anew with each join (or, under no-implicit-names, are asked for anew).
+        channel->namesAsked = false;
         // Only a join the user asked for takes them there; one the server or a bouncer made
         // opens its tab beside the others (marked by the line below).
         const auto same = [&](std::u16string_view a, std::u16string_view b) { return c.session.SameName(a, b); };
@@ -131,9 +134,13 @@ void OnJoin(const Context& c)
     if (rejoined) {
         c.page.AddLine(window, u"\x03" u"12 → " + settings::FormatUiMessage(settings::UiMessage::Rejoined, {channelName}));
     }
-    // Our own join (also the rejoin after a reconnect) fetches what the channel said meanwhile.
+    // Our own join (also the rejoin after a reconnect) fetches what the channel said meanwhile,
+    // and the names of a channel on screen when the server sends none by itself.
     if (IsMe(c.session, sender)) {
-        if (const auto channel = FirstChannelNamed(c.session, channelName)) FetchHistory(c.session, *channel);
+        if (const auto channel = FirstChannelNamed(c.session, channelName)) {
+            FetchHistory(c.session, *channel);
+            if (ActiveWindow(c.session) == channel) AskNamesOnDemand(c.session, *channel);
+        }
     }
 }
 

@@ -176,6 +176,9 @@ void OnPrivmsg(const Context& c)
     thread_local std::u16string line;
     if (action) {
         line = ActionLine(sender, *action);
+    } else if (IsMe(c.session, sender)) {
+        // Ours, typed on another client: drawn as this client draws what the user types here.
+        FormatLine(line, u"\x02<%s>\x02 %s", {sender, text});
     } else if (fromBot) {
         FormatLine(line, u"<\x02%s\x02> \x03" u"14%s\x03 %s", {sender, BotMarker(), text});
     } else {

@@ -9,6 +9,8 @@
 #include <random>
 #include <utility>
 
+#include "engine/inbound/bouncer_reply.h"
+#include "engine/inbound/history_targets_fetch.h"
 #include "engine/inbound/inbound_rules.h"
 #include "engine/inbound/notify_list.h"
 #include "engine/inbound/whois_reply.h"
@@ -538,6 +540,8 @@ void HandleNumeric(ChatPageModel& page, const Message& message, std::string_view
         FollowCaseMapping(*session);
         if (!message.params.empty() && !message.params[0].empty()) session->SetNick(message.params[0]);
         MarkRegistered(r);
+        if (AskBouncerNetworks(*session)) r.page.RaisePropertyChanged("BouncerNetworks");
+        AskHistoryTargets(*session);
         if (wasAway) page.RaisePropertyChanged("Away");
         ShowGreeting(r);
         break;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/ircv3/bouncer_networks.h"
 #include "engine/protocol/message.h"
 #include "engine/protocol/utf_text.h"
 #include "engine/protocol/wire_line.h"
@@ -100,7 +101,13 @@ const std::vector<std::string>& WantedCapabilities()
         "echo-message", "labeled-response", "account-tag", "setname", "invite-notify",
         // A bouncer's: the times of what it plays back (for clients without server-time), and
         // our own messages sent from another of our clients.
-        "znc.in/server-time-iso", "znc.in/self-message"};
+        "znc.in/server-time-iso", "znc.in/self-message",
+        // How far each conversation was read, kept in step with the user's other clients.
+        "draft/read-marker",
+        // A bouncer's networks, each a session of its own, and word of their changes.
+        "soju.im/bouncer-networks", "soju.im/bouncer-networks-notify",
+        // No names list at each join: a channel's names are asked for when it is shown.
+        "draft/no-implicit-names", "soju.im/no-implicit-names"};
     return wanted;
 }
 
@@ -493,6 +500,8 @@ SaslMechanism CapNegotiation::Pick(std::string_view list) const
 void CapNegotiation::End(CapStep& out)
 {
     m_state = State::Done;
+    const bool bouncer = std::find(m_enabled.begin(), m_enabled.end(), "soju.im/bouncer-networks") != m_enabled.end();
+    if (const std::string bind = BouncerBindLine(m_bouncerNetwork); bouncer && !bind.empty()) Send(out, bind);
     Send(out, "CAP END");
 }
 

@@ -47,6 +47,10 @@ public:
     // replies, a 421 or 410 about CAP): it was shown here if at all and is not handed on.
     bool Take(const Message& message, CapStep& out);
 
+    // The bouncer network this connection is for: where the bouncer offers its networks,
+    // "BOUNCER BIND <id>" goes out just before CAP END, as registration must carry it. Before Start.
+    void BindBouncerNetwork(std::string id) { m_bouncerNetwork = std::move(id); }
+
     // The capabilities the server acknowledged and did not withdraw, in the order acknowledged.
     const std::vector<std::string>& Enabled() const { return m_enabled; }
 
@@ -78,6 +82,7 @@ private:
     bool Wanted(const std::string& name) const;
 
     SaslChoice m_sasl;
+    std::string m_bouncerNetwork;
     Clock m_clock;
     std::chrono::steady_clock::time_point m_deadline{};
     State m_state = State::Idle;

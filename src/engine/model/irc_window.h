@@ -59,6 +59,9 @@ public:
     // Where the window stands in the history the server keeps (history_fetch.h).
     HistoryMark historyMark;
     HistoryGap historyGap;
+    // How far the conversation was read on any of the user's clients, as the server keeps it
+    // (draft/read-marker): the time of the last line read. Only ever moves forward.
+    std::optional<LineTime> readTime;
 };
 
 class CHANNEL : public IRCWINDOW {
@@ -80,6 +83,9 @@ public:
     // out of view (joinWhoAsked) until its end, as the user never asked for them.
     bool joinWhoWanted = false;
     bool joinWhoAsked = false;
+    // Where the server sends no names at our join (no-implicit-names), they are asked for when
+    // the channel is first shown after it; set once asked.
+    bool namesAsked = false;
 };
 
 class QUERY : public IRCWINDOW {

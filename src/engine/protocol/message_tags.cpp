@@ -24,6 +24,23 @@ std::string UnescapeTagValue(std::string_view escaped)
     return value;
 }
 
+std::string EscapeTagValue(std::string_view value)
+{
+    std::string escaped;
+    escaped.reserve(value.size());
+    for (const char c : value) {
+        switch (c) {
+        case ';': escaped += "\\:"; break;
+        case ' ': escaped += "\\s"; break;
+        case '\\': escaped += "\\\\"; break;
+        case '\r': escaped += "\\r"; break;
+        case '\n': escaped += "\\n"; break;
+        default: escaped += c; break;
+        }
+    }
+    return escaped;
+}
+
 std::optional<std::string> TagValue(std::string_view tags, std::string_view key)
 {
     while (!tags.empty()) {

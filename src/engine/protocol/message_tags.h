@@ -1,4 +1,5 @@
-// Reading the message tags of a received line (the "@key=value;..." part before the prefix).
+// Reading the message tags of a received line (the "@key=value;..." part before the prefix), and
+// escaping values in their form.
 #pragma once
 
 #include <optional>
@@ -17,5 +18,8 @@ std::optional<std::string> TagValue(std::string_view tags, std::string_view key)
 // A value with its escapes undone: "\:" ";", "\s" blank, "\\" "\", "\r" CR, "\n" LF; another
 // escaped character stands for itself and a "\" at the end is dropped.
 std::string UnescapeTagValue(std::string_view escaped);
+
+// The escaped form of a value, the reverse of UnescapeTagValue: "x y;z\\" -> "x\\sy\\:z\\\\".
+std::string EscapeTagValue(std::string_view value);
 
 }  // namespace parlix::engine

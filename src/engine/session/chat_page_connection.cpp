@@ -123,6 +123,7 @@ void ChatPageModel::StartConnection(bool automatic)
                                                                    {ToUtf16(std::to_string(*port))}));
     }
     start.password = m_session->password;
+    start.bouncerNetwork = m_session->bouncerNetwork;
     start.nick = m_session->nickOnServer;
     start.saslAccount = m_session->saslAccount;
     start.saslPassword = m_session->saslPassword;

@@ -6,6 +6,7 @@
 #include "engine/model/chat_view.h"
 #include "engine/protocol/utf_text.h"
 #include "engine/session/inbound_handling.h"
+#include "engine/session/names_on_demand.h"
 #include "engine/session/protocol_line.h"
 #include "engine/session/ui_dispatcher.h"
 
@@ -52,6 +53,7 @@ void ChatPageModel::SelectWindow(int index, bool force)
         shown.unread = 0;
         RaisePropertyChanged("WindowList");
     }
+    if (CHANNEL* channel = AsChannel(&shown)) AskNamesOnDemand(*m_session, *channel);
     if (m_view) {
         ShowStore(window, shown.lines.Size());
         const CHANNEL* channel = AsChannel(&shown);

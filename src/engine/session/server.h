@@ -14,6 +14,7 @@
 #include "engine/ircv3/notify_watch.h"
 #include "engine/net/proxy_connect.h"
 #include "engine/model/irc_window.h"
+#include "engine/ircv3/bouncer_networks.h"
 #include "engine/protocol/nick.h"
 #include "engine/protocol/server_support.h"
 #include "engine/session/join_keys.h"
@@ -134,6 +135,17 @@ public:
     std::u16string connectionProblem;
     // The network's name as the server announces it (005 NETWORK), empty until then.
     std::u16string networkName;
+    // Behind a bouncer that offers its networks (soju.im/bouncer-networks): the network this
+    // session's connections are bound to (BOUNCER BIND during registration), empty for the
+    // bouncer's own connection, which lists the networks (bouncerNetworks, kept current while
+    // connected). UI thread.
+    std::string bouncerNetwork;
+    std::vector<BouncerNetwork> bouncerNetworks;
+    // The list reached kMaxBouncerNetworks and the server window said so.
+    bool bouncerListFull = false;
+    // How many more queries the answer to this connection's CHATHISTORY TARGETS may open; 0
+    // when none was asked for.
+    int historyTargetsLeft = 0;
     // Why the server is ending the connection (its ERROR text), for the lines that say it
     // dropped; empty when it gave no reason.
     std::u16string endReason;

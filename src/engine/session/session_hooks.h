@@ -57,6 +57,13 @@ public:
         (void)sender;
         (void)text;
     }
+    // UI thread: window was read to its end on another of the user's clients (the server's read
+    // marker): what the app raised for it is withdrawn.
+    virtual void WindowRead(ChatPageModel& page, const IRCWINDOW& window)
+    {
+        (void)page;
+        (void)window;
+    }
 };
 
 }  // namespace parlix::engine

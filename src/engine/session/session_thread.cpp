@@ -32,6 +32,7 @@
 #include "engine/session/default_identity.h"
 #include "engine/session/ignored_sender.h"
 #include "engine/session/outgoing_queue.h"
+#include "engine/session/own_relayed_line.h"
 #include "engine/session/outgoing_writer.h"
 #include "engine/session/protocol_line.h"
 #include "engine/session/received_batch.h"
@@ -233,7 +234,9 @@ void TakeLine(ChatPageModel& page, OutgoingQueue& queue, ConnectionState& state,
     const std::string_view untagged = tagged.rest;
     // Ignored senders go first: their lines must not run a trigger either.
     if (FromIgnoredSender(untagged)) return;
-    if (SessionHooks* hooks = page.Hooks(); hooks && !state.history.IsHistory(tagged.tags, untagged)) {
+    // Neither do our own lines that a bouncer passes on from another of our clients.
+    if (SessionHooks* hooks = page.Hooks(); hooks && !state.history.IsHistory(tagged.tags, untagged) &&
+                                            !IsOwnRelayedLine(untagged, *page.Session())) {
         hooks->CheckTriggers(page, untagged, handOver);
     }
     // Only now: handOver may have replaced the batch.
@@ -455,6 +458,7 @@ void SessionThread(ChatPageModel& page, SessionStart start)
                 };
             }
             ConnectionState state{CapNegotiation(std::move(choice)), {}, host, start.port, start.useTls, {}};
+            state.negotiation.BindBouncerNetwork(start.bouncerNetwork);
             CapStep step;
             state.negotiation.Start(step);
             ApplyCapStep(page, *start.outgoing, state.negotiation, step);

@@ -27,6 +27,8 @@ struct SessionStart {
     int port = 0;
     bool useTls = false;
     std::u16string password;
+    // The bouncer network to bind the connection to (SERVER::bouncerNetwork), when not empty.
+    std::string bouncerNetwork;
     // The nick to register with in place of the identity's, when not empty.
     std::u16string nick;
     // SASL: PLAIN with this account and password when both are set; EXTERNAL with the client

@@ -20,6 +20,7 @@
 #include "engine/protocol/utf_text.h"
 #include "engine/session/server.h"
 #include "engine/session/ui_services.h"
+#include "pages/chat/bouncer_networks_dialog.h"
 #include "pages/chat/channel_list_dialog.h"
 #include "pages/chat/chat_input_box.h"
 #include "pages/chat/chat_toolbar.h"
@@ -30,6 +31,7 @@
 #include "pages/chat/find_bar.h"
 #include "pages/chat/format_button_font.h"
 #include "pages/chat/input_dialog.h"
+#include "pages/chat/model/bouncer_networks_model.h"
 #include "pages/chat/names_pane.h"
 #include "pages/chat/nick_menu.h"
 #include "pages/chat/query_file_drop.h"
@@ -144,6 +146,7 @@ void ChatPage::BuildLayout()
     connect(m_palette, &ColourPalette::Picked, this, &ChatPage::InsertColour);
     m_aiDialog = new ChatbotDialog(m_viewModel->Chatbot(), this);
     m_channelList = new ChannelListDialog(this);
+    m_bouncerNetworks = new BouncerNetworksDialog(this);
 
     const int namesWidth = fontMetrics().averageCharWidth() * kNamesPaneCharacters;
     m_resizer->SetMinimum(-namesWidth * 2);
@@ -251,6 +254,16 @@ ChatToolbar* ChatPage::BuildToolbar(const QString& name, bool channel, bool quer
         bar->AddButton(QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::SendFileMenu)),
                        QStringLiteral("SendFileButton"), [this] { SendFileToShownQuery(this, Session()); });
     }
+    // Behind a bouncer that offers its networks; usable once it says it does (ShowBouncerNetworks).
+    if (!channel && !query) {
+        bar->AddButton(QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::BouncerNetworksButton)),
+                       QStringLiteral("BouncerNetworksButton"), [this] {
+                           if (Session()) m_bouncerNetworks->Follow(*Session());
+                           m_bouncerNetworks->show();
+                           m_bouncerNetworks->raise();
+                       })
+            ->setEnabled(false);
+    }
     bar->AddStretch();
     // In a query: the chatbot starts afresh with this nick.
     if (query) {
@@ -352,6 +365,29 @@ void ChatPage::BindControls()
     connect(m_dialog, &QDialog::accepted, this, [&channelActions] { channelActions.DialogAccept(); });
     connect(m_channelList, &ChannelListDialog::JoinRequested, this,
             [&channelActions](const QString& channel) { channelActions.JoinChannel(channel.toStdU16String()); });
+    BindBouncerNetworks();
+}
+
+void ChatPage::BindBouncerNetworks()
+{
+    connect(m_bouncerNetworks, &BouncerNetworksDialog::OpenRequested, this, [this](std::size_t row) {
+        if (!Session() || !m_sessionOpener) return;
+        if (auto bound = OpenBouncerNetwork(*Session(), row)) m_sessionOpener(std::move(bound));
+    });
+    connect(m_bouncerNetworks, &BouncerNetworksDialog::RemoveRequested, this, [this](std::size_t row) {
+        if (Session()) RemoveBouncerNetwork(*Session(), row);
+    });
+    connect(m_bouncerNetworks, &BouncerNetworksDialog::AddRequested, this, [this](const QString& name, const QString& host) {
+        if (Session()) AddBouncerNetwork(*Session(), name.toStdU16String(), host.toStdU16String());
+    });
+}
+
+void ChatPage::ShowBouncerNetworks()
+{
+    const auto& session = Session();
+    const bool offered = session && session->IsConnected() && OffersBouncerNetworks(*session);
+    if (QToolButton* button = m_serverBar->Button(QStringLiteral("BouncerNetworksButton"))) button->setEnabled(offered);
+    if (session && m_bouncerNetworks->isVisible()) m_bouncerNetworks->Follow(*session);
 }
 
 void ChatPage::SetSessionClosedHandler(std::function<void()> handler)
@@ -480,6 +516,9 @@ void ChatPage::Show(std::string_view property)
     if (is({"Names"})) m_namesRefresh->Request();
     if (is({"Names", "SelectedTabIndex", "Sev"})) ApplyNickColours();
     if (is({"IsPaused"})) ShowPaused();
+    if (is({"BouncerNetworks", "Sev"})) ShowBouncerNetworks();
+    // Another of the user's clients read a window: the one shown shows the marker where it is now.
+    if (property == "ReadMarker") ShowReadMarkerOf(m_adapter->ShownStore());
     if (is({"Sev", "ShowReconnectButton", "ShowDisconnectButton", "ServerName", "Away", "RefusedCertificate"})) {
         ShowConnectionState();
     }

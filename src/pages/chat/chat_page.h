@@ -35,6 +35,7 @@ class TopicBar;
 
 namespace parlix::pages {
 
+class BouncerNetworksDialog;
 class ChannelListDialog;
 class ChatInputBox;
 class ColourPalette;
@@ -71,6 +72,12 @@ public:
     void SetUiServices(engine::UiServices* services);
     // Opens an irc:// or ircs:// address from the chat; without one they go to the desktop too.
     void SetIrcLinkOpener(std::function<void(const QString& url)> opener) { m_ircLinkOpener = std::move(opener); }
+    // Opens a new session on a page of its own (a network of the bouncer, from its list).
+    void SetSessionOpener(std::function<void(std::shared_ptr<engine::SERVER>)> opener)
+    {
+        m_sessionOpener = std::move(opener);
+    }
+    BouncerNetworksDialog* BouncerNetworks() const { return m_bouncerNetworks; }
     // What a click on an address in the chat or the topic does: irc:// and ircs:// stay here,
     // everything else goes to the desktop's handler.
     void OpenAddress(const QString& url);
@@ -133,6 +140,9 @@ private:
     void BuildLayout();
     QWidget* BuildTabStrip();
     ChatToolbar* BuildToolbar(const QString& name, bool channel, bool query);
+    // The bouncer's networks: the list window's actions, and the button usable while offered.
+    void BindBouncerNetworks();
+    void ShowBouncerNetworks();
     void BindControls();
     void AddAccelerators();
 
@@ -182,6 +192,7 @@ private:
     std::unique_ptr<ThrottledRefresh> m_tabsRefresh;
     engine::UiServices* m_services = nullptr;
     std::function<void(const QString&)> m_ircLinkOpener;
+    std::function<void(std::shared_ptr<engine::SERVER>)> m_sessionOpener;
     bool m_dark = false;
     bool m_started = false;
     bool m_fillingTabs = false;
@@ -211,6 +222,7 @@ private:
     // Shows the toggle's count again as requests grow older than an hour.
     QTimer* m_chatbotClock = nullptr;
     ChannelListDialog* m_channelList = nullptr;
+    BouncerNetworksDialog* m_bouncerNetworks = nullptr;
     QMenu* m_nickMenu = nullptr;
 };
 

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "engine/inbound/read_marker_sync.h"
 #include "engine/session/server.h"
 #include "pages/chat/chat_input_box.h"
 #include "pages/chat/chat_view_adapter.h"
@@ -49,11 +50,10 @@ void ChatPage::BindChatLook()
     m_chat->SetNickColumn(true);
     m_adapter->SetStoreSwitchHandlers(
         [this](const engine::LineStore* from, const engine::LineStore* to) {
-            // Leaving a window: what it showed up to now counts as read.
+            // Leaving a window: what it showed up to now counts as read, here and on the
+            // user's other clients.
             if (from == to || !from) return;
-            if (engine::IRCWINDOWBASE* window = WindowOfStore(from)) {
-                window->readMarker = window->lines.FirstLineNumber() + window->lines.Size();
-            }
+            if (engine::IRCWINDOWBASE* window = WindowOfStore(from)) engine::MarkWindowRead(*Session(), *window);
         },
         [this](const engine::LineStore*, const engine::LineStore* to) { ShowReadMarkerOf(to); });
     m_input->setToolTip(QString::fromStdU16String(Message(settings::UiMessage::ReadMarkerKeyTip)));
@@ -118,7 +118,7 @@ void ChatPage::MarkShownWindowRead()
 {
     engine::IRCWINDOWBASE* window = WindowOfStore(m_adapter->ShownStore());
     if (!window) return;
-    window->readMarker = window->lines.FirstLineNumber() + window->lines.Size();
+    engine::MarkWindowRead(*Session(), *window);
     ShowReadMarkerOf(m_adapter->ShownStore());
 }
 

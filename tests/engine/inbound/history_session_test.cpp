@@ -53,7 +53,7 @@ TEST_F(HistorySessionTest, JoinFetchesTheLatestAndAReconnectOnlyWhatWasMissed)
     Register();
     server.Send(":amy!ident@h JOIN #c\r\n");
     ASSERT_TRUE(ChannelShows(1));
-    EXPECT_EQ(server.WaitForLine("CHATHISTORY"), "CHATHISTORY LATEST #c * 100");
+    EXPECT_EQ(server.WaitForLine("CHATHISTORY LATEST"), "CHATHISTORY LATEST #c * 100");
     // A live message arrives while the fetch is out; the history then has it too.
     server.Send("@time=2024-05-01T10:00:09.000Z;msgid=L1 :bob!u@h PRIVMSG #c :live\r\n"
                 ":s BATCH +h1 chathistory #c\r\n"
@@ -83,7 +83,7 @@ TEST_F(HistorySessionTest, JoinFetchesTheLatestAndAReconnectOnlyWhatWasMissed)
     server.Send(":amy!ident@h JOIN #c\r\n");
     // The drop is told, then the join and that it is a rejoin.
     ASSERT_TRUE(ChannelShows(lines.size() + 3));
-    EXPECT_EQ(server.WaitForLine("CHATHISTORY"), "CHATHISTORY LATEST #c msgid=L1 100");
+    EXPECT_EQ(server.WaitForLine("CHATHISTORY LATEST"), "CHATHISTORY LATEST #c msgid=L1 100");
     server.Send(":s BATCH +h2 chathistory #c\r\n"
                 "@batch=h2;time=2024-05-01T10:00:09.000Z;msgid=L1 :bob!u@h PRIVMSG #c :live\r\n"
                 "@batch=h2;time=2024-05-01T10:05:00.000Z;msgid=M1 :ann!u@h PRIVMSG #c :missed\r\n"
@@ -101,7 +101,7 @@ TEST_F(HistorySessionTest, AnAnswerFarLongerThanAskedShowsTheNewestAndSaysHowMan
     Register();
     server.Send(":amy!ident@h JOIN #c\r\n");
     ASSERT_TRUE(ChannelShows(1));
-    EXPECT_EQ(server.WaitForLine("CHATHISTORY"), "CHATHISTORY LATEST #c * 100");
+    EXPECT_EQ(server.WaitForLine("CHATHISTORY LATEST"), "CHATHISTORY LATEST #c * 100");
     // 30,000 messages, oldest first, for a request of 100; more than the batch bound as well.
     constexpr int kSent = 30'000;
     std::string answer = ":s BATCH +big chathistory #c\r\n";

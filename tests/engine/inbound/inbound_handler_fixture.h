@@ -47,7 +47,10 @@ public:
         attention.push_back(ToUtf8(window.name) + " " + ToUtf8(sender) + " " + ToUtf8(text));
     }
 
+    void WindowRead(ChatPageModel&, const IRCWINDOW& window) override { windowsRead.push_back(ToUtf8(window.name)); }
+
     std::vector<std::string> attention;
+    std::vector<std::string> windowsRead;
     std::vector<std::string> offers;
     std::vector<std::string> handOffs;
     std::vector<std::string> startup;
@@ -176,7 +179,8 @@ private:
 
     void MarkSent(std::string_view mark)
     {
-        link->queue->Append(mark);
+        // The script lane goes out last, so the mark follows whatever the handlers queued.
+        link->queue->Append(mark, OutgoingLane::Script);
         EXPECT_EQ(server.WaitForLine(mark), mark);
     }
 };

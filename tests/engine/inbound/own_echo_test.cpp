@@ -86,8 +86,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "@batch=b1 :me!u@h PRIVMSG #c :hi", ":irc.test BATCH -b1"},
                  LineState::Normal, {}, 0},
         // Answers to labels we never sent, and someone else's words, settle nothing.
+        // (Ours all the same, typed on another client: drawn as ours.)
         EchoCase{"UnknownLabel", true, {"@label=zz :me!u@h PRIVMSG #c :hi", "@label=p2 :irc.test 404 me #c :x"},
-                 LineState::Pending, {"<\x02me\x02> hi", "\x03" "04 ⎈ (not delivered: x)"}, 1},
+                 LineState::Pending, {"\x02<me>\x02 hi", "\x03" "04 ⎈ (not delivered: x)"}, 1},
         EchoCase{"SomeoneElseSaysTheSame", false, {":bob!b@h PRIVMSG #c :hi"}, LineState::Pending,
                  {"<\x02" "bob\x02> hi"}, 1},
         EchoCase{"SameTextElsewhere", false, {":me!u@h PRIVMSG #d :hi"}, LineState::Pending, {}, 1}),
