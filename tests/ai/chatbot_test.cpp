@@ -511,6 +511,27 @@ TEST_F(ChatbotTest, ConversationGoesWithTheNextMessageUntilForgottenOrStopped)
                                Body("after restart")}));
 }
 
+// Forget while bob's answer is still being asked for: that exchange is forgotten with the rest,
+// so the conversation the user cleared does not come back with the late answer.
+TEST_F(ChatbotTest, ForgetDuringARequestForgetsItsExchangeToo)
+{
+    service.Reply(Reply(ChoicesReply("first answer")));
+    service.Reply(HeldReply(ChoicesReply("late answer")));
+    service.Reply(Reply(ChoicesReply("fresh answer")));
+    auto settings = Settings();
+    settings.conversationMessages = 10;
+    chatbot->Start(settings);
+    AnswerOne(u"bob", "one", "first answer", kQueryBob);
+    HandOffPrivateMessage(*page, u"bob", "two", kLive);
+    ASSERT_TRUE(service.WaitForRequests(2));
+    chatbot->Forget(u"bob");
+    service.Release();
+    ASSERT_TRUE(DrainUntilShown(kQueryBob, "late answer"));
+    AnswerOne(u"bob", "three", "fresh answer", kQueryBob);
+    const std::vector<PastExchange> one{{"one", "first answer"}};
+    EXPECT_EQ(Bodies(), (Lines{Body("one"), RequestBody(Service::Generic, one, "two", u""), Body("three")}));
+}
+
 // A model server on this machine: no key, the chosen model, the chat-completions body.
 TEST_F(ChatbotTest, TheLocalServiceSendsChatCompletionsWithTheModelAndNoKey)
 {
