@@ -4,6 +4,7 @@
 #include "commands/command_environment.h"
 #include "commands/command_processor.h"
 #include "commands/line_text.h"
+#include "engine/inbound/notify_list.h"
 #include "engine/model/list_item.h"
 #include "engine/session/chat_page_model.h"
 #include "engine/session/server.h"
@@ -68,6 +69,14 @@ void NickListActions::PrivateMessage()
 void NickListActions::OpenPrivate(const engine::ListItem& item)
 {
     if (m_page.Session() && !item.Name2.empty()) m_page.OpenQuery(item.Name2);
+}
+
+void NickListActions::AddToNotifyList()
+{
+    if (!m_page.Session()) return;
+    std::vector<std::u16string> nicks;
+    for (const auto& nick : m_selected) nicks.push_back(nick.nick);
+    engine::AddToNotifyList(*m_page.Session(), nicks);
 }
 
 void NickListActions::Whois()

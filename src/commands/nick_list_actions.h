@@ -37,6 +37,9 @@ public:
     void PrivateMessage();
     // Double-tap: opens the query window of the item's nick (Name2), when it has one.
     void OpenPrivate(const engine::ListItem& item);
+    // Puts the captured nicks on the notify list (those not on it yet), which every session
+    // then watches.
+    void AddToNotifyList();
     void Whois();
     void CtcpVersion();
     void CtcpTime();

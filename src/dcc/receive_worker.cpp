@@ -1,5 +1,5 @@
 // The receive loop: connect, append to the local file up to the announced size; for a SEND
-// offer, acknowledge the count after every read.
+// offer, send the count back whenever the reader caught up with the sender.
 #include "dcc/receive_worker.h"
 
 #include <arpa/inet.h>
@@ -11,10 +11,12 @@
 
 #include <cstdio>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -58,16 +60,100 @@ bool Connectable(const PENDING_FILE& record)
            !unspecifiedIpv6;
 }
 
-bool Acknowledge(engine::XSOCKET& socket, std::int64_t received)
-{
-    const auto bytes = Acknowledgement(received);
-    return socket.SendPlain(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size())) ==
-           static_cast<int>(bytes.size());
-}
+// The acknowledgements of one connection. None waits for the peer: a sender that reads them
+// only now and then (or only at the end) must not stop the reader, since it would then stop
+// sending to us in turn. A count the socket cannot take yet stays due, and only the latest due
+// count goes out, a count half taken first being completed so the stream stays in 4-byte steps.
+class Acknowledgements {
+public:
+    // start: the count before the first byte of this connection (a resume goes on from there).
+    Acknowledgements(engine::XSOCKET& socket, std::int64_t start) : m_socket(socket), m_latest(start), m_queued(start)
+    {
+    }
+
+    // The bytes received so far, sent with the next Post.
+    void Note(std::int64_t received) { m_latest = received; }
+    // Makes the latest count due and sends what the socket takes; false when the peer is gone.
+    bool Post()
+    {
+        if (m_latest != m_queued) {
+            m_queued = m_latest;
+            m_due = true;
+        }
+        return Flush();
+    }
+    bool Flush()
+    {
+        for (;;) {
+            if (m_taken == kCountSize) {
+                if (!m_due) return true;
+                m_count = Acknowledgement(m_queued);
+                m_taken = 0;
+                m_due = false;
+            }
+            const int n = m_socket.SendNow(reinterpret_cast<const char*>(m_count.data()) + m_taken, kCountSize - m_taken);
+            if (n < 0) return false;
+            if (n == 0) return true;
+            m_taken += n;
+        }
+    }
+    bool Pending() const { return m_due || m_taken < kCountSize; }
+    // The count last made due (sent or not).
+    std::int64_t Queued() const { return m_queued; }
+    // The last count is what the sender waits for: it goes out within idleMs or the peer is gone.
+    bool Finish(int idleMs)
+    {
+        if (!Post()) return false;
+        while (Pending()) {
+            if (m_socket.WaitEvents(POLLOUT, idleMs) <= 0 || !Flush()) return false;
+        }
+        return true;
+    }
+
+private:
+    static constexpr int kCountSize = 4;
+    engine::XSOCKET& m_socket;
+    std::array<unsigned char, kCountSize> m_count{};
+    int m_taken = kCountSize;  // bytes of m_count on the wire
+    std::int64_t m_latest;
+    std::int64_t m_queued;
+    bool m_due = false;
+};
+
+// While the data flows the count goes back at least this often, so a sender that keeps only so
+// much unacknowledged sees progress before the reader catches up with it.
+constexpr std::int64_t kAcknowledgeEvery = 256 * 1024;
 
 int WaitMilliseconds(std::chrono::milliseconds timeout)
 {
     return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(timeout.count(), 1, std::numeric_limits<int>::max()));
+}
+
+// The next read. After a read that filled the buffer more is most likely waiting, so the read
+// does not wait; when nothing is, the reader has caught up with the sender, and that is when a
+// sender may wait for the count, so it goes out before the reader waits. The waiting read is
+// bounded by the receive time-out (idleMs); while a count is due it also waits for room for it.
+// Returns the bytes, 0 when the peer closed, -1 when the connection failed, kNothingWaiting after
+// idleMs without a byte.
+int NextRead(engine::XSOCKET& socket, std::vector<char>& buffer, Acknowledgements* acks, bool& caughtUp, int idleMs)
+{
+    const int capacity = static_cast<int>(buffer.size());
+    for (;;) {
+        if (!caughtUp || (acks && acks->Pending())) {
+            const int n = socket.ReceiveNow(buffer.data(), capacity);
+            if (n != engine::XSOCKET::kNothingWaiting) return n;
+            if (!caughtUp && acks && !acks->Post()) return -1;
+            caughtUp = true;
+        }
+        if (!acks || !acks->Pending()) {
+            const int n = socket.ReceivePlain(buffer.data(), capacity);
+            return n < 0 && socket.ReceiveTimedOut() ? engine::XSOCKET::kNothingWaiting : n;
+        }
+        const int events = socket.WaitEvents(POLLIN | POLLOUT, idleMs);
+        if (events == 0) return engine::XSOCKET::kNothingWaiting;
+        if (events < 0) return -1;
+        if ((events & POLLOUT) != 0 && !acks->Flush()) return -1;
+    }
 }
 
 // Receives into fd until the peer closes, a read or write fails, nothing comes for idleMs, or
@@ -79,10 +165,13 @@ EndReason ReceiveInto(engine::XSOCKET& socket, int fd, PENDING_FILE& record, int
 {
     const std::int64_t size = record.announcedSize;
     std::vector<char> buffer(kBufferSize);
+    std::optional<Acknowledgements> acks;
+    if (record.acknowledge) acks.emplace(socket, received);
+    socket.SetReceiveTimeout(std::chrono::milliseconds(idleMs));
+    bool caughtUp = true;
     for (;;) {
-        const int ready = socket.WaitReadable(idleMs);
-        if (ready == 0) return kEndNothingArrived;
-        const int n = ready < 0 ? -1 : socket.ReceivePlain(buffer.data(), kBufferSize);
+        const int n = NextRead(socket, buffer, acks ? &*acks : nullptr, caughtUp, idleMs);
+        if (n == engine::XSOCKET::kNothingWaiting) return kEndNothingArrived;
         // Only the peer closing completes an offer of 0 bytes; a broken connection does not.
         if (n < 0) return kEndClosedEarly;
         if (n == 0) return received == size ? kEndComplete : kEndClosedEarly;
@@ -93,10 +182,15 @@ EndReason ReceiveInto(engine::XSOCKET& socket, int fd, PENDING_FILE& record, int
         record.bytesReceived = received;
         if (written < wanted) return kEndWriteFailed;
         if (wanted < n) return kEndMoreThanAnnounced;
+        caughtUp = n < kBufferSize;
+        if (acks && wanted > 0) {
+            acks->Note(received);
+            const bool now = caughtUp || received - acks->Queued() >= kAcknowledgeEvery;
+            if (now && !acks->Post()) return kEndClosedEarly;
+        }
         // A sender waits for the last acknowledgement before it closes; one that cannot take it
         // went away.
-        if (record.acknowledge && wanted > 0 && !Acknowledge(socket, received)) return kEndClosedEarly;
-        if (received == size) return kEndComplete;
+        if (received == size) return !acks || acks->Finish(idleMs) ? kEndComplete : kEndClosedEarly;
     }
 }
 

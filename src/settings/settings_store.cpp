@@ -324,4 +324,14 @@ std::vector<std::u16string> ReadNotifyList()
     return nicks;
 }
 
+void WriteNotifyList(const std::vector<std::u16string>& nicks)
+{
+    std::u16string text;
+    for (const std::u16string& nick : nicks) {
+        if (!text.empty()) text += u", ";
+        text += nick;
+    }
+    WriteRootText(keys::kNotifyList, text);
+}
+
 }  // namespace parlix::settings

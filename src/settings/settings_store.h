@@ -113,6 +113,8 @@ std::u16string ReadHighlightWords();
 // The nicks of the notify list (`NotifyList`, separated by commas or blanks), in the order
 // written, without empty entries.
 std::vector<std::u16string> ReadNotifyList();
+// Stores the notify list as "amy, bob" (no save).
+void WriteNotifyList(const std::vector<std::u16string>& nicks);
 
 // None of the writers save: the code that makes a change calls SaveSettings afterwards.
 

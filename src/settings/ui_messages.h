@@ -727,10 +727,22 @@ enum class UiMessage {
     BouncerStateConnecting,
     // A bouncer network's state.
     BouncerStateDisconnected,
+    // Nick menu: puts the selected nicks on the notify list.
+    NotifyAddEntry,
+    // Side bar's notify list, context menu: takes the nick off the notify list.
+    NotifyRemoveEntry,
+    // Side bar's notify list, tooltip and screen reader: %1 the nick, known to be offline.
+    NotifyStateOffline,
+    // Side bar's notify list, tooltip and screen reader: %1 the nick, whose state the server has not told (yet).
+    NotifyStateUnknown,
+    // Side bar's notify list, a server's row for screen readers and its tooltip: %1 the server, %2 how many are online, %3 how many are listed.
+    NotifyGroupSummary,
+    // Side bar's notify list, read by screen readers: what the list holds and how to use it.
+    NotifyPanelDescription,
     // %1 the lines earlier chatbot answers still have waiting to be sent, %2 the most all answers may have waiting.
     AnswerLinesBehindEarlier,
 };
-inline constexpr int kUiMessageCount = 431;
+inline constexpr int kUiMessageCount = 437;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

@@ -96,8 +96,9 @@ void FilePeer::Serve()
     const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) return;
     m_connected = true;
-    if (m_then == Then::AwaitAcks) {
-        SendAwaitingAcks(fd);
+    if (m_then == Then::AwaitAcks || m_then == Then::AcksAtTheEnd) {
+        if (m_then == Then::AwaitAcks) SendAwaitingAcks(fd);
+        else SendThenReadAcks(fd);
         ::close(fd);
         return;
     }
@@ -123,6 +124,19 @@ void FilePeer::SendAwaitingAcks(int fd)
             m_acks.push_back(ack);
         } while (ack != static_cast<std::uint32_t>(static_cast<std::uint64_t>(m_ackBase) + sent));
     }
+}
+
+void FilePeer::SendThenReadAcks(int fd)
+{
+    const int small = 1;  // the system's smallest receive buffer
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    constexpr std::size_t kSmallBlock = 512;
+    for (std::size_t sent = 0; sent < m_bytes.size(); sent += kSmallBlock) {
+        if (!SendAll(fd, m_bytes.substr(sent, kSmallBlock))) return;
+    }
+    const auto last = static_cast<std::uint32_t>(static_cast<std::uint64_t>(m_ackBase) + m_bytes.size());
+    std::uint32_t ack = 0;
+    while (ack != last && ReadAck(fd, ack)) m_acks.push_back(ack);
 }
 
 std::vector<std::uint32_t> FilePeer::TakeAcks()

@@ -19,6 +19,9 @@ public:
         // counts until one says the block arrived, sends the next; closes after the last one.
         // Without acknowledgements the transfer stalls.
         AwaitAcks,
+        // A sender that reads no acknowledgement until it sent everything (in small blocks, with
+        // a small receive buffer, so the counts pile up), then reads them up to the last one.
+        AcksAtTheEnd,
     };
 
     // Listens on 127.0.0.1 (::1 with ipv6) at once; serves the first connection from its own
@@ -33,12 +36,13 @@ public:
     std::int32_t Port() const { return m_port; }
     // True once a receiver connected.
     bool Connected() const { return m_connected; }
-    // AwaitAcks: waits until the peer is done, then every count it read, in order.
+    // AwaitAcks, AcksAtTheEnd: waits until the peer is done, then every count it read, in order.
     std::vector<std::uint32_t> TakeAcks();
 
 private:
     void Serve();
     void SendAwaitingAcks(int fd);
+    void SendThenReadAcks(int fd);
 
     std::string m_bytes;
     Then m_then;

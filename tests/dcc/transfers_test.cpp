@@ -140,6 +140,25 @@ TEST_F(Transfers, SendOffersAreAcknowledgedAfterEveryRead)
     }
 }
 
+// A sender that reads the counts only once it sent everything keeps sending while the counts pile
+// up unread: the receiver never waits for room for them, and the last one still reaches it.
+TEST_F(Transfers, ASenderThatReadsCountsOnlyAtTheEndStillGetsTheLastOne)
+{
+    SetIdleTimeout(std::chrono::milliseconds(2000));
+    const std::string sent = Bytes(8 << 20);
+    FilePeer peer(sent, FilePeer::Then::AcksAtTheEnd);
+    const auto record = SendOffer(peer.Port(), static_cast<std::int64_t>(sent.size()));
+
+    const TransferEnd end = ReceiveInto(*record, "late_reader");
+    EXPECT_EQ(end.reason, kEndComplete);
+    EXPECT_EQ(m_dir.Read("late_reader"), sent);
+    const std::vector<std::uint32_t> acks = peer.TakeAcks();
+    ASSERT_FALSE(acks.empty());
+    EXPECT_TRUE(std::ranges::is_sorted(acks)) << "counts only grow";
+    EXPECT_EQ(acks.back(), sent.size());
+    SetIdleTimeout(kDefaultIdleTimeout);
+}
+
 // A SEND peer that ignores acknowledgements, sends too much, goes silent or closes early ends the
 // same way as a TSEND one; nothing past the announced size is written.
 TEST_F(Transfers, SendOffersEndLikeTSendOnes)

@@ -48,6 +48,24 @@ TEST(TextSearch, FoldingKeepsEveryByteInPlace)
     EXPECT_EQ(times, "×");
 }
 
+// ASCII is folded eight bytes at a time: every byte, at every place in the run and next to
+// two-byte letters that split the runs, must fold as it would alone.
+TEST(TextSearch, FoldsEveryAsciiByteAtAnyPlace)
+{
+    std::string ascii;
+    for (int c = 1; c < 128; ++c) ascii += static_cast<char>(c);
+    std::string lowered = ascii;
+    for (char& c : lowered) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    for (std::size_t shift = 0; shift < 9; ++shift) {
+        const std::string lead(shift, 'Q');
+        std::string text = lead + ascii + "ÀÉ" + ascii + "Ö";
+        FoldCase(text);
+        EXPECT_EQ(text, std::string(shift, 'q') + lowered + "àé" + lowered + "ö") << shift;
+    }
+}
+
 TEST(TextSearch, ListsMatchingLinesInOrderUpToTheLimit)
 {
     std::vector<std::string> lines;

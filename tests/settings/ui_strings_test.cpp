@@ -521,6 +521,12 @@ constexpr MessageCase kMessageCases[] = {
     {"BouncerStateConnected", UiMessage::BouncerStateConnected, u""},
     {"BouncerStateConnecting", UiMessage::BouncerStateConnecting, u""},
     {"BouncerStateDisconnected", UiMessage::BouncerStateDisconnected, u""},
+    {"NotifyAddEntry", UiMessage::NotifyAddEntry, u""},
+    {"NotifyRemoveEntry", UiMessage::NotifyRemoveEntry, u""},
+    {"NotifyStateOffline", UiMessage::NotifyStateOffline, u"%1"},
+    {"NotifyStateUnknown", UiMessage::NotifyStateUnknown, u"%1"},
+    {"NotifyGroupSummary", UiMessage::NotifyGroupSummary, u"%1%2%3"},
+    {"NotifyPanelDescription", UiMessage::NotifyPanelDescription, u""},
     {"AnswerLinesBehindEarlier", UiMessage::AnswerLinesBehindEarlier, u"%1%2"},
 };
 

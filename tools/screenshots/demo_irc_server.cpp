@@ -14,10 +14,16 @@ QByteArray Script(const QByteArray& nick)
     const QByteArray me = nick + "!user@localhost";
     QByteArray lines;
     lines += ":demo.parlix 001 " + nick + " :Welcome to the Parlix demo network\r\n";
+    // Three nicks watched at most: the fourth of the notify list stays "not known" in the side bar.
+    lines += ":demo.parlix 005 " + nick + " MONITOR=3 :are supported by this server\r\n";
     lines += ":demo.parlix 375 " + nick + " :- demo.parlix Message of the Day -\r\n";
     lines += ":demo.parlix 372 " + nick + " :- Be kind, stay curious, and mind the \x02" "flood\x02 limits.\r\n";
     lines += ":demo.parlix 372 " + nick + " :- Channels: #parlix for chat, #help for questions.\r\n";
     lines += ":demo.parlix 376 " + nick + " :End of MOTD command\r\n";
+    // What the server would answer to the notify list's MONITOR, told before the join so the
+    // lines stay in the server window.
+    lines += ":demo.parlix 730 " + nick + " :ada!ada@example.org,bob!bob@example.org\r\n";
+    lines += ":demo.parlix 731 " + nick + " :frank\r\n";
     lines += ":" + me + " JOIN :#parlix\r\n";
     lines += ":demo.parlix 332 " + nick +
              " #parlix :Welcome to #parlix \xE2\x80\x94 \x02" "bold\x02 text, links to #help and \x03" "04colours\r\n";

@@ -139,6 +139,8 @@ int main(int argc, char** argv)
     parlix::settings::WriteRootInt(parlix::settings::keys::kLanguage, language);
     // A highlight word besides the nick: the channel shows a line marked by each.
     parlix::settings::WriteRootText(parlix::settings::keys::kHighlightWords, u"release");
+    // The side bar's notify list: two online, one offline, one the server does not watch.
+    parlix::settings::WriteRootText(parlix::settings::keys::kNotifyList, u"ada, bob, frank, zoe");
     // An empty "Scripts" element: the three demo scripts.
     parlix::scripting::LoadScripts();
 

@@ -5,11 +5,13 @@
 #include "app/lib/application.h"
 #include "app/lib/irc_url.h"
 #include "app/lib/navigation_icons.h"
+#include "app/lib/notify_panel.h"
 #include "app/lib/window_table.h"
 #include "controls/focus_cycle.h"
 #include "controls/key_hint.h"
 #include "controls/plain_text.h"
 #include "dcc/files_list.h"
+#include "engine/inbound/notify_list.h"
 #include "engine/protocol/utf_text.h"
 #include "engine/session/quit_sessions.h"
 #include "engine/session/server.h"
@@ -17,6 +19,8 @@
 #include "engine/session/ui_services.h"
 #include "logs/chat_logs.h"
 #include "pages/chat/chat_page.h"
+#include "pages/chat/chat_input_box.h"
+#include "pages/chat/throttled_refresh.h"
 #include "pages/files/files_page.h"
 #include "pages/scripts/scripts_page.h"
 #include "pages/search/search_dialog.h"
@@ -50,6 +54,11 @@ namespace {
 constexpr int kTagRole = Qt::UserRole;
 constexpr int kNavigationWidth = 230;
 constexpr int kBadgeMost = 99;  // the largest count the files badge writes out
+// The notify list shows this many pixels of rows at most and scrolls beyond, so the navigation
+// above it keeps room for its entries.
+constexpr int kNotifyListMost = 220;
+// A server that keeps telling comings and goings redraws the list no more often than this.
+constexpr int kNotifyRefreshMs = 250;
 const QString kSettingsTag = QStringLiteral("Settings");
 
 QKeySequence ServersKeys()
@@ -160,6 +169,17 @@ void MainWindow::BuildLayout()
     settingsItem->setToolTip(controls::WithKeys(settingsItem->text(), SettingsKeys()));
     m_settingsEntry->setFixedHeight(m_settingsEntry->sizeHintForRow(0) + 10);
 
+    m_notifyCaption = new QLabel(ToQt(settings::FormatUiMessage(settings::UiMessage::NotifyListCaption)), pane);
+    m_notifyCaption->setObjectName(QStringLiteral("NotifyListCaption"));
+    QFont captionFont = m_notifyCaption->font();
+    captionFont.setBold(true);
+    m_notifyCaption->setFont(captionFont);
+    m_notifyPanel = new NotifyPanel(pane);
+    m_notifyCaption->setBuddy(m_notifyPanel);
+    m_notifyCaption->hide();
+    m_notifyPanel->hide();
+    m_notifyRefresh = std::make_unique<pages::ThrottledRefresh>(this, kNotifyRefreshMs, [this] { ShowNotifyList(); });
+
     m_themeButton = new QPushButton(ToQt(settings::txt(6)), pane);
     m_themeButton->setObjectName(QStringLiteral("ThemeButton"));
     // The theme button has a row of its own: beside the scripts and files buttons and the badge
@@ -191,6 +211,8 @@ void MainWindow::BuildLayout()
     paneLayout->setSpacing(10);
     paneLayout->addLayout(brandRow);
     paneLayout->addWidget(m_navigation, 1);
+    paneLayout->addWidget(m_notifyCaption);
+    paneLayout->addWidget(m_notifyPanel);
     paneLayout->addWidget(m_settingsEntry);
     paneLayout->addLayout(themeRow);
     paneLayout->addLayout(m_pageButtons);
@@ -212,6 +234,8 @@ void MainWindow::BuildLayout()
 
     connect(m_navigation, &QListWidget::itemClicked, this, &MainWindow::OnNavigationClicked);
     connect(m_settingsEntry, &QListWidget::itemClicked, this, &MainWindow::OnNavigationClicked);
+    connect(m_notifyPanel, &NotifyPanel::Activated, this, &MainWindow::OnNotifyActivated);
+    connect(m_notifyPanel, &NotifyPanel::RemoveRequested, this, &MainWindow::OnNotifyRemove);
     connect(m_themeButton, &QPushButton::clicked, this, &MainWindow::OnThemeButton);
     connect(m_scriptsButton, &QPushButton::clicked, this, &MainWindow::ShowScripts);
     connect(m_filesButton, &QPushButton::clicked, this, &MainWindow::ShowFiles);
@@ -236,9 +260,9 @@ void MainWindow::AddWindowKeys()
 
 std::vector<QWidget*> MainWindow::FocusRegions() const
 {
-    // The sidebar, then the parts of the page shown: a chat page names its own (tabs, chat,
-    // names, input); any other page is one region.
-    std::vector<QWidget*> regions{m_navigation};
+    // The sidebar's navigation and its notify list (while shown), then the parts of the page
+    // shown: a chat page names its own (tabs, chat, names, input); any other page is one region.
+    std::vector<QWidget*> regions{m_navigation, m_notifyPanel};
     QWidget* shown = ShownPage();
     if (auto* chat = qobject_cast<pages::ChatPage*>(shown)) {
         const std::vector<QWidget*> parts = chat->FocusRegions();
@@ -435,6 +459,7 @@ pages::ChatPage* MainWindow::OpenSession(std::shared_ptr<engine::SERVER> session
     // A network of a bouncer opens as a session of its own, beside the bouncer's.
     page->SetSessionOpener([this](std::shared_ptr<engine::SERVER> bound) { OpenSession(std::move(bound)); });
     m_chatPages[key] = page;
+    connect(page, &pages::ChatPage::NotifyListChanged, this, [this] { m_notifyRefresh->Request(); });
     engine::AddSession(std::move(session));
     ShowPage(page);
     m_model.RaisePropertyChanged("NavigationItems");
@@ -472,6 +497,7 @@ void MainWindow::ApplyThemeToPages()
         }
     }
     ShowNavigationIcons();
+    ShowNotifyList();
     update();
 }
 
@@ -517,6 +543,8 @@ void MainWindow::ShowNavigation()
     }
     ShowNavigationIcons();
     SyncNavigationSelection();
+    // Sessions came or went, and their part of the notify list with them.
+    ShowNotifyList();
 }
 
 void MainWindow::ShowNavigationIcons()
@@ -540,6 +568,50 @@ void MainWindow::ShowBadge()
     const int value = m_model.BadgeValue();
     m_badge->setText(value > kBadgeMost ? QStringLiteral("%1+").arg(kBadgeMost) : QString::number(value));
     m_badge->setToolTip(QString::number(value));
+}
+
+void MainWindow::FlushNotifyList()
+{
+    m_notifyRefresh->Flush();
+}
+
+void MainWindow::ShowNotifyList()
+{
+    // This window's sessions, in the order of the navigation.
+    std::vector<NotifyGroup> groups;
+    for (const std::shared_ptr<engine::SERVER>& session : engine::Sessions()) {
+        pages::ChatPage* page = ChatPageFor(session.get());
+        if (page == nullptr) continue;
+        NotifyGroup group = NotifyGroupOf(page->Model());
+        if (!group.entries.empty()) groups.push_back(std::move(group));
+    }
+    m_notifyPanel->SetGroups(groups);
+    const bool shown = !groups.empty();
+    // Hiding the list that holds the focus would leave the focus nowhere.
+    if (!shown && m_notifyPanel->hasFocus()) m_navigation->setFocus(Qt::OtherFocusReason);
+    m_notifyCaption->setVisible(shown);
+    m_notifyPanel->setVisible(shown);
+    if (shown) m_notifyPanel->setFixedHeight(m_notifyPanel->FittingHeight(kNotifyListMost));
+}
+
+void MainWindow::OnNotifyActivated(quint64 handle, const QString& nick)
+{
+    const std::shared_ptr<engine::SERVER> session = engine::FindSession(handle);
+    pages::ChatPage* page = session ? ChatPageFor(session.get()) : nullptr;
+    if (page == nullptr) return;
+    Navigate(SessionTag(handle));
+    // The servers page's unsaved edits may keep it on screen: then nothing opens behind it.
+    if (ShownPage() != page) return;
+    if (!nick.isEmpty()) page->Model().OpenQuery(nick.toStdU16String());
+    page->Input()->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::OnNotifyRemove(quint64 handle, const QString& nick)
+{
+    const std::shared_ptr<engine::SERVER> session = engine::FindSession(handle);
+    if (!session || !engine::RemoveFromNotifyList(*session, nick.toStdU16String())) return;
+    // A settings page on show has the list in a box of its own.
+    if (auto* settingsPage = qobject_cast<pages::SettingsPage*>(ShownPage())) settingsPage->Model().Refresh();
 }
 
 void MainWindow::SyncNavigationSelection()

@@ -31,7 +31,13 @@ class SearchDialog;
 class ServersPage;
 }  // namespace parlix::pages
 
+namespace parlix::pages {
+class ThrottledRefresh;
+}
+
 namespace parlix::app {
+
+class NotifyPanel;
 
 // What every window's pages need from the application.
 struct WindowServices {
@@ -40,8 +46,9 @@ struct WindowServices {
     engine::SessionHooks* hooks;
 };
 
-// A navigation shell: the list on the left (servers, one entry per open session, settings at
-// the bottom, the theme button and the places of the scripts and files buttons) and the
+// A navigation shell: the list on the left (servers, one entry per open session, below them the
+// notify list of those sessions while it holds nicks, settings at the bottom, the theme button
+// and the places of the scripts and files buttons) and the
 // content frame "contentFrame" on the right, which shows exactly one page. The window owns
 // its servers page and the chat pages of the sessions opened in it. The first main window of
 // the process opens maximized.
@@ -61,6 +68,10 @@ public:
     pages::ServersPage* ServersPage() const { return m_serversPage; }
     QListWidget* Navigation() const { return m_navigation; }
     QListWidget* SettingsEntry() const { return m_settingsEntry; }
+    // The watched nicks of this window's sessions; hidden while the notify list is empty.
+    NotifyPanel* NotifyList() const { return m_notifyPanel; }
+    // Brings the notify list up to date at once (it follows changes a few times a second).
+    void FlushNotifyList();
     QPushButton* ThemeButton() const { return m_themeButton; }
     QPushButton* ScriptsButton() const { return m_scriptsButton; }
     QPushButton* FilesButton() const { return m_filesButton; }
@@ -133,6 +144,10 @@ private:
     void ShowNavigation();
     void ShowNavigationIcons();
     void ShowBadge();
+    void ShowNotifyList();
+    // A nick's row asks for a query with it (a server's row for the server's page).
+    void OnNotifyActivated(quint64 session, const QString& nick);
+    void OnNotifyRemove(quint64 session, const QString& nick);
     void SyncNavigationSelection();
     void OnNavigationClicked(QListWidgetItem* item);
     void OnSessionClosed(engine::SERVER* session);
@@ -145,6 +160,9 @@ private:
     bool m_quitting = false;
     QListWidget* m_navigation = nullptr;
     QListWidget* m_settingsEntry = nullptr;
+    QLabel* m_notifyCaption = nullptr;
+    NotifyPanel* m_notifyPanel = nullptr;
+    std::unique_ptr<pages::ThrottledRefresh> m_notifyRefresh;
     QPushButton* m_themeButton = nullptr;
     QPushButton* m_scriptsButton = nullptr;
     QPushButton* m_filesButton = nullptr;

@@ -172,21 +172,27 @@ void OnPrivmsg(const Context& c)
 
     // A program that says it is one (the bot-mode tag) gets a small grey marker before its words.
     const bool fromBot = TagValue(m.tags, "bot") || TagValue(m.tags, "draft/bot");
-    // One buffer for every message line: the channel message path runs for each line of traffic.
-    thread_local std::u16string line;
-    if (action) {
-        line = ActionLine(sender, *action);
-    } else if (IsMe(c.session, sender)) {
-        // Ours, typed on another client: drawn as this client draws what the user types here.
-        FormatLine(line, u"\x02<%s>\x02 %s", {sender, text});
-    } else if (fromBot) {
-        FormatLine(line, u"<\x02%s\x02> \x03" u"14%s\x03 %s", {sender, BotMarker(), text});
-    } else {
-        FormatLine(line, u"<\x02%s\x02> %s", {sender, text});
-    }
     const std::u16string_view said = action ? *action : std::u16string_view(text);
     const bool mention = NamesUser(c.session, m.source, said);
-    c.page.AddLine(window, line, 0, mention);
+    if (action) {
+        c.page.AddLine(window, ActionLine(sender, *action), 0, mention);
+    } else {
+        // The channel message path runs for each line of traffic: the line is written in UTF-8
+        // straight away, into one buffer for every message, and not made in UTF-16 first.
+        thread_local std::string line;
+        // Ours, typed on another client: drawn as this client draws what the user types here.
+        const bool ours = IsMe(c.session, sender);
+        line.assign(ours ? "\x02<" : "<\x02");
+        AppendUtf8(line, sender);
+        line += ours ? ">\x02 " : "\x02> ";
+        if (!ours && fromBot) {
+            line += "\x03" "14";
+            AppendUtf8(line, BotMarker());
+            line += "\x03 ";
+        }
+        AppendUtf8(line, text);
+        c.page.AddLineUtf8(window, line, 0, mention);
+    }
     NoteLiveMessage(*window, m, c.page.CurrentLineTime());
     // Every private message asks for the user too, unless it is their own (a message to oneself,
     // or one a bouncer echoes).

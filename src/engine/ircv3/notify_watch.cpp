@@ -27,29 +27,16 @@ bool UsableNick(std::u16string_view nick)
     return !nick.empty() && nick.find_first_of(std::u16string_view(u" ,:\r\n\0", 6)) == std::u16string_view::npos;
 }
 
-}  // namespace
-
-std::vector<std::string> NotifyWatch::Start(const std::vector<std::u16string>& nicks, Kind kind, std::size_t limit,
-                                            CaseMapping mapping)
+// "MONITOR + amy,bob" or "WATCH +amy +bob" (sign '-' takes them off), as many nicks per line as fit.
+std::vector<std::string> Lines(NotifyWatch::Kind kind, char sign, const std::vector<std::u16string>& nicks)
 {
-    m_nicks.clear();
-    m_mapping = mapping;
-    std::vector<std::string> lines;
-    if (kind == Kind::None) return lines;
-    const std::size_t most = limit == 0 ? kMaxNicks : std::min(limit, kMaxNicks);
-    // "MONITOR + a,b,c" or "WATCH +a +b +c".
-    const auto piece = [kind](bool first, const std::string& nick) {
-        if (kind == Kind::Monitor) return (first ? "MONITOR + " : ",") + nick;
-        return (first ? "WATCH +" : " +") + nick;
+    const auto piece = [kind, sign](bool first, const std::string& nick) {
+        if (kind == NotifyWatch::Kind::Monitor) return (first ? std::string("MONITOR ") + sign + ' ' : std::string(",")) + nick;
+        return (first ? std::string("WATCH ") : std::string(" ")) + sign + nick;
     };
+    std::vector<std::string> lines;
     std::string line;
     for (const std::u16string& nick : nicks) {
-        if (m_nicks.size() >= most) break;
-        if (!UsableNick(nick)) continue;
-        const bool known = std::any_of(m_nicks.begin(), m_nicks.end(),
-                                       [&](const Watched& w) { return NamesMatch(w.nick, nick, mapping); });
-        if (known) continue;
-        m_nicks.push_back({nick, std::nullopt});
         const std::string utf8 = ToUtf8(nick);
         if (!line.empty() && line.size() + piece(false, utf8).size() > kLineBytes) {
             lines.push_back(std::move(line));
@@ -59,6 +46,60 @@ std::vector<std::string> NotifyWatch::Start(const std::vector<std::u16string>& n
     }
     if (!line.empty()) lines.push_back(std::move(line));
     return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> NotifyWatch::Start(const std::vector<std::u16string>& nicks, Kind kind, std::size_t limit,
+                                            CaseMapping mapping)
+{
+    m_nicks.clear();
+    m_mapping = mapping;
+    return Follow(nicks, kind, limit);
+}
+
+std::vector<std::string> NotifyWatch::Follow(const std::vector<std::u16string>& nicks, Kind kind, std::size_t limit)
+{
+    if (kind == Kind::None) {
+        m_nicks.clear();
+        return {};
+    }
+    const auto matches = [this](const std::u16string& nick) {
+        return [this, &nick](const Watched& w) { return NamesMatch(w.nick, nick, m_mapping); };
+    };
+    const std::size_t most = limit == 0 ? kMaxNicks : std::min(limit, kMaxNicks);
+    std::vector<Watched> next;
+    for (const std::u16string& nick : nicks) {
+        if (next.size() >= most) break;
+        if (!UsableNick(nick) || std::any_of(next.begin(), next.end(), matches(nick))) continue;
+        const auto known = std::find_if(m_nicks.begin(), m_nicks.end(), matches(nick));
+        next.push_back({nick, known == m_nicks.end() ? std::nullopt : known->online});
+    }
+    std::vector<std::u16string> gone;
+    for (const Watched& w : m_nicks) {
+        if (std::none_of(next.begin(), next.end(), matches(w.nick))) gone.push_back(w.nick);
+    }
+    std::vector<std::u16string> added;
+    for (const Watched& w : next) {
+        if (std::none_of(m_nicks.begin(), m_nicks.end(), matches(w.nick))) added.push_back(w.nick);
+    }
+    m_nicks = std::move(next);
+    // Taken off first: under the server's limit, room for the new ones.
+    std::vector<std::string> lines = Lines(kind, '-', gone);
+    for (std::string& line : Lines(kind, '+', added)) lines.push_back(std::move(line));
+    return lines;
+}
+
+std::vector<NotifyWatch::Entry> NotifyWatch::Entries(const std::vector<std::u16string>& listed) const
+{
+    std::vector<Entry> entries;
+    for (const std::u16string& nick : listed) {
+        const auto same = [&](const auto& other) { return NamesMatch(other.nick, nick, m_mapping); };
+        if (std::any_of(entries.begin(), entries.end(), same)) continue;
+        const auto watched = std::find_if(m_nicks.begin(), m_nicks.end(), same);
+        entries.push_back({nick, watched == m_nicks.end() ? std::nullopt : watched->online});
+    }
+    return entries;
 }
 
 void NotifyWatch::Report(std::u16string_view nick, bool online, std::vector<Change>& changes)

@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -62,6 +63,7 @@ struct XSOCKET::Shared {
     int family = 0;
     std::atomic<int> sendTimeoutMs{0};
     std::atomic<bool> sendTimedOut{false};
+    std::atomic<bool> receiveTimedOut{false};
     std::atomic<int> connectError{0};
 };
 
@@ -301,6 +303,65 @@ bool XSOCKET::SendTimedOut() const
     return m_shared->sendTimedOut.load();
 }
 
+int XSOCKET::SendNow(const char* data, int length)
+{
+    if (!data || length <= 0) return 0;
+    const auto d = Acquire();
+    if (!d || d->Stopped()) return -1;
+    for (;;) {
+        const ssize_t n = ::send(d->Fd(), data, static_cast<size_t>(length), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
+        return n < 0 ? -1 : static_cast<int>(n);
+    }
+}
+
+void XSOCKET::SetReceiveTimeout(std::chrono::milliseconds timeout)
+{
+    const auto d = Acquire();
+    if (!d) return;
+    const long long ms = std::max<long long>(timeout.count(), 0);
+    timeval limit{};
+    limit.tv_sec = static_cast<time_t>(ms / 1000);
+    limit.tv_usec = static_cast<suseconds_t>((ms % 1000) * 1000);
+    ::setsockopt(d->Fd(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+}
+
+bool XSOCKET::ReceiveTimedOut() const
+{
+    return m_shared->receiveTimedOut.load();
+}
+
+int XSOCKET::ReceiveNow(char* buffer, int capacity)
+{
+    if (!buffer || capacity <= 0) return -1;
+    const auto d = Acquire();
+    if (!d || d->Stopped()) return -1;
+    for (;;) {
+        const ssize_t n = ::recv(d->Fd(), buffer, static_cast<size_t>(capacity), MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return kNothingWaiting;
+        if (n < 0) return -1;
+        // A shut-down socket reads as closed by the peer: Close is told apart from the peer.
+        if (n == 0) return d->Stopped() ? -1 : 0;
+        return static_cast<int>(n);
+    }
+}
+
+int XSOCKET::WaitEvents(short events, int timeoutMs) const
+{
+    const auto d = Acquire();
+    if (!d || d->Stopped()) return -1;
+    pollfd watched[2] = {{d->Fd(), events, 0}, {d->WakeFd(), POLLIN, 0}};
+    for (;;) {
+        const int ready = ::poll(watched, 2, timeoutMs);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0 || watched[1].revents != 0) return -1;
+        if (ready == 0) return 0;
+        return (watched[0].revents & POLLNVAL) ? -1 : watched[0].revents;
+    }
+}
+
 int XSOCKET::Receive(char* buffer, int capacity)
 {
     // Nor does it hand raw TLS records to a reader as if they were text.
@@ -318,7 +379,11 @@ int XSOCKET::ReceivePlain(char* buffer, int capacity, bool fill)
         if (d->Stopped()) return total > 0 ? total : -1;
         const ssize_t n = ::recv(d->Fd(), buffer + total, static_cast<size_t>(capacity - total), 0);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return total > 0 ? total : -1;
+        if (n < 0) {
+            // A blocking socket only says "try again" when its receive time-out ran out.
+            m_shared->receiveTimedOut = errno == EAGAIN || errno == EWOULDBLOCK;
+            return total > 0 ? total : -1;
+        }
         if (n == 0) return total > 0 ? total : (d->Stopped() ? -1 : 0);
         total += static_cast<int>(n);
     } while (fill && total < capacity);

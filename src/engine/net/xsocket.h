@@ -58,6 +58,9 @@ public:
     void SetSendTimeout(std::chrono::milliseconds timeout);
     // A send gave up because of the send time-out.
     bool SendTimedOut() const;
+    // One send that never waits: the bytes the socket took at once (0 when its buffer is full),
+    // -1 when the connection failed or was closed. Never through TLS.
+    int SendNow(const char* data, int length);
 
     // One read, through TLS when tlsOn (-1 before tlsReady): bytes placed in buffer, 0 when the
     // peer closed the connection, -1 on error or after Close.
@@ -65,6 +68,20 @@ public:
     // A read without TLS. With fill it repeats until capacity bytes arrived or a read returned 0
     // or -1; the result is the total, or that 0 or -1 when nothing arrived.
     int ReceivePlain(char* buffer, int capacity, bool fill = false);
+    // How long one plain read waits for a byte before it gives up with -1 (zero or less: no limit,
+    // the default), so a reader bounds its idle time without a poll before every read. It holds
+    // for the socket connected now: set it after connecting or Adopt. Any thread.
+    void SetReceiveTimeout(std::chrono::milliseconds timeout);
+    // The last plain read that returned -1 gave up because of the receive time-out.
+    bool ReceiveTimedOut() const;
+    // What ReceiveNow returns when no byte is waiting.
+    static constexpr int kNothingWaiting = -2;
+    // One plain read that never waits: bytes placed in buffer, 0 when the peer closed, -1 on
+    // error or after Close, kNothingWaiting when no byte has arrived.
+    int ReceiveNow(char* buffer, int capacity);
+    // Waits for any of the poll events on this socket: the events that came (an error or hang-up
+    // among them), 0 after timeoutMs (negative waits without limit), -1 on error or after Close.
+    int WaitEvents(short events, int timeoutMs) const;
     // Waits until bytes can be read: 1 readable (or closed by the peer), 0 after timeoutMs
     // (negative waits without limit), -1 on error or after Close.
     int WaitReadable(int timeoutMs) const;

@@ -65,6 +65,12 @@ std::u16string ChatPageModel::ServerName() const
     return m_session ? m_session->displayName : std::u16string();
 }
 
+std::vector<NotifyWatch::Entry> ChatPageModel::NotifyList() const
+{
+    if (!m_session) return {};
+    return m_session->notify.Entries(settings::ReadNotifyList());
+}
+
 std::u16string ChatPageModel::ConnectionProblem() const
 {
     return m_session ? m_session->connectionProblem : std::u16string();
@@ -186,7 +192,9 @@ void ChatPageModel::ConnectionEnded()
         if (const auto connection = m_session->Connection()) connection->Close();
         m_session->SetConnection(nullptr);
         m_session->registration = 0;
+        m_session->notify.Forget();
     }
+    RaisePropertyChanged("NotifyList");
     JoinSessionThread();
     DropOutgoing();
     ForgetHistoryFetches();

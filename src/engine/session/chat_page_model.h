@@ -90,7 +90,7 @@ public:
     // no longer exists; true when stored or queued.
     bool AddLine(const std::shared_ptr<IRCWINDOW>& window, std::u16string_view text, int style = 0,
                  bool marked = false);
-    bool AddLineUtf8(const std::shared_ptr<IRCWINDOW>& window, std::string_view utf8, int style = 0);
+    bool AddLineUtf8(const std::shared_ptr<IRCWINDOW>& window, std::string_view utf8, int style = 0, bool marked = false);
     // The same with a given time (a message from the server's history). UI thread.
     bool AddLineAt(const std::shared_ptr<IRCWINDOW>& window, std::u16string_view text, LineTime time,
                    bool marked = false);
@@ -155,6 +155,10 @@ public:
     // Trusts the refused certificate for this session (SERVER::certificatePin) and connects again;
     // the caller keeps the pin in the stored entry.
     void TrustRefusedCertificate();
+    // The nicks of the notify list, each with what the server said of it on this connection
+    // (nothing while not known: not connected, not watched, no reply yet). Announced as
+    // "NotifyList" when the list or a state changed.
+    std::vector<NotifyWatch::Entry> NotifyList() const;
     // The Ptr of the server entry in WindowList.
     std::uint64_t PageIdentity() const { return reinterpret_cast<std::uintptr_t>(this); }
 
@@ -237,7 +241,8 @@ private:
     // Drops the window's oldest blocks of lines beyond the scrollback setting, telling the view
     // when it shows them.
     void ApplyScrollback(IRCWINDOWBASE& window);
-    void Draw(const std::shared_ptr<IRCWINDOWBASE>& window, std::size_t line, int style);
+    // Draws line of target, which is window, or the server window when window is null.
+    void Draw(const std::shared_ptr<IRCWINDOW>& window, IRCWINDOWBASE& target, std::size_t line, int style);
     // Hands the view lines [0, count) of window's store.
     void ShowStore(const std::shared_ptr<IRCWINDOWBASE>& window, std::size_t count);
     void StopSessionThread();

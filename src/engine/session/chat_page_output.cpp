@@ -34,17 +34,17 @@ bool ChatPageModel::AddLineAt(const std::shared_ptr<IRCWINDOW>& window, std::u16
     return StoreLine(window, ToUtf8(text), 0, time, marked);
 }
 
-bool ChatPageModel::AddLineUtf8(const std::shared_ptr<IRCWINDOW>& window, std::string_view utf8, int style)
+bool ChatPageModel::AddLineUtf8(const std::shared_ptr<IRCWINDOW>& window, std::string_view utf8, int style, bool marked)
 {
     if (utf8.empty()) return false;
-    if (!IsValidUtf8(utf8)) return AddLine(window, ToUtf16(utf8), style);
+    if (!IsValidUtf8(utf8)) return AddLine(window, ToUtf16(utf8), style, marked);
     if (!m_dispatcher.IsUiThread()) {
-        PostToUi([this, window, copy = std::string(utf8), style, time = NowLineTime()] {
-            StoreLine(window, copy, style, time);
+        PostToUi([this, window, copy = std::string(utf8), style, time = NowLineTime(), marked] {
+            StoreLine(window, copy, style, time, marked);
         });
         return true;
     }
-    return StoreLine(window, utf8, style, CurrentLineTime());
+    return StoreLine(window, utf8, style, CurrentLineTime(), marked);
 }
 
 bool ChatPageModel::StoreLine(const std::shared_ptr<IRCWINDOW>& window, std::string_view utf8, int style,
@@ -63,8 +63,7 @@ bool ChatPageModel::StoreLine(const std::shared_ptr<IRCWINDOW>& window, std::str
     ApplyScrollback(*target);
     const bool shown = window ? index == m_session->selected : m_session->selected <= 0;
     if (shown) {
-        Draw(window ? std::shared_ptr<IRCWINDOWBASE>(window) : std::shared_ptr<IRCWINDOWBASE>(m_session),
-             target->lines.Size() - 1, style);
+        Draw(window, *target, target->lines.Size() - 1, style);
         return true;
     }
     // The server window is only ever marked 1; a child window 2 for a line that names the user.
@@ -108,12 +107,16 @@ void ChatPageModel::MarkUnread(IRCWINDOWBASE& window, int level)
     RaisePropertyChanged("WindowList");
 }
 
-void ChatPageModel::Draw(const std::shared_ptr<IRCWINDOWBASE>& window, std::size_t line, int style)
+void ChatPageModel::Draw(const std::shared_ptr<IRCWINDOW>& window, IRCWINDOWBASE& target, std::size_t line, int style)
 {
-    if (!m_view || window->paused) return;
+    if (!m_view || target.paused) return;
     m_newContent = true;
     // Lines may arrive before the window was ever selected (the server window of a new session).
-    if (m_viewStore != &window->lines) ShowStore(window, line);
+    // Only then is a pointer to the window made: a copy of one per line would cost an atomic
+    // count change per line of a flood.
+    if (m_viewStore != &target.lines) {
+        ShowStore(window ? std::shared_ptr<IRCWINDOWBASE>(window) : std::shared_ptr<IRCWINDOWBASE>(m_session), line);
+    }
     m_view->LineAdded(line, style);
 }
 

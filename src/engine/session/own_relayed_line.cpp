@@ -4,11 +4,10 @@
 #include "engine/protocol/case_mapping.h"
 #include "engine/protocol/ignore_match.h"
 #include "engine/protocol/utf_text.h"
-#include "engine/session/server.h"
 
 namespace parlix::engine {
 
-bool IsOwnRelayedLine(std::string_view untagged, const SERVER& session)
+bool IsOwnRelayedLine(std::string_view untagged, std::u16string_view ownNick)
 {
     const auto line = IgnorableLineOf(untagged);
     if (!line) return false;
@@ -16,7 +15,10 @@ bool IsOwnRelayedLine(std::string_view untagged, const SERVER& session)
     if (nick.empty()) return false;
     // The session thread does not read the server's casemapping (the UI thread owns it); rfc1459
     // folds every letter the other mappings fold.
-    return NamesMatch(ToUtf16(nick), session.NickSnapshot(), CaseMapping::Rfc1459);
+    // One conversion buffer for the thread: a flood's lines allocate nothing here.
+    thread_local std::u16string sender;
+    AssignUtf16(sender, nick);
+    return NamesMatch(sender, ownNick, CaseMapping::Rfc1459);
 }
 
 }  // namespace parlix::engine

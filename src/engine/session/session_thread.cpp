@@ -192,6 +192,9 @@ struct ConnectionState {
     bool tls = false;
     // A plain connection whose server asked for TLS (sts): it ends, and the page reconnects.
     std::optional<int> upgradePort;
+    // The ignore list and our nick as they were when the current read came in.
+    std::shared_ptr<const settings::IgnoreRules> ignoreRules;
+    std::u16string ownNick;
 };
 
 std::int64_t UnixNow()
@@ -233,10 +236,10 @@ void TakeLine(ChatPageModel& page, OutgoingQueue& queue, ConnectionState& state,
     const TaggedLine tagged = SplitTags(line);
     const std::string_view untagged = tagged.rest;
     // Ignored senders go first: their lines must not run a trigger either.
-    if (FromIgnoredSender(untagged)) return;
+    if (FromIgnoredSender(untagged, *state.ignoreRules)) return;
     // Neither do our own lines that a bouncer passes on from another of our clients.
     if (SessionHooks* hooks = page.Hooks(); hooks && !state.history.IsHistory(tagged.tags, untagged) &&
-                                            !IsOwnRelayedLine(untagged, *page.Session())) {
+                                            !IsOwnRelayedLine(untagged, state.ownNick)) {
         hooks->CheckTriggers(page, untagged, handOver);
     }
     // Only now: handOver may have replaced the batch.
@@ -387,6 +390,8 @@ void ReceiveLoop(ChatPageModel& page, XSOCKET& socket, OutgoingQueue& queue, Con
         if (received <= 0) return;
         const auto bytes = static_cast<std::size_t>(received);
         auto batch = pool->Take(bytes);
+        state.ignoreRules = settings::CurrentIgnoreRules();
+        if (const auto session = page.Session()) state.ownNick = session->NickSnapshot();
         // The lines of a read go to the UI thread in one post, unless a script runs in between:
         // then the lines before it go first, so the script's output follows them.
         const auto handOver = [&] {
@@ -457,7 +462,7 @@ void SessionThread(ChatPageModel& page, SessionStart start)
                     return SignChallenge(*certificate, challenge);
                 };
             }
-            ConnectionState state{CapNegotiation(std::move(choice)), {}, host, start.port, start.useTls, {}};
+            ConnectionState state{CapNegotiation(std::move(choice)), {}, host, start.port, start.useTls, {}, {}, {}};
             state.negotiation.BindBouncerNetwork(start.bouncerNetwork);
             CapStep step;
             state.negotiation.Start(step);

@@ -535,6 +535,7 @@ void ChatPage::Show(std::string_view property)
     if (is({"IsChatbotRunning"})) ShowChatbotRunning();
     if (is({"XAI_RequestsThisHour"})) ShowChatbotCount();
     if (is({"XAI_Activity", "SelectedTabIndex", "WindowList"})) ShowChatbotActivity();
+    if (is({"NotifyList"})) emit NotifyListChanged();
     if (property == "ChannelList" && Session()) m_channelList->Follow(*Session());
     if (is({"SelectedTabIndex", "WindowList"})) ShowTitle();
 }

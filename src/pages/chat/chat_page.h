@@ -131,6 +131,11 @@ public:
     // The nick menu of the latest right click on the names pane, or null.
     QMenu* NickMenu() const { return m_nickMenu; }
 
+signals:
+    // The session's notify list or what is known of its nicks changed (the page model's
+    // "NotifyList"); the side bar reads it again.
+    void NotifyListChanged();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;

@@ -1,10 +1,11 @@
-// The names pane's context menu: private message, whois, CTCP, operations and scripts.
+// The names pane's context menu: private message, whois, CTCP, the notify list, operations and scripts.
 #include "pages/chat/nick_menu.h"
 
 #include <QMenu>
 
 #include "commands/nick_list_actions.h"
 #include "controls/plain_text.h"
+#include "settings/ui_messages.h"
 #include "settings/ui_strings.h"
 
 namespace parlix::pages {
@@ -65,6 +66,8 @@ QMenu* BuildNickMenu(commands::NickListActions& actions, QWidget* parent)
     AddEntry(menu, QStringLiteral("Whois"), "Whois", actions, &A::Whois);
     AddEntry(menu, QStringLiteral("CTCP Version"), "CtcpVersion", actions, &A::CtcpVersion);
     AddEntry(menu, QStringLiteral("CTCP Time"), "CtcpTime", actions, &A::CtcpTime);
+    AddEntry(menu, QString::fromStdU16String(settings::FormatUiMessage(settings::UiMessage::NotifyAddEntry)),
+             "AddToNotifyList", actions, &A::AddToNotifyList);
     menu->addSeparator();
 
     QMenu* operations = menu->addMenu(Caption(kOperationsText));

@@ -1,4 +1,4 @@
-// The names pane's context menu: private message, whois, CTCP, operations and scripts.
+// The names pane's context menu: private message, whois, CTCP, the notify list, operations and scripts.
 #pragma once
 
 class QMenu;

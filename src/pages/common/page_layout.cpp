@@ -26,4 +26,12 @@ QFormLayout* FieldForm(Qt::AlignmentFlag captionAlignment)
     return form;
 }
 
+void WrapCaptions(QFormLayout* form)
+{
+    for (int row = 0; row < form->rowCount(); ++row) {
+        QLayoutItem* item = form->itemAt(row, QFormLayout::LabelRole);
+        if (auto* caption = item ? qobject_cast<QLabel*>(item->widget()) : nullptr) caption->setWordWrap(true);
+    }
+}
+
 }  // namespace parlix::pages

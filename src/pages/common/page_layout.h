@@ -16,5 +16,8 @@ QLabel* PageTitle(const QString& text, QWidget* parent);
 // A form of captioned fields: captions on the left, fields taking the rest of the width.
 // captionAlignment is Qt::AlignVCenter for one-line fields, Qt::AlignTop when some span lines.
 QFormLayout* FieldForm(Qt::AlignmentFlag captionAlignment);
+// Lets every caption of form break into lines, so one long caption (and its longer translations)
+// cannot take the width its fields need.
+void WrapCaptions(QFormLayout* form);
 
 }  // namespace parlix::pages

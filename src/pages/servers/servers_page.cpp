@@ -178,6 +178,7 @@ QWidget* ServersPage::BuildEditor()
     form->addRow(QString(), m_joinFavorites);
     BuildLoginFields(form);
     BuildProxyFields(form);
+    WrapCaptions(form);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/inbound/notify_list.h"
+#include "engine/session/session_list.h"
 #include "inbound_handler_fixture.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
@@ -73,6 +75,54 @@ INSTANTIATE_TEST_SUITE_P(
         NotifyCase{"EmptyListAsksNothing", u"",
                    {":s 005 me MONITOR=100 :are supported", ":s 376 me :End", ":s 730 me :amy!a@h"}, {}, {}}),
     [](const testing::TestParamInfo<NotifyCase>& info) { return std::string(info.param.name); });
+
+// "+amy" online, "-amy" offline, "?amy" not known, as the page model tells the side bar.
+std::vector<std::string> States(const ChatPageModel& page)
+{
+    std::vector<std::string> states;
+    for (const NotifyWatch::Entry& entry : page.NotifyList()) {
+        states.push_back((entry.online ? (*entry.online ? "+" : "-") : "?") + ToUtf8(entry.nick));
+    }
+    return states;
+}
+
+// The nick menu's and the side bar's edits: stored, asked of the server for the difference only
+// (nobody kept is told again), announced to the page; a dropped connection knows nobody.
+TEST(NotifyListEditTest, EditsAreSavedWatchedAndAnnounced)
+{
+    const std::u16string previousList = settings::ReadRootText(settings::keys::kNotifyList);
+    settings::WriteRootText(settings::keys::kNotifyList, u"amy bob");
+    InboundFixture f;
+    AddSession(f.session);
+    bool raised = false;
+    f.page.SetPropertyChanged([&](std::string_view name) { raised = raised || name == "NotifyList"; });
+    const auto announced = [&] { return std::exchange(raised, false); };
+    f.Feed({":s 005 me MONITOR=100 :are supported", ":s 376 me :End", ":s 730 me :amy!a@h"});
+    EXPECT_EQ(States(f.page), (std::vector<std::string>{"+amy", "?bob"}));
+    EXPECT_TRUE(announced());
+
+    f.StartRecording();
+    EXPECT_TRUE(AddToNotifyList(*f.session, {u"cat", u"AMY", u"a,b", u"cat"}));
+    EXPECT_TRUE(announced());
+    EXPECT_FALSE(AddToNotifyList(*f.session, {u"Amy"}));
+    EXPECT_TRUE(RemoveFromNotifyList(*f.session, u"BOB"));
+    EXPECT_TRUE(announced());
+    EXPECT_FALSE(RemoveFromNotifyList(*f.session, u"zed"));
+    EXPECT_FALSE(announced()) << "nothing changed";
+    f.Feed({":s 731 me :cat", ":s 730 me :amy!a@h"});
+    EXPECT_EQ(f.SentSince(), (std::vector<std::string>{"MONITOR + cat", "MONITOR - bob"}));
+    EXPECT_TRUE(f.Shown().empty()) << "amy, kept, is not told again";
+    EXPECT_EQ(settings::ReadRootText(settings::keys::kNotifyList), u"amy, cat");
+    EXPECT_EQ(States(f.page), (std::vector<std::string>{"+amy", "-cat"}));
+    EXPECT_TRUE(announced()) << "a first offline tells nothing but changes the list";
+
+    f.page.ConnectionEnded();
+    EXPECT_EQ(States(f.page), (std::vector<std::string>{"?amy", "?cat"}));
+    EXPECT_TRUE(announced());
+
+    RemoveSession(f.session.get());
+    settings::WriteRootText(settings::keys::kNotifyList, previousList);
+}
 
 }  // namespace
 }  // namespace parlix::engine

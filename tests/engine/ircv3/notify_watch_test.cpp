@@ -106,5 +106,55 @@ TEST(NotifyWatchTest, AFloodOfRepliesIsBoundedToTheWatched)
     EXPECT_EQ(changes, 1u);  // amy came online once
 }
 
+// A changed list asks the server only for what changed, and what is known of the nicks kept stays.
+TEST(NotifyWatchTest, AChangedListAsksForTheDifferenceAndKeepsWhatIsKnown)
+{
+    struct Row {
+        const char* name;
+        Kind kind;
+        std::size_t limit;
+        std::vector<std::u16string> next;
+        std::vector<std::string> lines;
+        std::vector<std::string> entries;  // "+nick" online, "-nick" offline, "?nick" not known
+    };
+    const Row rows[] = {
+        {"Monitor", Kind::Monitor, 0, {u"bob", u"dan", u"Amy", u"AMY"},
+         {"MONITOR - cat", "MONITOR + dan"}, {"-bob", "?dan", "+Amy"}},
+        {"Watch", Kind::Watch, 0, {u"amy", u"eve", u"fay"}, {"WATCH -bob -cat", "WATCH +eve +fay"}, {"+amy", "?eve", "?fay"}},
+        {"Unchanged", Kind::Monitor, 0, {u"amy", u"bob", u"cat"}, {}, {"+amy", "-bob", "?cat"}},
+        // Under the server's limit the first ones listed are watched; the others are not known.
+        {"ServersLimit", Kind::Monitor, 2, {u"dan", u"amy", u"bob"}, {"MONITOR - bob,cat", "MONITOR + dan"}, {"?dan", "+amy", "?bob"}},
+        {"Emptied", Kind::Monitor, 0, {}, {"MONITOR - amy,bob,cat"}, {}},
+        {"NoLongerOffered", Kind::None, 0, {u"amy"}, {}, {"?amy"}},
+    };
+    for (const Row& row : rows) {
+        NotifyWatch watch;
+        watch.Start({u"amy", u"bob", u"cat"}, Kind::Monitor, 0, CaseMapping::Rfc1459);
+        watch.Take(ParseLine(":s 730 me :amy!a@h"));
+        watch.Take(ParseLine(":s 731 me :bob"));
+        EXPECT_EQ(watch.Follow(row.next, row.kind, row.limit), row.lines) << row.name;
+        std::vector<std::string> entries;
+        for (const NotifyWatch::Entry& entry : watch.Entries(row.next)) {
+            entries.push_back((entry.online ? (*entry.online ? "+" : "-") : "?") + ToUtf8(entry.nick));
+        }
+        EXPECT_EQ(entries, row.entries) << row.name;
+        // Amy, kept, is not told again as coming online.
+        EXPECT_TRUE(watch.Take(ParseLine(":s 730 me :amy!a@h"))->empty()) << row.name;
+    }
+}
+
+// Once the connection ended nothing is known of anyone, and nothing is told until watched again.
+TEST(NotifyWatchTest, ForgettingLeavesEveryNickUnknown)
+{
+    NotifyWatch watch;
+    watch.Start({u"amy"}, Kind::Monitor, 0, CaseMapping::Rfc1459);
+    watch.Take(ParseLine(":s 730 me :amy!a@h"));
+    watch.Forget();
+    const std::vector<NotifyWatch::Entry> entries = watch.Entries({u"amy"});
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_FALSE(entries[0].online.has_value());
+    EXPECT_TRUE(watch.Take(ParseLine(":s 730 me :amy!a@h"))->empty());
+}
+
 }  // namespace
 }  // namespace parlix::engine

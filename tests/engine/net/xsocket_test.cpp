@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -125,6 +126,36 @@ TEST_F(ConnectedSocketTest, CloseFromAnotherThreadEndsABlockedReceive)
     socket.Close();
     EXPECT_LE(reader.get(), 0);
     EXPECT_TRUE(server.WaitForClientClose());
+}
+
+// The calls a bulk reader uses instead of a poll before every read: a read and a send that never
+// wait, a wait for any events, and the receive time-out that bounds a waiting read.
+TEST_F(ConnectedSocketTest, ReadsThatDoNotWaitAndTheReceiveTimeOut)
+{
+    char buffer[64];
+    EXPECT_EQ(socket.ReceiveNow(buffer, sizeof buffer), XSOCKET::kNothingWaiting);
+    EXPECT_NE(socket.WaitEvents(POLLOUT, 0) & POLLOUT, 0) << "an idle socket has room";
+    EXPECT_EQ(socket.WaitEvents(POLLIN, 0), 0);
+    EXPECT_EQ(socket.SendNow("PING :now\r\n", 11), 11);
+    EXPECT_EQ(server.WaitForLine("PING"), "PING :now");
+
+    server.Send("abc");
+    EXPECT_NE(socket.WaitEvents(POLLIN, -1) & POLLIN, 0);
+    EXPECT_EQ(socket.ReceiveNow(buffer, sizeof buffer), 3);
+
+    socket.SetReceiveTimeout(std::chrono::milliseconds(20));
+    EXPECT_EQ(socket.ReceivePlain(buffer, sizeof buffer), -1);
+    EXPECT_TRUE(socket.ReceiveTimedOut());
+
+    // A long time-out does not keep a blocked read from Close on another thread.
+    socket.SetReceiveTimeout(std::chrono::minutes(5));
+    auto reader = std::async(std::launch::async, [&] { return socket.ReceivePlain(buffer, sizeof buffer); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    socket.Close();
+    EXPECT_EQ(reader.get(), -1);
+    EXPECT_EQ(socket.ReceiveNow(buffer, sizeof buffer), -1);
+    EXPECT_EQ(socket.SendNow("x", 1), -1);
+    EXPECT_EQ(socket.WaitEvents(POLLIN, -1), -1);
 }
 
 TEST_F(ConnectedSocketTest, ConcurrentSendsKeepWholeLines)
