@@ -147,12 +147,14 @@ struct Chatbot::Worker {
         std::string text;
     };
 
-    // Guarded by mutex: the messages waiting for an answer, oldest first, and whose message is
-    // being answered (empty key: none).
+    // Guarded by mutex: the messages waiting for an answer, oldest first, whose message is being
+    // answered (empty key: none), and whether that nick was forgotten while its answer was asked
+    // for (the exchange then stays out of the conversation the user just cleared).
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<Pending> queue;
     std::u16string answering;
+    bool answeringForgotten = false;
 
     // What each nick and the chatbot said lately; dies with the worker, so Stop forgets it.
     Conversations conversations{settings.conversationMessages, settings.conversationTokens};
@@ -235,6 +237,7 @@ void Chatbot::Worker::Work()
             next = std::move(queue.front());
             queue.pop_front();
             answering = next.key;
+            answeringForgotten = false;
         }
         Answer(next);
     }
@@ -261,8 +264,12 @@ void Chatbot::Worker::Answer(const Pending& message)
         if (!asked.failure.empty()) TellNick(message.nick, Coloured(asked.failure));
         return;
     }
-    // The conversation holds what the nick was sent, so the model sees the cut answer.
-    conversations.Add(message.key, PastExchange{message.text, *asked.answer});
+    // The conversation holds what the nick was sent, so the model sees the cut answer. Under the
+    // mutex, so a Forget either sees this exchange or keeps it out.
+    {
+        std::lock_guard lock(mutex);
+        if (!answeringForgotten) conversations.Add(message.key, PastExchange{message.text, *asked.answer});
+    }
     SendAnswer(message, engine::ToUtf16(Prefixed(*asked.answer, engine::ToUtf8(settings.answerPrefix))));
 }
 
@@ -287,7 +294,7 @@ void Chatbot::Worker::SendAnswer(const Pending& message, std::u16string answer)
             // window is selected, a channel perhaps.
             window = page.OpenQuery(nick);
         }
-        // Behind what the user types and bounded; what the last answer still has waiting goes.
+        // Behind what the user types and the earlier answers, bounded.
         if (window) commands::SendAnswer(session, std::move(answer), window);
     });
 }
@@ -485,7 +492,11 @@ void Chatbot::Forget(std::u16string_view nick)
     if (!session) return;
     const std::u16string key = NickKey(*session, nick);
     m_manners->Forget(key);
-    if (m_worker) m_worker->conversations.Forget(key);
+    if (m_worker) {
+        std::lock_guard lock(m_worker->mutex);
+        m_worker->conversations.Forget(key);
+        if (m_worker->answering == key) m_worker->answeringForgotten = true;
+    }
     Tell(settings::UiMessage::AiConversationForgotten, {nick});
 }
 

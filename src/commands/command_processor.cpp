@@ -369,8 +369,10 @@ void SendAnswer(const std::shared_ptr<SERVER>& session, std::u16string answer,
                 const std::shared_ptr<IRCWINDOWBASE>& window)
 {
     if (!session) return;
-    DropAnswerLines(*session);
     const ScriptRunScope run(RunOrigin::Answer);
+    if (const auto queue = session->Outgoing()) {
+        CurrentScriptRun()->FitBehindWaitingAnswers(queue->WaitingScriptLines(kAnswerLineOwner, kAnswerLineOwner));
+    }
     ExecuteLine(session, std::move(answer), window, /*plainOnly*/ true);
 }
 

@@ -56,8 +56,9 @@ void RunCommand(engine::ChatPageModel& page, std::u16string line,
                 const std::shared_ptr<engine::IRCWINDOWBASE>& window = nullptr);
 
 // Sends a chatbot's answer to window as message text, never as a command: behind what the user
-// types, at most kMaxAnswerLines protocol lines (the rest dropped with one line in the server
-// window), after dropping what the session's previous answer still has waiting. UI thread.
+// types and behind the session's earlier answers, at most kMaxAnswerLines protocol lines and no
+// more than the room those earlier answers leave of kMaxWaitingAnswerLines (the rest dropped
+// with one line in the server window). UI thread.
 void SendAnswer(const std::shared_ptr<engine::SERVER>& session, std::u16string answer,
                 const std::shared_ptr<engine::IRCWINDOWBASE>& window);
 // Drops what the session's chatbot answers still have waiting to be sent (the chatbot stopped).

@@ -1,6 +1,7 @@
 // The bounds of one run of scripts, kept per thread and carried along to the threads it passes.
 #include "commands/script_run.h"
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <utility>
@@ -22,12 +23,17 @@ engine::LineOwner NextLineOwner()
     return next++;
 }
 
+std::u16string Number(std::size_t number)
+{
+    return engine::ToUtf16(std::to_string(number));
+}
+
 // A red line in the server window; the session's page is read on the UI thread only.
-void ShowRunNotice(const engine::SERVER& session, settings::UiMessage message, std::size_t bound)
+void ShowRunNotice(const engine::SERVER& session, settings::UiMessage message,
+                   std::initializer_list<std::u16string_view> arguments)
 {
     if (!session.chatPage) return;
-    session.chatPage->AddLine(nullptr, u"\x03" u"04" + settings::FormatUiMessage(
-                                           message, {engine::ToUtf16(std::to_string(bound))}));
+    session.chatPage->AddLine(nullptr, u"\x03" u"04" + settings::FormatUiMessage(message, arguments));
 }
 
 }  // namespace
@@ -94,12 +100,13 @@ bool ScriptRun::TakeLine(const std::shared_ptr<engine::SERVER>& session)
         }
         m_spent = true;
     }
-    if (session) ShowRunNotice(*session, settings::UiMessage::ScriptRunStopped, kMaxRunLines);
+    if (session) ShowRunNotice(*session, settings::UiMessage::ScriptRunStopped, {Number(kMaxRunLines)});
     return false;
 }
 
 bool ScriptRun::TakeQueuedLine(const engine::SERVER& session)
 {
+    std::optional<std::size_t> waitingBefore;
     {
         std::lock_guard lock(m_mutex);
         if (m_queuedLeft > 0) {
@@ -108,11 +115,27 @@ bool ScriptRun::TakeQueuedLine(const engine::SERVER& session)
         }
         if (m_spent) return false;
         m_spent = true;
+        waitingBefore = m_waitingBefore;
     }
-    const bool answer = m_origin == RunOrigin::Answer;
-    ShowRunNotice(session, answer ? settings::UiMessage::AnswerLinesDropped : settings::UiMessage::ScriptLinesDropped,
-                  answer ? kMaxAnswerLines : kMaxQueuedRunLines);
+    if (m_origin != RunOrigin::Answer) {
+        ShowRunNotice(session, settings::UiMessage::ScriptLinesDropped, {Number(kMaxQueuedRunLines)});
+    } else if (waitingBefore) {
+        // Not this answer's length but the earlier ones still waiting cut it.
+        ShowRunNotice(session, settings::UiMessage::AnswerLinesBehindEarlier,
+                      {Number(*waitingBefore), Number(kMaxWaitingAnswerLines)});
+    } else {
+        ShowRunNotice(session, settings::UiMessage::AnswerLinesDropped, {Number(kMaxAnswerLines)});
+    }
     return false;
+}
+
+void ScriptRun::FitBehindWaitingAnswers(std::size_t waiting)
+{
+    const std::size_t room = kMaxWaitingAnswerLines - std::min(waiting, kMaxWaitingAnswerLines);
+    std::lock_guard lock(m_mutex);
+    if (room >= m_queuedLeft) return;
+    m_queuedLeft = room;
+    m_waitingBefore = waiting;
 }
 
 std::thread::id ScriptRun::ScriptThread() const

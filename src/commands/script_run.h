@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,9 +34,14 @@ inline constexpr std::size_t kMaxRunLines = 10000;
 // dropped and the server window says so once.
 inline constexpr std::size_t kMaxQueuedRunLines = 50;
 inline constexpr std::size_t kMaxAnswerLines = 10;
+// A chatbot answers the messages of a nick that typed on one after another, and several nicks in
+// turn: each answer waits behind the earlier ones rather than replacing them, or a person would
+// miss answers our window shows as sent. What all answers of a session have waiting is bounded
+// instead, so a crowd of askers cannot fill the queue for hours either.
+inline constexpr std::size_t kMaxWaitingAnswerLines = 3 * kMaxAnswerLines;
 // Owners of script lines in a session's outgoing queue: every answer of a session's chatbot is
-// the one owner kAnswerLineOwner (a new answer replaces what the last one still has waiting);
-// script runs get their own numbers from kFirstRunLineOwner up.
+// the one owner kAnswerLineOwner (so stopping the chatbot drops them all at once); script runs
+// get their own numbers from kFirstRunLineOwner up.
 inline constexpr engine::LineOwner kAnswerLineOwner = 1;
 inline constexpr engine::LineOwner kFirstRunLineOwner = 2;
 
@@ -87,6 +93,9 @@ public:
     // Takes one protocol line for the queue. False when the run may queue no more; the first time,
     // the server window says that the rest was dropped and the run is spent. UI thread.
     bool TakeQueuedLine(const engine::SERVER& session);
+    // An answer run queues no more than the room that earlier answers, with `waiting` lines still
+    // to be sent, leave of kMaxWaitingAnswerLines.
+    void FitBehindWaitingAnswers(std::size_t waiting);
 
     // The thread the run's scripts execute on: the one that opened it, until a runner moves it.
     std::thread::id ScriptThread() const;
@@ -105,6 +114,7 @@ private:
     int m_scripts = 0;
     std::size_t m_linesLeft = kMaxRunLines;
     std::size_t m_queuedLeft;
+    std::optional<std::size_t> m_waitingBefore;  // set when earlier answers left less than a share
     bool m_spent = false;
     std::thread::id m_scriptThread;
     std::vector<DeferredScript> m_deferred;

@@ -109,7 +109,9 @@ std::optional<SecretKey> LoadOrCreateSecretKey(const std::filesystem::path& fold
     const std::filesystem::path file = folder / kSecretKeyFileName;
     std::error_code ec;
     if (std::filesystem::symlink_status(file, ec).type() != std::filesystem::file_type::not_found) {
-        return std::nullopt;  // present but unusable: see the header
+        // Another process may have put it there since the read above (it appears whole, by a
+        // link); one that is still unusable is left alone, as the header says.
+        return ReadSecretKey(folder);
     }
     if (!MakeKeyFolder(folder)) return std::nullopt;
     SecretKey key{};

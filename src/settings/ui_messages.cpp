@@ -455,6 +455,7 @@ constexpr Table kEnglish = {
     u"Not known whether %1 is online",
     u"%1: %2 of %3 online",
     u"Watched nicks of each server. Enter or a double-click opens a private conversation; the context menu removes a nick from the list.",
+    u"Chatbot answer cut: earlier answers still have %1 lines waiting to be sent, and at most %2 may wait; the rest were dropped.",
 };
 
 constexpr Table kArabic = {
@@ -897,6 +898,7 @@ constexpr Table kArabic = {
     u"لا يُعرف بعد إن كان %1 متصلًا",
     u"%1: %2 من %3 متصلون",
     u"الأسماء المستعارة المراقبة لكل خادم. يفتح Enter أو النقر المزدوج محادثة خاصة، وتزيل القائمة السياقية اسمًا من القائمة.",
+    u"قُطع رد روبوت الدردشة: لا يزال للردود السابقة %1 سطرًا بانتظار الإرسال، ولا يمكن أن ينتظر أكثر من %2 سطرًا؛ وحُذف الباقي.",
 };
 
 constexpr Table kChinese = {
@@ -1337,6 +1339,7 @@ constexpr Table kChinese = {
     u"尚不知道 %1 是否在线",
     u"%1：%3 人中 %2 人在线",
     u"每个服务器上关注的昵称。按 Enter 或双击打开私聊；右键菜单可将昵称从列表中移除。",
+    u"聊天机器人的回答已截断：之前的回答仍有 %1 行等待发送，最多只能有 %2 行等待；其余的已丢弃。",
 };
 
 constexpr Table kGerman = {
@@ -1781,6 +1784,7 @@ constexpr Table kGerman = {
     u"Nicht bekannt, ob %1 online ist",
     u"%1: %2 von %3 online",
     u"Beobachtete Nicks jedes Servers. Enter oder ein Doppelklick öffnet ein privates Gespräch; das Kontextmenü entfernt einen Nick aus der Liste.",
+    u"Chatbot-Antwort gekürzt: Frühere Antworten haben noch %1 Zeilen, die auf das Senden warten, und höchstens %2 dürfen warten; der Rest wurde verworfen.",
 };
 
 constexpr Table kGreek = {
@@ -2225,6 +2229,7 @@ constexpr Table kGreek = {
     u"Δεν είναι γνωστό αν ο/η %1 είναι συνδεδεμένος/η",
     u"%1: %2 από %3 συνδεδεμένοι",
     u"Τα ψευδώνυμα που παρακολουθούνται σε κάθε διακομιστή. Το Enter ή ένα διπλό κλικ ανοίγει ιδιωτική συνομιλία· το μενού περιβάλλοντος αφαιρεί ένα ψευδώνυμο από τη λίστα.",
+    u"Η απάντηση του chatbot περικόπηκε: οι προηγούμενες απαντήσεις έχουν ακόμη %1 γραμμές που περιμένουν να σταλούν, και το πολύ %2 μπορούν να περιμένουν· οι υπόλοιπες απορρίφθηκαν.",
 };
 
 constexpr Table kSpanish = {
@@ -2669,6 +2674,7 @@ constexpr Table kSpanish = {
     u"No se sabe si %1 está en línea",
     u"%1: %2 de %3 en línea",
     u"Apodos vigilados de cada servidor. Intro o un doble clic abre una conversación privada; el menú contextual quita un apodo de la lista.",
+    u"Respuesta del chatbot recortada: las respuestas anteriores aún tienen %1 líneas esperando a enviarse, y pueden esperar como máximo %2; el resto se descartó.",
 };
 
 constexpr Table kFrench = {
@@ -3114,6 +3120,7 @@ constexpr Table kFrench = {
     u"On ne sait pas si %1 est en ligne",
     u"%1 : %2 sur %3 en ligne",
     u"Pseudos surveillés de chaque serveur. Entrée ou un double-clic ouvre une conversation privée ; le menu contextuel retire un pseudo de la liste.",
+    u"Réponse du chatbot coupée : les réponses précédentes ont encore %1 lignes en attente d’envoi, et au plus %2 peuvent attendre ; le reste a été abandonné.",
 };
 
 constexpr Table kRussian = {
@@ -3557,6 +3564,7 @@ constexpr Table kRussian = {
     u"Неизвестно, в сети ли %1",
     u"%1: в сети %2 из %3",
     u"Отслеживаемые ники каждого сервера. Enter или двойной щелчок открывает личную беседу; контекстное меню удаляет ник из списка.",
+    u"Ответ чат-бота обрезан: у предыдущих ответов ещё %1 строк ожидают отправки, а ожидать может не более %2; остальные отброшены.",
 };
 
 constexpr Table kHindi = {
@@ -3999,6 +4007,7 @@ constexpr Table kHindi = {
     u"पता नहीं कि %1 ऑनलाइन है या नहीं",
     u"%1: %3 में से %2 ऑनलाइन",
     u"हर सर्वर के निगरानी वाले उपनाम। Enter या डबल-क्लिक निजी बातचीत खोलता है; संदर्भ मेनू किसी उपनाम को सूची से हटाता है।",
+    u"चैटबॉट का उत्तर काटा गया: पिछले उत्तरों की अभी भी %1 पंक्तियाँ भेजे जाने की प्रतीक्षा में हैं, और अधिकतम %2 प्रतीक्षा कर सकती हैं; बाकी हटा दी गईं।",
 };
 
 struct NumberedTable {

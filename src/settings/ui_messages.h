@@ -739,8 +739,10 @@ enum class UiMessage {
     NotifyGroupSummary,
     // Side bar's notify list, read by screen readers: what the list holds and how to use it.
     NotifyPanelDescription,
+    // %1 the lines earlier chatbot answers still have waiting to be sent, %2 the most all answers may have waiting.
+    AnswerLinesBehindEarlier,
 };
-inline constexpr int kUiMessageCount = 436;
+inline constexpr int kUiMessageCount = 437;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

@@ -13,6 +13,7 @@
 #include "commands/session_fixture.h"
 #include "engine/protocol/parse_line.h"
 #include "engine/protocol/utf_text.h"
+#include "engine/session/outgoing_queue.h"
 #include "engine/session/received_batch.h"
 #include "engine/session/session_hooks.h"
 #include "engine/store/line_time.h"
@@ -324,6 +325,26 @@ TEST_F(ChatbotTest, MessagesWhileBusyWaitInOrderAndTheRestAreToldBusyOnce)
     EXPECT_EQ(ServerLines(), Lines{});
 }
 
+// The server's pacing may still hold an answer when the next one comes: the next waits behind
+// it, so each nick gets what its query shows as sent.
+TEST_F(ChatbotTest, AnAnswerThatComesWhileTheLastStillWaitsGoesOutBehindIt)
+{
+    const auto held = std::make_shared<engine::OutgoingQueue>();  // no writer takes from it
+    session->SetOutgoing(held);
+    service.Reply(Reply(ChoicesReply("to bob")));
+    service.Reply(Reply(ChoicesReply("to carol")));
+    chatbot->Start(Settings());
+    AnswerOne(u"bob", "hi", "to bob", kQueryBob);
+    AnswerOne(u"carol", "hi", "to carol", 3);
+    Lines waiting;
+    for (std::string line; held->TryTake(line, engine::OutgoingQueue::Clock::now()); held->Written()) {
+        waiting.push_back(line.substr(0, line.size() - 2));
+    }
+    session->SetOutgoing(link->queue);
+    EXPECT_EQ(waiting, (Lines{"PRIVMSG bob :to bob", "PRIVMSG carol :to carol"}));
+    EXPECT_EQ(ServerLines(), Lines{});
+}
+
 // A service that trickles its answer (two bytes a second, for ever) must not hold the chatbot:
 // Stop gives the request up at once, and a Start right after answers with a fresh worker.
 TEST_F(ChatbotTest, StopDuringRequestAbortsItAndStartAnswersAgainAtOnce)
@@ -488,6 +509,27 @@ TEST_F(ChatbotTest, ConversationGoesWithTheNextMessageUntilForgottenOrStopped)
     EXPECT_EQ(Bodies(), (Lines{Body("one"), RequestBody(Service::Generic, one, "two", u""), Body("hers"),
                                RequestBody(Service::Generic, two, "three", u""), Body("after forget"),
                                Body("after restart")}));
+}
+
+// Forget while bob's answer is still being asked for: that exchange is forgotten with the rest,
+// so the conversation the user cleared does not come back with the late answer.
+TEST_F(ChatbotTest, ForgetDuringARequestForgetsItsExchangeToo)
+{
+    service.Reply(Reply(ChoicesReply("first answer")));
+    service.Reply(HeldReply(ChoicesReply("late answer")));
+    service.Reply(Reply(ChoicesReply("fresh answer")));
+    auto settings = Settings();
+    settings.conversationMessages = 10;
+    chatbot->Start(settings);
+    AnswerOne(u"bob", "one", "first answer", kQueryBob);
+    HandOffPrivateMessage(*page, u"bob", "two", kLive);
+    ASSERT_TRUE(service.WaitForRequests(2));
+    chatbot->Forget(u"bob");
+    service.Release();
+    ASSERT_TRUE(DrainUntilShown(kQueryBob, "late answer"));
+    AnswerOne(u"bob", "three", "fresh answer", kQueryBob);
+    const std::vector<PastExchange> one{{"one", "first answer"}};
+    EXPECT_EQ(Bodies(), (Lines{Body("one"), RequestBody(Service::Generic, one, "two", u""), Body("three")}));
 }
 
 // A model server on this machine: no key, the chosen model, the chat-completions body.

@@ -1,5 +1,5 @@
 // What scripts and the chatbot send: behind the user's lines, bounded per run and per answer, and
-// dropped by a stop or the next answer.
+// dropped by a stop.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -89,9 +89,10 @@ TEST_F(ScriptLinesTest, StoppingScriptsDropsWhatTheyLeftWaiting)
     EXPECT_EQ(TakeAll(), (Lines{"PRIVMSG #a :typed", "PRIVMSG bob :answer"}));
 }
 
-// An answer sends at most its share of lines and says that the rest went; the next answer
-// replaces what the last one still has waiting, and the chatbot's stop drops it.
-TEST_F(ScriptLinesTest, AnAnswerIsBoundedAndReplacedByTheNext)
+// An answer sends at most its share of lines and says that the rest went; the next answer waits
+// behind what the last one still has waiting (the chatbot answers messages in turn), and the
+// chatbot's stop drops them all.
+TEST_F(ScriptLinesTest, AnAnswerIsBoundedAndTheNextWaitsBehindIt)
 {
     SendAnswer(session, Numbered(u"first ", 30), query);
     EXPECT_EQ(held->Waiting(), kMaxAnswerLines);
@@ -99,13 +100,48 @@ TEST_F(ScriptLinesTest, AnAnswerIsBoundedAndReplacedByTheNext)
     SendAnswer(session, u"second a\nsecond b", query);
     Select(1);
     ExecuteLine(session, u"typed");
-    EXPECT_EQ(TakeAll(), (Lines{"PRIVMSG #a :typed", "PRIVMSG bob :second a", "PRIVMSG bob :second b"}));
+    Lines expected{"PRIVMSG #a :typed"};
+    for (std::size_t i = 0; i < kMaxAnswerLines; ++i) expected.push_back("PRIVMSG bob :first " + std::string(1, 'a' + i));
+    expected.insert(expected.end(), {"PRIVMSG bob :second a", "PRIVMSG bob :second b"});
+    EXPECT_EQ(TakeAll(), expected);
     SendAnswer(session, u"third", query);
-    EXPECT_EQ(DropAnswerLines(*session), 1u);
+    SendAnswer(session, u"fourth", query);
+    EXPECT_EQ(DropAnswerLines(*session), 2u);
     EXPECT_EQ(TakeAll(), Lines{});
     // Answers are message text, never commands.
     SendAnswer(session, u"/quote QUIT", query);
     EXPECT_EQ(TakeAll(), Lines{"PRIVMSG bob :/quote QUIT"});
+}
+
+// Answers waiting behind one another are bounded in all: one that finds no room sends nothing,
+// one that finds some sends that much, and the server window says why each was cut.
+TEST_F(ScriptLinesTest, AnswersWaitingInAllAreBoundedAndACutAnswerSaysWhy)
+{
+    const auto notice = [](std::size_t waiting) {
+        return "earlier answers still have " + std::to_string(waiting) + " lines waiting to be sent, and at most " +
+               std::to_string(kMaxWaitingAnswerLines) + " may wait";
+    };
+    for (std::size_t waiting = 0; waiting < kMaxWaitingAnswerLines; waiting += kMaxAnswerLines) {
+        SendAnswer(session, Numbered(u"full ", static_cast<int>(kMaxAnswerLines)), query);
+    }
+    EXPECT_EQ(held->Waiting(), kMaxWaitingAnswerLines);
+    SendAnswer(session, u"no room", query);
+    EXPECT_EQ(held->Waiting(), kMaxWaitingAnswerLines);
+    EXPECT_EQ(NoticesSaying(notice(kMaxWaitingAnswerLines)), 1u);
+
+    // Five lines went out: a long answer has room for five.
+    std::string line;
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(held->TryTake(line, engine::OutgoingQueue::Clock::now()));
+        held->Written();
+    }
+    SendAnswer(session, Numbered(u"some room ", 8), query);
+    const Lines left = TakeAll();
+    ASSERT_EQ(left.size(), kMaxWaitingAnswerLines);
+    EXPECT_EQ(left[left.size() - 6], "PRIVMSG bob :full j");
+    EXPECT_EQ(left.back(), "PRIVMSG bob :some room e");
+    EXPECT_EQ(NoticesSaying(notice(kMaxWaitingAnswerLines - 5)), 1u);
+    EXPECT_EQ(NoticesSaying("at most " + std::to_string(kMaxAnswerLines) + " lines"), 0u);
 }
 
 // Our window tells the chatbot's lines from the user's own by a marker after the nick; the peer

@@ -527,6 +527,7 @@ constexpr MessageCase kMessageCases[] = {
     {"NotifyStateUnknown", UiMessage::NotifyStateUnknown, u"%1"},
     {"NotifyGroupSummary", UiMessage::NotifyGroupSummary, u"%1%2%3"},
     {"NotifyPanelDescription", UiMessage::NotifyPanelDescription, u""},
+    {"AnswerLinesBehindEarlier", UiMessage::AnswerLinesBehindEarlier, u"%1%2"},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").

@@ -453,6 +453,8 @@ void HttpTestServer::Serve(Connection& connection)
             continue;
         }
         if (!connection.Send(head)) {
+            // A client may give up a stream that never ends before its first byte (Stop at once).
+            if (!reply.endlessChunk.empty()) CountAbandoned();
             break;
         }
         if (chunked) {
@@ -513,6 +515,8 @@ bool HttpTestServer::SendChunks(Connection& connection, const HttpReply& reply)
             return false;
         }
         if (!connection.Send(chunk(reply.chunks[i]))) {
+            // Given up before the endless part began: still a stream the client left.
+            if (!reply.endlessChunk.empty()) CountAbandoned();
             return false;
         }
     }

@@ -52,7 +52,8 @@ struct HttpReply {
     std::vector<std::string> chunks{};
     std::size_t holdBeforeChunk = 0;
     // After the chunks, this one again and again (with endlessPause after each) until the client
-    // goes away: a stream that never ends. Such replies count as abandoned.
+    // goes away: a stream that never ends. Such replies count as abandoned when the client
+    // leaves, also before the endless part began.
     std::string endlessChunk{};
     std::chrono::milliseconds endlessPause{0};
     // The connection closes after the chunks without the last, empty one: a stream cut off.

@@ -210,6 +210,13 @@ std::size_t OutgoingQueue::Waiting() const
     return m_priority.size() + m_normal.size() + m_script.size();
 }
 
+std::size_t OutgoingQueue::WaitingScriptLines(LineOwner first, LineOwner last) const
+{
+    std::lock_guard lock(m_mutex);
+    return static_cast<std::size_t>(std::ranges::count_if(
+        m_script, [&](const ScriptLine& line) { return line.owner >= first && line.owner <= last; }));
+}
+
 bool OutgoingQueue::QuitQueued() const
 {
     std::lock_guard lock(m_mutex);

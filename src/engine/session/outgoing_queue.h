@@ -21,8 +21,8 @@ namespace parlix::engine {
 // waits, so a script that queues many lines never holds up what the user types.
 enum class OutgoingLane { Normal, Priority, Script };
 
-// Who queued a script line, so that what a stopped script or a replaced answer still has waiting
-// can be dropped. Lines of the other lanes have none (0).
+// Who queued a script line, so that what a stopped script or chatbot still has waiting can be
+// dropped. Lines of the other lanes have none (0).
 using LineOwner = std::uint64_t;
 
 enum class AppendResult {
@@ -94,6 +94,8 @@ public:
     bool WaitUntilWritten(std::chrono::milliseconds limit);
     // Lines queued and not yet taken by the writer.
     std::size_t Waiting() const;
+    // The script lines of owners in [first, last] not yet taken by the writer.
+    std::size_t WaitingScriptLines(LineOwner first, LineOwner last) const;
     // A QUIT was queued: the server is expected to end the connection.
     bool QuitQueued() const;
     // observer runs (on the appending thread, outside the lock) whenever an append makes more

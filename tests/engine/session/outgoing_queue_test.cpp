@@ -156,7 +156,7 @@ TEST(OutgoingQueueTest, ScriptLinesLeaveTheLastLineOfTheBurstForTheUser)
     EXPECT_EQ(DueAt(queue, t0 + 5999ms).size(), 0u);
 }
 
-// A stopped script or a replaced answer takes back what it still has waiting, and ending the
+// A stopped script or chatbot takes back what it still has waiting, and ending the
 // connection takes back every script line; the user's lines stay.
 TEST(OutgoingQueueTest, ScriptLinesAreDroppedByOwnerAndWhenTheConnectionEnds)
 {
@@ -164,8 +164,11 @@ TEST(OutgoingQueueTest, ScriptLinesAreDroppedByOwnerAndWhenTheConnectionEnds)
     queue.Append("PRIVMSG #a :typed 1");
     queue.Append("PRIVMSG bob :answer", OutgoingLane::Script, 1);
     for (LineOwner owner : {2, 3, 9}) queue.Append("PRIVMSG #a :run " + std::to_string(owner), OutgoingLane::Script, owner);
+    EXPECT_EQ(queue.WaitingScriptLines(1, 1), 1u);
+    EXPECT_EQ(queue.WaitingScriptLines(2, 9), 3u);
     EXPECT_EQ(queue.DropScriptLines(2, 3), 2u);
     EXPECT_EQ(queue.DropScriptLines(4, 8), 0u);
+    EXPECT_EQ(queue.WaitingScriptLines(2, 9), 1u);
     EXPECT_EQ(queue.Waiting(), 3u);
     queue.Append("PRIVMSG #a :typed 2");
     EXPECT_EQ(queue.Finish("QUIT"), AppendResult::Queued);
