@@ -143,6 +143,11 @@ bool RunNamedScript(const LineContext& context, std::u16string_view line)
     if (name.empty()) return false;
     const auto script = scripts->FindByName(name);
     if (!script) return false;
+    if (!script->enabled) {
+        // Sent on, the line would reach the server as a command it does not know.
+        Echo(context, LineWindow(context), settings::FormatUiMessage(settings::UiMessage::ScriptIsOff, {std::u16string(name)}));
+        return true;
+    }
     // ExecuteLine always runs inside a run; deeper nesting than the bound is dropped, so a script
     // that runs itself by name (directly or through other scripts) cannot recurse without end.
     const auto run = CurrentScriptRun();

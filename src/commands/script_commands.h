@@ -18,6 +18,8 @@ struct NamedScript {
     // The effective kind: 0 nothing to run, 1 command list, 2 JavaScript, 3 PowerShell.
     int kind = 0;
     std::u16string content;
+    // Switched off on the scripts page: typed by name it is told, never run or sent on.
+    bool enabled = true;
 };
 
 // Implemented by the scripting module over the process-wide scripts list. Only scripts without

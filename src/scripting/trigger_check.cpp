@@ -28,8 +28,8 @@ public:
     {
         const auto view = Scripts().View();
         for (const auto& script : view->scripts) {
-            if (script.enabled && script.triggers.empty() && SameScriptName(script.name, name)) {
-                return commands::NamedScript{script.kind, script.content};
+            if (script.triggers.empty() && SameScriptName(script.name, name)) {
+                return commands::NamedScript{script.kind, script.content, script.enabled};
             }
         }
         return std::nullopt;

@@ -456,6 +456,7 @@ constexpr Table kEnglish = {
     u"%1: %2 of %3 online",
     u"Watched nicks of each server. Enter or a double-click opens a private conversation; the context menu removes a nick from the list.",
     u"Chatbot answer cut: earlier answers still have %1 lines waiting to be sent, and at most %2 may wait; the rest were dropped.",
+    u"The script %1 is switched off (switch it on on the Scripts page).",
 };
 
 constexpr Table kArabic = {
@@ -899,6 +900,7 @@ constexpr Table kArabic = {
     u"%1: %2 من %3 متصلون",
     u"الأسماء المستعارة المراقبة لكل خادم. يفتح Enter أو النقر المزدوج محادثة خاصة، وتزيل القائمة السياقية اسمًا من القائمة.",
     u"قُطع رد روبوت الدردشة: لا يزال للردود السابقة %1 سطرًا بانتظار الإرسال، ولا يمكن أن ينتظر أكثر من %2 سطرًا؛ وحُذف الباقي.",
+    u"البرنامج النصي %1 متوقف (شغّله من صفحة البرامج النصية).",
 };
 
 constexpr Table kChinese = {
@@ -1340,6 +1342,7 @@ constexpr Table kChinese = {
     u"%1：%3 人中 %2 人在线",
     u"每个服务器上关注的昵称。按 Enter 或双击打开私聊；右键菜单可将昵称从列表中移除。",
     u"聊天机器人的回答已截断：之前的回答仍有 %1 行等待发送，最多只能有 %2 行等待；其余的已丢弃。",
+    u"脚本 %1 已关闭（请在“脚本”页面打开它）。",
 };
 
 constexpr Table kGerman = {
@@ -1785,6 +1788,7 @@ constexpr Table kGerman = {
     u"%1: %2 von %3 online",
     u"Beobachtete Nicks jedes Servers. Enter oder ein Doppelklick öffnet ein privates Gespräch; das Kontextmenü entfernt einen Nick aus der Liste.",
     u"Chatbot-Antwort gekürzt: Frühere Antworten haben noch %1 Zeilen, die auf das Senden warten, und höchstens %2 dürfen warten; der Rest wurde verworfen.",
+    u"Das Skript %1 ist ausgeschaltet (auf der Seite „Skripte“ einschalten).",
 };
 
 constexpr Table kGreek = {
@@ -2230,6 +2234,7 @@ constexpr Table kGreek = {
     u"%1: %2 από %3 συνδεδεμένοι",
     u"Τα ψευδώνυμα που παρακολουθούνται σε κάθε διακομιστή. Το Enter ή ένα διπλό κλικ ανοίγει ιδιωτική συνομιλία· το μενού περιβάλλοντος αφαιρεί ένα ψευδώνυμο από τη λίστα.",
     u"Η απάντηση του chatbot περικόπηκε: οι προηγούμενες απαντήσεις έχουν ακόμη %1 γραμμές που περιμένουν να σταλούν, και το πολύ %2 μπορούν να περιμένουν· οι υπόλοιπες απορρίφθηκαν.",
+    u"Το σενάριο %1 είναι απενεργοποιημένο (ενεργοποιήστε το στη σελίδα «Σενάρια»).",
 };
 
 constexpr Table kSpanish = {
@@ -2675,6 +2680,7 @@ constexpr Table kSpanish = {
     u"%1: %2 de %3 en línea",
     u"Apodos vigilados de cada servidor. Intro o un doble clic abre una conversación privada; el menú contextual quita un apodo de la lista.",
     u"Respuesta del chatbot recortada: las respuestas anteriores aún tienen %1 líneas esperando a enviarse, y pueden esperar como máximo %2; el resto se descartó.",
+    u"El script %1 está desactivado (actívelo en la página Scripts).",
 };
 
 constexpr Table kFrench = {
@@ -3121,6 +3127,7 @@ constexpr Table kFrench = {
     u"%1 : %2 sur %3 en ligne",
     u"Pseudos surveillés de chaque serveur. Entrée ou un double-clic ouvre une conversation privée ; le menu contextuel retire un pseudo de la liste.",
     u"Réponse du chatbot coupée : les réponses précédentes ont encore %1 lignes en attente d’envoi, et au plus %2 peuvent attendre ; le reste a été abandonné.",
+    u"Le script %1 est désactivé (activez-le sur la page Scripts).",
 };
 
 constexpr Table kRussian = {
@@ -3565,6 +3572,7 @@ constexpr Table kRussian = {
     u"%1: в сети %2 из %3",
     u"Отслеживаемые ники каждого сервера. Enter или двойной щелчок открывает личную беседу; контекстное меню удаляет ник из списка.",
     u"Ответ чат-бота обрезан: у предыдущих ответов ещё %1 строк ожидают отправки, а ожидать может не более %2; остальные отброшены.",
+    u"Скрипт %1 выключен (включите его на странице «Скрипты»).",
 };
 
 constexpr Table kHindi = {
@@ -4008,6 +4016,7 @@ constexpr Table kHindi = {
     u"%1: %3 में से %2 ऑनलाइन",
     u"हर सर्वर के निगरानी वाले उपनाम। Enter या डबल-क्लिक निजी बातचीत खोलता है; संदर्भ मेनू किसी उपनाम को सूची से हटाता है।",
     u"चैटबॉट का उत्तर काटा गया: पिछले उत्तरों की अभी भी %1 पंक्तियाँ भेजे जाने की प्रतीक्षा में हैं, और अधिकतम %2 प्रतीक्षा कर सकती हैं; बाकी हटा दी गईं।",
+    u"स्क्रिप्ट %1 बंद है (इसे स्क्रिप्ट पेज पर चालू करें)।",
 };
 
 struct NumberedTable {

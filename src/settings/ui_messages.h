@@ -741,8 +741,10 @@ enum class UiMessage {
     NotifyPanelDescription,
     // %1 the lines earlier chatbot answers still have waiting to be sent, %2 the most all answers may have waiting.
     AnswerLinesBehindEarlier,
+    // A script typed by name that is switched off: %1 its name.
+    ScriptIsOff,
 };
-inline constexpr int kUiMessageCount = 437;
+inline constexpr int kUiMessageCount = 438;
 
 // The message in the language txt() speaks now, with %1, %2 ... replaced by the arguments in
 // order (a placeholder without an argument stays as it is).

@@ -45,6 +45,17 @@ TEST_F(ScriptCommandsTest, LinesThatNameNoScriptGoOn)
     EXPECT_TRUE(scripts->runs.empty());
 }
 
+TEST_F(ScriptCommandsTest, AScriptThatIsOffIsToldAndNothingIsSent)
+{
+    const auto scripts = test::InstallScripts({{u"greet", {1, u"/quote HI", false}}});
+    Select(1);
+    ExecuteLine(session, u"/greet bob");
+    EXPECT_EQ(Sent(), Lines{});
+    EXPECT_TRUE(scripts->runs.empty());
+    EXPECT_EQ(Shown(), (std::vector<std::pair<int, std::string>>{
+                           {1, "The script greet is switched off (switch it on on the Scripts page)."}}));
+}
+
 TEST_F(ScriptCommandsTest, AScriptCallingItselfStops)
 {
     test::InstallScripts({{u"again", {1, u"/again\n/quote X"}}});

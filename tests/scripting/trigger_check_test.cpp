@@ -178,13 +178,16 @@ TEST_F(TriggerCheckTest, AScriptThatIsOffNeitherTriggersNorRunsByName)
     const auto commands = MakeScriptCommands();
     EXPECT_EQ(Check("PING :1"), 0);
     EXPECT_TRUE(m_runners->runs.empty());
-    EXPECT_FALSE(commands->FindByName(u"greet").has_value());
+    // Still found by name, so a typed "/greet" is told it is off instead of going to the server.
+    const auto off = commands->FindByName(u"greet");
+    ASSERT_TRUE(off.has_value());
+    EXPECT_FALSE(off->enabled);
     EXPECT_TRUE(commands->CommandNames().empty());
 
     Scripts().Edit([&] { triggered->enabled = named->enabled = true; });
     EXPECT_EQ(Check("PING :1"), 1);
     EXPECT_EQ(m_runners->runs.size(), 1u);
-    EXPECT_TRUE(commands->FindByName(u"greet").has_value());
+    EXPECT_TRUE(commands->FindByName(u"greet")->enabled);
     EXPECT_EQ(commands->CommandNames(), std::vector<std::u16string>{u"greet"});
 }
 

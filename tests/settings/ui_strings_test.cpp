@@ -528,6 +528,7 @@ constexpr MessageCase kMessageCases[] = {
     {"NotifyGroupSummary", UiMessage::NotifyGroupSummary, u"%1%2%3"},
     {"NotifyPanelDescription", UiMessage::NotifyPanelDescription, u""},
     {"AnswerLinesBehindEarlier", UiMessage::AnswerLinesBehindEarlier, u"%1%2"},
+    {"ScriptIsOff", UiMessage::ScriptIsOff, u"%1"},
 };
 
 // The placeholders of a message, each once, ascending ("%2 of %1, %2" -> "%1%2").

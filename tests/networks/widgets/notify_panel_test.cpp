@@ -100,7 +100,7 @@ protected:
     QMenu* MenuOf(QTreeWidgetItem* row)
     {
         Panel()->setCurrentItem(row);
-        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint());
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(), Panel()->mapToGlobal(QPoint()));
         QCoreApplication::sendEvent(Panel(), &event);
         return Panel()->Menu();
     }
